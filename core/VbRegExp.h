@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// One match of VbRegExp::Execute. FirstIndex is 0-based and, like Length, counts UTF-16 units.
+// SubMatches holds one text per capturing group, "" for a group that took no part.
+struct VbMatch {
+    int FirstIndex = 0;
+    int Length = 0;
+    QString Value;
+    QStringList SubMatches;
+};
+
+// Regular expressions in the VBScript dialect, which module files and the program are written
+// in, run on PCRE2 (16-bit, JIT where available). "^" and "$" anchor at the ends of the whole
+// subject, "." matches anything but LF, \d \w \s \b are ASCII-only, and case folding covers the
+// Unicode letters (full-width too). Every match runs under limits: a pattern that would run
+// away on a page counts as "no match" (and is written to debug.log) instead of freezing the
+// program.
+//
+// A pattern that does not compile makes Test false, Execute empty and Replace return the
+// subject unchanged; isValid() tells the caller, and errorMessage() says why.
+class VbRegExp {
+public:
+    VbRegExp();
+    explicit VbRegExp(const QString& pattern, bool ignoreCase = false, bool global = false);
+    VbRegExp(const VbRegExp& other);
+    VbRegExp& operator=(const VbRegExp& other);
+    VbRegExp(VbRegExp&&) noexcept;
+    VbRegExp& operator=(VbRegExp&&) noexcept;
+    ~VbRegExp();
+
+    void setPattern(const QString& pattern);
+    const QString& Pattern() const;
+    void setIgnoreCase(bool ignoreCase);
+    bool IgnoreCase() const;
+    void setGlobal(bool global);
+    bool Global() const;
+
+    // Compiles the pattern now (the other operations do it on first use).
+    bool isValid();
+    QString errorMessage();
+
+    bool Test(const QString& subject);
+    // With Global false at most one match.
+    QList<VbMatch> Execute(const QString& subject);
+    // Replaces the first match (every match with Global) with the replacement, in which
+    // $1..$99, $&, $`, $' and $$ are expanded.
+    QString Replace(const QString& subject, const QString& replacement);
+
+    // True when the last Test, Execute or Replace stopped at a match limit.
+    bool hitLimit() const;
+
+    // The pattern that matches `text` literally.
+    static QString escape(const QString& text);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

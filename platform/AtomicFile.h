@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Replaces a file's content all at once: the bytes go to a temporary file in the same folder,
+// which is flushed to disk and then renamed over the target. A crash or a full disk leaves
+// either the old file or the new one, never a mixture. Returns false (target untouched) on any
+// failure; `error` then says why.
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Test hook: while set, writeFileAtomically stops just before its rename, as a crash there
+// would, and reports failure. The temporary file is removed.
+void setAtomicWriteFailsBeforeRename(bool fail);
+
+// Keeps a damaged file aside as "<path>.broken" (replacing an older one) before anything
+// overwrites it. Returns false when the copy could not be made.
+bool keepDamagedFileAside(const QString& path);
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+
+// The per-user settings store: string values addressed by application name, section and key.
+// Section and key names are kept exactly as given (backslashes, slashes, commas, "=",
+// non-ASCII); they are matched without regard to case, as the store they stand in for does.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+
+    virtual QString getSetting(const QString& app, const QString& section, const QString& key,
+                               const QString& defaultValue = QString()) = 0;
+    // False when the change could not be kept (the store is unchanged then).
+    virtual bool saveSetting(const QString& app, const QString& section, const QString& key,
+                             const QString& value) = 0;
+    // Deletes one value, or the whole section when key is empty.
+    virtual bool deleteSetting(const QString& app, const QString& section,
+                               const QString& key = QString()) = 0;
+    // Every key and value of a section, in stored order.
+    virtual QList<QPair<QString, QString>> getAllSettings(const QString& app,
+                                                          const QString& section) = 0;
+};
+
+// The INI-file store: one file "<folder>/<app>/<app>.ini" per application, rewritten
+// atomically on every change.
+class IniSettingsStore final : public SettingsStore {
+public:
+    explicit IniSettingsStore(QString configFolder);
+    ~IniSettingsStore() override;
+
+    QString getSetting(const QString& app, const QString& section, const QString& key,
+                       const QString& defaultValue = QString()) override;
+    bool saveSetting(const QString& app, const QString& section, const QString& key,
+                     const QString& value) override;
+    bool deleteSetting(const QString& app, const QString& section,
+                       const QString& key = QString()) override;
+    QList<QPair<QString, QString>> getAllSettings(const QString& app,
+                                                  const QString& section) override;
+
+    QString fileName(const QString& app) const;
+
+private:
+    struct AppFile;
+    AppFile& load(const QString& app);
+    bool save(const QString& app, AppFile& file);
+
+    QString m_folder;
+    QList<std::shared_ptr<AppFile>> m_files;
+};
+
+// $XDG_CONFIG_HOME, or ~/.config.
+QString userConfigFolder();
+
+// The process-wide store: an IniSettingsStore over userConfigFolder() unless one was set.
+SettingsStore& settingsStore();
+// Replaces the process-wide store (tests); null goes back to the default on next use.
+void setSettingsStore(std::unique_ptr<SettingsStore> store);
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#include "FixtureWebServer.h"
+
+#include <httplib.h>
+
+FixtureWebServer::FixtureWebServer() : m_server(std::make_unique<httplib::Server>()) {}
+
+FixtureWebServer::~FixtureWebServer()
+{
+    stop();
+}
+
+httplib::Server& FixtureWebServer::server()
+{
+    return *m_server;
+}
+
+bool FixtureWebServer::mount(const QString& prefix, const QString& folder)
+{
+    return m_server->set_mount_point(prefix.toStdString(), folder.toStdString());
+}
+
+bool FixtureWebServer::start()
+{
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0)
+        return false;
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    return true;
+}
+
+void FixtureWebServer::stop()
+{
+    if (m_thread.joinable()) {
+        m_server->stop();
+        m_thread.join();
+    }
+}
+
+QString FixtureWebServer::url(const QString& path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+}
+
+QString FixtureWebServer::withPort(QString text) const
+{
+    return text.replace(QStringLiteral("@PORT@"), QString::number(m_port));
+}
+
+QByteArray FixtureWebServer::withPort(QByteArray bytes) const
+{
+    return bytes.replace("@PORT@", QByteArray::number(m_port));
+}

@@ -1,0 +1,3 @@
+#include "DriverCommand.h"
+static int runRegex(const QStringList&) { return 2; }
+static const DriverCommand registered("regex", runRegex);
