@@ -1,0 +1,95 @@
+#include "core/CSettings.h"
+
+#include "core/GlobalDef.h"
+#include "core/TextFile.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+const QString kDefaults = QStringLiteral(
+    ";10;6;5;1;10;5;5;1;1;0;0;0;1;1;0;1;0;0;1;;0;11;1;2;0;0;0;0;0;1;0;0;0;2;1;MS UI Gothic;0;"
+    "13426912;0;16773312;0;1;1;html,htm,cgi,shtml,asp,aspx,mspx,php,php3,jsp,pl,txt;1;0;0;1;1;0;"
+    ";0;0;0;1;0;1;0;1;1;0;1;3;0;3;0;1;1;1;1;0;0;0;0;8;3;2;9;2;;;0;;1;0;0;0;0;1;1;0;9");
+}  // namespace
+
+QString CSettings::Get_FileName()
+{
+    return QStringLiteral("option.ini");
+}
+
+const QString& CSettings::DefaultLine()
+{
+    return kDefaults;
+}
+
+void CSettings::LoadDefaults()
+{
+    const QStringList parts = kDefaults.split(QLatin1Char(';'));
+    for (int i = 0; i <= kCount; ++i)
+        m_values[i] = parts.at(i);
+}
+
+void CSettings::InitInstance()
+{
+    const QString file = Get_FileName();
+    QString line;
+    const bool exists = QFileInfo::exists(file);
+    if (exists && !TextFile::readFirstLine(file, line))
+        line.clear();  // unreadable counts as empty
+    const QStringList parts = line.split(QLatin1Char(';'));
+    const int filled = static_cast<int>(parts.size()) - 1;  // the number of ";"
+    if (!exists || line.isEmpty() || filled > kCount) {
+        LoadDefaults();
+    } else {
+        if (filled == kCount) {
+            for (int i = 0; i <= kCount; ++i)
+                m_values[i] = parts.at(i);
+            return;
+        }
+        LoadDefaults();
+        for (int i = 0; i <= filled; ++i)
+            m_values[i] = parts.at(i);
+    }
+    if (!Save_File())
+        GlobalDef::Log(QStringLiteral("settings:load: cannot write ") + file);
+}
+
+int CSettings::Exchange(int index)
+{
+    if (GlobalDef::g_Lang == QLatin1String("ja") || index < 1 || index > 8)
+        return index;
+    return index <= 4 ? index + 4 : index - 4;
+}
+
+bool CSettings::Set_(int index, const QString& value)
+{
+    if (index < 1 || index > kCount)
+        return false;
+    if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('\r'))
+        || value.contains(QLatin1Char('\n'))) {
+        GlobalDef::Log(QStringLiteral("settings:set: value of setting %1 refused, it holds \";\" or a line break")
+                           .arg(index));
+        return false;
+    }
+    m_values[Exchange(index)] = value;
+    if (Save_File())
+        return true;
+    GlobalDef::Log(QStringLiteral("settings:set: cannot write ") + Get_FileName());
+    return false;
+}
+
+QString CSettings::Get_(int index) const
+{
+    if (index < 1 || index > kCount)
+        return QString();
+    return m_values[Exchange(index)];
+}
+
+bool CSettings::Save_File() const
+{
+    QString line;
+    for (int i = 1; i <= kCount; ++i)
+        line += QLatin1Char(';') + m_values[i];
+    return TextFile::writeLines(Get_FileName(), {line});
+}

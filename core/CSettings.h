@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+// The program's 92 numbered settings, kept in memory and in the one-line file "option.ini" in
+// the current folder (the program folder after start-up): ";" followed by the values joined by
+// ";". Settings 1-4 belong to the Japanese voice and 5-8 to the English one in the file;
+// callers ask for the main voice (1-4) and the second voice (5-8), so under any interface
+// language but "ja" the two groups are exchanged on the way in and out.
+class CSettings {
+public:
+    static constexpr int kCount = 92;
+
+    static QString Get_FileName();
+    static const QString& DefaultLine();
+
+    // Loads "option.ini"; a missing, empty or over-long line gives the defaults, a short one is
+    // completed from them, and the file is then written.
+    void InitInstance();
+    // Stores a value and rewrites the file. Numbers outside 1..92 are ignored. A value holding
+    // ";", CR or LF would shift or cut the later values at the next load: it is refused and the
+    // old value kept. False when refused, ignored or not written.
+    bool Set_(int index, const QString& value);
+    // "" outside 1..92.
+    QString Get_(int index) const;
+
+private:
+    bool Save_File() const;
+    void LoadDefaults();
+    static int Exchange(int index);
+
+    std::array<QString, kCount + 1> m_values;  // 0 holds what stood before the first ";"
+};

@@ -1,0 +1,260 @@
+#include "core/GlobalDef.h"
+
+#include "core/CStringTable.h"
+#include "core/Cp932.h"
+#include "core/DebugLog.h"
+#include "core/VbRegExp.h"
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <cmath>
+
+namespace GlobalDef {
+
+namespace {
+
+HostServices g_nullHost;
+HostServices* g_host = &g_nullHost;
+
+// "Long ago" on the monotonic clock, so that the first report after rest may speak at once.
+constexpr double kNever = -1e9;
+
+struct ProgressState {
+    int lastProgress = 0;
+    double lastProgressTime = kNever;
+    int callsSinceReport = 0;
+    int reports = 0;
+    int lastCount = 0;
+    double lastCountTime = kNever;
+};
+ProgressState g_progress;
+
+bool isBlank(QChar c)
+{
+    switch (c.unicode()) {
+    case u' ': case u'\x3000': case u'\r': case u'\n': case u'\t': case u'\0':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Full-width forms of the half-width katakana U+FF66..U+FF9F.
+constexpr char16_t kFullWidthKana[] = {
+    u'ヲ', u'ァ', u'ィ', u'ゥ', u'ェ', u'ォ', u'ャ', u'ュ', u'ョ', u'ッ', u'ー',
+    u'ア', u'イ', u'ウ', u'エ', u'オ', u'カ', u'キ', u'ク', u'ケ', u'コ',
+    u'サ', u'シ', u'ス', u'セ', u'ソ', u'タ', u'チ', u'ツ', u'テ', u'ト',
+    u'ナ', u'ニ', u'ヌ', u'ネ', u'ノ', u'ハ', u'ヒ', u'フ', u'ヘ', u'ホ',
+    u'マ', u'ミ', u'ム', u'メ', u'モ', u'ヤ', u'ユ', u'ヨ',
+    u'ラ', u'リ', u'ル', u'レ', u'ロ', u'ワ', u'ン', u'゛', u'゜'};
+static_assert(std::size(kFullWidthKana) == 0xFF9F - 0xFF66 + 1);
+
+// The voiced (mark U+FF9E) or semi-voiced (U+FF9F) form of a full-width katakana, or 0.
+char16_t withMark(char16_t kana, char16_t mark)
+{
+    const bool voiced = mark == 0xFF9E;
+    if (kana == u'ウ')
+        return voiced ? u'ヴ' : 0;
+    const bool kToT = (kana >= u'カ' && kana <= u'ト');
+    if (kToT && voiced) {
+        // カ..ト: every row member but ッ has its voiced form right after it.
+        static constexpr char16_t kVoiceable[] = {u'カ', u'キ', u'ク', u'ケ', u'コ', u'サ', u'シ',
+                                                  u'ス', u'セ', u'ソ', u'タ', u'チ', u'ツ', u'テ', u'ト'};
+        for (char16_t c : kVoiceable)
+            if (c == kana)
+                return static_cast<char16_t>(kana + 1);
+        return 0;
+    }
+    static constexpr char16_t kHaRow[] = {u'ハ', u'ヒ', u'フ', u'ヘ', u'ホ'};
+    for (char16_t c : kHaRow)
+        if (c == kana)
+            return static_cast<char16_t>(kana + (voiced ? 1 : 2));
+    return 0;
+}
+
+}  // namespace
+
+HostServices& Host()
+{
+    return *g_host;
+}
+
+void Set_Host(HostServices* host)
+{
+    g_host = host ? host : &g_nullHost;
+}
+
+void Log(const QString& message)
+{
+    if (g_DebugMode && g_DebugLog)
+        g_DebugLog->Append(message, false);
+}
+
+QString Format_NowString(const QDateTime& time)
+{
+    const QDate d = time.date();
+    const QTime t = time.time();
+    return QStringLiteral("%1/%2/%3 %4:%5:%6")
+        .arg(d.year())
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(t.hour(), 2, 10, QLatin1Char('0'))
+        .arg(t.minute(), 2, 10, QLatin1Char('0'))
+        .arg(t.second(), 2, 10, QLatin1Char('0'));
+}
+
+QString Get_NowString()
+{
+    return Format_NowString(platform::localNow());
+}
+
+QString Trim_Space(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+void Make_SafeFileName(QString& text)
+{
+    text = Cp932::roundTrip(Trim_Space(text));
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    text.remove(QLatin1Char('\t'));
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case u'\\': case u'/': case u':': case u'*': case u'?':
+        case u'"': case u'<': case u'>': case u'|':
+            c = QLatin1Char('_');
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QString Conv_ZenkakuKana(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0xFF66 || c > 0xFF9F) {
+            out += QChar(c);
+            continue;
+        }
+        const char16_t full = kFullWidthKana[c - 0xFF66];
+        if (i + 1 < text.size()) {
+            const char16_t next = text.at(i + 1).unicode();
+            if (next == 0xFF9E || next == 0xFF9F) {
+                if (const char16_t marked = withMark(full, next)) {
+                    out += QChar(marked);
+                    ++i;
+                    continue;
+                }
+            }
+        }
+        out += QChar(full);
+    }
+    return out;
+}
+
+QString Delimit_LongHiragana(const QString& text)
+{
+    if (Host().IsDialogOpen())
+        return text;
+    static VbRegExp longRun(QStringLiteral("[ぁ-ん]{22,}"));
+    if (!longRun.Test(text))
+        return text;
+    constexpr qsizetype kPiece = 90;
+    QString joined;
+    for (qsizetype at = 0; at < text.size(); at += kPiece) {
+        const QString piece = text.mid(at, kPiece);
+        const std::optional<QString> clauses = Host().DelimitReadingClauses(piece);
+        if (!clauses && at == 0 && text.size() <= kPiece)
+            return text;  // no input method at all
+        joined += clauses.value_or(piece);
+    }
+    return joined;
+}
+
+void Speak_Progress(int position, int total, int steps)
+{
+    if (total == 0)
+        return;
+    ProgressState& s = g_progress;
+    if (steps > 0 && steps < total) {
+        ++s.callsSinceReport;
+        if (s.callsSinceReport < total / steps && s.reports < steps)
+            return;
+        if (position == total)
+            s.reports = 0;
+        else
+            ++s.reports;
+        s.callsSinceReport = 0;
+    }
+    const int perMille =
+        static_cast<int>(std::nearbyint(static_cast<double>(position) / total * 1000.0));
+    const double now = platform::monotonicSeconds();
+    const bool speaking = g_Speech && g_Speech->Speaking(false);
+    if (!speaking && perMille != s.lastProgress && (perMille < 1000 || s.lastProgress != 0)
+        && now - s.lastProgressTime > 2.5) {
+        s.lastProgressTime = now;
+        if (!g_Inactive && !g_SilentProgress && g_Speech) {
+            const QString unit = g_StringTable ? g_StringTable->Get_(170) : QString();
+            QString percent = QString::number(perMille / 10);
+            if (perMille / 10 == s.lastProgress / 10)
+                percent = QString::number(perMille / 10.0, 'f', 1);
+            g_Speech->Speak(percent + unit, false, 0);
+        }
+        s.lastProgress = perMille;
+    }
+    if (perMille >= 1000) {
+        Host().SetProgressBar(false, 0);
+        s.lastProgress = 0;
+        s.lastProgressTime = kNever;
+        s.callsSinceReport = 0;
+    } else {
+        Host().SetProgressBar(true, Host().ProgressAreaWidth() * perMille / 1000);
+    }
+    QCoreApplication::processEvents();
+}
+
+void Speak_Count(int count)
+{
+    ProgressState& s = g_progress;
+    const double now = platform::monotonicSeconds();
+    const bool speaking = g_Speech && g_Speech->Speaking(false);
+    if (!speaking && count != s.lastCount && now - s.lastCountTime > 2.0) {
+        s.lastCountTime = now;
+        if (!g_Inactive && !g_SilentProgress && g_Speech)
+            g_Speech->Speak(QString::number(count), false, 0, false, false, true);
+    }
+    s.lastCount = count;
+    QCoreApplication::processEvents();
+}
+
+void Stop_Speech()
+{
+    constexpr int kSapiSource = 3;
+    if (g_Speech)
+        g_Speech->SpeakStop(false, kSapiSource);
+}
+
+int Center_Vertical(int controlHeight, int referenceTop, int referenceHeight)
+{
+    return referenceTop + referenceHeight / 2 - controlHeight / 2;
+}
+
+void Reset_ProgressState()
+{
+    g_progress = ProgressState();
+}
+
+}  // namespace GlobalDef
