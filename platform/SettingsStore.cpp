@@ -32,7 +32,7 @@ QString escape(const QString& text, bool isName)
         if (mustEscape(c, isName, i == 0 || i == text.size() - 1)) {
             const QByteArray utf8 = QString(c).toUtf8();
             for (const char b : utf8)
-                out += QStringLiteral("%%%1").arg(static_cast<uchar>(b), 2, 16, QLatin1Char('0')).toUpper();
+                out += QLatin1Char('%') + QStringLiteral("%1").arg(static_cast<uchar>(b), 2, 16, QLatin1Char('0')).toUpper();
         } else {
             out += c;
         }

@@ -1,0 +1,153 @@
+#include "core/CSettings.h"
+#include "core/GlobalDef.h"
+
+#include "tests/support/TempHome.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override { GlobalDef::g_Lang = QStringLiteral("ja"); }
+    void TearDown() override { GlobalDef::g_Lang.clear(); }
+
+    QString line() const
+    {
+        QByteArray bytes = home.readFile(QStringLiteral("option.ini"));
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        bytes.chop(2);
+        return QString::fromLatin1(bytes);
+    }
+    void writeLine(const QByteArray& text) const { home.writeFile(QStringLiteral("option.ini"), text + "\r\n"); }
+
+    TempHome home;
+};
+
+// The default line with some values replaced.
+QString defaultsWith(std::initializer_list<std::pair<int, QString>> changes)
+{
+    QStringList parts = CSettings::DefaultLine().split(QLatin1Char(';'));
+    for (const auto& [n, value] : changes)
+        parts[n] = value;
+    return parts.join(QLatin1Char(';'));
+}
+
+}  // namespace
+
+TEST_F(SettingsFile, MissingFileGivesTheDefaultsAndWritesThem)
+{
+    CSettings s;
+    s.InitInstance();
+    EXPECT_EQ(line(), CSettings::DefaultLine());
+    EXPECT_EQ(s.Get_(1), QStringLiteral("10"));
+    EXPECT_EQ(s.Get_(36), QStringLiteral("MS UI Gothic"));
+    EXPECT_EQ(s.Get_(44), QStringLiteral("html,htm,cgi,shtml,asp,aspx,mspx,php,php3,jsp,pl,txt"));
+    EXPECT_EQ(s.Get_(20), QString());
+    EXPECT_EQ(s.Get_(92), QStringLiteral("9"));
+}
+
+TEST_F(SettingsFile, ACompleteLineIsUsedAsReadAndNotRewritten)
+{
+    const QString odd = defaultsWith({{22, QStringLiteral(" 011")}});
+    writeLine(odd.toLatin1() + "\r\nsecond line stays until the next change");
+    const QString path = home.path(QStringLiteral("option.ini"));
+    const QDateTime before = QFileInfo(path).lastModified();
+    QThread::msleep(20);
+    CSettings s;
+    s.InitInstance();
+    EXPECT_EQ(s.Get_(22), QStringLiteral(" 011"));
+    EXPECT_EQ(QFileInfo(path).lastModified(), before);
+
+    // The next change rewrites the file: the odd value stays, the second line goes.
+    s.Set_(9, QStringLiteral("2"));
+    EXPECT_EQ(home.readFile(QStringLiteral("option.ini")),
+              defaultsWith({{22, QStringLiteral(" 011")}, {9, QStringLiteral("2")}}).toLatin1() + "\r\n");
+}
+
+TEST_F(SettingsFile, ShortLongAndBrokenLinesAreRepaired)
+{
+    struct Case {
+        const char* what;
+        QByteArray content;
+        QString expectedLine;
+    };
+    QStringList ninetyOne = CSettings::DefaultLine().split(QLatin1Char(';'));
+    ninetyOne.removeLast();
+    ninetyOne[3] = QStringLiteral("7");
+    const Case cases[] = {
+        {"91 values get setting 92 from the defaults", ninetyOne.join(QLatin1Char(';')).toLatin1() + "\r\n",
+         defaultsWith({{3, QStringLiteral("7")}})},
+        {"93 values give the defaults", CSettings::DefaultLine().toLatin1() + ";extra\r\n", CSettings::DefaultLine()},
+        {"no separator at all gives the defaults", "garbage\r\n", CSettings::DefaultLine()},
+        {"an empty first line gives the defaults", "\r\n;1;2;3\r\n", CSettings::DefaultLine()},
+        {"an empty file gives the defaults", "", CSettings::DefaultLine()},
+        {"text before the first separator is dropped at the rewrite", "lead;10;6;5",
+         CSettings::DefaultLine()},
+        {"LF line ends read as well", ";3;4\n", defaultsWith({{1, QStringLiteral("3")}, {2, QStringLiteral("4")}})},
+    };
+    for (const Case& c : cases) {
+        home.writeFile(QStringLiteral("option.ini"), c.content);
+        CSettings s;
+        s.InitInstance();
+        EXPECT_EQ(line(), c.expectedLine) << c.what;
+    }
+}
+
+TEST_F(SettingsFile, OutOfRangeNumbersReadEmptyAndWriteNothing)
+{
+    CSettings s;
+    s.InitInstance();
+    const QByteArray before = home.readFile(QStringLiteral("option.ini"));
+    for (int n : {0, -1, 93, 1000}) {
+        EXPECT_EQ(s.Get_(n), QString()) << n;
+        EXPECT_FALSE(s.Set_(n, QStringLiteral("x"))) << n;
+    }
+    EXPECT_EQ(home.readFile(QStringLiteral("option.ini")), before);
+}
+
+TEST_F(SettingsFile, VoiceSettingsFollowTheInterfaceLanguage)
+{
+    CSettings s;
+    s.InitInstance();
+    s.Set_(1, QStringLiteral("3"));  // Japanese voice volume under "ja"
+    EXPECT_TRUE(line().startsWith(QStringLiteral(";3;6;5;1;10;5;5;1;")));
+
+    GlobalDef::g_Lang = QStringLiteral("en");
+    EXPECT_EQ(s.Get_(1), QStringLiteral("10"));  // the English voice is now the main one
+    EXPECT_EQ(s.Get_(5), QStringLiteral("3"));
+    EXPECT_EQ(s.Get_(6), QStringLiteral("6"));
+    s.Set_(5, QStringLiteral("4"));  // second voice = Japanese = file position 1
+    s.Set_(2, QStringLiteral("9"));  // main voice speed = English = file position 6
+    EXPECT_TRUE(line().startsWith(QStringLiteral(";4;6;5;1;10;9;5;1;")));
+    EXPECT_EQ(s.Get_(9), QStringLiteral("1"));  // nothing else is exchanged
+}
+
+TEST_F(SettingsFile, AValueThatWouldBreakTheLineIsRefused)
+{
+    CSettings s;
+    s.InitInstance();
+    s.Set_(80, QStringLiteral("browser %s"));
+    for (const QString& bad : {QStringLiteral("a;b"), QStringLiteral("a\rb"), QStringLiteral("a\nb")}) {
+        EXPECT_FALSE(s.Set_(80, bad));
+        EXPECT_EQ(s.Get_(80), QStringLiteral("browser %s"));
+    }
+    CSettings reread;
+    reread.InitInstance();
+    EXPECT_EQ(reread.Get_(80), QStringLiteral("browser %s"));
+    EXPECT_EQ(reread.Get_(92), QStringLiteral("9"));
+}
+
+TEST_F(SettingsFile, NonAsciiValuesAreStoredInCp932)
+{
+    CSettings s;
+    s.InitInstance();
+    s.Set_(36, QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_TRUE(home.readFile(QStringLiteral("option.ini")).contains("\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"));
+    CSettings reread;
+    reread.InitInstance();
+    EXPECT_EQ(reread.Get_(36), QStringLiteral("ＭＳ ゴシック"));
+}

@@ -1,0 +1,150 @@
+#include "core/CStringTable.h"
+
+#include "core/TextFile.h"
+#include "platform/SettingsStore.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StringTable : public ::testing::Test {
+protected:
+    StringTable() : m_lang("LC_ALL", "ja_JP.UTF-8") {}
+
+    void writeCaption(const QStringList& lines, const QString& lang = QStringLiteral("ja"))
+    {
+        home.writeFile(QStringLiteral("lang/%1/caption.%1").arg(lang), TextFile::encodeLines(lines));
+    }
+
+    struct Env {
+        Env(const char* name, const QByteArray& value) : name(name), old(qgetenv(name)), wasSet(qEnvironmentVariableIsSet(name))
+        {
+            qputenv(name, value);
+        }
+        ~Env() { wasSet ? qputenv(name, old) : qunsetenv(name); }
+        const char* name;
+        QByteArray old;
+        bool wasSet;
+    };
+
+    TempHome home;
+    Env m_lang;
+};
+
+QStringList numbered(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(QStringLiteral("entry %1").arg(i + 9));
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(StringTable, BuiltInMarkersAndTheFileEntriesFollowingThem)
+{
+    writeCaption({QStringLiteral("# comment"), QStringLiteral("フェルレーン"), QString(), QStringLiteral("、"),
+                  QStringLiteral(" "), QStringLiteral("#another comment"), QStringLiteral("last")});
+    CStringTable t;
+    ASSERT_TRUE(t.InitInstance());
+    EXPECT_EQ(t.Get_Lang(), QStringLiteral("ja"));
+    EXPECT_EQ(t.Get_LangOS(), QStringLiteral("ja"));
+    const QString markers = QStringLiteral("〈〉《》〔〕［］");
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(t.Get_(n), markers.mid(n - 1, 1)) << n;
+    EXPECT_EQ(t.Get_(9), QStringLiteral("フェルレーン"));
+    EXPECT_EQ(t.Get_(10), QStringLiteral("、"));
+    EXPECT_EQ(t.Get_(11), QStringLiteral(" "));  // a line of one blank is an entry
+    EXPECT_EQ(t.Get_(12), QStringLiteral("last"));
+    for (int n : {0, -3, 13, 377, 378})
+        EXPECT_EQ(t.Get_(n), QString()) << n;
+}
+
+TEST_F(StringTable, TheLocaleChoosesTheLanguage)
+{
+    writeCaption({QStringLiteral("英語")}, QStringLiteral("en"));
+    writeCaption({QStringLiteral("日本語")}, QStringLiteral("ja"));
+    Env english("LC_ALL", "en_US.UTF-8");
+    CStringTable t;
+    ASSERT_TRUE(t.InitInstance());
+    EXPECT_EQ(t.Get_Lang(), QStringLiteral("en"));
+    EXPECT_EQ(t.Get_(9), QStringLiteral("英語"));
+}
+
+TEST_F(StringTable, FullTableLoadsAndOneEntryTooManyEmptiesIt)
+{
+    QStringList lines = numbered(369);
+    lines.append(QStringLiteral("# a trailing comment does not count"));
+    lines.append(QString());
+    writeCaption(lines);
+    CStringTable full;
+    ASSERT_TRUE(full.InitInstance());
+    EXPECT_EQ(full.Get_(377), QStringLiteral("entry 377"));
+
+    writeCaption(numbered(370));
+    CStringTable over;
+    EXPECT_FALSE(over.InitInstance());
+    EXPECT_EQ(over.Get_Lang(), QString());
+    EXPECT_EQ(over.Get_(1), QString());
+    EXPECT_EQ(over.Get_(9), QString());
+}
+
+TEST_F(StringTable, MissingFileFailsButKeepsTheMarkers)
+{
+    CStringTable t;
+    EXPECT_FALSE(t.InitInstance());
+    EXPECT_EQ(t.Get_(1), QStringLiteral("〈"));
+    EXPECT_EQ(t.Get_(9), QString());
+}
+
+TEST_F(StringTable, BackslashRIsALineBreakAndOtherEscapesStay)
+{
+    writeCaption({QStringLiteral("one\\rtwo"), QStringLiteral("c:\\n\\temp")});
+    CStringTable t;
+    ASSERT_TRUE(t.InitInstance());
+    EXPECT_EQ(t.Get_(9), QStringLiteral("one\r\ntwo"));
+    EXPECT_EQ(t.Get_(10), QStringLiteral("c:\\n\\temp"));
+}
+
+TEST_F(StringTable, FontNameAndTheOldLanguageValueInTheSettingsStore)
+{
+    writeCaption({QStringLiteral("x")});
+    platform::SettingsStore& store = platform::settingsStore();
+    store.saveSetting(QStringLiteral("ferlane"), QStringLiteral("Config"), QStringLiteral("Lang"), QStringLiteral("en"));
+    CStringTable t;
+    ASSERT_TRUE(t.InitInstance());
+    EXPECT_EQ(t.Get_FontName(), QStringLiteral("MS UI Gothic"));
+    EXPECT_EQ(store.getSetting(QStringLiteral("ferlane"), QStringLiteral("Config"), QStringLiteral("Lang"),
+                               QStringLiteral("gone")),
+              QStringLiteral("gone"));
+
+    store.saveSetting(QStringLiteral("ferlane"), QStringLiteral("Config"), QStringLiteral("FontName"), QStringLiteral("IPAGothic"));
+    ASSERT_TRUE(t.InitInstance());
+    EXPECT_EQ(t.Get_FontName(), QStringLiteral("IPAGothic"));
+}
+
+TEST_F(StringTable, FocusAnnouncementSplitsTheAccessKeyFromTheLabel)
+{
+    home.writeFixtureCaption();
+    CStringTable t;
+    ASSERT_TRUE(t.InitInstance());
+    const QString sep = fixtureString(10);
+    struct Case {
+        const char* what;
+        QString caption;
+        int kind;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"label with access key", QStringLiteral("Open(&O)"), 1, QStringLiteral("Open") + fixtureString(17) + QStringLiteral(" O") + sep},
+        {"access key matched without regard to case", QStringLiteral("Find(&f)"), 2, QStringLiteral("Find") + fixtureString(18) + QStringLiteral(" f") + sep},
+        {"label without a key keeps the blank", QStringLiteral("Open"), 3, QStringLiteral("Open") + fixtureString(19) + QStringLiteral(" ") + sep},
+        {"a bracketed remark is kept whole", QStringLiteral("Save (as)"), 4, QStringLiteral("Save (as)") + fixtureString(20) + sep},
+        {"empty caption", QString(), 1, fixtureString(17) + sep},
+        {"unknown kind has no kind word", QStringLiteral("OK(&K)"), 9, QStringLiteral("OK K") + sep},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(t.Get_AtFocus2(c.caption, c.kind), c.expected) << c.what;
+    EXPECT_EQ(t.Get_AtFocus(9, 1), fixtureString(9) + fixtureString(17) + QStringLiteral(" ") + sep);
+}
