@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+
+// The 25 "system colours" (0 scroll bar ... 13 highlight, 14 highlight text ... 24 tool-tip
+// background) as 0x00BBGGRR values. On this desktop they are the program's own palette: the
+// colours that have a palette role change it, the desktop's colours are never touched.
+// Without a GUI application the colours live in memory only.
+class CSysColor {
+public:
+    static constexpr int kCount = 25;
+
+    // Saves the colours as they are now.
+    void Initialize();
+    // Puts all 25 saved colours back.
+    void End_();
+    // Out-of-range numbers are ignored.
+    void Set_(int ctype, quint32 color);
+    // 0 outside 0..24.
+    quint32 Get_(int ctype) const;
+    quint32 Saved(int ctype) const;
+
+private:
+    static void Apply(int ctype, quint32 color);
+    static quint32 Read(int ctype);
+
+    std::array<quint32, kCount> m_saved{};
+    std::array<quint32, kCount> m_current{};
+};
