@@ -1,0 +1,110 @@
+// The checks a module must pass before anyone may use it, in their fixed order; the first
+// fault alone is reported.
+#include "modules/CModuleParam.h"
+
+#include "core/VbRegExp.h"
+
+namespace {
+
+const QString kAddressPattern = QStringLiteral("^(https?|file):///?");
+
+bool isAddress(const QString& url, VbRegExp& re)
+{
+    re.setPattern(kAddressPattern);
+    return re.Test(url);
+}
+
+// Whether the engine accepts the pattern; what it would match plays no part.
+bool compiles(const QString& pattern, VbRegExp& re)
+{
+    if (pattern.isEmpty())
+        return true;
+    re.setPattern(pattern);
+    return re.isValid();
+}
+
+QString num(qsizetype n)
+{
+    return QString::number(n);
+}
+
+}  // namespace
+
+QString CModuleParam::validate(const QString& path, VbRegExp& re) const
+{
+    if (m_name.isEmpty())
+        return path + QStringLiteral("にモジュール名がありません");
+    const QString name = m_name + QStringLiteral("モジュールの");
+    const qsizetype pages = m_pages.size();
+    if (pages == 0)
+        return m_name + QStringLiteral("モジュールにInputセクションがありません");
+
+    bool urlSeen = false;
+    for (qsizetype i = 1; i <= pages; ++i) {
+        const InputPage& p = m_pages.at(i - 1);
+        const QString section = name + num(i) + QStringLiteral("番目のInputセクションの");
+        if (!p.URL.isEmpty()) {
+            urlSeen = true;
+            if (!isAddress(p.URL, re))
+                return section + QStringLiteral("URLが正しくありません");
+        }
+        for (qsizetype j = 1; j <= p.RegSelects.size(); ++j) {
+            if (!compiles(p.RegSelects.at(j - 1).RegExp, re))
+                return section + num(j) + QStringLiteral("番目のRegSelect正規表現に文法エラーがあります");
+        }
+        if (!compiles(p.RegCommentPattern, re))
+            return section + QStringLiteral("RegComment正規表現に文法エラーがあります");
+        if (p.Order.size() > 9)
+            return section + QStringLiteral("入力項目数が上限を超えています");
+        // A form to submit needs a page to come from: this one, an earlier one or the next.
+        if (i < pages && m_pages.at(i).URL.isEmpty() && !urlSeen && p.FormIdx > 0)
+            return section + QStringLiteral("Submitが正しくありません");
+    }
+    if (m_pages.last().FormIdx == 0)
+        return name + num(pages) + QStringLiteral("番目のInputセクションのSubmitが正しくありません");
+
+    const ResultRules& r = m_result;
+    if (!r.ResultURL.isEmpty() && !isAddress(r.ResultURL, re))
+        return name + QStringLiteral("ResultセクションのURLが正しくありません");
+    if (r.Hit.isEmpty())
+        return name + QStringLiteral("ResultセクションのHitが未記入です");
+    if (!compiles(r.Hit, re))
+        return name + QStringLiteral("ResultセクションのHit正規表現に文法エラーがあります");
+    if (!compiles(r.Delimiter, re))
+        return name + QStringLiteral("ResultセクションのDelimiter正規表現に文法エラーがあります");
+    if (r.LinkRegExp.isEmpty() != r.LinkURL.isEmpty())
+        return name + QStringLiteral("ResultLinkセクションに記述漏れがあります");
+    if (r.ContinueRegExp.isEmpty() != r.ContinueURL.isEmpty())
+        return name + QStringLiteral("Continueセクションに記述漏れがあります");
+
+    if (!r.TitleRegExp.isEmpty() && r.Title.isEmpty())
+        return name + QStringLiteral("Titleセクションに記述漏れがあります");
+    if (!compiles(r.TitleRegExp, re))
+        return name + QStringLiteral("Titleセクションの正規表現に文法エラーがあります");
+    for (qsizetype k = 1; k <= r.T1.size(); ++k) {
+        if (!compiles(r.T1.at(k - 1).From, re))
+            return name + QStringLiteral("Titleセクションの") + num(k) + QStringLiteral("番目のBeforeReplaceに文法エラーがあります");
+    }
+    for (qsizetype k = 1; k <= r.T2.size(); ++k) {
+        if (!compiles(r.T2.at(k - 1).From, re))
+            return name + QStringLiteral("Titleセクションの") + num(k) + QStringLiteral("番目のAfterReplaceに文法エラーがあります");
+    }
+
+    if (!r.BodyRegExp.isEmpty() && r.Body.isEmpty())
+        return name + QStringLiteral("Bodyセクションに記述漏れがあります");
+    if (!compiles(r.BodyRegExp, re))
+        return name + QStringLiteral("Bodyセクションの正規表現に文法エラーがあります");
+    for (qsizetype k = 1; k <= r.B1.size(); ++k) {
+        if (!compiles(r.B1.at(k - 1).From, re))
+            return name + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のBeforeReplaceに文法エラーがあります");
+    }
+    for (qsizetype k = 1; k <= r.B2.size(); ++k) {
+        if (!compiles(r.B2.at(k - 1).From, re))
+            return name + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のAfterReplaceに文法エラーがあります");
+    }
+    for (qsizetype k = 1; k <= r.Symbols.size(); ++k) {
+        if (!compiles(r.Symbols.at(k - 1).RegExp, re))
+            return name + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のSymbolReplaceの正規表現に文法エラーがあります");
+    }
+    return {};
+}
