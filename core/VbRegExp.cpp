@@ -1,38 +1,460 @@
-// Placeholder until the PCRE2 implementation lands.
 #include "core/VbRegExp.h"
+
+#include "core/VbPattern.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <atomic>
+#include <chrono>
+#include <new>
+
+namespace {
+
+// One attempt at one start position gives up after about 10-20 ms (JIT) at the match limit;
+// the depth and heap limits stop the interpreter, which runs where JIT cannot, from taking
+// all memory on a group repeated once per character of a page.
+constexpr uint32_t kMatchLimit = 5'000'000;
+constexpr uint32_t kDepthLimit = 1'000'000;
+constexpr uint32_t kHeapLimitKiB = 128 * 1024;
+// The same for JIT: the stack is reserved, and only used as a match goes deeper.
+constexpr size_t kJitStackStart = 64 * 1024;
+constexpr size_t kJitStackMax = 64 * 1024 * 1024;
+
+// The match limit counts per start position, so a pattern doing moderate work at each of a
+// million positions needs a bound of its own: the scan runs over windows of start positions
+// and looks at the clock between them. Windows grow while they are cheap, since each one
+// costs PCRE2 its scan for a required character, and shrink when they take long.
+using Clock = std::chrono::steady_clock;
+constexpr auto kScanBudget = std::chrono::milliseconds(100);
+constexpr auto kCheapWindow = std::chrono::milliseconds(2);
+constexpr auto kDearWindow = std::chrono::milliseconds(15);
+constexpr PCRE2_SIZE kFirstWindow = 4 * 1024;
+constexpr PCRE2_SIZE kSmallestWindow = 256;
+constexpr PCRE2_SIZE kLargestWindow = PCRE2_SIZE(1) << 30;
+constexpr int kOutOfTime = -1000;  // our own code, beyond PCRE2's error numbers
+
+std::atomic<VbRegExp::LimitReporter> limitReporter{nullptr};
+
+// The match context and JIT stack are shared by every expression of a thread.
+struct MatchEnvironment {
+    pcre2_match_context* context = nullptr;
+    pcre2_jit_stack* jitStack = nullptr;
+
+    MatchEnvironment()
+    {
+        context = pcre2_match_context_create(nullptr);
+        if (!context)
+            return;
+        pcre2_set_match_limit(context, kMatchLimit);
+        pcre2_set_depth_limit(context, kDepthLimit);
+        pcre2_set_heap_limit(context, kHeapLimitKiB);
+        jitStack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
+        if (jitStack)
+            pcre2_jit_stack_assign(context, nullptr, jitStack);
+    }
+    ~MatchEnvironment()
+    {
+        pcre2_jit_stack_free(jitStack);
+        pcre2_match_context_free(context);
+    }
+    MatchEnvironment(const MatchEnvironment&) = delete;
+    MatchEnvironment& operator=(const MatchEnvironment&) = delete;
+};
+
+pcre2_match_context* matchContext()
+{
+    thread_local MatchEnvironment environment;
+    return environment.context;
+}
+
+
+bool isLimitError(int rc)
+{
+    switch (rc) {
+    case PCRE2_ERROR_MATCHLIMIT:
+    case PCRE2_ERROR_DEPTHLIMIT:
+    case PCRE2_ERROR_HEAPLIMIT:
+    case PCRE2_ERROR_JIT_STACKLIMIT:
+    case PCRE2_ERROR_NOMEMORY:
+    case kOutOfTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString pcreMessage(int code)
+{
+    if (code == kOutOfTime)
+        return QStringLiteral("time limit exceeded");
+    PCRE2_UCHAR buffer[256];
+    const int n = pcre2_get_error_message(code, buffer, sizeof buffer / sizeof buffer[0]);
+    return n > 0 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), n)
+                 : QStringLiteral("error %1").arg(code);
+}
+
+// A replacement text cut into literal runs and group references, once per Replace.
+struct ReplacementPart {
+    enum Kind { Text, Group, Match, Before, After } kind = Text;
+    QString text;
+    int group = 0;
+};
+
+QList<ReplacementPart> parseReplacement(const QString& replacement, int groups)
+{
+    QList<ReplacementPart> parts;
+    QString text;
+    auto flush = [&] {
+        if (!text.isEmpty())
+            parts.append({ReplacementPart::Text, text, 0});
+        text.clear();
+    };
+    auto digit = [&](qsizetype k) {
+        return k < replacement.size() && replacement[k] >= u'0' && replacement[k] <= u'9'
+                   ? replacement[k].unicode() - u'0'
+                   : -1;
+    };
+    const qsizetype n = replacement.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = replacement[i];
+        if (c != u'$' || i + 1 >= n) {
+            text += c;
+            continue;
+        }
+        const QChar next = replacement[i + 1];
+        ReplacementPart::Kind kind = ReplacementPart::Text;
+        if (next == u'$') {
+            text += u'$';
+            ++i;
+            continue;
+        }
+        if (next == u'&')
+            kind = ReplacementPart::Match;
+        else if (next == u'`')
+            kind = ReplacementPart::Before;
+        else if (next == u'\'')
+            kind = ReplacementPart::After;
+        if (kind != ReplacementPart::Text) {
+            flush();
+            parts.append({kind, {}, 0});
+            ++i;
+            continue;
+        }
+        // $nn only when group nn exists, else $n when group n exists, else a literal "$".
+        const int d1 = digit(i + 1);
+        const int d2 = digit(i + 2);
+        int group = 0;
+        int length = 0;
+        if (d1 >= 0 && d2 >= 0 && d1 * 10 + d2 >= 1 && d1 * 10 + d2 <= groups) {
+            group = d1 * 10 + d2;
+            length = 2;
+        } else if (d1 >= 1 && d1 <= groups) {
+            group = d1;
+            length = 1;
+        }
+        if (length == 0) {
+            text += c;
+            continue;
+        }
+        flush();
+        parts.append({ReplacementPart::Group, {}, group});
+        i += length;
+    }
+    flush();
+    return parts;
+}
+
+}  // namespace
 
 struct VbRegExp::Impl {
     QString pattern;
     bool ignoreCase = false;
     bool global = false;
+
+    // Compiled form of pattern and ignoreCase; `compiled` is false until the next use after
+    // either changes.
+    bool compiled = false;
+    pcre2_code* code = nullptr;
+    pcre2_match_data* matchData = nullptr;
+    int groups = 0;
+    QString error;
+    bool hitLimit = false;
+
+    Impl() = default;
+    Impl(const Impl& other) : pattern(other.pattern), ignoreCase(other.ignoreCase), global(other.global) {}
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() { release(); }
+
+    void release()
+    {
+        pcre2_match_data_free(matchData);
+        pcre2_code_free(code);
+        matchData = nullptr;
+        code = nullptr;
+        compiled = false;
+        groups = 0;
+        error.clear();
+    }
+
+    bool compile()
+    {
+        if (compiled)
+            return code != nullptr;
+        compiled = true;
+        QString translated;
+        if (!VbPattern::translate(pattern, translated, error))
+            return false;
+        pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
+        if (cc)
+            pcre2_set_newline(cc, PCRE2_NEWLINE_LF);
+        uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_DOLLAR_ENDONLY
+                           | PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_UCP | PCRE2_NEVER_BACKSLASH_C
+                           | PCRE2_USE_OFFSET_LIMIT;
+        if (ignoreCase)
+            options |= PCRE2_CASELESS;
+        int errorCode = 0;
+        PCRE2_SIZE errorOffset = 0;
+        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.utf16()),
+                             PCRE2_SIZE(translated.size()), options, &errorCode, &errorOffset, cc);
+        pcre2_compile_context_free(cc);
+        if (!code) {
+            error = pcreMessage(errorCode);
+            return false;
+        }
+        // Without JIT (unsupported machine, no executable memory) pcre2_match interprets.
+        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+        matchData = pcre2_match_data_create_from_pattern(code, nullptr);
+        uint32_t captures = 0;
+        pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
+        groups = int(captures);
+        if (!matchData) {
+            release();
+            compiled = true;
+            error = QStringLiteral("out of memory");
+            return false;
+        }
+        return true;
+    }
+
+    // Calls onMatch(ovector) for the first match, or each match with `all`, left to right.
+    // After an empty match at p the next attempt starts at p+1, past a whole surrogate pair.
+    template <typename OnMatch>
+    void forEachMatch(const QString& subject, bool all, OnMatch onMatch)
+    {
+        hitLimit = false;
+        if (!compile())
+            return;
+        const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.utf16());
+        const auto length = PCRE2_SIZE(subject.size());
+        PCRE2_SIZE start = 0;
+        uint32_t options = 0;
+        const auto deadline = Clock::now() + kScanBudget;
+        PCRE2_SIZE window = kFirstWindow;
+        pcre2_match_context* context = matchContext();
+        if (!context) {
+            reportFailure(PCRE2_ERROR_NOMEMORY, subject.size());
+            return;
+        }
+        while (start <= length) {
+            const PCRE2_SIZE windowEnd = length - start > window ? start + window : length;
+            pcre2_set_offset_limit(context, windowEnd);
+            const auto began = Clock::now();
+            const int rc = pcre2_match(code, text, length, start, options, matchData, context);
+            if (rc == PCRE2_ERROR_NOMATCH && windowEnd < length) {
+                const auto now = Clock::now();
+                if (now > deadline) {
+                    reportFailure(kOutOfTime, subject.size());
+                    return;
+                }
+                if (now - began < kCheapWindow)
+                    window = qMin(window * 4, kLargestWindow);
+                else if (now - began > kDearWindow)
+                    window = qMax(window / 2, kSmallestWindow);
+                start = windowEnd + 1;
+                if (start < length && QChar::isLowSurrogate(subject[start].unicode())
+                    && QChar::isHighSurrogate(subject[start - 1].unicode()))
+                    ++start;
+                continue;
+            }
+            if (rc < 0) {
+                if (rc != PCRE2_ERROR_NOMATCH)
+                    reportFailure(rc, subject.size());
+                return;
+            }
+            // The subject was checked once (MATCH_INVALID_UTF makes PCRE2 skip it anyway).
+            options |= PCRE2_NO_UTF_CHECK;
+            const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData);
+            onMatch(ovector);
+            if (!all)
+                return;
+            start = ovector[1];
+            if (ovector[1] == ovector[0]) {
+                ++start;
+                if (start < length && QChar::isHighSurrogate(subject[start - 1].unicode())
+                    && QChar::isLowSurrogate(subject[start].unicode()))
+                    ++start;
+            }
+        }
+    }
+
+    void reportFailure(int rc, qsizetype subjectLength)
+    {
+        const bool limit = isLimitError(rc);
+        hitLimit = limit;
+        if (const LimitReporter report = limitReporter.load())
+            report(QStringLiteral("VbRegExp: %1 (pattern \"%2\", subject of %3 characters)%4")
+                       .arg(pcreMessage(rc), pattern)
+                       .arg(subjectLength)
+                       .arg(limit ? QStringLiteral(", counted as no match") : QString()));
+    }
+
+    QString group(const QString& subject, const PCRE2_SIZE* ovector, int n) const
+    {
+        const PCRE2_SIZE from = ovector[2 * n];
+        if (from == PCRE2_UNSET)
+            return {};
+        return subject.mid(qsizetype(from), qsizetype(ovector[2 * n + 1] - from));
+    }
 };
 
 VbRegExp::VbRegExp() : d(std::make_unique<Impl>()) {}
+
 VbRegExp::VbRegExp(const QString& pattern, bool ignoreCase, bool global) : VbRegExp()
 {
     d->pattern = pattern;
     d->ignoreCase = ignoreCase;
     d->global = global;
 }
+
 VbRegExp::VbRegExp(const VbRegExp& other) : d(std::make_unique<Impl>(*other.d)) {}
+
 VbRegExp& VbRegExp::operator=(const VbRegExp& other)
 {
-    *d = *other.d;
+    if (this != &other)
+        d = std::make_unique<Impl>(*other.d);
     return *this;
 }
-VbRegExp::VbRegExp(VbRegExp&&) noexcept = default;
-VbRegExp& VbRegExp::operator=(VbRegExp&&) noexcept = default;
+
+// A moved-from object is left usable, with an empty pattern.
+VbRegExp::VbRegExp(VbRegExp&& other) noexcept : d(std::move(other.d))
+{
+    other.d.reset(new (std::nothrow) Impl);
+}
+
+VbRegExp& VbRegExp::operator=(VbRegExp&& other) noexcept
+{
+    std::swap(d, other.d);
+    return *this;
+}
+
 VbRegExp::~VbRegExp() = default;
-void VbRegExp::setPattern(const QString& pattern) { d->pattern = pattern; }
+
+void VbRegExp::setPattern(const QString& pattern)
+{
+    if (pattern == d->pattern)
+        return;
+    d->release();
+    d->pattern = pattern;
+}
+
 const QString& VbRegExp::Pattern() const { return d->pattern; }
-void VbRegExp::setIgnoreCase(bool v) { d->ignoreCase = v; }
+
+void VbRegExp::setIgnoreCase(bool ignoreCase)
+{
+    if (ignoreCase == d->ignoreCase)
+        return;
+    d->release();
+    d->ignoreCase = ignoreCase;
+}
+
 bool VbRegExp::IgnoreCase() const { return d->ignoreCase; }
-void VbRegExp::setGlobal(bool v) { d->global = v; }
+void VbRegExp::setGlobal(bool global) { d->global = global; }
 bool VbRegExp::Global() const { return d->global; }
-bool VbRegExp::isValid() { return false; }
-QString VbRegExp::errorMessage() { return {}; }
-bool VbRegExp::Test(const QString&) { return false; }
-QList<VbMatch> VbRegExp::Execute(const QString&) { return {}; }
-QString VbRegExp::Replace(const QString& s, const QString&) { return s; }
-bool VbRegExp::hitLimit() const { return false; }
-QString VbRegExp::escape(const QString& t) { return t; }
+
+bool VbRegExp::isValid() { return d->compile(); }
+
+QString VbRegExp::errorMessage()
+{
+    d->compile();
+    return d->error;
+}
+
+bool VbRegExp::Test(const QString& subject)
+{
+    bool found = false;
+    d->forEachMatch(subject, false, [&](const PCRE2_SIZE*) { found = true; });
+    return found;
+}
+
+QList<VbMatch> VbRegExp::Execute(const QString& subject)
+{
+    QList<VbMatch> matches;
+    d->forEachMatch(subject, d->global, [&](const PCRE2_SIZE* ovector) {
+        VbMatch m;
+        m.FirstIndex = int(ovector[0]);
+        m.Length = int(ovector[1] - ovector[0]);
+        m.Value = subject.mid(m.FirstIndex, m.Length);
+        m.SubMatches.reserve(d->groups);
+        for (int g = 1; g <= d->groups; ++g)
+            m.SubMatches.append(d->group(subject, ovector, g));
+        matches.append(std::move(m));
+    });
+    return matches;
+}
+
+QString VbRegExp::Replace(const QString& subject, const QString& replacement)
+{
+    if (!d->compile()) {
+        d->hitLimit = false;
+        return subject;
+    }
+    const QList<ReplacementPart> parts = parseReplacement(replacement, d->groups);
+    QString out;
+    qsizetype copied = 0;
+    bool replaced = false;
+    d->forEachMatch(subject, d->global, [&](const PCRE2_SIZE* ovector) {
+        const auto from = qsizetype(ovector[0]);
+        const auto to = qsizetype(ovector[1]);
+        if (!replaced)
+            out.reserve(subject.size() + replacement.size());
+        replaced = true;
+        out += QStringView(subject).sliced(copied, from - copied);
+        for (const ReplacementPart& part : parts) {
+            switch (part.kind) {
+            case ReplacementPart::Text: out += part.text; break;
+            case ReplacementPart::Group: out += d->group(subject, ovector, part.group); break;
+            case ReplacementPart::Match: out += QStringView(subject).sliced(from, to - from); break;
+            case ReplacementPart::Before: out += QStringView(subject).first(from); break;
+            case ReplacementPart::After: out += QStringView(subject).sliced(to); break;
+            }
+        }
+        copied = to;
+    });
+    if (!replaced)
+        return subject;
+    out += QStringView(subject).sliced(copied);
+    return out;
+}
+
+bool VbRegExp::hitLimit() const { return d->hitLimit; }
+
+QString VbRegExp::escape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\': case u'^': case u'$': case u'.': case u'|': case u'?': case u'*':
+        case u'+': case u'(': case u')': case u'[': case u']': case u'{': case u'}':
+            out += u'\\';
+            break;
+        default:
+            break;
+        }
+        out += c;
+    }
+    return out;
+}
+
+void VbRegExp::setLimitReporter(LimitReporter reporter) { limitReporter.store(reporter); }

@@ -58,6 +58,11 @@ public:
     // The pattern that matches `text` literally.
     static QString escape(const QString& text);
 
+    // Called with a one-line message whenever a match stops at a limit (debug.log connects
+    // here); null, the default, reports nothing.
+    using LimitReporter = void (*)(const QString& message);
+    static void setLimitReporter(LimitReporter reporter);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -1,0 +1,84 @@
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DriverRun {
+    int exitCode = -1;
+    QByteArray out;
+};
+
+QString driverPath()
+{
+    const QString path = qEnvironmentVariable("FERLANE_TESTDRIVER");
+#ifdef FERLANE_TESTDRIVER_BUILT
+    if (path.isEmpty())
+        return QStringLiteral(FERLANE_TESTDRIVER_BUILT);
+#endif
+    return path;
+}
+
+DriverRun regex(const QStringList& args, const QByteArray& subject)
+{
+    QProcess process;
+    process.start(driverPath(), QStringList{QStringLiteral("regex")} + args);
+    DriverRun run;
+    if (!process.waitForStarted())
+        return run;
+    process.write(subject);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    return run;
+}
+
+}  // namespace
+
+TEST(RegexDriver, ExecutePrintsCountThenOneEscapedLinePerMatch)
+{
+    const DriverRun run = regex({QStringLiteral("-g"), QStringLiteral("--execute"), QStringLiteral("([^a-z])(x)?")},
+                          QByteArray("a\tb\\c\nd\r"));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QByteArray("count=4\n"
+                                  "1\t1\t\\t\t\\t\t\n"
+                                  "3\t1\t\\\\\t\\\\\t\n"
+                                  "5\t1\t\\n\t\\n\t\n"
+                                  "7\t1\t\\r\t\\r\t\n"));
+}
+
+TEST(RegexDriver, ReplaceKeepsTheSubjectBytesExactly)
+{
+    const DriverRun crlf = regex({QStringLiteral("-g"), QStringLiteral("--replace"), QStringLiteral("<$&>"),
+                            QStringLiteral("\\r\\n")},
+                           QByteArray("\xE6\x97\xA5\xE6\x9C\xAC\r\n\xE8\xAA\x9E\n"));
+    EXPECT_EQ(crlf.exitCode, 0);
+    EXPECT_EQ(crlf.out, QByteArray("\xE6\x97\xA5\xE6\x9C\xAC<\\r\\n>\xE8\xAA\x9E\\n\n"));
+
+    const DriverRun noMatch = regex({QStringLiteral("--replace"), QStringLiteral("y"), QStringLiteral("z")},
+                              QByteArray("x"));
+    EXPECT_EQ(noMatch.out, QByteArray("x\n"));
+}
+
+TEST(RegexDriver, TestHonoursIgnoreCase)
+{
+    EXPECT_EQ(regex({QStringLiteral("--test"), QStringLiteral("ABC")}, "xabc").out, QByteArray("false\n"));
+    EXPECT_EQ(regex({QStringLiteral("-i"), QStringLiteral("--test"), QStringLiteral("ABC")}, "xabc").out,
+              QByteArray("true\n"));
+}
+
+TEST(RegexDriver, PatternThatDoesNotCompilePrintsErrorAndExitsThree)
+{
+    const DriverRun run = regex({QStringLiteral("--execute"), QStringLiteral("(?<=a)b")}, "ab");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.out, QByteArray("error\n"));
+}
+
+TEST(RegexDriver, BadUsageExitsTwo)
+{
+    EXPECT_EQ(regex({QStringLiteral("a")}, "").exitCode, 2);
+    EXPECT_EQ(regex({QStringLiteral("--test"), QStringLiteral("--execute"), QStringLiteral("a")}, "").exitCode, 2);
+    EXPECT_EQ(regex({QStringLiteral("--test")}, "").exitCode, 2);
+    EXPECT_EQ(regex({QStringLiteral("--bogus"), QStringLiteral("--test"), QStringLiteral("a")}, "").exitCode, 2);
+}

@@ -1,0 +1,196 @@
+#include "core/VbRegExp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Execute's result in one line: "index:value[sub,sub]" per match, "error" when the pattern
+// does not compile, and " LIMIT" appended when the match stopped at a limit.
+QString render(VbRegExp& re, const QString& subject)
+{
+    if (!re.isValid())
+        return QStringLiteral("error");
+    QStringList parts;
+    for (const VbMatch& m : re.Execute(subject)) {
+        EXPECT_EQ(m.Length, m.Value.size());
+        QString part = QStringLiteral("%1:%2").arg(m.FirstIndex).arg(m.Value);
+        if (!m.SubMatches.isEmpty())
+            part += QLatin1Char('[') + m.SubMatches.join(QLatin1Char(',')) + QLatin1Char(']');
+        parts.append(part);
+    }
+    QString out = parts.isEmpty() ? QStringLiteral("none") : parts.join(QLatin1Char(' '));
+    if (re.hitLimit())
+        out += QStringLiteral(" LIMIT");
+    return out;
+}
+
+struct Case {
+    const char16_t* pattern;
+    const char* flags;  // "i" IgnoreCase, "g" Global, "r" Replace with `replacement`
+    QStringView subject;
+    const char16_t* expected;
+    const char16_t* replacement = u"";
+};
+
+}  // namespace
+
+TEST(VbRegExp, ReadsPatternsAsVBScriptDoes)
+{
+    const QString oneMegabyte(1 << 20, u'a');
+    const QString runawayOnPairs = QString(30, u'a') + QStringLiteral("!b");
+    const QString nestedOnPage = oneMegabyte + QStringLiteral("!");
+    const QString slowAtEveryPosition = oneMegabyte + QStringLiteral("c");
+    const QString withNul = QStringLiteral("x\t") + QChar(0);
+    const QString loneHigh = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    const QString loneLow = QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b");
+    const QString endsWithLone = QStringLiteral("a") + QChar(0xD800);
+    const Case cases[] = {
+        // escapes
+        {u"\\q\\/\\.\\k", "", u"q/.k", u"0:q/.k"},
+        {u"\\x41\\u0042\\103\\cJ\\v", "", u"ABC\n\v", u"0:ABC\n\v"},
+        {u"\\x4G\\u12\\c1", "", u"x4Gu12c1", u"0:x4Gu12c1"},
+        {u"\\011\\0", "r", withNul, u"x<>", u"<>"},
+        {u"(a)\\1", "", u"aa", u"0:aa[a]"},
+        {u"(a)\\2\\8", "", u"a\u00028", u"0:a\u00028[a]"},
+        {u"(a)\\10", "", u"aa0", u"0:aa0[a]"},
+        {u"\\1(a)", "", u"\u0001a", u"0:\u0001a[a]"},
+        // \d \w \s \b are ASCII-only, in classes too
+        {u"\\d+", "", u"\uFF11\uFF1223", u"2:23"},
+        {u"[\\d]+", "", u"\uFF1123", u"1:23"},
+        {u"\\w+", "", u"\u00E9t\u00E9_1", u"1:t"},
+        {u"\\s", "g", u"\u3000\u00A0\u0085 \f\v", u"3:  4:\f 5:\v"},
+        {u"[\\s]", "", u"\u3000x", u"none"},
+        {u"\\bab\\b", "", u"\u00E9ab", u"1:ab"},
+        // anchors only at the ends of the whole subject
+        {u"a$", "", u"a\n", u"none"},
+        {u"^b", "", u"a\nb", u"none"},
+        {u"^a|b$", "g", u"a\nb", u"0:a 2:b"},
+        // "." is anything but LF
+        {u"a.b", "", u"a\rb", u"0:a\rb"},
+        {u"a.b", "", u"a\nb", u"none"},
+        // classes: "]" first is literal, [] does not compile
+        {u"[]a]+", "", u"x]a", u"1:]a"},
+        {u"[^]a]", "", u"]ab", u"2:b"},
+        {u"[]", "", u"x", u"error"},
+        {u"[^]", "", u"x", u"error"},
+        {u"[a-][\\b]", "", u"-\b", u"0:-\b"},
+        {u"[\\d-z]+", "", u"1-z", u"0:1-z"},
+        {u"[z-a]", "", u"a", u"error"},
+        {u"[\\u0000-\\uFFFF]", "", u"\U0001F600", u"0:\U0001F600"},
+        // a back-reference to a group that took no part matches the empty string
+        {u"(a)?b\\1", "", u"b", u"0:b[]"},
+        // after an empty match at p the next attempt starts at p+1, never inside a pair
+        {u"x*", "g", u"ab", u"0: 1: 2:"},
+        {u"a*", "g", u"baa", u"0: 1:aa 3:"},
+        {u"x*", "g", u"a\U0001F600", u"0: 1: 3:"},
+        // case folding: ASCII and the letters UTF mode folds
+        {u"\uFF41\uFF42", "i", u"\uFF21\uFF22", u"0:\uFF21\uFF22"},
+        {u"[\uFF41-\uFF5A]+", "i", u"\uFF26\uFF25\uFF32", u"0:\uFF26\uFF25\uFF32"},
+        {u"ABC", "i", u"abc", u"0:abc"},
+        {u"ABC", "", u"abc", u"none"},
+        // lone surrogates in the subject are barriers, never matched
+        {u"b", "", loneHigh, u"2:b"},
+        {u"a.b", "", loneHigh, u"none"},
+        {u".", "g", loneLow, u"0:a 2:b"},
+        {u"\\uD800", "", endsWithLone, u"none"},
+        {u"\\uD83D\\uDE00", "", u"\U0001F600", u"0:\U0001F600"},
+        // quantifiers; a "{" that starts none is a literal
+        {u"a{2}b{1,}c{0,1}?", "", u"aabbc", u"0:aabb"},
+        {u"a{,2}", "", u"a{,2}", u"0:a{,2}"},
+        {u"(?:ab)+(?=c)(?!d)", "", u"ababc", u"0:abab"},
+        // replacement forms
+        {u"(b)(c)?", "r", u"abd", u"a[b||b|a|d|$|$3|$0|$]d", u"[$1|$2|$&|$`|$'|$$|$3|$0|$]"},
+        {u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)", "r", u"abcdefghij", u"j|a1|$", u"$10|$11|$"},
+        {u"(a)", "r", u"a", u"a5", u"$15"},
+        {u"o", "r", u"foo", u"f0o", u"0"},
+        {u"o", "gr", u"foo", u"f00", u"0"},
+        {u"x*", "gr", u"ab", u"-a-b-", u"-"},
+        {u"z", "gr", u"ab", u"ab", u"-"},
+        // runaway patterns end as "no match" at their limit
+        {u"(a+)+b", "", runawayOnPairs, u"none LIMIT"},
+        {u"(\\w+\\s?)*$", "", nestedOnPage, u"none LIMIT"},
+        {u"(?:a|b){0,2000}c", "", slowAtEveryPosition, u"none LIMIT"},
+    };
+    for (const Case& c : cases) {
+        const QString flags = QString::fromLatin1(c.flags);
+        VbRegExp re(QString::fromUtf16(c.pattern), flags.contains(u'i'), flags.contains(u'g'));
+        QString actual;
+        if (flags.contains(u'r'))
+            actual = re.Replace(c.subject.toString(), QString::fromUtf16(c.replacement));
+        else
+            actual = render(re, c.subject.toString());
+        EXPECT_EQ(actual.toStdString(), QString::fromUtf16(c.expected).toStdString()) << "pattern " << QString::fromUtf16(c.pattern).toStdString();
+    }
+}
+
+TEST(VbRegExp, RejectsWhatVBScriptRejects)
+{
+    const char16_t* patterns[] = {
+        u"(?<=a)b", u"(?<!a)b", u"(?<n>a)", u"(?P<n>a)", u"(?>a)", u"a++", u"a*+", u"a{2}+",
+        u"(?i)a", u"(?#c)", u"(?R)", u"(?1)(a)", u"(?(1)a|b)", u"\\A", u"\\Z", u"\\z", u"\\G",
+        u"\\K", u"\\Qa\\E", u"\\p{L}", u"\\P{L}", u"\\h", u"\\R", u"\\X", u"[\\p]", u"*a",
+        u"a**", u"^*", u"\\b+", u"a{2,1}", u"(a", u"a)", u"a\\", u"[a", u"(*UTF)a",
+    };
+    for (const char16_t* pattern : patterns) {
+        VbRegExp re(QString::fromUtf16(pattern));
+        EXPECT_FALSE(re.isValid()) << QString::fromUtf16(pattern).toStdString();
+        EXPECT_FALSE(re.errorMessage().isEmpty());
+    }
+}
+
+TEST(VbRegExp, PatternThatDoesNotCompileMatchesNothingAndReplacesNothing)
+{
+    VbRegExp re(QStringLiteral("(a"), false, true);
+    EXPECT_FALSE(re.Test(QStringLiteral("a")));
+    EXPECT_TRUE(re.Execute(QStringLiteral("a")).isEmpty());
+    EXPECT_EQ(re.Replace(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("a"));
+    EXPECT_FALSE(re.hitLimit());
+
+    re.setPattern(QStringLiteral("a"));
+    EXPECT_TRUE(re.isValid());
+    EXPECT_EQ(re.Replace(QStringLiteral("aa"), QStringLiteral("b")), QStringLiteral("bb"));
+}
+
+TEST(VbRegExp, ChangingIgnoreCaseOrPatternTakesEffect)
+{
+    VbRegExp re(QStringLiteral("abc"));
+    EXPECT_FALSE(re.Test(QStringLiteral("ABC")));
+    re.setIgnoreCase(true);
+    EXPECT_TRUE(re.Test(QStringLiteral("ABC")));
+    VbRegExp copy = re;
+    copy.setPattern(QStringLiteral("x"));
+    EXPECT_TRUE(re.Test(QStringLiteral("ABC")));
+    EXPECT_TRUE(copy.Test(QStringLiteral("X")));
+    VbRegExp moved = std::move(copy);
+    EXPECT_TRUE(moved.Test(QStringLiteral("X")));
+}
+
+TEST(VbRegExp, EscapedTextMatchesItselfLiterally)
+{
+    const QString text = QStringLiteral("a.b*c+?^$|()[]{}\\d/-\u65E5");
+    VbRegExp re(VbRegExp::escape(text));
+    const QList<VbMatch> matches = re.Execute(QStringLiteral("x") + text);
+    ASSERT_EQ(matches.size(), 1);
+    EXPECT_EQ(matches[0].FirstIndex, 1);
+    EXPECT_EQ(matches[0].Value, text);
+    EXPECT_FALSE(re.Test(QStringLiteral("aXb*c")));
+}
+
+namespace {
+QStringList reported;
+void remember(const QString& message) { reported.append(message); }
+}  // namespace
+
+TEST(VbRegExp, HittingALimitIsReportedAndClearedByTheNextMatch)
+{
+    reported.clear();
+    VbRegExp::setLimitReporter(remember);
+    VbRegExp re(QStringLiteral("^(a|aa)+$"));
+    EXPECT_FALSE(re.Test(QString(40, u'a') + QStringLiteral("!")));
+    EXPECT_TRUE(re.hitLimit());
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains(QStringLiteral("^(a|aa)+$")));
+    EXPECT_TRUE(re.Test(QStringLiteral("aaa")));
+    EXPECT_FALSE(re.hitLimit());
+    VbRegExp::setLimitReporter(nullptr);
+}
