@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/HostServices.h"
+#include "core/VbRegExp.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+class CTtsSapi;
+class DetailedReading;
+class QTimer;
+class ReadConv;
+class SpeechWindow;
+class VoiceMenuReading;
+class VoiceSourceAdapter;
+
+// The program's one speaking service: every text goes through Speak with its line type, which
+// chooses tone, voice and text rules and hands the text to the speech engines (CTtsSapi) or
+// to the running screen reader's adapter. It also keeps the speaking flag, the block mode,
+// the queue of pitch-marked parts and the speech indicator of the main window.
+class CSpeech : public QObject, public SpeechOutput {
+    Q_OBJECT
+public:
+    explicit CSpeech(QObject* parent = nullptr);
+    ~CSpeech() override;
+
+    // Neighbours, set by their owners before InitInstance; each may stay null.
+    void Set_Window(SpeechWindow* window) { m_window = window; }
+    void Set_VoiceMenu(VoiceMenuReading* menu) { m_menu = menu; }
+    void Set_ReadConv(ReadConv* readconv) { m_readconv = readconv; }
+    void Set_DetailedReading(DetailedReading* reading) { m_detailed = reading; }
+    // The adapter of a screen reader (source 4, 5, 7, 8, 9 or 10); null removes it.
+    void Set_Adapter(int vsource, VoiceSourceAdapter* adapter);
+
+    // `timer` is the main window's speaking poll; null gives the object its own.
+    bool InitInstance(QTimer* timer, bool lang_ja);
+    void ExitInstance();
+    int Get_Num(bool second_lang, bool check_init);
+    QString Get_Name(int index, bool second_lang);
+    bool IsSapi5();
+    void Select_(int index, bool second_lang);
+    void Speak_VC();
+    void Speak(const QString& text, bool block_mode, int line_type, bool vc_enable = false,
+               bool purge = false, bool focus_move = false) override;
+    void SpeakStop(bool sync, int vsource) override;
+    bool Speaking(bool real_state) override;
+    void Set_Volume(int level, bool second_lang);
+    void Set_Speed(int level, bool second_lang);
+    void Set_Pitch(int level, bool second_lang);
+    void Set_BlockMode(bool block) { m_block_mode = block; }
+    void Set_NoSpeak(bool no_speak) { m_no_speak = no_speak; }
+    void Set_NoUse2ndLang(bool no_use) { m_no_use_2ndlang = no_use; }
+    int TTS_ID() const { return m_lang_ja ? m_ttsid : 0; }
+    bool IsEnable_2ndLang() const { return m_enable_2ndlang; }
+    void AudioStart();
+    void AudioEnd();
+
+    // Choosing the voice source from setting 77 and what runs.
+    void Change_VoiceSource();
+    bool IsActive(int vouce_source_id);
+    int Get_VoiceSourceID() const { return m_vsource; }
+    bool IsEditReadSR() const { return m_vsource != 1 && m_vsource != 3; }
+    bool IsAllSpeakSR() const;
+    int Get_ListMaxLength() const { return m_vsource == 5 ? 63 : 255; }
+
+    bool IsBlockMode() const { return m_block_mode; }
+    CTtsSapi* Sapi() const { return m_sapi; }
+
+    // The language filters handed to the engine wrapper.
+    static const QString kJapaneseIds;
+    static const QString kEnglishIds;
+
+private:
+    void Init_Tts();
+    int Get_IndexByName(const QString& text, bool second_lang);
+    void Load_TtsSetting();
+    void Poll_Tick();
+    void Set_Indicator(bool speaking);
+    VoiceSourceAdapter* Adapter(int vsource) const;
+
+    CTtsSapi* m_sapi = nullptr;
+    QTimer* m_timer = nullptr;
+    bool m_own_timer = false;
+    std::map<int, VoiceSourceAdapter*> m_adapters;
+    SpeechWindow* m_window = nullptr;
+    VoiceMenuReading* m_menu = nullptr;
+    ReadConv* m_readconv = nullptr;
+    DetailedReading* m_detailed = nullptr;
+
+    int m_vsource = 1;
+    bool m_lang_ja = false;
+    bool m_tts_ready = false;
+    bool m_enable_2ndlang = false;
+    bool m_no_use_2ndlang = false;
+    bool m_block_mode = false;
+    bool m_no_speak = false;
+    int m_ttsid = 0;
+    bool m_focus_move = false;
+    QStringList m_vc_parts;  // element k (1-based) at index k - 1; the last part is element 1
+    int m_vc_count = 0;
+    bool m_vc_enable = false;
+    bool m_speaking = false;
+    bool m_in_vc = false;
+    VbRegExp m_sep_regexp;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "speech/EngineWorker.h"
+#include "speech/TtsEngine.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+// The SAPI 4 family: espeak-ng in-process. Synthesis runs on the engine's worker; the samples
+// go to the sound device (pcaudiolib) or, where none can be opened or when asked, nowhere but
+// a counter. Texts are plain text: neither SSML nor espeak's embedded commands are taken from
+// them.
+class EspeakEngine final : public TtsEngine {
+    Q_OBJECT
+public:
+    enum class Output { Device, Memory };
+    explicit EspeakEngine(Output output = Output::Device, QObject* parent = nullptr);
+    ~EspeakEngine() override;
+
+    int family() const override { return 4; }
+    bool start(int timeoutMs) override;
+    QList<TtsVoice> voices() const override { return m_voices; }
+    bool selectVoice(int index) override;
+    void speak(const QString& text) override;
+    void stop() override;
+    bool isSpeaking() const override { return m_speaking; }
+    Range range(Param param) const override;
+    void setParam(Param param, int value) override;
+    int param(Param param) const override;
+
+    // Samples synthesized so far by this engine.
+    qint64 samplesProduced() const;
+
+    struct Shared;
+    // Reports of the worker, delivered on the engine's thread.
+    void onBegin(quint64 gen);
+    void onEnd(quint64 gen);
+
+private:
+    std::shared_ptr<Shared> m_shared;
+    std::unique_ptr<EngineWorker> m_worker;
+    QList<TtsVoice> m_voices;
+    int m_voice = -1;
+    std::array<int, 3> m_params{100, 205, 50};
+    bool m_present = false;
+    bool m_speaking = false;
+    bool m_begun = false;
+    quint64 m_gen = 0;
+};

@@ -1,0 +1,306 @@
+#include "speech/SpeechDispatcherEngine.h"
+
+#include <libspeechd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+struct SpeechDispatcherEngine::Shared {
+    SPDConnection* conn = nullptr;  // used on the worker only
+    int lastSaidId = 0;             // worker only
+    std::atomic<int> clientId{-1};
+    std::atomic<int> staleUpTo{0};  // events of messages up to this id are old news
+    std::atomic<quint64> gen{0};    // generation of the text the worker said last
+    std::function<void(std::function<void()>)> notify;
+    SpeechDispatcherEngine* engine = nullptr;  // touched only inside notified functions
+
+    // Start-up result, handed over under the mutex.
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool startDone = false;
+    bool startOk = false;
+    bool abandoned = false;
+    QList<TtsVoice> voices;
+};
+
+namespace {
+
+// libspeechd callbacks carry no user data: the connection is found by its client id.
+std::mutex g_registryMutex;
+std::map<int, std::weak_ptr<SpeechDispatcherEngine::Shared>>& registry()
+{
+    static std::map<int, std::weak_ptr<SpeechDispatcherEngine::Shared>> map;
+    return map;
+}
+
+void onEvent(size_t msgId, size_t clientId, SPDNotificationType type)
+{
+    std::shared_ptr<SpeechDispatcherEngine::Shared> shared;
+    {
+        std::lock_guard<std::mutex> lock(g_registryMutex);
+        auto it = registry().find(static_cast<int>(clientId));
+        if (it != registry().end())
+            shared = it->second.lock();
+    }
+    if (!shared || static_cast<int>(msgId) <= shared->staleUpTo.load())
+        return;
+    const quint64 gen = shared->gen.load();
+    const bool begin = type == SPD_EVENT_BEGIN;
+    shared->notify([weak = std::weak_ptr<SpeechDispatcherEngine::Shared>(shared), gen, begin] {
+        auto s = weak.lock();
+        // Runs on the engine's thread; the engine is alive, or this call was dropped with it.
+        if (!s || !s->engine)
+            return;
+        if (begin)
+            s->engine->onBegin(gen);
+        else
+            s->engine->onEnd(gen);
+    });
+}
+
+void closeConnection(SpeechDispatcherEngine::Shared& shared)
+{
+    if (!shared.conn)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(g_registryMutex);
+        registry().erase(shared.clientId.load());
+    }
+    spd_close(shared.conn);
+    shared.conn = nullptr;
+}
+
+QString fromUtf8(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+}  // namespace
+
+SpeechDispatcherEngine::SpeechDispatcherEngine(QObject* parent)
+    : TtsEngine(parent), m_shared(std::make_shared<Shared>())
+{
+    m_worker = std::make_unique<EngineWorker>(this);
+    m_shared->notify = m_worker->notifier();
+    m_shared->engine = this;
+    m_watchdog.setSingleShot(true);
+    connect(&m_watchdog, &QTimer::timeout, this, &SpeechDispatcherEngine::onNoAnswer);
+}
+
+SpeechDispatcherEngine::~SpeechDispatcherEngine()
+{
+    m_shared->engine = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->abandoned = true;
+    }
+    m_worker->clearPending();
+    m_worker->post([shared = m_shared] { closeConnection(*shared); });
+    m_worker.reset();
+}
+
+bool SpeechDispatcherEngine::start(int timeoutMs)
+{
+    if (m_present)
+        return true;
+    m_worker->post([shared = m_shared] {
+        QList<TtsVoice> voices;
+        char* error = nullptr;
+        SPDConnectionAddress* address = spd_get_default_address(&error);
+        free(error);
+        error = nullptr;
+        SPDConnection* conn = address ? spd_open2("ferlane", "main", nullptr, SPD_MODE_THREADED,
+                                                  address, 1, &error)
+                                      : nullptr;
+        free(error);
+        if (address)
+            SPDConnectionAddress__free(address);
+        // Plain text mode: no markup in a page reaches the synthesizer. libspeechd hands out a
+        // connection even when the daemon never answered; this first command shows whether
+        // anyone is there.
+        if (conn && spd_set_data_mode(conn, SPD_DATA_TEXT) != 0) {
+            spd_close(conn);
+            conn = nullptr;
+        }
+        if (conn) {
+            shared->conn = conn;
+            shared->clientId = spd_get_client_id(conn);
+            {
+                std::lock_guard<std::mutex> lock(g_registryMutex);
+                registry()[shared->clientId.load()] = shared;
+            }
+            conn->callback_begin = onEvent;
+            conn->callback_end = onEvent;
+            conn->callback_cancel = onEvent;
+            spd_set_notification_on(conn, SPD_BEGIN);
+            spd_set_notification_on(conn, SPD_END);
+            spd_set_notification_on(conn, SPD_CANCEL);
+            char** modules = spd_list_modules(conn);
+            for (int m = 0; modules && modules[m]; ++m) {
+                if (spd_set_output_module(conn, modules[m]) != 0)
+                    continue;
+                SPDVoice** list = spd_list_synthesis_voices(conn);
+                for (int v = 0; list && list[v]; ++v) {
+                    // Variants multiply every voice (espeak-ng offers thousands); the plain
+                    // voices are what a spoken list can offer.
+                    const QString variant = fromUtf8(list[v]->variant);
+                    if (!variant.isEmpty() && variant != QLatin1String("none"))
+                        continue;
+                    TtsVoice voice;
+                    voice.name = fromUtf8(list[v]->name);
+                    voice.language = fromUtf8(list[v]->language);
+                    voice.product = fromUtf8(modules[m]);
+                    voice.id = voice.product + QLatin1Char('/') + voice.name;
+                    voices.append(voice);
+                }
+                free_spd_voices(list);
+            }
+            for (int m = 0; modules && modules[m]; ++m)
+                free(modules[m]);
+            free(modules);
+        }
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        if (shared->abandoned) {
+            closeConnection(*shared);
+            return;
+        }
+        shared->startDone = true;
+        shared->startOk = conn != nullptr;
+        shared->voices = voices;
+        shared->ready.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(m_shared->mutex);
+    const bool answered = m_shared->ready.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                                   [&] { return m_shared->startDone; });
+    if (!answered) {
+        // Too slow: absent for this run; a late connection is closed again.
+        m_shared->abandoned = true;
+        m_responsive = false;
+        return false;
+    }
+    m_present = m_shared->startOk;
+    m_voices = m_shared->voices;
+    return m_present;
+}
+
+bool SpeechDispatcherEngine::selectVoice(int index)
+{
+    if (!m_present || index < 0 || index >= m_voices.size())
+        return false;
+    const QByteArray module = m_voices.at(index).product.toUtf8();
+    const QByteArray name = m_voices.at(index).name.toUtf8();
+    m_worker->post([shared = m_shared, module, name] {
+        if (!shared->conn)
+            return;
+        spd_set_output_module(shared->conn, module.constData());
+        spd_set_synthesis_voice(shared->conn, name.constData());
+    });
+    return true;
+}
+
+void SpeechDispatcherEngine::speak(const QString& text)
+{
+    const quint64 gen = ++m_gen;
+    m_speaking = true;
+    m_begun = false;
+    if (!m_present || !m_responsive) {
+        QMetaObject::invokeMethod(this, [this, gen] { onEnd(gen); }, Qt::QueuedConnection);
+        return;
+    }
+    // Control characters mean nothing to a listener and some synthesizers act on them.
+    QString plain = text;
+    for (QChar& c : plain) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    }
+    const QByteArray bytes = plain.toUtf8();
+    m_worker->post([shared = m_shared, bytes, gen] {
+        shared->staleUpTo = shared->lastSaidId;
+        shared->gen = gen;
+        const int id = shared->conn ? spd_say(shared->conn, SPD_TEXT, bytes.constData()) : -1;
+        if (id > 0) {
+            shared->lastSaidId = id;
+            return;
+        }
+        shared->notify([weak = std::weak_ptr<Shared>(shared), gen] {
+            if (auto s = weak.lock(); s && s->engine)
+                s->engine->onEnd(gen);
+        });
+    });
+    m_watchdog.start(m_answerTimeoutMs);
+}
+
+void SpeechDispatcherEngine::stop()
+{
+    if (!m_present || !m_responsive)
+        return;
+    m_worker->post([shared = m_shared] {
+        if (shared->conn)
+            spd_cancel(shared->conn);
+    });
+}
+
+TtsEngine::Range SpeechDispatcherEngine::range(Param param) const
+{
+    return param == Volume ? Range{0, 100} : Range{-10, 10};
+}
+
+void SpeechDispatcherEngine::setParam(Param param, int value)
+{
+    const Range r = range(param);
+    value = qBound(qMin(r.level0, r.level10), value, qMax(r.level0, r.level10));
+    m_params[param] = value;
+    if (!m_present)
+        return;
+    m_worker->post([shared = m_shared, param, value] {
+        if (!shared->conn)
+            return;
+        switch (param) {
+        case Volume:
+            spd_set_volume(shared->conn, value * 2 - 100);
+            break;
+        case Speed:
+            spd_set_voice_rate(shared->conn, value * 10);
+            break;
+        case Pitch:
+            spd_set_voice_pitch(shared->conn, value * 10);
+            break;
+        }
+    });
+}
+
+int SpeechDispatcherEngine::param(Param param) const
+{
+    return m_params[param];
+}
+
+void SpeechDispatcherEngine::onBegin(quint64 gen)
+{
+    if (gen != m_gen || !m_speaking || m_begun)
+        return;
+    m_begun = true;
+    m_watchdog.stop();
+    emit audioStarted();
+}
+
+void SpeechDispatcherEngine::onEnd(quint64 gen)
+{
+    if (gen != m_gen || !m_speaking)
+        return;
+    m_speaking = false;
+    m_watchdog.stop();
+    emit audioEnded();
+}
+
+void SpeechDispatcherEngine::onNoAnswer()
+{
+    if (!m_speaking || m_begun)
+        return;
+    // The daemon did not take the text up: it counts as gone, and the speech as ended.
+    m_responsive = false;
+    m_worker->clearPending();
+    onEnd(m_gen);
+}

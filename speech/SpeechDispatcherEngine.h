@@ -1,0 +1,57 @@
+#pragma once
+
+#include "speech/EngineWorker.h"
+#include "speech/TtsEngine.h"
+
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+// The SAPI 5 family: the voices of the user's speech-dispatcher, reached through libspeechd
+// (the address from SPEECHD_ADDRESS, else the default socket; the daemon is started on demand
+// as libspeechd does). Texts go as plain text, never SSML. Only this connection's own speech
+// is ever stopped (spd_cancel, never spd_cancel_all, which would silence the user's screen
+// reader too). Every call to the daemon runs on the engine's worker; a daemon that does not
+// answer in time counts as absent, and one that stops answering ends the speech it holds.
+class SpeechDispatcherEngine final : public TtsEngine {
+    Q_OBJECT
+public:
+    explicit SpeechDispatcherEngine(QObject* parent = nullptr);
+    ~SpeechDispatcherEngine() override;
+
+    int family() const override { return 5; }
+    bool start(int timeoutMs) override;
+    QList<TtsVoice> voices() const override { return m_voices; }
+    bool selectVoice(int index) override;
+    void speak(const QString& text) override;
+    void stop() override;
+    bool isSpeaking() const override { return m_speaking; }
+    Range range(Param param) const override;
+    void setParam(Param param, int value) override;
+    int param(Param param) const override;
+
+    // How long a spoken text may go without the daemon reporting its start.
+    void setAnswerTimeout(int ms) { m_answerTimeoutMs = ms; }
+    bool isResponsive() const { return m_responsive; }
+
+    struct Shared;
+    // The daemon's reports, delivered on the engine's thread; `gen` is the text they belong to.
+    void onBegin(quint64 gen);
+    void onEnd(quint64 gen);
+
+private:
+    void onNoAnswer();
+
+    std::shared_ptr<Shared> m_shared;
+    std::unique_ptr<EngineWorker> m_worker;
+    QList<TtsVoice> m_voices;
+    std::array<int, 3> m_params{100, 0, 0};
+    bool m_present = false;
+    bool m_responsive = true;
+    bool m_speaking = false;
+    bool m_begun = false;
+    quint64 m_gen = 0;
+    int m_answerTimeoutMs = 5000;
+    QTimer m_watchdog;
+};

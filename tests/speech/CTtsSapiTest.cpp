@@ -1,0 +1,207 @@
+// The engine wrapper over recording engines of both families.
+#include "tests/speech/SpeechFakes.h"
+#include "tests/support/TempHome.h"
+
+#include "core/CSettings.h"
+#include "core/GlobalDef.h"
+#include "speech/CSpeech.h"
+#include "speech/CTtsSapi.h"
+#include "speech/RecordingEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TtsVoice voice(const QString& name, const QString& lang, const QString& product = QStringLiteral("Rec"),
+               const QString& id = QString())
+{
+    return {name, product, lang, id.isEmpty() ? name : id};
+}
+
+class CTtsSapiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings.InitInstance();
+        GlobalDef::g_Settings = &settings;
+        CTtsSapi::setEngineFactory([this] {
+            std::vector<std::unique_ptr<TtsEngine>> engines;
+            if (modes) {
+                auto e = std::make_unique<RecordingEngine>(4);
+                e->setVoices(*modes);
+                e->setAutoFinish(false);
+                sapi4 = e.get();
+                engines.push_back(std::move(e));
+            }
+            if (tokens) {
+                auto e = std::make_unique<RecordingEngine>(5);
+                e->setVoices(*tokens);
+                e->setAutoFinish(false);
+                sapi5 = e.get();
+                engines.push_back(std::move(e));
+            }
+            return engines;
+        });
+    }
+    void TearDown() override
+    {
+        CTtsSapi::setEngineFactory({});
+        GlobalDef::g_Settings = nullptr;
+    }
+
+    TempHome home;
+    CSettings settings;
+    std::optional<QList<TtsVoice>> modes;
+    std::optional<QList<TtsVoice>> tokens;
+    RecordingEngine* sapi4 = nullptr;
+    RecordingEngine* sapi5 = nullptr;
+    CTtsSapi tts;
+};
+
+}  // namespace
+
+TEST_F(CTtsSapiTest, NoEnginesGiveEmptyListsAndSpeakNothing)
+{
+    EXPECT_FALSE(tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true));
+    EXPECT_EQ(tts.Get_Num(0), 0);
+    EXPECT_EQ(tts.Get_Num(1), 0);
+    EXPECT_FALSE(tts.Speak(0, QStringLiteral("x"), 0, true, true));
+    EXPECT_EQ(tts.Get_Name(0, 1), QString());
+}
+
+TEST_F(CTtsSapiTest, LanguageFiltersOfBothFamilies)
+{
+    modes = QList<TtsVoice>{voice(QStringLiteral("ja4"), QStringLiteral("ja")),
+                            voice(QStringLiteral("us4"), QStringLiteral("en-us"))};
+    tokens = QList<TtsVoice>{voice(QStringLiteral("Sample TTS Voice"), QStringLiteral("en-US")),
+                             voice(QStringLiteral("jp5"), QStringLiteral("ja")),
+                             voice(QStringLiteral("gb5"), QStringLiteral("en-gb-x-rp")),
+                             voice(QStringLiteral("dt5"), QStringLiteral("ja"), QStringLiteral("Rec"),
+                                   QStringLiteral("HKLM\\Tokens\\DTalker_1")),
+                             voice(QStringLiteral("fr5"), QStringLiteral("fr"))};
+    // Japanese interface: a 1041 mode passes "17,1041,411", a 1033 mode passes neither.
+    EXPECT_TRUE(tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true));
+    ASSERT_EQ(tts.Get_Num(0), 2);
+    EXPECT_EQ(tts.Get_Name(0, 1), QStringLiteral("Rec ja4"));
+    EXPECT_EQ(tts.Get_Name(0, 2), QStringLiteral("jp5"));
+    ASSERT_EQ(tts.Get_Num(1), 1);
+    EXPECT_EQ(tts.Get_Name(1, 1), QStringLiteral("gb5"));
+    EXPECT_EQ(tts.Get_Name(1, 2), QString());
+    EXPECT_EQ(tts.Get_ProductName(0, 1), QStringLiteral("Rec"));
+    EXPECT_EQ(tts.Get_ProductName(0, 2), QString()) << "a family 5 entry has no product name";
+
+    // English interface: list 1 has no filter and takes everything, sample voice included.
+    EXPECT_TRUE(tts.InitInstance(CSpeech::kEnglishIds, QString(), false));
+    EXPECT_EQ(tts.Get_Num(0), 1);
+    EXPECT_EQ(tts.Get_Name(0, 1), QStringLiteral("gb5"));
+    EXPECT_EQ(tts.Get_Num(1), 7);
+}
+
+TEST_F(CTtsSapiTest, SelectingAProductSetsItsCodeAndResetsTheSecondList)
+{
+    modes = QList<TtsVoice>{voice(QStringLiteral("a"), QStringLiteral("ja"), QStringLiteral("Document Talker")),
+                            voice(QStringLiteral("b"), QStringLiteral("ja"), QStringLiteral("ProTALKER"))};
+    tokens = QList<TtsVoice>{voice(QStringLiteral("e1"), QStringLiteral("en-US")),
+                             voice(QStringLiteral("e2"), QStringLiteral("en-US"))};
+    settings.Set_(8, QStringLiteral("2"));
+    ASSERT_TRUE(tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true));
+    tts.Select_(0, 1);
+    EXPECT_EQ(tts.Get_TTSID(), 2);
+    tts.Select_(0, 2);
+    EXPECT_EQ(tts.Get_TTSID(), 1);
+    tts.Select_(0, 3);  // outside the list: nothing
+    EXPECT_EQ(tts.Get_TTSID(), 1);
+    EXPECT_EQ(sapi4->selected(), 1);
+
+    // The next second-language text first selects the voice of setting 8.
+    ASSERT_TRUE(tts.Speak(1, QStringLiteral("hello"), 0, true, true));
+    EXPECT_EQ(sapi5->selected(), 1);
+    EXPECT_TRUE(tts.IsSapi5());
+    EXPECT_TRUE(tts.Speaking(1, false)) << "speaking from Speak on, before the engine starts";
+    sapi5->finish();
+    EXPECT_FALSE(tts.Speaking(1, false));
+}
+
+TEST_F(CTtsSapiTest, LevelsMapOntoEachFamily)
+{
+    modes = QList<TtsVoice>{voice(QStringLiteral("a"), QStringLiteral("ja"))};
+    tokens = QList<TtsVoice>{voice(QStringLiteral("b"), QStringLiteral("ja"))};
+    ASSERT_FALSE(tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true));
+    sapi4->setRange(TtsEngine::Pitch, {50, 250});
+    sapi4->setRange(TtsEngine::Speed, {0, 5});
+    tts.Select_(0, 1);
+    struct Case {
+        int level, tone, pitch;
+    };
+    for (const Case c : {Case{3, 1, 70}, Case{9, 2, 250}, Case{5, 0, 150}}) {
+        tts.Set_Pitch(0, c.level, c.tone);
+        EXPECT_EQ(sapi4->param(TtsEngine::Pitch), c.pitch) << c.level << "/" << c.tone;
+        EXPECT_EQ(tts.Get_Pitch(0), c.tone == 0 ? c.level : (c.tone == 1 ? 1 : 10));
+    }
+    // Halves round to even: 5 x 5 / 10 = 2.5 -> 2, 5 x 7 / 10 = 3.5 -> 4.
+    tts.Set_Speed(0, 5);
+    EXPECT_EQ(sapi4->param(TtsEngine::Speed), 2);
+    tts.Set_Speed(0, 7);
+    EXPECT_EQ(sapi4->param(TtsEngine::Speed), 4);
+
+    tts.Select_(0, 2);
+    tts.Set_Volume(0, 7);
+    tts.Set_Speed(0, 3);
+    EXPECT_EQ(sapi5->param(TtsEngine::Volume), 70);
+    EXPECT_EQ(sapi5->param(TtsEngine::Speed), -4);
+    EXPECT_EQ(tts.Get_Speed(0), 3);
+}
+
+TEST_F(CTtsSapiTest, TheToneReachesFamily5AsPitchNeverAsMarkup)
+{
+    tokens = QList<TtsVoice>{voice(QStringLiteral("j"), QStringLiteral("ja")),
+                             voice(QStringLiteral("e"), QStringLiteral("en-US"))};
+    ASSERT_TRUE(tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true));
+    tts.Select_(0, 1);
+    tts.Select_(1, 1);
+    struct Case {
+        int pitch, tone, engine;
+    };
+    for (const Case c : {Case{5, 0, 0}, Case{5, 1, -8}, Case{8, 2, 10}}) {
+        tts.Set_Pitch(0, c.pitch, 0);
+        const QString page = QStringLiteral("<silence msec='99999'/>a|b");
+        tts.Speak(0, page, c.tone, true, true);
+        EXPECT_EQ(sapi5->param(TtsEngine::Pitch), c.engine);
+        EXPECT_EQ(sapi5->spoken().last().text, QStringLiteral("<silence msec='99999'/>a b"));
+    }
+}
+
+TEST_F(CTtsSapiTest, EnglishListWordsAndAngleBrackets)
+{
+    tokens = QList<TtsVoice>{voice(QStringLiteral("e"), QStringLiteral("en-US"))};
+    ASSERT_FALSE(tts.InitInstance(CSpeech::kEnglishIds, QStringLiteral("999"), false));
+    tts.Select_(0, 1);
+    tts.Speak(0, QStringLiteral("<b>"), 0, true, true);
+    EXPECT_EQ(sapi5->spoken().last().text, QStringLiteral(" less-than b greater-than "));
+    // Each word needs a delimiter of its own on both sides.
+    tts.Speak(0, QStringLiteral("the (1th) and 2th 3th 1th 1th."), 0, true, true);
+    EXPECT_EQ(sapi5->spoken().last().text, QStringLiteral("the (first) and second third first 1th."));
+}
+
+TEST_F(CTtsSapiTest, StopReachesFamily5WhenItIsTheOnlyEngine)
+{
+    tokens = QList<TtsVoice>{voice(QStringLiteral("j"), QStringLiteral("ja"))};
+    ASSERT_FALSE(tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true));
+    tts.Select_(0, 1);
+    tts.SpeakStop(0, true);
+    EXPECT_EQ(sapi5->stopCount(), 1);
+    tts.SpeakStop(1, false);
+    EXPECT_EQ(sapi5->stopCount(), 1);
+}
+
+TEST(CTtsSapiHelpers, LanguageIdsAndProductCodes)
+{
+    EXPECT_EQ(CTtsSapi::LanguageId(QStringLiteral("ja")), 0x411);
+    EXPECT_EQ(CTtsSapi::LanguageId(QStringLiteral("en-US")), 0x409);
+    EXPECT_EQ(CTtsSapi::LanguageId(QStringLiteral("en-gb-scotland")), 0x809);
+    EXPECT_EQ(CTtsSapi::LanguageId(QStringLiteral("en_029")), 0x2409);
+    EXPECT_EQ(CTtsSapi::LanguageId(QStringLiteral("de")), 0);
+    EXPECT_EQ(CTtsSapi::ProductCode(QStringLiteral("DTalker for OSW")), 2);
+    EXPECT_EQ(CTtsSapi::ProductCode(QStringLiteral("Toshiba Text-to-Speech")), 4);
+    EXPECT_EQ(CTtsSapi::ProductCode(QStringLiteral("protalker")), 0);
+}

@@ -1,0 +1,181 @@
+// The real engines: espeak-ng in-process (synthesis to memory) and a private speech-dispatcher.
+#include "tests/speech/PrivateSpeechDispatcher.h"
+#include "tests/speech/SpeechFakes.h"
+#include "tests/support/TempHome.h"
+
+#include "core/CSettings.h"
+#include "core/GlobalDef.h"
+#include "speech/CSpeech.h"
+#include "speech/CTtsSapi.h"
+#include "speech/EspeakEngine.h"
+#include "speech/SpeechDispatcherEngine.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+int indexOfLanguage(const QList<TtsVoice>& voices, const QString& prefix)
+{
+    for (int i = 0; i < voices.size(); ++i) {
+        if (voices.at(i).language.startsWith(prefix))
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(EspeakEngine, SynthesizesToMemoryAndReportsStartAndEnd)
+{
+    EspeakEngine engine(EspeakEngine::Output::Memory);
+    ASSERT_TRUE(engine.start(10000));
+    const int english = indexOfLanguage(engine.voices(), QStringLiteral("en"));
+    ASSERT_GE(english, 0);
+    EXPECT_GE(indexOfLanguage(engine.voices(), QStringLiteral("ja")), 0) << "Japanese voice";
+    ASSERT_TRUE(engine.selectVoice(english));
+
+    QSignalSpy started(&engine, &TtsEngine::audioStarted);
+    QSignalSpy ended(&engine, &TtsEngine::audioEnded);
+    engine.speak(QStringLiteral("Hello world"));
+    EXPECT_TRUE(engine.isSpeaking());
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_FALSE(engine.isSpeaking());
+    EXPECT_GT(engine.samplesProduced(), 1000);
+}
+
+TEST(EspeakEngine, StopEndsALongText)
+{
+    EspeakEngine engine(EspeakEngine::Output::Memory);
+    ASSERT_TRUE(engine.start(10000));
+    QSignalSpy ended(&engine, &TtsEngine::audioEnded);
+    QString longText;
+    for (int i = 0; i < 400; ++i)
+        longText += QStringLiteral("This sentence is here to keep the synthesizer busy. ");
+    engine.speak(longText);
+    engine.stop();
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
+    EXPECT_FALSE(engine.isSpeaking());
+}
+
+TEST(EspeakEngine, ControlCharactersOfATextAreNotCommands)
+{
+    // Ctrl+A starts an embedded command in espeak ("\x01" "0v" would be volume 0): the text
+    // must still be spoken.
+    EspeakEngine engine(EspeakEngine::Output::Memory);
+    ASSERT_TRUE(engine.start(10000));
+    QSignalSpy ended(&engine, &TtsEngine::audioEnded);
+    const qint64 before = engine.samplesProduced();
+    engine.speak(QStringLiteral("\x01" "0v\x01" "1000S hello there"));
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
+    EXPECT_GT(engine.samplesProduced() - before, 1000);
+}
+
+TEST(SpeechDispatcherEngine, SpeaksThroughAPrivateDaemonAndReturnsToIdle)
+{
+    TempHome home;
+    PrivateSpeechDispatcher daemon(home.root() + QStringLiteral("/runtime"));
+    ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
+
+    SpeechDispatcherEngine engine;
+    ASSERT_TRUE(engine.start(20000));
+    const int english = indexOfLanguage(engine.voices(), QStringLiteral("en"));
+    ASSERT_GE(english, 0);
+    EXPECT_TRUE(engine.selectVoice(english));
+    engine.setParam(TtsEngine::Speed, 10);
+
+    QSignalSpy started(&engine, &TtsEngine::audioStarted);
+    QSignalSpy ended(&engine, &TtsEngine::audioEnded);
+    engine.speak(QStringLiteral("<speak><prosody volume=\"0\">hello</prosody></speak>"));
+    EXPECT_TRUE(engine.isSpeaking());
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 20000));
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_FALSE(engine.isSpeaking());
+
+    // A stop ends what plays; the next text is spoken again.
+    QString longText;
+    for (int i = 0; i < 50; ++i)
+        longText += QStringLiteral("A long text for the daemon to chew on. ");
+    engine.speak(longText);
+    engine.stop();
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 2; }, 20000));
+    engine.speak(QStringLiteral("again"));
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 3; }, 20000));
+    EXPECT_TRUE(engine.isResponsive());
+}
+
+TEST(SpeechDispatcherEngine, ADaemonThatDoesNotAnswerCountsAsAbsent)
+{
+    TempHome home;
+    // A socket that takes the connection and never says a word.
+    const QByteArray path = QFile::encodeName(home.root() + QStringLiteral("/runtime/mute.sock"));
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<size_t>(path.size()), sizeof(addr.sun_path));
+    memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    qputenv("SPEECHD_ADDRESS", "unix_socket:" + path);
+
+    {
+        SpeechDispatcherEngine engine;
+        EXPECT_FALSE(engine.start(300));
+        EXPECT_TRUE(engine.voices().isEmpty());
+        QSignalSpy ended(&engine, &TtsEngine::audioEnded);
+        engine.speak(QStringLiteral("nobody listens"));
+        EXPECT_TRUE(waitFor([&] { return ended.count() == 1; }, 5000));
+    }
+    qunsetenv("SPEECHD_ADDRESS");
+    close(listener);
+}
+
+// The whole road: CSpeech chooses SAPI (setting 77 = 3), the engine wrapper hands the text to
+// speech-dispatcher, and the speaking flag follows the daemon's reports.
+TEST(SpeechDispatcherEngine, CSpeechSpeaksThroughTheDaemon)
+{
+    TempHome home;
+    PrivateSpeechDispatcher daemon(home.root() + QStringLiteral("/runtime"));
+    ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
+    CSettings settings;
+    settings.InitInstance();
+    settings.Set_(77, QStringLiteral("3"));
+    GlobalDef::g_Settings = &settings;
+    CTtsSapi::setEngineFactory([] {
+        std::vector<std::unique_ptr<TtsEngine>> engines;
+        engines.push_back(std::make_unique<SpeechDispatcherEngine>());
+        return engines;
+    });
+    CTtsSapi::setStartTimeout(20000);
+    const QString logPath = home.path(QStringLiteral("speech.log"));
+    qputenv("FERLANE_SPEECH_LOG", QFile::encodeName(logPath));
+    {
+        CSpeech speech;
+        FakeWindow window;
+        speech.Set_Window(&window);
+        ASSERT_TRUE(speech.InitInstance(nullptr, false));
+        ASSERT_EQ(speech.Get_VoiceSourceID(), 3);
+        speech.Speak(QStringLiteral("Hello from the program"), true, 0);
+        EXPECT_TRUE(speech.Speaking(false));
+        EXPECT_TRUE(speech.IsBlockMode());
+        ASSERT_TRUE(waitFor([&] { return !speech.Speaking(false); }, 20000));
+        EXPECT_FALSE(speech.IsBlockMode());
+        EXPECT_FALSE(speech.Speaking(true));
+    }
+    qunsetenv("FERLANE_SPEECH_LOG");
+    CTtsSapi::setEngineFactory({});
+    CTtsSapi::setStartTimeout(3000);
+    GlobalDef::g_Settings = nullptr;
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("0\tHello from the program\n"));
+}
