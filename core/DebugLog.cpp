@@ -2,6 +2,7 @@
 
 #include "core/GlobalDef.h"
 #include "core/TextFile.h"
+#include "core/VbRegExp.h"
 #include "platform/Clock.h"
 
 #include <QDateTime>
@@ -24,6 +25,8 @@ void DebugLog::Initialize(const QString& folder, bool debug, int keepDays)
 {
     m_lapStart = platform::monotonicSeconds();
     m_logging = debug;
+    // A pattern stopped at its limits counts as no match; debug mode wants to know.
+    VbRegExp::setLimitReporter([](const QString& message) { GlobalDef::Log(QStringLiteral("regexp: ") + message); });
     m_path = folder + QStringLiteral("/debug.log");
     if (!m_logging)
         return;

@@ -2,6 +2,7 @@
 
 #include "core/GlobalDef.h"
 #include "core/TextFile.h"
+#include "core/VbRegExp.h"
 #include "platform/Clock.h"
 #include "tests/support/TempHome.h"
 
@@ -107,4 +108,20 @@ TEST_F(DebugLogFiles, AMessageBoxIsShownOnlyWhileLogging)
     log.Append(QStringLiteral("loud"), true);
     GlobalDef::Set_Host(nullptr);
     EXPECT_EQ(host.shown, QStringList{QStringLiteral("loud")});
+}
+
+TEST_F(DebugLogFiles, APatternStoppedAtItsLimitIsWrittenInDebugMode)
+{
+    DebugLog log;
+    log.Initialize(home.path(), true, 1);
+    GlobalDef::g_DebugLog = &log;
+    GlobalDef::g_DebugMode = true;
+    VbRegExp runaway(QStringLiteral("(a+)+$"));
+    EXPECT_FALSE(runaway.Test(QString(40, QLatin1Char('a')) + QLatin1Char('!')));
+    EXPECT_TRUE(runaway.hitLimit());
+    GlobalDef::g_DebugMode = false;
+    GlobalDef::g_DebugLog = nullptr;
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(",regexp: "))) << qPrintable(lines[1]);
 }
