@@ -7,18 +7,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace ModuleText;
-
-namespace {
-
-// The value of a key line: everything after the first "=", or the whole line without one.
-QString valueOf(const QString& line)
-{
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    return eq < 0 ? line : line.mid(eq + 1);
-}
-
-}  // namespace
 
 bool CModuleParam::InitInstance(const QString& path)
 {

@@ -23,6 +23,17 @@ bool compiles(const QString& pattern, VbRegExp& re)
     return re.isValid();
 }
 
+// The number of the first rule whose pattern does not compile; 0 when every one does.
+template <typename Rule>
+qsizetype firstBroken(const QList<Rule>& rules, QString Rule::*pattern, VbRegExp& re)
+{
+    for (qsizetype k = 1; k <= rules.size(); ++k) {
+        if (!compiles(rules.at(k - 1).*pattern, re))
+            return k;
+    }
+    return 0;
+}
+
 QString num(qsizetype n)
 {
     return QString::number(n);
@@ -48,10 +59,8 @@ QString CModuleParam::validate(const QString& path, VbRegExp& re) const
             if (!isAddress(p.URL, re))
                 return section + QStringLiteral("URLが正しくありません");
         }
-        for (qsizetype j = 1; j <= p.RegSelects.size(); ++j) {
-            if (!compiles(p.RegSelects.at(j - 1).RegExp, re))
-                return section + num(j) + QStringLiteral("番目のRegSelect正規表現に文法エラーがあります");
-        }
+        if (const qsizetype j = firstBroken(p.RegSelects, &InputRegSelect::RegExp, re))
+            return section + num(j) + QStringLiteral("番目のRegSelect正規表現に文法エラーがあります");
         if (!compiles(p.RegCommentPattern, re))
             return section + QStringLiteral("RegComment正規表現に文法エラーがあります");
         if (p.Order.size() > 9)
@@ -81,30 +90,20 @@ QString CModuleParam::validate(const QString& path, VbRegExp& re) const
         return name + QStringLiteral("Titleセクションに記述漏れがあります");
     if (!compiles(r.TitleRegExp, re))
         return name + QStringLiteral("Titleセクションの正規表現に文法エラーがあります");
-    for (qsizetype k = 1; k <= r.T1.size(); ++k) {
-        if (!compiles(r.T1.at(k - 1).From, re))
-            return name + QStringLiteral("Titleセクションの") + num(k) + QStringLiteral("番目のBeforeReplaceに文法エラーがあります");
-    }
-    for (qsizetype k = 1; k <= r.T2.size(); ++k) {
-        if (!compiles(r.T2.at(k - 1).From, re))
-            return name + QStringLiteral("Titleセクションの") + num(k) + QStringLiteral("番目のAfterReplaceに文法エラーがあります");
-    }
+    if (const qsizetype k = firstBroken(r.T1, &ReplaceRule::From, re))
+        return name + QStringLiteral("Titleセクションの") + num(k) + QStringLiteral("番目のBeforeReplaceに文法エラーがあります");
+    if (const qsizetype k = firstBroken(r.T2, &ReplaceRule::From, re))
+        return name + QStringLiteral("Titleセクションの") + num(k) + QStringLiteral("番目のAfterReplaceに文法エラーがあります");
 
     if (!r.BodyRegExp.isEmpty() && r.Body.isEmpty())
         return name + QStringLiteral("Bodyセクションに記述漏れがあります");
     if (!compiles(r.BodyRegExp, re))
         return name + QStringLiteral("Bodyセクションの正規表現に文法エラーがあります");
-    for (qsizetype k = 1; k <= r.B1.size(); ++k) {
-        if (!compiles(r.B1.at(k - 1).From, re))
-            return name + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のBeforeReplaceに文法エラーがあります");
-    }
-    for (qsizetype k = 1; k <= r.B2.size(); ++k) {
-        if (!compiles(r.B2.at(k - 1).From, re))
-            return name + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のAfterReplaceに文法エラーがあります");
-    }
-    for (qsizetype k = 1; k <= r.Symbols.size(); ++k) {
-        if (!compiles(r.Symbols.at(k - 1).RegExp, re))
-            return name + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のSymbolReplaceの正規表現に文法エラーがあります");
-    }
+    if (const qsizetype k = firstBroken(r.B1, &ReplaceRule::From, re))
+        return name + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のBeforeReplaceに文法エラーがあります");
+    if (const qsizetype k = firstBroken(r.B2, &ReplaceRule::From, re))
+        return name + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のAfterReplaceに文法エラーがあります");
+    if (const qsizetype k = firstBroken(r.Symbols, &SymbolRule::RegExp, re))
+        return name + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のSymbolReplaceの正規表現に文法エラーがあります");
     return {};
 }

@@ -8,12 +8,6 @@ using namespace ModuleText;
 
 namespace {
 
-QString valueOf(const QString& line)
-{
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    return eq < 0 ? line : line.mid(eq + 1);
-}
-
 // A flag of a control line: the two characters at a 0-based position are exactly ",1".
 bool flagAt(const QString& text, qsizetype position)
 {
@@ -27,15 +21,26 @@ QString flagText(const QString& line, qsizetype keyLength)
     return eq < 0 ? QString() : line.mid(keyLength, eq - keyLength);
 }
 
+// The Label or Tag of the control that an entry of the ordered list names (not a RegSelect).
+QString labelOrTag(const InputPage& p, const OrderEntry& e, bool label)
+{
+    auto pick = [&](const auto& list) {
+        const auto& control = list.at(e.Index - 1);
+        return label ? control.Label : control.Tag;
+    };
+    switch (e.Kind) {
+    case KindText: return pick(p.Texts);
+    case KindArea: return pick(p.Areas);
+    case KindSelect: return pick(p.Selects);
+    case KindRadio: return pick(p.Radios);
+    case KindCheck: return pick(p.Checks);
+    default: return {};
+    }
+}
+
 QString restoreCommaSemicolon(const QString& field)
 {
     return restore(restore(field, EscComma), EscSemicolon);
-}
-
-template <typename T>
-const T* at(const QList<T>& list, int idx)
-{
-    return idx >= 1 && idx <= list.size() ? &list.at(idx - 1) : nullptr;
 }
 
 }  // namespace
@@ -206,7 +211,7 @@ void CModuleParam::readRegSelectControl(InputPage& page, const QString& line)
 
 const InputPage* CModuleParam::page(int input_idx) const
 {
-    return at(m_pages, input_idx);
+    return itemAt(m_pages, input_idx);
 }
 
 int CModuleParam::Get_InputFormIdx(int input_idx) const
@@ -280,7 +285,7 @@ int CModuleParam::Get_InputOrderNum(int input_idx) const
 int CModuleParam::Get_InputOrder(int input_idx, int position) const
 {
     const InputPage* p = page(input_idx);
-    const OrderEntry* e = p ? at(p->Order, position) : nullptr;
+    const OrderEntry* e = p ? itemAt(p->Order, position) : nullptr;
     return e ? e->Kind : 0;
 }
 
@@ -293,7 +298,7 @@ int CModuleParam::Get_InputOrder2(int input_idx, const QString& ctrl_name) const
 QString CModuleParam::Get_InputOrderCtrlIdx(int input_idx, int position) const
 {
     const InputPage* p = page(input_idx);
-    const OrderEntry* e = p ? at(p->Order, position) : nullptr;
+    const OrderEntry* e = p ? itemAt(p->Order, position) : nullptr;
     return e ? QString::number(e->Index) : QString();
 }
 
@@ -316,38 +321,26 @@ int CModuleParam::Get_InputOrderIdx(int input_idx, const QString& ctrl_name) con
 QString CModuleParam::Get_InputOrderLabel(int input_idx, int position) const
 {
     const InputPage* p = page(input_idx);
-    const OrderEntry* e = p ? at(p->Order, position) : nullptr;
+    const OrderEntry* e = p ? itemAt(p->Order, position) : nullptr;
     if (!e)
         return {};
-    switch (e->Kind) {
-    case KindText: return p->Texts.at(e->Index - 1).Label;
-    case KindArea: return p->Areas.at(e->Index - 1).Label;
-    case KindSelect: return p->Selects.at(e->Index - 1).Label;
-    case KindRadio: return p->Radios.at(e->Index - 1).Label;
-    case KindCheck: return p->Checks.at(e->Index - 1).Label;
-    case KindRegSelect: return p->RegSelects.at(e->Index - 1).Label;
-    default: return {};
-    }
+    if (e->Kind == KindRegSelect)
+        return p->RegSelects.at(e->Index - 1).Label;
+    return labelOrTag(*p, *e, true);
 }
 
 QString CModuleParam::Get_InputOrderTag(int input_idx, int position, int regsel_idx) const
 {
     const InputPage* p = page(input_idx);
-    const OrderEntry* e = p ? at(p->Order, position) : nullptr;
+    const OrderEntry* e = p ? itemAt(p->Order, position) : nullptr;
     if (!e)
         return {};
-    switch (e->Kind) {
-    case KindText: return p->Texts.at(e->Index - 1).Tag;
-    case KindArea: return p->Areas.at(e->Index - 1).Tag;
-    case KindSelect: return p->Selects.at(e->Index - 1).Tag;
-    case KindRadio: return p->Radios.at(e->Index - 1).Tag;
-    case KindCheck: return p->Checks.at(e->Index - 1).Tag;
-    case KindRegSelect: {
-        const InputRegSelItem* item = at(p->RegSelects.at(e->Index - 1).Items, regsel_idx);
+    if (e->Kind == KindRegSelect) {
+        // A RegSelect has no Tag of its own: each of its items names a field.
+        const InputRegSelItem* item = itemAt(p->RegSelects.at(e->Index - 1).Items, regsel_idx);
         return item ? item->Tag : QString();
     }
-    default: return {};
-    }
+    return labelOrTag(*p, *e, false);
 }
 
 // The control getters: each looks its record up through the page's list of that kind, so a
@@ -370,7 +363,7 @@ FERLANE_CONTROL_GETTERS(RegSel, RegSelects)
     Type CModuleParam::name(int input_idx, int idx) const                                         \
     {                                                                                             \
         const InputPage* p = page(input_idx);                                                     \
-        const auto* c = p ? at(p->member, idx) : nullptr;                                         \
+        const auto* c = p ? itemAt(p->member, idx) : nullptr;                                         \
         return c ? c->field : Type();                                                             \
     }
 FERLANE_FIELD_GETTER(QString, Get_InputTextLabel, Texts, Label)
@@ -415,8 +408,8 @@ FERLANE_FIELD_GETTER(QString, Get_InputJudgeMessage, Judges, Message)
     QString CModuleParam::name(int input_idx, int idx, int item_idx) const                        \
     {                                                                                             \
         const InputPage* p = page(input_idx);                                                     \
-        const auto* c = p ? at(p->member, idx) : nullptr;                                         \
-        const auto* item = c ? at(c->items, item_idx) : nullptr;                                  \
+        const auto* c = p ? itemAt(p->member, idx) : nullptr;                                         \
+        const auto* item = c ? itemAt(c->items, item_idx) : nullptr;                                  \
         return item ? item->field : QString();                                                    \
     }
 FERLANE_ITEM_GETTER(Get_InputSelectOptionLabel, Selects, Options, Label)

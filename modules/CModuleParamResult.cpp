@@ -9,12 +9,6 @@ using namespace ModuleText;
 
 namespace {
 
-QString valueOf(const QString& line)
-{
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    return eq < 0 ? line : line.mid(eq + 1);
-}
-
 // "start,end": with more commas the start is the text before the first one and the end the
 // rest without commas, as the split pattern gives them.
 void readCutRegion(const QString& value, QList<CutRegion>& parts, VbRegExp& re)
@@ -64,12 +58,6 @@ void readSymbolRule(const QString& line, QList<SymbolRule>& rules)
         return;
     rules.append({restore(fields[0], EscComma), restore(fields[1], EscComma),
                   restore(fields[2], EscComma)});
-}
-
-template <typename T>
-const T* at(const QList<T>& list, qint64 idx)
-{
-    return idx >= 1 && idx <= list.size() ? &list.at(idx - 1) : nullptr;
 }
 
 }  // namespace
@@ -160,7 +148,7 @@ void CModuleParam::readResultKey(Section section, const QString& line, VbRegExp&
 #define FERLANE_RULE_GETTER(Type, IndexType, name, list, field)                                   \
     Type CModuleParam::name(IndexType idx) const                                                  \
     {                                                                                             \
-        const auto* rule = at(m_result.list, idx);                                                \
+        const auto* rule = itemAt(m_result.list, idx);                                                \
         return rule ? rule->field : Type();                                                       \
     }
 FERLANE_RULE_GETTER(QString, qint32, Get_ResultPartStart, ResultParts, Start)

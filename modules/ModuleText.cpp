@@ -5,6 +5,12 @@
 
 namespace ModuleText {
 
+QString valueOf(const QString& line)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq < 0 ? line : line.mid(eq + 1);
+}
+
 QString trimSpaces(const QString& text)
 {
     qsizetype start = 0;

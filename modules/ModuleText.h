@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,16 @@ inline constexpr char16_t kSlash[] = u"&sla;";
 
 // Escapes a key may list; applied in the order given by the caller.
 enum Escape { EscComma, EscSemicolon, EscSlash, EscControls };
+
+// The value of a key line: everything after the first "=", or the whole line without one.
+QString valueOf(const QString& line);
+
+// Entry idx (1-based) of a list, or null outside 1..count.
+template <typename T>
+const T* itemAt(const QList<T>& list, qint64 idx)
+{
+    return idx >= 1 && idx <= list.size() ? &list.at(idx - 1) : nullptr;
+}
 
 // Leading and trailing spaces removed; other white space stays.
 QString trimSpaces(const QString& text);
