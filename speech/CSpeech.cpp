@@ -253,6 +253,8 @@ void CSpeech::Speak(const QString& text_in, bool block_mode, int line_type, bool
 
     if (IsActive(101))
         text = voice.prefix + text;
+    // The speech log shows the program's text, before dictionary and engine rules.
+    const QString logged = text;
 
     if (!IsAllSpeakSR()) {
         if (m_vsource == 1 || !m_sapi) {
@@ -271,7 +273,7 @@ void CSpeech::Speak(const QString& text_in, bool block_mode, int line_type, bool
                                !(m_menu && m_menu->IsReadable()) && !GlobalDef::Host().IsDialogOpen();
         const bool reached = m_sapi->Speak(lang, said, voice.tone, true, menu_read);
         if (reached)
-            SpeechLog::Append(line_type, text);
+            SpeechLog::Append(line_type, logged);
         AudioStart();
         // No engine event follows an empty text or one no engine took.
         if (said.trimmed().isEmpty() || !reached)
@@ -316,7 +318,7 @@ void CSpeech::Speak(const QString& text_in, bool block_mode, int line_type, bool
                 m_timer->stop();
             Set_Indicator(false);
         }
-        SpeechLog::Append(line_type, text);
+        SpeechLog::Append(line_type, logged);
         adapter->Speak(text, voice.tone, shosai);
     }
     AudioStart();

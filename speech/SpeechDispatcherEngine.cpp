@@ -142,21 +142,31 @@ bool SpeechDispatcherEngine::start(int timeoutMs)
             for (int m = 0; modules && modules[m]; ++m) {
                 if (spd_set_output_module(conn, modules[m]) != 0)
                     continue;
-                SPDVoice** list = spd_list_synthesis_voices(conn);
-                for (int v = 0; list && list[v]; ++v) {
-                    // Variants multiply every voice (espeak-ng offers thousands); the plain
-                    // voices are what a spoken list can offer.
-                    const QString variant = fromUtf8(list[v]->variant);
-                    if (!variant.isEmpty() && variant != QLatin1String("none"))
-                        continue;
-                    TtsVoice voice;
-                    voice.name = fromUtf8(list[v]->name);
-                    voice.language = fromUtf8(list[v]->language);
-                    voice.product = fromUtf8(modules[m]);
-                    voice.id = voice.product + QLatin1Char('/') + voice.name;
-                    voices.append(voice);
+                // libspeechd's own list parser takes seconds over thousands of voices; the
+                // reply is read whole and split here.
+                char* reply = nullptr;
+                if (spd_execute_command_with_reply(conn, "LIST SYNTHESIS_VOICES", &reply) == 0 &&
+                    reply) {
+                    for (const QString& line : QString::fromUtf8(reply).split(QStringLiteral("\r\n"))) {
+                        // "200-name<TAB>language<TAB>variant"; the last line "200 OK ..."
+                        if (line.size() < 4 || line.at(3) != QLatin1Char('-'))
+                            continue;
+                        const QStringList fields = line.mid(4).split(QLatin1Char('\t'));
+                        // Variants multiply every voice (espeak-ng offers thousands); the
+                        // plain voices are what a spoken list can offer.
+                        const QString variant = fields.value(2);
+                        if (fields.at(0).isEmpty() ||
+                            (!variant.isEmpty() && variant != QLatin1String("none")))
+                            continue;
+                        TtsVoice voice;
+                        voice.name = fields.at(0);
+                        voice.language = fields.value(1);
+                        voice.product = fromUtf8(modules[m]);
+                        voice.id = voice.product + QLatin1Char('/') + voice.name;
+                        voices.append(voice);
+                    }
                 }
-                free_spd_voices(list);
+                free(reply);
             }
             for (int m = 0; modules && modules[m]; ++m)
                 free(modules[m]);
@@ -223,6 +233,10 @@ void SpeechDispatcherEngine::speak(const QString& text)
         const int id = shared->conn ? spd_say(shared->conn, SPD_TEXT, bytes.constData()) : -1;
         if (id > 0) {
             shared->lastSaidId = id;
+            shared->notify([weak = std::weak_ptr<Shared>(shared), gen] {
+                if (auto s = weak.lock(); s && s->engine)
+                    s->engine->onAccepted(gen);
+            });
             return;
         }
         shared->notify([weak = std::weak_ptr<Shared>(shared), gen] {
@@ -286,6 +300,14 @@ void SpeechDispatcherEngine::onBegin(quint64 gen)
     emit audioStarted();
 }
 
+void SpeechDispatcherEngine::onAccepted(quint64 gen)
+{
+    ++m_accepted;
+    // The daemon took the text; it may wait behind other clients' speech as long as it must.
+    if (gen == m_gen)
+        m_watchdog.stop();
+}
+
 void SpeechDispatcherEngine::onEnd(quint64 gen)
 {
     if (gen != m_gen || !m_speaking)
@@ -299,7 +321,7 @@ void SpeechDispatcherEngine::onNoAnswer()
 {
     if (!m_speaking || m_begun)
         return;
-    // The daemon did not take the text up: it counts as gone, and the speech as ended.
+    // The daemon did not take the text: it counts as gone, and the speech as ended.
     m_responsive = false;
     m_worker->clearPending();
     onEnd(m_gen);

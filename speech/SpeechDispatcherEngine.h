@@ -31,12 +31,15 @@ public:
     void setParam(Param param, int value) override;
     int param(Param param) const override;
 
-    // How long a spoken text may go without the daemon reporting its start.
+    // How long the daemon may take to accept a text before it counts as gone.
     void setAnswerTimeout(int ms) { m_answerTimeoutMs = ms; }
     bool isResponsive() const { return m_responsive; }
+    // Texts the daemon has accepted so far.
+    int acceptedCount() const { return m_accepted; }
 
     struct Shared;
     // The daemon's reports, delivered on the engine's thread; `gen` is the text they belong to.
+    void onAccepted(quint64 gen);
     void onBegin(quint64 gen);
     void onEnd(quint64 gen);
 
@@ -52,6 +55,7 @@ private:
     bool m_speaking = false;
     bool m_begun = false;
     quint64 m_gen = 0;
+    int m_accepted = 0;
     int m_answerTimeoutMs = 5000;
     QTimer m_watchdog;
 };

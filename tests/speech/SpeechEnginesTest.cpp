@@ -10,7 +10,9 @@
 #include "speech/EspeakEngine.h"
 #include "speech/SpeechDispatcherEngine.h"
 
-#include <QElapsedTimer>
+#include <libspeechd.h>
+
+#include <atomic>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -21,6 +23,20 @@
 #include <unistd.h>
 
 namespace {
+
+// The other client's reports (a screen reader on the same daemon).
+std::atomic<int> g_otherEnded{0};
+std::atomic<int> g_otherCancelled{0};
+std::atomic<int> g_otherBegun{0};
+void otherEvent(size_t, size_t, SPDNotificationType type)
+{
+    if (type == SPD_EVENT_BEGIN)
+        ++g_otherBegun;
+    else if (type == SPD_EVENT_END)
+        ++g_otherEnded;
+    else if (type == SPD_EVENT_CANCEL)
+        ++g_otherCancelled;
+}
 
 int indexOfLanguage(const QList<TtsVoice>& voices, const QString& prefix)
 {
@@ -178,4 +194,48 @@ TEST(SpeechDispatcherEngine, CSpeechSpeaksThroughTheDaemon)
     QFile log(logPath);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), QByteArray("0\tHello from the program\n"));
+}
+
+TEST(SpeechDispatcherEngine, StoppingLeavesOtherClientsSpeechAlone)
+{
+    TempHome home;
+    PrivateSpeechDispatcher daemon(home.root() + QStringLiteral("/runtime"));
+    ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
+
+    SpeechDispatcherEngine engine;
+    ASSERT_TRUE(engine.start(20000));
+
+    char* error = nullptr;
+    SPDConnection* reader = spd_open2("reader", "main", nullptr, SPD_MODE_THREADED, nullptr, 0, &error);
+    free(error);
+    ASSERT_NE(reader, nullptr);
+    reader->callback_begin = otherEvent;
+    reader->callback_end = otherEvent;
+    reader->callback_cancel = otherEvent;
+    spd_set_notification_on(reader, SPD_BEGIN);
+    spd_set_notification_on(reader, SPD_END);
+    spd_set_notification_on(reader, SPD_CANCEL);
+    QString longText;
+    for (int i = 0; i < 300; ++i)
+        longText += QStringLiteral("The screen reader keeps talking about something else. ");
+    ASSERT_GT(spd_say(reader, SPD_MESSAGE, longText.toUtf8().constData()), 0);
+    ASSERT_TRUE(waitFor([] { return g_otherBegun.load() > 0; }, 20000));
+
+    // Our stop, then a text of ours: once the daemon has accepted that, it has had the stop.
+    // Our text waits behind the reader's; it is no reason to give the daemon up.
+    QSignalSpy ended(&engine, &TtsEngine::audioEnded);
+    engine.setAnswerTimeout(200);
+    engine.stop();
+    engine.speak(QStringLiteral("mine"));
+    ASSERT_TRUE(waitFor([&] { return engine.acceptedCount() == 1; }, 20000));
+    waitFor([] { return g_otherCancelled.load() > 0; }, 400);
+    EXPECT_TRUE(engine.isResponsive());
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_EQ(g_otherCancelled.load(), 0) << "our stop silenced the screen reader";
+    EXPECT_EQ(g_otherEnded.load(), 0) << "the reader's text ended too early to tell";
+    // The reader stops itself.
+    spd_cancel(reader);
+    EXPECT_TRUE(waitFor([] { return g_otherCancelled.load() > 0; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return ended.count() == 1; }, 20000)) << "our text came after";
+    spd_close(reader);
 }
