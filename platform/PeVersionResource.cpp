@@ -185,8 +185,8 @@ std::optional<VersionResource> parseVersionResource(const QByteArray& data)
 
     // Type RT_VERSION, then its first name, then its first language: a data entry.
     qint64 at = *root;
-    const quint32 levelIds[3] = {kRtVersion, 0, 0};
-    for (int level = 0; level < 3; ++level) {
+    const quint32 levelIds[2] = {kRtVersion, 0};
+    for (int level = 0; level < 2; ++level) {
         const auto entry = directoryEntry(b, at, levelIds[level]);
         if (!entry || !(*entry & 0x80000000u))
             return std::nullopt;

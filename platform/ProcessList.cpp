@@ -17,8 +17,10 @@ QString secondModuleOf(const QString& mapsFile, const QString& program)
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     // Fields: address perms offset dev inode path; the path begins at the first "/".
-    while (!f.atEnd()) {
-        const QByteArray line = f.readLine().trimmed();
+    // Files in /proc report no size, so the whole text is read at once.
+    const QByteArray text = f.readAll();
+    for (const QByteArray& raw : text.split('\n')) {
+        const QByteArray line = raw.trimmed();
         const qsizetype slash = line.indexOf(" /");
         if (slash < 0)
             continue;

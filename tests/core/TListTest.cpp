@@ -1,0 +1,66 @@
+#include "core/TList.h"
+
+#include "platform/ProcessList.h"
+#include "platform/WindowsVersion.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+TEST(TList, ListsProgramPathsWithoutTheNtPrefixAndOneOtherModule)
+{
+    platform::setProcessSource(std::make_unique<platform::FakeProcessSource>(QList<platform::ProcessInfo>{
+        {10, QStringLiteral("\\??\\C:\\Program Files\\NVDA\\nvda.exe"), QStringLiteral("C:\\Windows\\ntdll.dll")},
+        {11, QStringLiteral("C:\\PTWIN\\KBDC.EXE"), QStringLiteral("C:\\PTWIN\\KBDC.EXE")},
+        {12, QStringLiteral("/usr/bin/orca"), QStringLiteral("   ")},
+        {13, QStringLiteral("/usr/lib/speech-dispatcher"), QString()},
+    }));
+    TList list;
+    ASSERT_TRUE(list.InitInstance());
+    ASSERT_EQ(list.Get_Num(), 4);
+    EXPECT_EQ(list.Get_ProcPath(1), QStringLiteral("C:\\Program Files\\NVDA\\nvda.exe"));
+    EXPECT_EQ(list.Get_ModNum(1), 1);
+    EXPECT_EQ(list.Get_ModName(1, 1), QStringLiteral("C:\\Windows\\ntdll.dll"));
+    EXPECT_EQ(list.Get_ModNum(2), 0) << "the same file as the program";
+    EXPECT_EQ(list.Get_ModNum(3), 0) << "blank";
+    EXPECT_EQ(list.Get_ModNum(4), 0);
+    EXPECT_EQ(list.Get_ProcPath(0), QString());
+    EXPECT_EQ(list.Get_ProcPath(5), QString());
+    EXPECT_EQ(list.Get_ModName(1, 2), QString());
+
+    EXPECT_EQ(list.Find_Process(QStringLiteral("kbdc.exe")), 2);
+    EXPECT_EQ(list.Find_Process(QStringLiteral("NVDA.EXE")), 1);
+    EXPECT_EQ(list.Find_Process(QStringLiteral("orca")), 3);
+    EXPECT_EQ(list.Find_Process(QStringLiteral("jfw.exe")), 0);
+
+    // A second InitInstance rebuilds the list from empty.
+    platform::setProcessSource(std::make_unique<platform::FakeProcessSource>(
+        QList<platform::ProcessInfo>{{1, QStringLiteral("/sbin/init"), {}}}));
+    ASSERT_TRUE(list.InitInstance());
+    EXPECT_EQ(list.Get_Num(), 1);
+    platform::setProcessSource(nullptr);
+}
+
+TEST(TList, PlatformOutsideBothLinesLeavesTheListAlone)
+{
+    platform::WindowsVersion v;
+    v.platformId = 0;
+    platform::setWindowsVersionForTesting(v);
+    TList list;
+    EXPECT_FALSE(list.InitInstance());
+    EXPECT_EQ(list.Get_Num(), 0);
+    platform::setWindowsVersionForTesting(std::nullopt);
+}
+
+TEST(TList, FindsThisTestProgramInTheRealProcessList)
+{
+    platform::setProcessSource(nullptr);
+    TList list;
+    ASSERT_TRUE(list.InitInstance());
+    const QString me = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const int i = list.Find_Process(me);
+    ASSERT_GT(i, 0);
+    EXPECT_EQ(QFileInfo(list.Get_ProcPath(i)).canonicalFilePath(),
+              QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+}
