@@ -1,0 +1,164 @@
+// ferlane-testdriver page [--url URL] [--plain] [--setting N=VALUE]... FILE
+//
+// Builds the page document from the bytes of FILE as the program does for a page downloaded
+// from URL (default http://127.0.0.1/): character-code detection and conversion, the body of
+// the page, HTML to marked text and the document build, with the built-in settings unless
+// overridden. --plain builds a plain-text document. Prints (UTF-8, escaped) "title<TAB>TITLE"
+// and then one line per document line:
+//   N<TAB>LINETYPE<TAB>PARAGRAPHFLAG<TAB>START<TAB>LENGTH<TAB>DISPLAY<TAB>READING
+// Settings and captions live in a temporary program folder, never in the user's home.
+#include "DriverCommand.h"
+#include "DriverOutput.h"
+
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
+#include "core/GlobalDef.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
+#include "web/CHttp.h"
+#include "web/CMessageData.h"
+#include "web/CSimpleBrowser.h"
+#include "web/PageTextMarkers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: ferlane-testdriver page [--url URL] [--plain] [--setting N=VALUE]... FILE\n",
+               stderr);
+    return 2;
+}
+
+// Points the program folder, the settings store and the current folder into a temporary
+// folder for the life of the object.
+class PrivateHome {
+public:
+    PrivateHome()
+    {
+        const QString root = m_dir.path();
+        const QString home = root + QStringLiteral("/home");
+        for (const char* sub : {"home", "config", "data", "runtime"})
+            QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
+        qputenv("FERLANE_HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
+        platform::setSettingsStore(nullptr);
+        // Only the captions are needed from the shipped data.
+        const QString shipped = platform::shippedDataFolder();
+        platform::prepareProgramFolder(home + QStringLiteral("/lang"), shipped + QStringLiteral("/lang"));
+        QDir::setCurrent(home);
+    }
+    bool ok() const { return m_dir.isValid(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+int runPage(const QStringList& args)
+{
+    QString url = QStringLiteral("http://127.0.0.1/");
+    bool plain = false;
+    QList<QPair<int, QString>> settings;
+    QString file;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--url") && i + 1 < args.size()) {
+            url = args[++i];
+        } else if (arg == QLatin1String("--plain")) {
+            plain = true;
+        } else if (arg == QLatin1String("--setting") && i + 1 < args.size()) {
+            const QString pair = args[++i];
+            const qsizetype eq = pair.indexOf(QLatin1Char('='));
+            bool ok = false;
+            const int n = eq > 0 ? pair.left(eq).toInt(&ok) : 0;
+            if (!ok || n < 1 || n > CSettings::kCount)
+                return usage();
+            settings.append({n, pair.mid(eq + 1)});
+        } else if (file.isEmpty() && (!arg.startsWith(QLatin1String("--")) || arg.size() == 1)) {
+            file = arg;
+        } else {
+            return usage();
+        }
+    }
+    if (file.isEmpty())
+        return usage();
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(file));
+        return 1;
+    }
+    QByteArray bytes = in.readAll();
+    in.close();
+
+    PrivateHome home;
+    if (!home.ok())
+        return 1;
+    CSettings options;
+    options.InitInstance();
+    for (const auto& [n, value] : settings) {
+        if (!options.Set_(n, value)) {
+            std::fprintf(stderr, "setting %d refused\n", n);
+            return 2;
+        }
+    }
+    CStringTable strings;
+    strings.InitInstance();
+    GlobalDef::g_Settings = &options;
+    GlobalDef::g_StringTable = &strings;
+    GlobalDef::g_Lang = strings.Get_Lang();
+    GlobalDef::g_DebugMode = options.Get_(33) == QLatin1String("1");
+    for (int k = 1; k <= 8; ++k)
+        GlobalDef::g_MarkChars[k] = strings.Get_(k);
+
+    // What the HTTP client makes of a downloaded body.
+    const QString text = CHttp::Decode_Body(bytes, static_cast<int>(bytes.size()), false, QStringLiteral("s"));
+
+    CMessageData doc;
+    QString location = url;
+    if (plain) {
+        doc.InitInstance(QString(), text, location, false);
+    } else {
+        CHttp http;
+        http.InitInstance(QStringLiteral("Ferlane"), QString(), 10000, 10000, 10000);
+        CSimpleBrowser browser;
+        browser.InitInstance(&http, &doc);
+        QString contents = text;
+        QString next = url;
+        QString referer;
+        browser.Expand_Frames(contents, next, referer, url);
+        QString title;
+        browser.Get_PageTitle(contents, title);
+        if (title.isEmpty())
+            title = PageTextMarkers::String(37);
+        bool isHtml = false;
+        const QString body = browser.Extract_HtmlBody(contents, isHtml);
+        doc.InitInstance(title, body, location, isHtml);
+    }
+
+    driver::printFields({QStringLiteral("title"), doc.Get_Title()});
+    const int n = doc.Get_MessageMaxNum();
+    for (int i = 1; i <= n; ++i) {
+        int idx = i;
+        const QString display = doc.Get_OrgMessage(idx);
+        idx = i;
+        const QString reading = doc.Get_ReadMessage(idx);
+        const CMessageData::LineRecord r = doc.Get_LineRecord(i);
+        driver::printFields({QString::number(i), QString::number(r.type),
+                             r.paragraph ? QStringLiteral("1") : QStringLiteral("0"),
+                             QString::number(r.start), QString::number(r.length), display, reading});
+    }
+    GlobalDef::g_Settings = nullptr;
+    GlobalDef::g_StringTable = nullptr;
+    return 0;
+}
+
+const DriverCommand registered("page", runPage);
+
+}  // namespace

@@ -1,0 +1,183 @@
+// HTML to marked text: headings, links by settings 45 and 46, images, image maps, ordered
+// lists, anchors, addresses written as text, and what disappears.
+#include "WebdocTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPage = QStringLiteral("http://example.test/dir/page.html");
+
+// The marked text of an HTML fragment, as the build sees it right after the conversion.
+QString marked(const QString& html)
+{
+    CMessageData doc;
+    QString url = kPage;
+    doc.InitInstance(QStringLiteral("T"), QStringLiteral("<p>x</p>"), url, true);  // sets the HTML flag
+    return doc.Replace_HtmlTags(html, kPage);
+}
+
+QString readable(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("/"));
+    return text;
+}
+
+}  // namespace
+
+TEST(HtmlToText, HeadingsAndHeaderCellsStartParagraphsWithAHeadlineLine)
+{
+    PageEnvironment env;
+    EXPECT_EQ(marked(QStringLiteral("<h2>Title</h2>")), QStringLiteral("\r\n\r\n&_hl;&_rr;Title\r\n\r\n"));
+    EXPECT_EQ(readable(marked(QStringLiteral("<TH class=x>Name</th>"))), QStringLiteral("//&_hl;&_rr;Name//"));
+    EXPECT_EQ(marked(QStringLiteral("<hr><html>x")), QStringLiteral("x"));
+}
+
+TEST(HtmlToText, ScriptsStylesCommentsAndOptionTextsDisappear)
+{
+    PageEnvironment env;
+    EXPECT_EQ(marked(QStringLiteral("a<script>b<p>c</script>d<style>e</style>f<!-- g -->h")), QStringLiteral("adfh"));
+    EXPECT_EQ(marked(QStringLiteral("<select><option value=1>One<option>Two</select>")), QStringLiteral("Two"));
+    EXPECT_EQ(marked(QStringLiteral("keep<!-- unterminated")), QStringLiteral("keep<!-- unterminated"));
+}
+
+TEST(HtmlToText, LinkFormsBySetting45)
+{
+    PageEnvironment env;
+    const QString html = QStringLiteral("<a href=\"b.html\">Next page</a>");
+    const QString target = QStringLiteral("http://example.test/dir/b.html");
+    struct Case {
+        const char* setting;
+        QString expected;
+    } cases[] = {
+        {"0", QStringLiteral("Next page(&_rr;〈") + target + QStringLiteral("〉&_rr;)")},
+        {"1", QStringLiteral("&_rr;〈Next page〈") + target + QStringLiteral("〉&_rr;")},
+        {"2", QStringLiteral("&_rr;〈") + target + QStringLiteral("〉&_rr;")},
+        {"7", QString()},
+    };
+    for (const Case& c : cases) {
+        env.setSetting(45, QString::fromLatin1(c.setting));
+        EXPECT_EQ(marked(html), c.expected) << c.setting;
+    }
+    env.setSetting(45, QStringLiteral("2"));
+    EXPECT_EQ(marked(QStringLiteral("<a href=\"mailto:a%40b.example\">Write</a>")),
+              QStringLiteral("&_rr;《a@b.example》&_rr;"));
+}
+
+TEST(HtmlToText, LinksResolveAgainstTheBaseOrThePage)
+{
+    PageEnvironment env;
+    env.setSetting(45, QStringLiteral("2"));
+    EXPECT_EQ(marked(QStringLiteral("<a href=\"/top.html\">T</a>")), QStringLiteral("&_rr;〈http://example.test/top.html〉&_rr;"));
+    EXPECT_EQ(marked(QStringLiteral("<a href=\"x y.html\">T</a>")),
+              QStringLiteral("&_rr;〈http://example.test/dir/x%20y.html〉&_rr;"));
+    CMessageData doc;
+    QString url = kPage;
+    doc.InitInstance(QStringLiteral("T"),
+                     QStringLiteral("<base href=\"http://base.test/b/\"><a href=\"c.html\">C</a>"), url, true);
+    EXPECT_EQ(doc.Get_BaseURL(), QStringLiteral("http://base.test/b/"));
+    EXPECT_EQ(doc.Get_LinkNum(), 1);
+    bool found = false;
+    for (int i = 1; i <= doc.Get_MessageMaxNum(); ++i) {
+        int idx = i;
+        found = found || doc.Get_ReadMessage(idx) == QStringLiteral("http://base.test/b/c.html");
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(HtmlToText, LinksWithoutTextAndImagesBySetting46)
+{
+    PageEnvironment env;
+    env.setSetting(45, QStringLiteral("1"));
+    // A picture's alternative text names its link whatever setting 46 is.
+    for (const char* s46 : {"0", "1", "2", "3"}) {
+        env.setSetting(46, QString::fromLatin1(s46));
+        EXPECT_EQ(marked(QStringLiteral("<a href=\"p.html\"><img src=p.png alt=\"Photo\"></a>")),
+                  QStringLiteral("&_rr;〈Photo〈http://example.test/dir/p.html〉&_rr;"))
+            << s46;
+    }
+    env.setSetting(46, QStringLiteral("1"));
+    EXPECT_EQ(marked(QStringLiteral("<a href=\"e.html\"></a>")), QStringLiteral("&_rr;〈http://example.test/dir/e.html〉&_rr;"));
+    env.setSetting(46, QStringLiteral("0"));
+    EXPECT_EQ(marked(QStringLiteral("<a href=\"e.html\"></a>")), QString());
+    EXPECT_EQ(marked(QStringLiteral("a<img src=x.png alt=\"Logo\">b")), QStringLiteral("ab"));
+    env.setSetting(46, QStringLiteral("2"));
+    EXPECT_EQ(marked(QStringLiteral("a<img src=x.png alt=\"Logo\">b<img src=y.png>c")), QStringLiteral("a Logo bc"));
+    env.setSetting(46, QStringLiteral("3"));
+    EXPECT_EQ(marked(QStringLiteral("<img src=1 alt=A><img src=2><img src=3>")), QStringLiteral(" A  image2  image3 "));
+}
+
+TEST(HtmlToText, ScriptLinksKeepTheirTextAndNamesBecomeAnchors)
+{
+    PageEnvironment env;
+    env.setSetting(45, QStringLiteral("1"));
+    EXPECT_EQ(marked(QStringLiteral("<a href=\"javascript:go()\">Run it</a>")), QStringLiteral("Run it"));
+    EXPECT_EQ(marked(QStringLiteral("<a name=\"top\">Top</a>")), QStringLiteral("&_rr;〔Top〔top〕&_rr;"));
+    EXPECT_EQ(marked(QStringLiteral("<a name=\"s\" href=\"s.html\">S</a>")),
+              QStringLiteral("&_rr;〔〔s〕&_rr;&_rr;〈S〈http://example.test/dir/s.html〉&_rr;"));
+    EXPECT_EQ(marked(QStringLiteral("<div id=\"part1\">Text</div>")), QStringLiteral("&_rr;〔〔part1〕&_rr;Text"));
+    EXPECT_EQ(marked(QStringLiteral("<a></a>")), QString());
+}
+
+TEST(HtmlToText, LinkTextBlanksByLanguageOfTheText)
+{
+    PageEnvironment env;
+    env.setSetting(45, QStringLiteral("1"));
+    EXPECT_EQ(marked(QStringLiteral("<a href=\"a\">Next \t\n  page</a>")),
+              QStringLiteral("&_rr;〈Next page〈http://example.test/dir/a〉&_rr;"));
+    EXPECT_EQ(marked(QStringLiteral("<a href=\"a\">次の　ページ</a>")),
+              QStringLiteral("&_rr;〈次のページ〈http://example.test/dir/a〉&_rr;"));
+    // A heading inside a link gives a plain link line.
+    EXPECT_EQ(marked(QStringLiteral("<a href=\"a\"><h3>Head</h3></a>")),
+              QStringLiteral("&_rr;〈Head〈http://example.test/dir/a〉&_rr;"));
+}
+
+TEST(HtmlToText, ImageMapAreasBySetting53)
+{
+    PageEnvironment env;
+    env.setSetting(45, QStringLiteral("1"));
+    const QString html = QStringLiteral("<area href=\"t.html\" alt=\"Top\"><area href=\"n.html\">");
+    env.setSetting(53, QStringLiteral("1"));
+    EXPECT_EQ(marked(html), QStringLiteral("&_rr;〈map1:Top〈http://example.test/dir/t.html〉&_rr;"));
+    env.setSetting(53, QStringLiteral("2"));
+    EXPECT_EQ(marked(html), QStringLiteral("&_rr;〈map1:Top〈http://example.test/dir/t.html〉&_rr;&_rr;〈map2:〈"
+                                           "http://example.test/dir/n.html〉&_rr;"));
+    env.setSetting(53, QStringLiteral("0"));
+    EXPECT_EQ(marked(html), QString());
+}
+
+TEST(HtmlToText, OrderedListsNumberTheirItems)
+{
+    PageEnvironment env;
+    EXPECT_EQ(marked(QStringLiteral("<ol type=\"a\"><li>x</li><li>y</li></ol>")), QStringLiteral("(a)x(b)y"));
+    EXPECT_EQ(marked(QStringLiteral("<ol type=\"A\"><li>x<li>y</ol>")), QStringLiteral("(A)x(B)y"));
+    EXPECT_EQ(marked(QStringLiteral("<ol><li>x</li><li>y</li></ol><ul><li>z</li></ul>")), QStringLiteral("(1)x(2)yz"));
+}
+
+TEST(HtmlToText, LineBreaksOfHtmlAndBlankLineCollapse)
+{
+    PageEnvironment env;
+    EXPECT_EQ(readable(marked(QStringLiteral("a<br>b</p>c<tr><td>d<dd>e<p>f"))), QStringLiteral("a/b/c/d//ef"));
+    EXPECT_EQ(readable(marked(QStringLiteral("a\r\n \r\n\t\r\n　\r\nb"))), QStringLiteral("a//b"));
+    EXPECT_EQ(marked(QStringLiteral("&lt;tag&gt; &amp;amp; &#x41;")), QStringLiteral("<tag> & A"));
+}
+
+TEST(HtmlToText, AddressesWrittenAsText)
+{
+    PageEnvironment env;
+    EXPECT_EQ(marked(QStringLiteral("go http://a.test/x?y=1 now")), QStringLiteral("go &_rr;〈http://a.test/x?y=1〉&_rr; now"));
+    EXPECT_EQ(marked(QStringLiteral("mail ab%2Ec@d.example now")), QStringLiteral("mail &_rr;《ab.c@d.example》&_rr; now"));
+    EXPECT_EQ(marked(QStringLiteral("see http://a.test/~u@b.test/p end")),
+              QStringLiteral("see &_rr;〈http://a.test/~u@b.test/p〉&_rr; end"));
+    EXPECT_EQ(marked(QStringLiteral("f file:///tmp/a.txt g")), QStringLiteral("f &_rr;〈file:///tmp/a.txt〉&_rr; g"));
+}
+
+TEST(HtmlToText, PlainTextAddressesMarkedWithoutHtmlRules)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    const auto lines = buildLines(doc, QStringLiteral("T"),
+                                  QStringLiteral("<b>kept</b> ab%2Ec@d.example"), false);
+    EXPECT_EQ(bodyOf(lines), QStringLiteral("|<b>kept</b> |ab%2Ec@d.example|"));
+    EXPECT_EQ(lines[lines.size() - 2].type, 2);
+}

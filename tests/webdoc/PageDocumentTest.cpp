@@ -1,0 +1,389 @@
+// Building a page document (sentences, paragraphs, title block, quotes, anchors) and walking
+// its lines.
+#include "WebdocTestSupport.h"
+
+#include "core/Cp932.h"
+#include "core/GlobalDef.h"
+#include "platform/WindowsVersion.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QList<int> typesOf(const QList<BuiltLine>& lines)
+{
+    QList<int> t;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        t.append(lines[i].type);
+    return t;
+}
+
+}  // namespace
+
+TEST(PageDocument, EmptyTextGivesTitleHeaderAndEmptyLineAndKeepsTheLanguage)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    buildLines(doc, QStringLiteral("t"),
+               QStringLiteral("This is a long English sentence for the language test."), false);
+    ASSERT_TRUE(doc.IsEnglish(QString()));
+    const auto lines = buildLines(doc, QStringLiteral("Empty"), QString(), false);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[1].display, QStringLiteral("Empty"));
+    EXPECT_EQ(lines[2].display, kCrLf + kCrLf);
+    EXPECT_EQ(lines[3].display, QString());
+    EXPECT_EQ(doc.Get_HeaderLine(), 2);
+    EXPECT_TRUE(doc.IsEnglish(QString()));
+}
+
+TEST(PageDocument, StartsAndLengthsChainAndParagraphsFollowBlankLines)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    const auto lines = buildLines(doc, QStringLiteral("題"),
+                                  QStringLiteral("一行目\r\n二行目\r\n\r\n三行目"), false);
+    // Not English and no "。": every line break ends a line (the break opens the next one).
+    ASSERT_EQ(doc.Get_MessageMaxNum(), 6);
+    EXPECT_EQ(lines[3].display, QStringLiteral("一行目"));
+    EXPECT_EQ(lines[4].display, QStringLiteral("\r\n二行目"));
+    EXPECT_EQ(lines[5].display, QStringLiteral("\r\n"));
+    EXPECT_EQ(lines[6].display, QStringLiteral("\r\n三行目"));
+    EXPECT_TRUE(lines[1].paragraph);
+    EXPECT_TRUE(lines[2].paragraph);
+    EXPECT_TRUE(lines[3].paragraph);
+    EXPECT_FALSE(lines[4].paragraph);
+    EXPECT_FALSE(lines[6].paragraph);
+    int start = 0;
+    for (int i = 1; i <= doc.Get_MessageMaxNum(); ++i) {
+        const auto r = doc.Get_LineRecord(i);
+        EXPECT_EQ(r.start, start) << i;
+        EXPECT_EQ(r.length, lines[i].display.size()) << i;
+        start += r.length;
+    }
+    EXPECT_EQ(doc.Get_OrgMessagesText(false).size(), start);
+}
+
+TEST(PageDocument, JapaneseSentencesBreakButNotAfterDigits)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    const QString text = QStringLiteral("値は３．５です。次は1,000円、以上！終わり");
+    env.setSetting(43, QStringLiteral("0"));
+    auto lines = buildLines(doc, QString(), text, false);
+    EXPECT_EQ(bodyOf(lines), QStringLiteral("|値は３．５です。|次は1,000円、以上！|終わり"));
+    env.setSetting(43, QStringLiteral("1"));
+    lines = buildLines(doc, QString(), text, false);
+    EXPECT_EQ(bodyOf(lines), QStringLiteral("|値は３．５です。|次は1,000円、|以上！|終わり"));
+}
+
+TEST(PageDocument, EnglishSentencesFollowSetting43)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    const QString text =
+        QStringLiteral("The first one ends here. then lower case. And a capital, with a comma.");
+    env.setSetting(43, QStringLiteral("0"));
+    auto lines = buildLines(doc, QString(), text, false);
+    EXPECT_EQ(bodyOf(lines),
+              QStringLiteral("|The first one ends here. then lower case.| And a capital, with a comma."));
+    env.setSetting(43, QStringLiteral("1"));
+    lines = buildLines(doc, QString(), text, false);
+    EXPECT_EQ(bodyOf(lines), QStringLiteral("|The first one ends here.| then lower case.| And a capital,| "
+                                            "with a comma."));
+}
+
+TEST(PageDocument, EnglishPageOnJapaneseInterfaceIsSecondLanguageBelowTheTitle)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    const auto lines = buildLines(
+        doc, QStringLiteral("English title"),
+        QStringLiteral("<p>Plenty of English words in this page text.</p><h2>Heading</h2><a href=x.html>link text</a>"),
+        true);
+    EXPECT_TRUE(doc.IsEnglish(QString()));
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[1].type, 0);  // the title line never gets the second-language codes
+    EXPECT_TRUE(typesOf(lines).contains(103));
+    EXPECT_TRUE(typesOf(lines).contains(101));
+    EXPECT_FALSE(typesOf(lines).contains(1));
+}
+
+TEST(PageDocument, FirstLineRepeatingTheTitleIsDropped)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    struct Case {
+        const char* html;
+        const char* body;
+    } cases[] = {
+        {"<p>My Page</p><p>Body text</p>", "|Body text"},
+        {"<h1>My Page</h1><p>Body text</p>", "|Body text"},
+        {"<p>My Page (site)</p>", "|(site)"},  // the title goes from the start of the line
+    };
+    for (const Case& c : cases) {
+        const auto lines = buildLines(doc, QStringLiteral("My Page"), QString::fromUtf8(c.html), true);
+        EXPECT_EQ(bodyOf(lines), QString::fromUtf8(c.body)) << c.html;
+    }
+    // A first line holding the title less its final parenthesised part goes too.
+    auto lines = buildLines(doc, QStringLiteral("ニュース（サイト）"),
+                            QStringLiteral("<p>ニュース</p><p>記事</p>"), true);
+    EXPECT_EQ(bodyOf(lines), QStringLiteral("|記事"));
+    lines = buildLines(doc, QStringLiteral("ニュース（サイト）"), QStringLiteral("<p>ニュース速報</p>"), true);
+    EXPECT_EQ(bodyOf(lines), QStringLiteral("|ニュース速報"));
+}
+
+TEST(PageDocument, ShortLinkRowsShareALine)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    env.setSetting(45, QStringLiteral("1"));
+    const auto lines = buildLines(
+        doc, QString(),
+        QStringLiteral("<a href=a.html>A</a> <a href=b.html>B</a><br><a href=c.html>A much longer link text</a>"),
+        true);
+    // "〈B" is short: the blank stays in the line between; the long one gets a line break.
+    QStringList displays;
+    for (qsizetype i = 3; i < lines.size(); ++i)
+        displays.append(lines[i].display);
+    EXPECT_EQ(displays, (QStringList{QString(), QStringLiteral("〈A〉"), QStringLiteral(" "), QStringLiteral("〈B〉"),
+                                     kCrLf, QStringLiteral("〈A much longer link text〉"), QString()}));
+}
+
+TEST(PageDocument, QuotedMailKeepsPrefixesOnScreenAndLevelsInTypes)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    const auto lines = buildLines(doc, QStringLiteral("Re: 件名"),
+                                  QStringLiteral("こんにちは\r\n> 一段目\r\n> > 二段目\r\n> 戻り\r\nありがとう"), false);
+    QStringList got;
+    for (qsizetype i = 3; i < lines.size(); ++i)
+        got.append(QString::number(lines[i].type) + QLatin1Char(':') + lines[i].display.trimmed() + QLatin1Char(':')
+                   + lines[i].reading.trimmed());
+    // A blank line is put before and after the quote; the one after closes it.
+    EXPECT_EQ(got, (QStringList{QStringLiteral("0:こんにちは:こんにちは"), QStringLiteral("0::"),
+                                QStringLiteral("5:> 一段目:一段目"), QStringLiteral("6:> > 二段目:二段目"),
+                                QStringLiteral("5:> 戻り:戻り"), QStringLiteral("5::"),
+                                QStringLiteral("0:ありがとう:ありがとう")}));
+}
+
+TEST(PageDocument, FragmentWithEscapedBlankOpensOnTheLineBeforeTheAnchor)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    QString url = QStringLiteral("http://example.test/a.html#part%20two");
+    doc.InitInstance(QStringLiteral("T"),
+                     QStringLiteral("<p>one</p><p>two</p><a name=\"part two\">Here</a><p>three</p>"), url, true);
+    int anchor = 0;
+    for (int i = 1; i <= doc.Get_MessageMaxNum(); ++i)
+        if (doc.Get_LineType(i) == 4)
+            anchor = i;
+    ASSERT_GT(anchor, 0);
+    EXPECT_EQ(doc.Get_Index(), anchor - 1);
+    EXPECT_EQ(doc.Jump_AnchorIndex(QStringLiteral("x#nothing")), 0);
+    EXPECT_EQ(doc.Get_Index(), anchor - 1);
+    EXPECT_EQ(doc.Jump_AnchorIndex(QStringLiteral("x")), 0);
+}
+
+TEST(PageDocument, NineXLineCutsTheDocumentAt65535Bytes)
+{
+    PageEnvironment env;
+    platform::WindowsVersion v;
+    v.platformId = 1;
+    v.major = 4;
+    v.minor = 10;
+    platform::setWindowsVersionForTesting(v);
+    CMessageData doc;
+    QString text;
+    for (int i = 0; i < 4000; ++i)
+        text += QStringLiteral("行%1の文字列です\r\n").arg(i);
+    QString url = QStringLiteral("http://x/");
+    const int result = doc.InitInstance(QStringLiteral("T"), text, url, false);
+    platform::setWindowsVersionForTesting(std::nullopt);
+    EXPECT_EQ(result, 1);
+    long long bytes = 0;
+    for (int i = 1; i <= doc.Get_MessageMaxNum(); ++i) {
+        int idx = i;
+        bytes += Cp932::byteLength(doc.Get_OrgMessage(idx));
+    }
+    EXPECT_LE(bytes, 65535);
+    EXPECT_GT(bytes, 65000);
+    EXPECT_EQ(doc.Get_Progress(), 1.0f);
+}
+
+TEST(PageDocument, ProgressEndsAtOne)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    buildLines(doc, QStringLiteral("T"), QStringLiteral("<p>x</p>"), true);
+    EXPECT_EQ(doc.Get_Progress(), 1.0f);
+}
+
+// ---- walking the lines ----------------------------------------------------------------
+
+class DocumentWalk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        env = std::make_unique<PageEnvironment>();
+        // 1 title, 2 header, 3 headline, 4 heading text, 5 link, 6 text, 7 mail, 8 text
+        lines = buildLines(doc, QStringLiteral("Title"),
+                           QStringLiteral("<h2>見出し</h2><a href=\"l.html\">リンク</a><br>本文です<br>"
+                                          "<a href=\"mailto:m@example.com\">メール</a><br>最後の行"),
+                           true);
+        CMessageData::Set_KeyStateQuery([this](bool& c, bool& s) {
+            c = ctrl;
+            s = shift;
+        });
+        CMessageData::Set_Beeper([this] { ++beeps; });
+    }
+    void TearDown() override
+    {
+        CMessageData::Set_KeyStateQuery({});
+        CMessageData::Set_Beeper({});
+    }
+    int line(int type, int nth = 1)
+    {
+        for (int i = 1; i <= doc.Get_MessageMaxNum(); ++i)
+            if (doc.Get_LineType(i) == type && --nth == 0)
+                return i;
+        return 0;
+    }
+
+    std::unique_ptr<PageEnvironment> env;
+    CMessageData doc;
+    QList<BuiltLine> lines;
+    bool ctrl = false;
+    bool shift = false;
+    int beeps = 0;
+};
+
+TEST_F(DocumentWalk, StepsSkipBlankLinesAndStopAtTheEnd)
+{
+    int type = -1;
+    EXPECT_EQ(doc.Get_Message(1, type, false, false, false), QStringLiteral("Title"));
+    EXPECT_EQ(doc.Get_Index(), 1);
+    // The header and headline lines are blank and are walked over.
+    EXPECT_EQ(doc.Get_Message(1, type, false, false, false), QStringLiteral("見出し"));
+    EXPECT_EQ(type, 0);
+    const int n = doc.Get_MessageMaxNum();
+    doc.Set_Index(n);
+    type = -1;
+    EXPECT_EQ(doc.Get_Message(1, type, false, false, false), QStringLiteral("文末です。"));
+    EXPECT_EQ(type, -1);
+    EXPECT_EQ(doc.Get_Index(), n);
+    // Backward onto blank lines walks on back to the title.
+    doc.Set_Index(line(3) + 1);
+    EXPECT_EQ(doc.Get_Message(-1, type, false, false, false), QStringLiteral("Title"));
+    // A fresh document read with step 0 lands on line 1.
+    doc.Set_Index(0);
+    EXPECT_EQ(doc.Get_Message(0, type, false, false, false), QStringLiteral("Title"));
+}
+
+TEST_F(DocumentWalk, LinkLinesGiveTargetOrTextAndCtrlSkipsThem)
+{
+    const int link = line(1);
+    ASSERT_GT(link, 0);
+    int type = 0;
+    EXPECT_EQ(doc.Get_Message(link, type, true, false, false), QStringLiteral("http://example.test/dir/l.html"));
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(doc.Get_Message(link, type, true, true, false), QStringLiteral("〈リンク〉"));
+    env->setSetting(47, QStringLiteral("1"));
+    ctrl = true;
+    doc.Set_Index(link - 1);
+    EXPECT_EQ(doc.Get_Message(1, type, false, false, false), QStringLiteral("\r\n本文です"));
+    EXPECT_EQ(beeps, 1);
+    // Mail lines are not skipped; a step of 100 skips nothing.
+    EXPECT_EQ(doc.Get_Message(1, type, false, false, false), QStringLiteral("m@example.com"));
+    EXPECT_EQ(type, 2);
+    doc.Set_Index(link - 1);
+    doc.Get_Message(100, type, false, false, false);
+    EXPECT_EQ(doc.Get_Index(), doc.Get_MessageMaxNum());
+    shift = true;
+    doc.Set_Index(link - 1);
+    doc.Get_Message(1, type, false, false, false);
+    EXPECT_EQ(doc.Get_Index(), link);
+}
+
+TEST_F(DocumentWalk, SearchesForLinksParagraphsAndHeadlines)
+{
+    doc.Set_Index(0);
+    EXPECT_EQ(doc.Get_NextLink(false), line(1));
+    doc.Set_Index(doc.Get_MessageMaxNum());
+    EXPECT_EQ(doc.Get_NextLink(true), line(2));
+    EXPECT_EQ(doc.Get_NextHeadline(true), line(3));
+    // The headline just above the current line (only blanks between) is passed over.
+    doc.Set_Index(line(3) + 1);
+    EXPECT_EQ(doc.Get_NextHeadline(true), 0);
+    doc.Set_Index(1);
+    EXPECT_EQ(doc.Get_NextHeadline(false), line(3));
+    EXPECT_EQ(doc.Get_NextParagraph(false), 2);
+    // A jump onto the headline with hl_jump lands on the text after it, also going back.
+    int type = 0;
+    doc.Set_Index(doc.Get_MessageMaxNum());
+    EXPECT_EQ(doc.Get_Message(line(3), type, true, false, true), QStringLiteral("見出し"));
+}
+
+TEST_F(DocumentWalk, CaretPositionsMapToLines)
+{
+    const int n = doc.Get_MessageMaxNum();
+    EXPECT_EQ(doc.Get_Index_fromPos(doc.Get_LineRecord(5).start, true), 4);
+    EXPECT_EQ(doc.Get_Index_fromPos(doc.Get_LineRecord(n).start + 1, true), n);
+    // Without no_skip a blank line gives the next line with text.
+    EXPECT_EQ(doc.Get_Index_fromPos(doc.Get_LineRecord(3).start, false), line(3) + 1);
+}
+
+TEST_F(DocumentWalk, CharacterReadingStopsAtBothEndsAndSkipsCarriageReturns)
+{
+    int pos = 0;
+    doc.Set_Index(1);
+    EXPECT_EQ(doc.Get_ShosaiYomi(1, pos), QStringLiteral("T"));
+    EXPECT_EQ(pos, 2);
+    pos = 0;
+    EXPECT_EQ(doc.Get_ShosaiYomi(2, pos), QStringLiteral("T"));
+    EXPECT_EQ(pos, 2);
+    EXPECT_TRUE(doc.IsShosaiDisp());
+    int start = 0, length = 0, idx = -1;
+    doc.Get_OrgMessagePos(start, length, idx);
+    EXPECT_EQ(length, 1);
+    // The header line is CR LF CR LF: its LFs are read, never its CRs.
+    for (int i = 0; i < 4; ++i)
+        doc.Get_ShosaiYomi(1, pos);
+    EXPECT_EQ(doc.Get_Index(), 1);
+    EXPECT_EQ(doc.Get_ShosaiYomi(1, pos), QStringLiteral("\n"));
+    EXPECT_EQ(doc.Get_Index(), 2);
+    const int n = doc.Get_MessageMaxNum();
+    doc.Set_Index(n);
+    for (int i = 0; i < 20; ++i)
+        doc.Get_ShosaiYomi(1, pos);
+    pos = 0;
+    EXPECT_EQ(doc.Get_ShosaiYomi(1, pos), QStringLiteral("行"));
+    EXPECT_EQ(pos, 3);
+    EXPECT_EQ(doc.Get_ShosaiYomi(3, pos), QString());
+    EXPECT_FALSE(doc.IsShosaiDisp());
+}
+
+TEST_F(DocumentWalk, SnapshotRestoresLinesButNotTitleOrHeader)
+{
+    doc.Set_Index(5);
+    QStringList d, r, l;
+    int n = 0, idx = 0, lnum = 0;
+    doc.Get_(d, r, l, n, idx, lnum);
+    EXPECT_EQ(l.value(1), QStringLiteral("5,0,True,0"));
+    CMessageData other;
+    buildLines(other, QStringLiteral("Other"), QStringLiteral("別の文書"), false);
+    other.Set_DataDisp(true);
+    other.Set_(d, r, l, n, idx, lnum);
+    EXPECT_EQ(linesOf(other).size(), lines.size());
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        EXPECT_EQ(linesOf(other)[i].display, lines[i].display);
+        EXPECT_EQ(other.Get_LineRecord(i).start, doc.Get_LineRecord(i).start);
+        EXPECT_EQ(other.Get_LineRecord(i).paragraph, doc.Get_LineRecord(i).paragraph);
+        EXPECT_EQ(other.Get_LineType(i), doc.Get_LineType(i));
+    }
+    EXPECT_EQ(other.Get_Index(), 5);
+    EXPECT_EQ(other.Get_LinkNum(), 2);
+    EXPECT_FALSE(other.IsDataDisp());
+    EXPECT_EQ(other.Get_Title(), QStringLiteral("Other"));
+}

@@ -1,0 +1,431 @@
+#include "web/CSimpleBrowser.h"
+
+#include "core/GlobalDef.h"
+#include "core/VbRegExp.h"
+#include "web/CCharRef.h"
+#include "web/CHtmlTag2.h"
+#include "web/CHttp.h"
+#include "web/CMessageData.h"
+#include "web/CUrl.h"
+#include "web/EventPump.h"
+#include "web/PageTextMarkers.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+using namespace PageTextMarkers;
+
+namespace {
+
+constexpr int kMaxJumps = 5;
+
+QString argOf(const CHtmlTag2& scanner, int k, const QString& name)
+{
+    bool none = false;
+    return scanner.Get_Arg(k, name, none);
+}
+
+QString cutBefore(const QString& text, QChar c, bool last)
+{
+    const qsizetype at = last ? text.lastIndexOf(c) : text.indexOf(c);
+    return at < 0 ? text : text.left(at);
+}
+
+bool isFile(const QString& url)
+{
+    return url.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+}
+
+QString trimSpaces(const QString& text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && text.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return text.mid(b, e - b);
+}
+
+void pumpNow()
+{
+    static EventPump pump;
+    pump.Pump_Now();
+}
+
+}  // namespace
+
+CSimpleBrowser::CSimpleBrowser() = default;
+CSimpleBrowser::~CSimpleBrowser() = default;
+
+int CSimpleBrowser::InitInstance(CHttp* http, CMessageData* mdata)
+{
+    ExitInstance();
+    m_http = http;
+    m_mdata = mdata;
+    return 0;
+}
+
+void CSimpleBrowser::ExitInstance()
+{
+    m_history.clear();
+    m_direct = false;
+}
+
+void CSimpleBrowser::Clear()
+{
+    m_history.clear();
+}
+
+void CSimpleBrowser::Copy(const CMessageData& from, CMessageData& to)
+{
+    QStringList d, r, l;
+    int line = 0, idx = 0, lnum = 0;
+    from.Get_(d, r, l, line, idx, lnum);
+    to.Set_(d, r, l, line, idx, lnum);
+}
+
+void CSimpleBrowser::Push(const QString& url, const QString& title)
+{
+    Entry e;
+    e.url = url;
+    e.title = title;
+    e.snapshot = std::make_unique<CMessageData>();
+    m_history.push_back(std::move(e));
+}
+
+QString CSimpleBrowser::Get_Title()
+{
+    if (m_history.empty() || !m_mdata)
+        return QString();
+    return trimSpaces(m_mdata->CharRef().decode(m_history.back().title));
+}
+
+QString CSimpleBrowser::Get_URL() const
+{
+    return m_history.empty() ? QString() : m_history.back().url;
+}
+
+QString CSimpleBrowser::Get_Contents() const
+{
+    return m_history.empty() ? QString() : m_contents;
+}
+
+bool CSimpleBrowser::IsInPage() const
+{
+    return !m_history.empty() && m_history.back().inPage;
+}
+
+void CSimpleBrowser::cancel()
+{
+    if (m_http)
+        m_http->cancel();
+}
+
+bool CSimpleBrowser::MayFollow(const QString& target, const QString& location)
+{
+    // A web page must not make us read local files.
+    return !isFile(target) || isFile(location);
+}
+
+QString CSimpleBrowser::Fetch(const QString& url, const QString& referer, QString& location,
+                              bool userAsked)
+{
+    if (!m_http)
+        return QString();
+    QString nkf;
+    const CHttp::FileAccess files =
+        userAsked ? CHttp::FileAccess::AllowFile : CHttp::FileAccess::NoFile;
+    return m_http->Get_(url, isFile(referer) ? QString() : referer, location, nkf, false, files);
+}
+
+int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bool reload)
+{
+    if (!m_mdata)
+        return -1;
+    m_contents.clear();
+    m_jumps = 0;
+    if (m_history.empty()) {
+        m_direct = direct;
+        Push(QString(), title);
+        Copy(*m_mdata, *m_history.back().snapshot);
+    }
+    QString referer;
+    QString target = url;
+    QString location;
+    QString previous;  // the page that made the last jump
+    for (;;) {
+        if (!reload) {
+            if (m_history.size() > 1)
+                referer = m_history.back().url;
+            referer = cutBefore(referer, QLatin1Char('?'), false);
+            const QString newest = m_history.back().url;
+            if (cutBefore(target, QLatin1Char('#'), true) == cutBefore(newest, QLatin1Char('#'), true)
+                && (target.contains(QLatin1Char('#')) || newest.contains(QLatin1Char('#')))) {
+                // A jump inside the page: nothing is fetched.
+                const QString belowTitle = m_history.back().title;
+                Push(target, belowTitle);
+                Entry& below = m_history[m_history.size() - 2];
+                below.snapshot->Set_Index(m_mdata->Get_Index());
+                Copy(*below.snapshot, *m_mdata);
+                m_history.back().inPage = m_mdata->Jump_AnchorIndex(target) > 0;
+                Copy(*m_mdata, *m_history.back().snapshot);
+                return 0;
+            }
+            if (m_jumps == 0) {
+                if (GlobalDef::g_Speech)
+                    GlobalDef::g_Speech->Speak(String(239), false, 0, false, true, true);
+                pumpNow();
+            }
+        }
+        // Only the address asked for may be a local file, or one a local page leads to.
+        const bool allowFile = m_jumps == 0 || isFile(previous);
+        m_contents = Fetch(target, referer, location, allowFile);
+        if (m_contents.isEmpty())
+            return -1;
+        if (Jump_MetaRefresh(m_contents, target, referer, location)) {
+            previous = location;
+            continue;
+        }
+        if (Expand_Frames(m_contents, target, referer, location)) {
+            previous = location;
+            continue;
+        }
+        break;
+    }
+    if (!reload)
+        Push(QString(), QString());
+    Entry& newest = m_history.back();
+    newest.url = location;
+    QString pageTitle;
+    if (Get_PageTitle(m_contents, pageTitle))
+        newest.title = pageTitle;
+    if (newest.title.isEmpty())
+        newest.title = String(37);
+    bool isHtml = false;
+    const QString body = Extract_HtmlBody(m_contents, isHtml);
+    if (!reload && m_history.size() > 1)
+        m_history[m_history.size() - 2].snapshot->Set_Index(m_mdata->Get_Index());
+    QString where = location;
+    const int result = m_mdata->InitInstance(m_history.back().title, body, where, isHtml);
+    Copy(*m_mdata, *m_history.back().snapshot);
+    return result;
+}
+
+int CSimpleBrowser::reload()
+{
+    if (m_history.size() < 2 || !m_mdata)
+        return -1;
+    const int line = m_mdata->Get_Index();
+    const int result = Go(m_history.back().url, QString(), false, true);
+    m_mdata->Set_Index(line);
+    return result;
+}
+
+int CSimpleBrowser::Back()
+{
+    const int depth = Get_Depth();
+    if ((depth > 1 && !m_direct) || (depth > 2 && m_direct)) {
+        m_history.pop_back();
+        if (m_mdata)
+            Copy(*m_history.back().snapshot, *m_mdata);
+        if (m_history.size() == 1) {
+            Clear();
+            return 0;
+        }
+        return Get_Depth();
+    }
+    Clear();
+    return 0;
+}
+
+void CSimpleBrowser::BackTop()
+{
+    const int times = Get_Depth() - (m_direct ? 1 : 2);
+    for (int i = 0; i < times; ++i)
+        Back();
+}
+
+bool CSimpleBrowser::Get_PageTitle(const QString& contents, QString& title)
+{
+    VbRegExp re(QStringLiteral("<[ \\r\\n\\t]*title[^>]*>([^<]+)<[ \\r\\n\\t]*/[ \\r\\n\\t]*title[^>]*>"),
+                true, false);
+    const QList<VbMatch> m = re.Execute(contents);
+    if (m.isEmpty())
+        return false;
+    VbRegExp breaks(QStringLiteral("[\\r\\n\\t]+"), true, true);
+    title = breaks.Replace(m.first().SubMatches.value(0), QString());
+    return true;
+}
+
+bool CSimpleBrowser::Jump_MetaRefresh(const QString& contents, QString& url, QString& referer,
+                                      const QString& location)
+{
+    if (!m_mdata)
+        return false;
+    CHtmlTag2& tag = m_mdata->TagScanner();
+    const int n = tag.Initialize(QStringLiteral("meta"), contents);
+    if (n == 0)
+        return false;
+    VbRegExp re(QStringLiteral("^[ \\t\\r\\n]*([0-9]+)[ \\t\\r\\n]*;[ \\t\\r\\n]*URL=(.+)[ \\t\\r\\n]*$"),
+                true, true);
+    for (int k = 1; k <= n; ++k) {
+        if (argOf(tag, k, QStringLiteral("http-equiv")).toLower() != QLatin1String("refresh"))
+            continue;
+        const QString content = argOf(tag, k, QStringLiteral("content"));
+        if (!re.Test(content) || m_jumps >= kMaxJumps)
+            continue;
+        const QString target = m_mdata->Url().Get_AbsoluteURL(
+            m_mdata->CharRef().decode(re.Replace(content, QStringLiteral("$2"))), location);
+        if (!MayFollow(target, location))
+            continue;
+        ++m_jumps;
+        referer = location;
+        url = target;
+        return true;
+    }
+    return false;
+}
+
+bool CSimpleBrowser::Expand_Frames(QString& contents, QString& url, QString& referer,
+                                   const QString& location)
+{
+    if (!m_mdata)
+        return false;
+    CHtmlTag2& tag = m_mdata->TagScanner();
+    CUrl& curl = m_mdata->Url();
+    CCharRef& cref = m_mdata->CharRef();
+    const auto usable = [&](const QString& src) {
+        return curl.Get_Protocol(src).toLower() != QLatin1String("javascript");
+    };
+
+    // Frames.
+    int n = tag.Initialize(QStringLiteral("frame"), contents);
+    if (n > 0) {
+        QStringList repl(n + 1);
+        for (int k = 1; k <= n; ++k) {
+            const QString src = cref.decode(argOf(tag, k, QStringLiteral("src")));
+            if (src.isEmpty() || !usable(src))
+                continue;
+            const QString abs = curl.Get_AbsoluteURL(src, location);
+            if (!MayFollow(abs, location))
+                continue;
+            if (Setting(49) == QLatin1String("1") && m_jumps < kMaxJumps) {
+                ++m_jumps;
+                referer = location;
+                url = abs;
+                return true;
+            }
+            repl[k] = QStringLiteral("<a href=\"") + abs + QStringLiteral("\">frame") + QString::number(k)
+                      + QLatin1Char(':') + argOf(tag, k, QStringLiteral("name")) + QStringLiteral("</a>");
+        }
+        contents = tag.Replace_Tags(repl);
+        int m = tag.Initialize(QStringLiteral("noframes"), contents);
+        if (m == 0)
+            m = tag.Initialize(QStringLiteral("noframe"), contents);
+        if (m > 0)
+            contents = tag.Replace_Tags(QStringList(m + 1));
+    }
+
+    // Inline frames.
+    const QString s52 = Setting(52);
+    if (s52 == QLatin1String("0"))
+        return false;
+    n = tag.Initialize(QStringLiteral("iframe"), contents);
+    if (n == 0)
+        return false;
+    QStringList targets(n + 1), names(n + 1);
+    for (int k = 1; k <= n; ++k) {
+        const QString src = cref.decode(argOf(tag, k, QStringLiteral("src")));
+        names[k] = argOf(tag, k, QStringLiteral("name"));
+        if (!usable(src))
+            continue;
+        const QString abs = curl.Get_AbsoluteURL(src, location);
+        if (MayFollow(abs, location))
+            targets[k] = abs;
+    }
+    QStringList repl(n + 1);
+    for (int k = 1; k <= n; ++k) {
+        if (targets[k].isEmpty())
+            continue;
+        if (s52 == QLatin1String("2")) {
+            QString where;
+            const QString page = Fetch(targets[k], curl.Get_RefererURL(location), where, isFile(location));
+            bool html = false;
+            repl[k] = Extract_HtmlBody(page, html);
+        } else {
+            repl[k] = QStringLiteral("<a href=\"") + targets[k] + QStringLiteral("\">inline_frame")
+                      + QString::number(k) + QLatin1Char(':') + names[k] + QStringLiteral("</a>");
+        }
+    }
+    // Reducing the frames' pages used the scanner: scan the page again before replacing.
+    if (s52 == QLatin1String("2"))
+        tag.Initialize(QStringLiteral("iframe"), contents);
+    contents = tag.Replace_Tags(repl);
+    return false;
+}
+
+QString CSimpleBrowser::Extract_HtmlBody(const QString& text, bool& is_html)
+{
+    is_html = false;
+    VbRegExp html(QStringLiteral("(^[ \\r\\n\\t]*<![^>]+>|^[ \\r\\n\\t]*<[ \\r\\n\\t]*html[^>]*>|^[ "
+                                 "\\r\\n\\t]*<[ \\r\\n\\t]*script[^>]*>|[ \\r\\n\\t]*/[ \\r\\n\\t]*html[^>]*>[ "
+                                 "\\r\\n\\t]*$)"),
+                  true, false);
+    bool isHtml = html.Test(text);
+    if (!isHtml) {
+        VbRegExp starts(QStringLiteral("^\\s*.?<"), true, false);
+        VbRegExp ends(QStringLiteral(">\\s*$"), true, false);
+        isHtml = starts.Test(text) && ends.Test(text);
+    }
+    if (!isHtml)
+        return text;
+    is_html = true;
+    QString t = text;
+    if (m_mdata) {
+        CHtmlTag2& tag = m_mdata->TagScanner();
+        for (const char* name : {"script", "style"}) {
+            const int n = tag.Initialize(QString::fromLatin1(name), t);
+            if (n > 0)
+                t = tag.Replace_Tags(QStringList(n + 1));
+            pumpNow();
+        }
+    }
+    t = RemoveComments(t);
+    QString body = t;
+    VbRegExp bodyOpen(QStringLiteral("<[ \\r\\n\\t]*body[^>]*>"), true, false);
+    VbRegExp bodyClose(QStringLiteral("<[ \\r\\n\\t]*/[ \\r\\n\\t]*body[^>]*>"), true, true);
+    const QList<VbMatch> opens = bodyOpen.Execute(t);
+    if (!opens.isEmpty()) {
+        const qsizetype start = opens.first().FirstIndex + opens.first().Length;
+        const QList<VbMatch> closes = bodyClose.Execute(t);
+        const qsizetype end = closes.isEmpty() ? -1 : closes.last().FirstIndex;
+        if (start < end)
+            body = t.mid(start, end - start);
+    }
+    VbRegExp leftover(QStringLiteral("<!--[^->]+-->"), true, true);
+    if (body.contains(QLatin1String("<!--")))
+        body = leftover.Replace(body, QString());
+    VbRegExp base(QStringLiteral("(<base[^>]+>)"), true, false);
+    const QList<VbMatch> bases = base.Execute(t);
+    if (!bases.isEmpty())
+        return bases.first().Value + body;
+    return body;
+}
+
+bool CSimpleBrowser::IsTextContents(const QString& url)
+{
+    const QString u = url.toLower();
+    if ((u.contains(QLatin1Char('?')) && !u.contains(QLatin1String(".pls?")))
+        || u.contains(QLatin1Char('#')) || u.endsWith(QLatin1Char('/')))
+        return true;
+    if (VbRegExp(QStringLiteral("/[^/.]+$"), true, false).Test(url))
+        return true;
+    const QString s44 = Setting(44);
+    if (s44.isEmpty())
+        return false;
+    const qsizetype dot = u.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? u : u.mid(dot + 1);
+    QString alternatives = s44;
+    alternatives.replace(QLatin1Char(','), QLatin1Char('|'));
+    return VbRegExp(QStringLiteral("^(") + alternatives + QStringLiteral(")$"), true, false).Test(ext);
+}

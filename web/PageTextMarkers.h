@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+// The in-band markup of page text: marker characters 1-8 (link, mail, anchor and attachment
+// brackets), their escapes, and the interface texts that page patterns are built from.
+namespace PageTextMarkers {
+
+// Marker character k (1-8), as loaded from the string table at start; the built-in one when
+// the program has not loaded them.
+QString Mark(int k);
+// The escape of marker k in page text.
+QString Escape(int k);
+// What marker k (or its escape) reads as under an interface language other than Japanese.
+QString BracketText(int k);
+
+// Every marker character of the text replaced by its escape.
+QString EscapeMarkers(const QString& text);
+// Escapes and leftover markers back: the markers themselves under a Japanese interface, the
+// bracket texts otherwise.
+void RestoreEscapes(QString& text);
+
+// String table entry n ("" without a table), with built-in texts for the entries page building
+// cannot do without (10, 12, 13, 37, 236, 239).
+QString String(int n);
+// Entry 12 (blank characters besides TAB, CR, LF) and entry 13 (mail-quote prefix characters),
+// as they stand and escaped for use inside a character class.
+QString BlankChars();
+QString BlankClass();
+QString QuoteChars();
+QString QuoteClass();
+
+// Setting n, or its built-in default when the program has not loaded the settings.
+QString Setting(int n);
+bool IsJapaneseInterface();
+
+// CR LF, lone CR and lone LF all become CR LF.
+QString NormalizeLineEnds(const QString& text);
+
+// Every complete "<!--" ... "-->" removed, looking again from the start after each cut; a
+// comment without its end stays with everything after it.
+QString RemoveComments(const QString& text);
+
+}  // namespace PageTextMarkers
