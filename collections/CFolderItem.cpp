@@ -1,0 +1,1114 @@
+#include "collections/CFolderItem.h"
+
+#include "collections/FolderTreeFile.h"
+#include "collections/PasteHandler.h"
+#include "core/GlobalDef.h"
+#include "platform/AtomicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kMaxId = 65535;
+constexpr int32_t kMaxCount = std::numeric_limits<int32_t>::max();
+// Deeper than any real tree; only a damaged file with looping parents gets here.
+constexpr int kMaxNesting = 1000;
+
+bool sameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+void log(const QString& message)
+{
+    GlobalDef::Log(QStringLiteral("collections:") + message);
+}
+
+}  // namespace
+
+// ---- opening and loading ----------------------------------------------------------------
+
+int CFolderItem::InitInstance(const QString& filepath, int param_num, int unique_param_idx,
+                              bool total_unique, int sort_type, int sort_param_idx,
+                              const QString& merge_fpath)
+{
+    ExitInstance();
+    m_filepath = filepath;
+    m_paramNum = param_num;
+    m_uniqueIdx = unique_param_idx;
+    m_totalUnique = total_unique;
+    m_sortType = sort_type;
+    m_sortParamIdx = sort_param_idx;
+    m_mergePath = merge_fpath;
+    if (!filepath.isEmpty() && QFileInfo::exists(filepath))
+        return -1;
+    Save();
+    return 0;
+}
+
+void CFolderItem::ExitInstance()
+{
+    m_folders.clear();
+    m_items.clear();
+    m_loaded = false;
+    m_saveBlocked = false;
+    m_path = {0};
+    m_viewFolders.clear();
+    m_viewItems.clear();
+    m_memVidx = -1;
+    m_memId = 0;
+    m_memIsFolder = false;
+    m_clipboard.clear();
+    m_pasteError = 0;
+    m_filepath.clear();
+    m_mergePath.clear();
+    m_lastError = CollectionError::None;
+}
+
+void CFolderItem::Ensure_Loaded()
+{
+    if (!m_loaded)
+        Load();
+}
+
+void CFolderItem::Load()
+{
+    m_folders.clear();
+    m_items.clear();
+    QString problem;
+    bool damaged = false;
+    if (!m_filepath.isEmpty() && QFileInfo::exists(m_filepath)) {
+        QFile file(m_filepath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            damaged = true;
+            problem = QStringLiteral("cannot be read");
+        } else {
+            const QByteArray bytes = file.readAll();
+            if (FolderTreeFile::IsBinary(bytes))
+                damaged = !FolderTreeFile::Decode(bytes, m_paramNum, m_folders, m_items, &problem);
+            else
+                damaged = !FolderTreeFile::ParseText(bytes, m_paramNum, m_folders, m_items, &problem);
+        }
+    }
+
+    // Ids without a record would put view positions and stored positions out of step.
+    QSet<int32_t> recordIds;
+    for (const ItemRec& item : m_items)
+        recordIds.insert(item.id);
+    for (FolderRec& f : m_folders) {
+        const qsizetype before = f.items.size();
+        f.items.removeIf([&](int32_t id) { return !recordIds.contains(id); });
+        if (f.items.size() != before)
+            log(QStringLiteral("load: %1: folder %2 listed items that do not exist").arg(m_filepath).arg(f.id));
+    }
+    // Only the text form can hold texts longer than the binary form's length field; the
+    // whole text stays in the copy kept aside.
+    auto fit = [&](QString& s) {
+        if (!FolderTreeFile::FitsField(s)) {
+            s = FolderTreeFile::FitToField(s);
+            damaged = true;
+            if (problem.isEmpty())
+                problem = QStringLiteral("a text too long for the file");
+        }
+    };
+    for (FolderRec& f : m_folders)
+        fit(f.name);
+    for (ItemRec& item : m_items)
+        for (QString& p : item.params)
+            fit(p);
+
+    if (damaged) {
+        log(QStringLiteral("load: %1 is damaged (%2); kept aside as .broken").arg(m_filepath, problem));
+        if (!platform::keepDamagedFileAside(m_filepath)) {
+            // Rather keep the damaged file than overwrite what could not be copied.
+            m_saveBlocked = true;
+            log(QStringLiteral("load: cannot keep %1 aside; it will not be rewritten").arg(m_filepath));
+        }
+    }
+    Ensure_Top();
+    Save();
+    m_loaded = true;
+    m_path = {0};
+    Make_CurrentIndex();
+    Merge_File();
+}
+
+void CFolderItem::Ensure_Top()
+{
+    if (Folder_Pos(0) >= 0)
+        return;
+    FolderRec top;
+    top.id = 0;
+    top.name = QStringLiteral("TOP");
+    top.depth = 0;
+    top.parent = -1;
+    m_folders.append(top);
+}
+
+void CFolderItem::Merge_File()
+{
+    if (m_mergePath.isEmpty() || !QFileInfo::exists(m_mergePath))
+        return;
+    QFile file(m_mergePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QList<FolderRec> mfolders;
+    QList<ItemRec> mitems;
+    QString problem;
+    if (!FolderTreeFile::ParseText(file.readAll(), m_paramNum, mfolders, mitems, &problem)) {
+        // Kept for the user to look at; nothing of it is merged.
+        log(QStringLiteral("merge: %1 not merged: %2").arg(m_mergePath, problem));
+        return;
+    }
+    file.close();
+    for (const FolderRec& f : mfolders) {
+        if (f.depth == 0) {
+            Merge_Folder(mfolders, mitems, f, 0);
+            break;
+        }
+    }
+    if (Save())
+        QFile::remove(m_mergePath);
+}
+
+void CFolderItem::Merge_Folder(const QList<FolderRec>& mfolders, const QList<ItemRec>& mitems,
+                               const FolderRec& mfolder, int guard)
+{
+    if (guard > kMaxNesting)
+        return;
+    for (int32_t id : mfolder.items) {
+        for (const ItemRec& item : mitems) {
+            if (item.id == id) {
+                Add(item.params, true);
+                break;
+            }
+        }
+    }
+    for (const FolderRec& sub : mfolders) {
+        if (sub.parent != mfolder.id || sub.id == mfolder.id)
+            continue;
+        Add_Folder(sub.name, true);
+        int vi = -1;
+        for (int k = 0; k < m_viewFolders.size() && vi < 0; ++k)
+            if (sameText(m_folders.at(m_viewFolders.at(k)).name, sub.name))
+                vi = k;
+        if (vi < 0 || !Go(vi))
+            continue;
+        Merge_Folder(mfolders, mitems, sub, guard + 1);
+        Back();
+    }
+}
+
+bool CFolderItem::Save()
+{
+    if (m_filepath.isEmpty())
+        return true;
+    if (m_saveBlocked) {
+        m_lastError = CollectionError::SaveFailed;
+        return false;
+    }
+    QByteArray bytes;
+    QString tooLong;
+    if (!FolderTreeFile::Encode(m_folders, m_items, bytes, &tooLong)) {
+        log(QStringLiteral("save: %1 not written, a text is too long: %2").arg(m_filepath, tooLong));
+        m_lastError = CollectionError::SaveFailed;
+        return false;
+    }
+    QString error;
+    if (!platform::writeFileAtomically(m_filepath, bytes, &error)) {
+        log(QStringLiteral("save: ") + error);
+        m_lastError = CollectionError::SaveFailed;
+        return false;
+    }
+    return true;
+}
+
+void CFolderItem::Save_Unless(bool no_save)
+{
+    if (!no_save)
+        Save();
+}
+
+// ---- lookups inside the store -----------------------------------------------------------
+
+int CFolderItem::Folder_Pos(int id) const
+{
+    for (int i = 0; i < m_folders.size(); ++i)
+        if (m_folders.at(i).id == id)
+            return i;
+    return -1;
+}
+
+int CFolderItem::Item_Pos(int id) const
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items.at(i).id == id)
+            return i;
+    return -1;
+}
+
+int CFolderItem::Current_FolderPos() const
+{
+    return Folder_Pos(m_path.last());
+}
+
+int CFolderItem::New_FolderId() const
+{
+    std::vector<bool> used(kMaxId + 1, false);
+    for (const FolderRec& f : m_folders)
+        if (f.id >= 0 && f.id <= kMaxId)
+            used[f.id] = true;
+    for (int id = 1; id <= kMaxId; ++id)
+        if (!used[id])
+            return id;
+    return 0;
+}
+
+int CFolderItem::New_ItemId() const
+{
+    std::vector<bool> used(kMaxId + 1, false);
+    for (const ItemRec& item : m_items)
+        if (item.id >= 0 && item.id <= kMaxId)
+            used[item.id] = true;
+    for (int id = 1; id <= kMaxId; ++id)
+        if (!used[id])
+            return id;
+    return 0;
+}
+
+bool CFolderItem::Is_OnPath(int folder_id) const
+{
+    return m_path.contains(folder_id);
+}
+
+int CFolderItem::View_FolderIndex(int folder_id) const
+{
+    for (int k = 0; k < m_viewFolders.size(); ++k)
+        if (m_folders.at(m_viewFolders.at(k)).id == folder_id)
+            return k;
+    return -1;
+}
+
+int CFolderItem::View_ItemIndex(int item_id) const
+{
+    for (int k = 0; k < m_viewItems.size(); ++k)
+        if (m_items.at(m_viewItems.at(k)).id == item_id)
+            return static_cast<int>(m_viewFolders.size()) + k;
+    return -1;
+}
+
+bool CFolderItem::Key_InView(const QString& key, int except_vidx) const
+{
+    const int fn = static_cast<int>(m_viewFolders.size());
+    for (int k = 0; k < m_viewItems.size(); ++k)
+        if (fn + k != except_vidx && sameText(m_items.at(m_viewItems.at(k)).params.value(m_uniqueIdx), key))
+            return true;
+    return false;
+}
+
+bool CFolderItem::Folder_NameInView(const QString& name, int except_vidx) const
+{
+    for (int k = 0; k < m_viewFolders.size(); ++k)
+        if (k != except_vidx && sameText(m_folders.at(m_viewFolders.at(k)).name, name))
+            return true;
+    return false;
+}
+
+bool CFolderItem::Params_Fit(const QStringList& params)
+{
+    for (const QString& p : params) {
+        if (!FolderTreeFile::FitsField(p)) {
+            m_lastError = CollectionError::TextTooLong;
+            log(QStringLiteral("edit: refused, a text of %1 characters does not fit the file").arg(p.size()));
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- navigation and the view ------------------------------------------------------------
+
+bool CFolderItem::Go(int vidx)
+{
+    Ensure_Loaded();
+    if (vidx < 0 || vidx >= m_viewFolders.size())
+        return false;
+    m_path.append(m_folders.at(m_viewFolders.at(vidx)).id);
+    Make_CurrentIndex();
+    return true;
+}
+
+void CFolderItem::Back(bool top, bool no_sort)
+{
+    if (!m_loaded || m_path.size() <= 1)
+        return;
+    if (top)
+        m_path = {0};
+    else
+        m_path.removeLast();
+    Make_CurrentIndex(no_sort);
+}
+
+QString CFolderItem::Get_Path()
+{
+    Ensure_Loaded();
+    return Get_PathNames().join(QLatin1Char('\\'));
+}
+
+QStringList CFolderItem::Get_PathNames()
+{
+    Ensure_Loaded();
+    QStringList names;
+    for (int i = 1; i < m_path.size(); ++i) {
+        const int pos = Folder_Pos(m_path.at(i));
+        if (pos >= 0)
+            names.append(m_folders.at(pos).name);
+    }
+    return names;
+}
+
+QStringList CFolderItem::Get_FolderPathNames(int folder_id)
+{
+    Ensure_Loaded();
+    QStringList names;
+    int id = folder_id;
+    for (int steps = 0; id != 0 && steps <= m_folders.size(); ++steps) {
+        const int pos = Folder_Pos(id);
+        if (pos < 0)
+            return {};
+        names.prepend(m_folders.at(pos).name);
+        id = m_folders.at(pos).parent;
+    }
+    return id == 0 ? names : QStringList();
+}
+
+int CFolderItem::Get_CurrentVidx()
+{
+    Ensure_Loaded();
+    if (m_path.size() <= 1)
+        return 0;
+    const int32_t parent = m_path.at(m_path.size() - 2);
+    const int32_t current = m_path.last();
+    int k = 0;
+    for (const FolderRec& f : m_folders) {
+        if (f.parent != parent || f.id == parent)
+            continue;
+        if (f.id == current)
+            return k;
+        ++k;
+    }
+    return 0;
+}
+
+void CFolderItem::Make_CurrentIndex(bool no_sort)
+{
+    m_viewFolders.clear();
+    m_viewItems.clear();
+    const int32_t current = m_path.last();
+    for (int i = 0; i < m_folders.size(); ++i)
+        if (m_folders.at(i).parent == current && m_folders.at(i).id != current)
+            m_viewFolders.append(i);
+    const int pos = Current_FolderPos();
+    if (pos >= 0 && !m_items.isEmpty()) {
+        QHash<int32_t, int> byId;
+        for (int i = m_items.size() - 1; i >= 0; --i)
+            byId.insert(m_items.at(i).id, i);  // the first record of an id wins
+        for (int32_t id : m_folders.at(pos).items) {
+            const auto it = byId.constFind(id);
+            if (it != byId.cend())
+                m_viewItems.append(it.value());
+        }
+    }
+    if (!no_sort)
+        Sort_View();
+}
+
+int CFolderItem::Get_Num()
+{
+    Ensure_Loaded();
+    return static_cast<int>(m_viewFolders.size() + m_viewItems.size());
+}
+
+int CFolderItem::Get_FolderNum()
+{
+    Ensure_Loaded();
+    return static_cast<int>(m_viewFolders.size());
+}
+
+int CFolderItem::Get_ItemNum()
+{
+    Ensure_Loaded();
+    return static_cast<int>(m_viewItems.size());
+}
+
+bool CFolderItem::IsFolder(int vidx)
+{
+    Ensure_Loaded();
+    return vidx >= 0 && vidx < m_viewFolders.size();
+}
+
+bool CFolderItem::Exist_Folder(const QString& name)
+{
+    Ensure_Loaded();
+    return Folder_NameInView(name);
+}
+
+// ---- reading entries --------------------------------------------------------------------
+
+QString CFolderItem::Get_(int vidx, int param_idx)
+{
+    Ensure_Loaded();
+    const int fn = static_cast<int>(m_viewFolders.size());
+    if (vidx < 0 || vidx >= Get_Num())
+        return QString();
+    if (vidx < fn)
+        return m_folders.at(m_viewFolders.at(vidx)).name;
+    return m_items.at(m_viewItems.at(vidx - fn)).params.value(param_idx);
+}
+
+QString CFolderItem::Get_FolderName(int vidx)
+{
+    return IsFolder(vidx) ? m_folders.at(m_viewFolders.at(vidx)).name : QString();
+}
+
+QStringList CFolderItem::Get_Params(int vidx)
+{
+    Ensure_Loaded();
+    const int fn = static_cast<int>(m_viewFolders.size());
+    if (vidx < fn || vidx >= Get_Num())
+        return {};
+    return m_items.at(m_viewItems.at(vidx - fn)).params;
+}
+
+QStringList CFolderItem::Get_Params2(int item_idx)
+{
+    Ensure_Loaded();
+    if (item_idx < 0 || item_idx >= m_items.size())
+        return {};
+    return m_items.at(item_idx).params;
+}
+
+int CFolderItem::Get_RefCount(int vidx)
+{
+    Ensure_Loaded();
+    const int fn = static_cast<int>(m_viewFolders.size());
+    if (vidx < fn || vidx >= Get_Num())
+        return 0;
+    return m_items.at(m_viewItems.at(vidx - fn)).refCount;
+}
+
+int CFolderItem::Get_RecordNum()
+{
+    Ensure_Loaded();
+    return static_cast<int>(m_items.size());
+}
+
+int CFolderItem::Get_Id(int vidx)
+{
+    Ensure_Loaded();
+    const int fn = static_cast<int>(m_viewFolders.size());
+    if (vidx < 0 || vidx >= Get_Num())
+        return 0;
+    return vidx < fn ? m_folders.at(m_viewFolders.at(vidx)).id : m_items.at(m_viewItems.at(vidx - fn)).id;
+}
+
+int CFolderItem::Exist(const QString& param, int param_idx, bool same_level)
+{
+    Ensure_Loaded();
+    if (same_level) {
+        for (int ip : m_viewItems)
+            if (sameText(m_items.at(ip).params.value(param_idx), param))
+                return ip;
+        return -1;
+    }
+    for (int i = 0; i < m_items.size(); ++i)
+        if (sameText(m_items.at(i).params.value(param_idx), param))
+            return i;
+    return -1;
+}
+
+int CFolderItem::Exist2(const QStringList& params, const QList<int>& param_idx, int param_idx_num,
+                        bool same_level)
+{
+    Ensure_Loaded();
+    if (m_items.isEmpty() || param_idx_num > param_idx.size() || param_idx_num > params.size())
+        return -1;
+    auto matches = [&](const ItemRec& item) {
+        for (int j = 0; j < param_idx_num; ++j) {
+            const int idx = param_idx.at(j);
+            if (idx < 0 || idx >= item.params.size() || !sameText(item.params.at(idx), params.at(j)))
+                return false;
+        }
+        return true;
+    };
+    if (same_level) {
+        for (int ip : m_viewItems)
+            if (matches(m_items.at(ip)))
+                return ip;
+        return -1;
+    }
+    for (int i = 0; i < m_items.size(); ++i)
+        if (matches(m_items.at(i)))
+            return i;
+    return -1;
+}
+
+int CFolderItem::Exist3(const QString& param, int param_idx)
+{
+    Ensure_Loaded();
+    for (int k = 0; k < m_viewItems.size(); ++k)
+        if (sameText(m_items.at(m_viewItems.at(k)).params.value(param_idx), param))
+            return k;
+    return -1;
+}
+
+// ---- subtree contents -------------------------------------------------------------------
+
+void CFolderItem::Collect_Subtree(int folder_id, QList<int>& distinct, int& total,
+                                  QList<int>& visited) const
+{
+    if (visited.contains(folder_id))
+        return;
+    visited.append(folder_id);
+    const int pos = Folder_Pos(folder_id);
+    if (pos < 0)
+        return;
+    QSet<int> seen(distinct.cbegin(), distinct.cend());
+    for (int32_t id : m_folders.at(pos).items) {
+        const int ip = Item_Pos(id);
+        if (ip >= 0 && !seen.contains(ip)) {
+            seen.insert(ip);
+            distinct.append(ip);
+        }
+    }
+    total += static_cast<int>(m_folders.at(pos).items.size());
+    for (const FolderRec& f : m_folders)
+        if (f.parent == folder_id && f.id != folder_id)
+            Collect_Subtree(f.id, distinct, total, visited);
+}
+
+int CFolderItem::Get_FolderItemListNum(int vidx, int& total_num)
+{
+    if (!IsFolder(vidx))
+        return 0;
+    total_num = 0;
+    if (m_items.isEmpty())
+        return 0;
+    QList<int> distinct;
+    QList<int> visited;
+    Collect_Subtree(m_folders.at(m_viewFolders.at(vidx)).id, distinct, total_num, visited);
+    return static_cast<int>(distinct.size());
+}
+
+int CFolderItem::Get_FolderItemList(int vidx, QStringList& list)
+{
+    list.clear();
+    if (!IsFolder(vidx) || m_items.isEmpty())
+        return 0;
+    QList<int> distinct;
+    QList<int> visited;
+    int total = 0;
+    Collect_Subtree(m_folders.at(m_viewFolders.at(vidx)).id, distinct, total, visited);
+    for (int ip : distinct)
+        list.append(m_items.at(ip).params.join(QChar(7)));
+    return static_cast<int>(list.size());
+}
+
+// ---- remembered entry and sorting -------------------------------------------------------
+
+void CFolderItem::MemoryVidx(int vidx)
+{
+    Ensure_Loaded();
+    if (vidx < 0 || vidx >= Get_Num())
+        return;
+    m_memVidx = vidx;
+    m_memIsFolder = vidx < m_viewFolders.size();
+    m_memId = Get_Id(vidx);
+}
+
+int CFolderItem::RemmenberVidx()
+{
+    if (m_memVidx < 0)
+        return 0;
+    const int found = m_memIsFolder ? View_FolderIndex(m_memId) : View_ItemIndex(m_memId);
+    const int result = found >= 0 ? found : m_memVidx;
+    m_memVidx = -1;
+    m_memId = 0;
+    return result;
+}
+
+void CFolderItem::Set_SortType(int sort_type)
+{
+    m_sortType = sort_type;
+    Sort_View();
+}
+
+void CFolderItem::Sort_View()
+{
+    if (m_viewItems.size() < 2 || (m_sortType != 1 && m_sortType != 2))
+        return;
+    Sort_Range(0, static_cast<int>(m_viewItems.size()) - 1);
+}
+
+int CFolderItem::Compare_ToPivot(int pos, const QString& pivotText, int32_t pivotCount) const
+{
+    const ItemRec& item = m_items.at(m_viewItems.at(pos));
+    if (m_sortType == 1) {
+        const int c = item.params.value(m_sortParamIdx).compare(pivotText, Qt::CaseInsensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    // Most used first.
+    return item.useCount > pivotCount ? -1 : (item.useCount < pivotCount ? 1 : 0);
+}
+
+void CFolderItem::Sort_Range(int lo, int hi)
+{
+    int i = lo;
+    int j = hi;
+    const ItemRec& pivot = m_items.at(m_viewItems.at((lo + hi) / 2));
+    const QString pivotText = pivot.params.value(m_sortParamIdx);
+    const int32_t pivotCount = pivot.useCount;
+    for (;;) {
+        while (i < hi && Compare_ToPivot(i, pivotText, pivotCount) < 0)
+            ++i;
+        while (j > lo && Compare_ToPivot(j, pivotText, pivotCount) > 0)
+            --j;
+        if (i >= j)
+            break;
+        Swap_Positions(i, j);
+        ++i;
+        --j;
+    }
+    if (lo < i - 1)
+        Sort_Range(lo, i - 1);
+    if (j + 1 < hi)
+        Sort_Range(j + 1, hi);
+}
+
+void CFolderItem::Swap_Positions(int a, int b)
+{
+    m_viewItems.swapItemsAt(a, b);
+    const int pos = Current_FolderPos();
+    if (pos >= 0) {
+        QList<int32_t>& ids = m_folders[pos].items;
+        if (a < ids.size() && b < ids.size())
+            ids.swapItemsAt(a, b);
+    }
+}
+
+// ---- editing ----------------------------------------------------------------------------
+
+bool CFolderItem::Can_Add(const QStringList& params)
+{
+    Ensure_Loaded();
+    if (Key_InView(params.value(m_uniqueIdx)))
+        return false;
+    return Params_Fit(params);
+}
+
+int CFolderItem::Add(const QStringList& params, bool no_save)
+{
+    Ensure_Loaded();
+    int result = -1;
+    if (Can_Add(params)) {
+        const QString key = params.value(m_uniqueIdx);
+        int recPos = -1;
+        if (m_totalUnique) {
+            for (int i = 0; i < m_items.size() && recPos < 0; ++i)
+                if (sameText(m_items.at(i).params.value(m_uniqueIdx), key))
+                    recPos = i;
+            if (recPos >= 0 && m_items[recPos].refCount < kMaxCount)
+                ++m_items[recPos].refCount;
+        }
+        if (recPos < 0) {
+            const int id = New_ItemId();
+            if (id == 0) {
+                m_lastError = CollectionError::StoreFull;
+                log(QStringLiteral("add: %1 has no free record id").arg(m_filepath));
+            } else {
+                ItemRec item;
+                item.id = id;
+                item.params = params;
+                while (item.params.size() < m_paramNum)
+                    item.params.append(QString());
+                while (item.params.size() > m_paramNum)
+                    item.params.removeLast();
+                m_items.append(item);
+                recPos = static_cast<int>(m_items.size()) - 1;
+            }
+        }
+        const int pos = Current_FolderPos();
+        if (recPos >= 0 && pos >= 0) {
+            m_folders[pos].items.append(m_items.at(recPos).id);
+            m_memVidx = static_cast<int>(m_viewFolders.size() + m_folders.at(pos).items.size()) - 1;
+            m_memId = m_items.at(recPos).id;
+            m_memIsFolder = false;
+            result = 0;
+        }
+    }
+    Make_CurrentIndex();
+    Save_Unless(no_save);
+    return result;
+}
+
+int CFolderItem::Add_Folder(const QString& name, bool no_save)
+{
+    Ensure_Loaded();
+    if (Folder_NameInView(name))
+        return -1;
+    if (GlobalDef::Trim_Space(name).isEmpty())
+        return -2;
+    if (!Params_Fit({name}))
+        return -1;
+    const int id = New_FolderId();
+    const int pos = Current_FolderPos();
+    if (id == 0 || pos < 0) {
+        // Id 0 is the root's; handing it out would make the tree loop.
+        m_lastError = CollectionError::StoreFull;
+        log(QStringLiteral("add folder: %1 has no free folder id").arg(m_filepath));
+        return -1;
+    }
+    FolderRec f;
+    f.id = id;
+    f.name = name;
+    f.depth = m_folders.at(pos).depth + 1;
+    f.parent = m_path.last();
+    m_folders.append(f);
+    Make_CurrentIndex(true);
+    Save_Unless(no_save);
+    return 0;
+}
+
+int CFolderItem::Duplicate(int item_idx, bool no_save)
+{
+    Ensure_Loaded();
+    if (item_idx < 0 || item_idx >= m_items.size())
+        return -1;
+    return Add(m_items.at(item_idx).params, no_save);
+}
+
+void CFolderItem::Incriment(int vidx, bool no_save, bool no_sort)
+{
+    Ensure_Loaded();
+    const int fn = static_cast<int>(m_viewFolders.size());
+    if (vidx < fn || vidx >= Get_Num())
+        return;
+    ItemRec& item = m_items[m_viewItems.at(vidx - fn)];
+    if (item.useCount < kMaxCount)
+        ++item.useCount;
+    if (!no_sort)
+        Sort_View();
+    Save_Unless(no_save);
+}
+
+bool CFolderItem::Can_Update(int vidx, const QStringList& params)
+{
+    Ensure_Loaded();
+    const int fn = static_cast<int>(m_viewFolders.size());
+    if (vidx < fn || vidx >= Get_Num())
+        return false;
+    if (Key_InView(params.value(m_uniqueIdx), vidx))
+        return false;
+    return Params_Fit(params);
+}
+
+bool CFolderItem::Update(int vidx, const QStringList& params, bool no_save, bool no_sort)
+{
+    if (!Can_Update(vidx, params))
+        return false;
+    ItemRec& item = m_items[m_viewItems.at(vidx - m_viewFolders.size())];
+    for (int i = 0; i < m_paramNum; ++i)
+        item.params[i] = params.value(i);
+    if (!no_sort)
+        Sort_View();
+    Save_Unless(no_save);
+    return true;
+}
+
+bool CFolderItem::Can_Update_Folder(int vidx, const QString& name)
+{
+    if (!IsFolder(vidx) || Folder_NameInView(name, vidx))
+        return false;
+    return Params_Fit({name});
+}
+
+bool CFolderItem::Update_Folder(int vidx, const QString& name, bool no_save)
+{
+    if (!Can_Update_Folder(vidx, name))
+        return false;
+    m_folders[m_viewFolders.at(vidx)].name = name;
+    Save_Unless(no_save);
+    return true;
+}
+
+void CFolderItem::Unlink(int item_id)
+{
+    const int ip = Item_Pos(item_id);
+    if (ip >= 0 && m_items.at(ip).refCount > 1)
+        --m_items[ip].refCount;
+}
+
+void CFolderItem::Delete(int vidx, bool no_save)
+{
+    Ensure_Loaded();
+    const int fn = static_cast<int>(m_viewFolders.size());
+    if (vidx < 0 || vidx >= Get_Num())
+        return;
+    if (vidx < fn) {
+        Delete_FolderTree(m_folders.at(m_viewFolders.at(vidx)).id);
+    } else {
+        const int pos = Current_FolderPos();
+        if (pos >= 0 && vidx - fn < m_folders.at(pos).items.size())
+            Unlink(m_folders[pos].items.takeAt(vidx - fn));
+    }
+    Make_CurrentIndex(true);
+    Save_Unless(no_save);
+}
+
+void CFolderItem::Delete_FolderTree(int folder_id)
+{
+    if (Folder_Pos(folder_id) < 0 || Is_OnPath(folder_id))
+        return;
+    const int vi = View_FolderIndex(folder_id);
+    if (vi < 0 || !Go(vi))
+        return;
+    QList<int32_t> subs;
+    for (int pos : m_viewFolders)
+        subs.append(m_folders.at(pos).id);
+    for (int k = static_cast<int>(subs.size()) - 1; k >= 0; --k)
+        Delete_FolderTree(subs.at(k));
+    const QList<int32_t> ids = m_folders.at(Current_FolderPos()).items;
+    for (int k = static_cast<int>(ids.size()) - 1; k >= 0; --k)
+        Unlink(ids.at(k));
+    Back();
+    const int pos = Folder_Pos(folder_id);
+    if (pos >= 0)
+        m_folders.removeAt(pos);
+}
+
+void CFolderItem::Move(int src, int dest)
+{
+    Ensure_Loaded();
+    const int fn = static_cast<int>(m_viewFolders.size());
+    const int num = Get_Num();
+    if (src == dest || src < 0 || src >= num)
+        return;
+    if (src < fn) {
+        dest = std::clamp(dest, 0, fn - 1);
+        const int from = m_viewFolders.at(src);
+        const int to = m_viewFolders.at(dest);
+        m_folders.move(from, to);
+    } else {
+        dest = std::clamp(dest, fn, num - 1);
+        const int pos = Current_FolderPos();
+        if (pos >= 0)
+            m_folders[pos].items.move(src - fn, dest - fn);
+    }
+    Make_CurrentIndex(true);
+    Save();
+}
+
+// ---- cut, copy and paste ----------------------------------------------------------------
+
+bool CFolderItem::Push(int vidx, bool Move)
+{
+    Ensure_Loaded();
+    const int fn = static_cast<int>(m_viewFolders.size());
+    if (vidx < 0 || vidx >= Get_Num())
+        return false;
+    const int32_t flag = Move ? 1 : 0;
+    if (vidx < fn)
+        m_clipboard.append({m_folders.at(m_viewFolders.at(vidx)).id, -1, flag});
+    else
+        m_clipboard.append({m_path.last(), m_items.at(m_viewItems.at(vidx - fn)).id, flag});
+    return true;
+}
+
+void CFolderItem::Get_Pushed(int idx, QString& path, int& item_idx, bool& is_move)
+{
+    path.clear();
+    item_idx = -1;
+    is_move = false;
+    if (idx < 1 || idx > m_clipboard.size())
+        return;
+    const Entry& e = m_clipboard.at(idx - 1);
+    path = Get_FolderPathNames(e[0]).join(QLatin1Char('\\'));
+    if (e[1] != -1)
+        item_idx = Item_Pos(e[1]);
+    is_move = e[2] == 1;
+}
+
+int CFolderItem::Pop(int vidx, bool all_item, int* last_pop_vidx)
+{
+    Ensure_Loaded();
+    m_pasteError = 0;
+    m_lastError = CollectionError::None;
+    if (m_clipboard.isEmpty() || vidx >= Get_Num() || vidx < -1)
+        return 0;
+    const int lastPop = last_pop_vidx ? *last_pop_vidx : 0;
+    int notedId = -1;
+    if (IsFolder(lastPop))
+        notedId = m_folders.at(m_viewFolders.at(lastPop)).id;
+    bool entered = false;
+    if (IsFolder(vidx))
+        entered = Go(vidx);
+    const int n = all_item ? static_cast<int>(m_clipboard.size()) : 1;
+    int sum = 0;
+    int lastKind = 0;  // 1 folder, 2 item
+    int lastItemId = 0;
+    for (int k = 0; k < n && !m_clipboard.isEmpty(); ++k)
+        sum += Paste_One(lastKind, lastItemId);
+    if (entered)
+        Back();
+    else
+        Make_CurrentIndex();
+    if (last_pop_vidx && lastPop >= 0 && sum > 0) {
+        if (entered)
+            *last_pop_vidx = notedId >= 0 ? View_FolderIndex(notedId) : -1;
+        else
+            *last_pop_vidx = lastKind == 2 ? View_ItemIndex(lastItemId) : -1;
+    }
+    Save();
+    return sum;
+}
+
+int CFolderItem::Paste_One(int& last_kind, int& last_item_id)
+{
+    const Entry e = m_clipboard.takeLast();
+    const int32_t target = m_path.last();
+    const bool cut = e[2] == 1;
+    if (e[1] == -1) {
+        const int fpos = Folder_Pos(e[0]);
+        if (fpos < 0)
+            return 0;
+        if (m_folders.at(fpos).parent == target) {
+            m_pasteError = 2;
+            return 0;
+        }
+        if (Is_OnPath(e[0])) {
+            m_pasteError = 1;
+            return 0;
+        }
+        last_kind = 1;
+        bool mirrored = true;
+        if (m_pasteHandler && !m_pasteHandler->Paste_Folder(e[0], mirrored))
+            return 0;
+        bool complete = true;
+        const int count = Copy_FolderTree(e[0], complete, 0);
+        if (cut) {
+            if (complete && mirrored) {
+                if (m_pasteHandler)
+                    m_pasteHandler->Remove_Folder(e[0]);
+                Remove_MovedFolder(e[0], 0);
+            } else {
+                // Something did not arrive: the source stays, so nothing is lost.
+                log(QStringLiteral("paste: folder %1 was not moved completely; its source is kept").arg(e[0]));
+            }
+        }
+        return count;
+    }
+    if (e[0] == target) {
+        m_pasteError = 2;
+        return 0;
+    }
+    last_kind = 2;
+    last_item_id = e[1];
+    const int ipos = Item_Pos(e[1]);
+    if (ipos < 0)
+        return 0;
+    const QStringList params = m_items.at(ipos).params;
+    if (Key_InView(params.value(m_uniqueIdx)))
+        return 0;
+    if (m_pasteHandler && !m_pasteHandler->Paste_Item(e[0], params))
+        return 0;
+    if (Add(params, true) != 0)
+        return 0;
+    if (cut) {
+        if (m_pasteHandler)
+            m_pasteHandler->Remove_Item(e[0], params);
+        Remove_MovedItem(e[0], e[1]);
+    }
+    return 1;
+}
+
+int CFolderItem::Copy_FolderTree(int folder_id, bool& complete, int guard)
+{
+    if (Is_OnPath(folder_id)) {
+        m_pasteError = 1;
+        complete = false;
+        return 0;
+    }
+    const int fpos = Folder_Pos(folder_id);
+    if (fpos < 0 || guard > kMaxNesting) {
+        complete = false;
+        return 0;
+    }
+    const FolderRec source = m_folders.at(fpos);
+    QList<int32_t> subs;
+    for (const FolderRec& f : m_folders)
+        if (f.parent == folder_id && f.id != folder_id)
+            subs.append(f.id);
+
+    Add_Folder(source.name, true);
+    int vi = -1;
+    for (int k = 0; k < m_viewFolders.size() && vi < 0; ++k)
+        if (sameText(m_folders.at(m_viewFolders.at(k)).name, source.name))
+            vi = k;
+    if (vi < 0 || !Go(vi)) {
+        complete = false;
+        return 0;
+    }
+    int count = 0;
+    for (int32_t id : source.items) {
+        const int ip = Item_Pos(id);
+        if (ip < 0)
+            continue;
+        if (Add(m_items.at(ip).params, true) == 0)
+            ++count;
+        else if (!(m_totalUnique && View_ItemIndex(id) >= 0))
+            complete = false;  // the target keeps another item under that key
+    }
+    for (int32_t sub : subs)
+        count += Copy_FolderTree(sub, complete, guard + 1);
+    Back();
+    return count;
+}
+
+void CFolderItem::Remove_MovedItem(int folder_id, int item_id)
+{
+    const int fpos = Folder_Pos(folder_id);
+    if (fpos < 0 || Item_Pos(item_id) < 0)
+        return;
+    const qsizetype at = m_folders.at(fpos).items.indexOf(item_id);
+    if (at >= 0)
+        m_folders[fpos].items.removeAt(at);
+    Unlink(item_id);
+    Make_CurrentIndex(true);
+}
+
+void CFolderItem::Remove_MovedFolder(int folder_id, int guard)
+{
+    if (guard > kMaxNesting || folder_id == 0)
+        return;
+    QList<int32_t> subs;
+    for (const FolderRec& f : m_folders)
+        if (f.parent == folder_id && f.id != folder_id)
+            subs.append(f.id);
+    for (int k = static_cast<int>(subs.size()) - 1; k >= 0; --k)
+        Remove_MovedFolder(subs.at(k), guard + 1);
+    const int pos = Folder_Pos(folder_id);
+    if (pos >= 0) {
+        const QList<int32_t> ids = m_folders.at(pos).items;
+        for (int k = static_cast<int>(ids.size()) - 1; k >= 0; --k)
+            Unlink(ids.at(k));
+        m_folders.removeAt(Folder_Pos(folder_id));
+    }
+    Make_CurrentIndex(true);
+}
