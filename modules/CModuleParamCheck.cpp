@@ -45,7 +45,7 @@ QString CModuleParam::validate(const QString& path, VbRegExp& re) const
 {
     if (m_name.isEmpty())
         return path + QStringLiteral("にモジュール名がありません");
-    const QString name = m_name + QStringLiteral("モジュールの");
+    const QString prefix = m_name + QStringLiteral("モジュールの");
     const qsizetype pages = m_pages.size();
     if (pages == 0)
         return m_name + QStringLiteral("モジュールにInputセクションがありません");
@@ -53,7 +53,7 @@ QString CModuleParam::validate(const QString& path, VbRegExp& re) const
     bool urlSeen = false;
     for (qsizetype i = 1; i <= pages; ++i) {
         const InputPage& p = m_pages.at(i - 1);
-        const QString section = name + num(i) + QStringLiteral("番目のInputセクションの");
+        const QString section = prefix + num(i) + QStringLiteral("番目のInputセクションの");
         if (!p.URL.isEmpty()) {
             urlSeen = true;
             if (!isAddress(p.URL, re))
@@ -70,40 +70,40 @@ QString CModuleParam::validate(const QString& path, VbRegExp& re) const
             return section + QStringLiteral("Submitが正しくありません");
     }
     if (m_pages.last().FormIdx == 0)
-        return name + num(pages) + QStringLiteral("番目のInputセクションのSubmitが正しくありません");
+        return prefix + num(pages) + QStringLiteral("番目のInputセクションのSubmitが正しくありません");
 
     const ResultRules& r = m_result;
     if (!r.ResultURL.isEmpty() && !isAddress(r.ResultURL, re))
-        return name + QStringLiteral("ResultセクションのURLが正しくありません");
+        return prefix + QStringLiteral("ResultセクションのURLが正しくありません");
     if (r.Hit.isEmpty())
-        return name + QStringLiteral("ResultセクションのHitが未記入です");
+        return prefix + QStringLiteral("ResultセクションのHitが未記入です");
     if (!compiles(r.Hit, re))
-        return name + QStringLiteral("ResultセクションのHit正規表現に文法エラーがあります");
+        return prefix + QStringLiteral("ResultセクションのHit正規表現に文法エラーがあります");
     if (!compiles(r.Delimiter, re))
-        return name + QStringLiteral("ResultセクションのDelimiter正規表現に文法エラーがあります");
+        return prefix + QStringLiteral("ResultセクションのDelimiter正規表現に文法エラーがあります");
     if (r.LinkRegExp.isEmpty() != r.LinkURL.isEmpty())
-        return name + QStringLiteral("ResultLinkセクションに記述漏れがあります");
+        return prefix + QStringLiteral("ResultLinkセクションに記述漏れがあります");
     if (r.ContinueRegExp.isEmpty() != r.ContinueURL.isEmpty())
-        return name + QStringLiteral("Continueセクションに記述漏れがあります");
+        return prefix + QStringLiteral("Continueセクションに記述漏れがあります");
 
     if (!r.TitleRegExp.isEmpty() && r.Title.isEmpty())
-        return name + QStringLiteral("Titleセクションに記述漏れがあります");
+        return prefix + QStringLiteral("Titleセクションに記述漏れがあります");
     if (!compiles(r.TitleRegExp, re))
-        return name + QStringLiteral("Titleセクションの正規表現に文法エラーがあります");
+        return prefix + QStringLiteral("Titleセクションの正規表現に文法エラーがあります");
     if (const qsizetype k = firstBroken(r.T1, &ReplaceRule::From, re))
-        return name + QStringLiteral("Titleセクションの") + num(k) + QStringLiteral("番目のBeforeReplaceに文法エラーがあります");
+        return prefix + QStringLiteral("Titleセクションの") + num(k) + QStringLiteral("番目のBeforeReplaceに文法エラーがあります");
     if (const qsizetype k = firstBroken(r.T2, &ReplaceRule::From, re))
-        return name + QStringLiteral("Titleセクションの") + num(k) + QStringLiteral("番目のAfterReplaceに文法エラーがあります");
+        return prefix + QStringLiteral("Titleセクションの") + num(k) + QStringLiteral("番目のAfterReplaceに文法エラーがあります");
 
     if (!r.BodyRegExp.isEmpty() && r.Body.isEmpty())
-        return name + QStringLiteral("Bodyセクションに記述漏れがあります");
+        return prefix + QStringLiteral("Bodyセクションに記述漏れがあります");
     if (!compiles(r.BodyRegExp, re))
-        return name + QStringLiteral("Bodyセクションの正規表現に文法エラーがあります");
+        return prefix + QStringLiteral("Bodyセクションの正規表現に文法エラーがあります");
     if (const qsizetype k = firstBroken(r.B1, &ReplaceRule::From, re))
-        return name + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のBeforeReplaceに文法エラーがあります");
+        return prefix + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のBeforeReplaceに文法エラーがあります");
     if (const qsizetype k = firstBroken(r.B2, &ReplaceRule::From, re))
-        return name + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のAfterReplaceに文法エラーがあります");
+        return prefix + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のAfterReplaceに文法エラーがあります");
     if (const qsizetype k = firstBroken(r.Symbols, &SymbolRule::RegExp, re))
-        return name + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のSymbolReplaceの正規表現に文法エラーがあります");
+        return prefix + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のSymbolReplaceの正規表現に文法エラーがあります");
     return {};
 }
