@@ -1,0 +1,919 @@
+#include "search/CSearch.h"
+
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
+#include "core/Cp932.h"
+#include "core/DebugLog.h"
+#include "core/GlobalDef.h"
+#include "core/VbRegExp.h"
+#include "modules/CModuleParam.h"
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/SettingsStore.h"
+#include "search/CHtmlFormAnalizer.h"
+#include "search/CSearchSession.h"
+#include "search/SearchServices.h"
+#include "search/SubMatchTemplate.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+
+namespace {
+
+const QString kApp = QStringLiteral("ferlane");
+
+void pumpEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+QString setting(int idx)
+{
+    return GlobalDef::g_Settings ? GlobalDef::g_Settings->Get_(idx) : QString();
+}
+
+QString caption(int idx)
+{
+    return GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(idx) : QString();
+}
+
+QString boolText(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool startsWithScheme(const QString& url, const char* scheme)
+{
+    return url.startsWith(QLatin1String(scheme), Qt::CaseInsensitive);
+}
+
+// Addresses taken from pages are fetched over http and https only; file: only where the
+// module file itself wrote the address.
+bool schemeAllowed(const QString& url, bool allowFile)
+{
+    const QString t = url.trimmed();
+    if (startsWithScheme(t, "http://") || startsWithScheme(t, "https://"))
+        return true;
+    return allowFile && startsWithScheme(t, "file:");
+}
+
+// The quicksort of the hit analysis: longest first, on a 1-based range.
+template <typename T, typename Len>
+void sortLongestFirst(QList<T>& list, int lo, int hi, Len len)
+{
+    if (lo >= hi)
+        return;
+    const auto pivot = len(list[(lo + hi) / 2 - 1]);
+    int i = lo;
+    int j = hi;
+    for (;;) {
+        while (len(list[i - 1]) > pivot)
+            ++i;
+        while (len(list[j - 1]) < pivot)
+            --j;
+        if (i >= j)
+            break;
+        list.swapItemsAt(i - 1, j - 1);
+        ++i;
+        --j;
+    }
+    if (lo < i - 1)
+        sortLongestFirst(list, lo, i - 1, len);
+    if (j + 1 < hi)
+        sortLongestFirst(list, j + 1, hi, len);
+}
+
+QString numbered(const char* prefix, int k)
+{
+    return QLatin1String(prefix) + QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+CSearch::CSearch() = default;
+CSearch::~CSearch() = default;
+
+void CSearch::Set_Services(SearchHost* host, SearchInputDialog* dialog, SearchTagScanner* tag)
+{
+    m_host = host;
+    m_dialog = dialog;
+    m_tag = tag;
+}
+
+void CSearch::autoTest(const QString& line) const
+{
+    if (GlobalDef::g_DebugLog && GlobalDef::g_DebugLog->IsLogging())
+        GlobalDef::g_DebugLog->AutoTest(line);
+}
+
+bool CSearch::InitInstance(SearchHttp* http, VbRegExp* reg, SearchCharRef* chref, CHtmlFormAnalizer* hform,
+                           const QString& fparam)
+{
+    m_http = http;
+    m_reg = reg;
+    m_chref = chref;
+    m_hform = hform;
+    m_fparam = fparam;
+    if (m_reg) {
+        m_reg->setGlobal(true);
+        m_reg->setIgnoreCase(true);
+    }
+    if (!m_param)
+        m_param = std::make_unique<CModuleParam>();
+    if (!m_session)
+        m_session = std::make_unique<CSearchSession>();
+    return m_param->InitInstance(fparam);
+}
+
+QString CSearch::Get_ModuleName() const
+{
+    return m_param ? m_param->Get_ModuleName() : QString();
+}
+
+QString CSearch::Get_Author() const
+{
+    return m_param ? m_param->Get_Author() : QString();
+}
+
+QString CSearch::Get_Mail() const
+{
+    return m_param ? m_param->Get_Mail() : QString();
+}
+
+QString CSearch::Get_LastDate() const
+{
+    return m_param ? m_param->Get_LastDate() : QString();
+}
+
+SearchResultRecord CSearch::Get_Record(int idx) const
+{
+    if (idx < 1 || idx > m_results.size())
+        return {};
+    return m_results[idx - 1];
+}
+
+QString CSearch::Get_URL(int idx) const
+{
+    return Get_Record(idx).URL;
+}
+
+QString CSearch::Get_Title(int idx) const
+{
+    return Get_Record(idx).Title.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+}
+
+QString CSearch::Get_Date(int idx) const
+{
+    return Get_Record(idx).Date;
+}
+
+bool CSearch::HasContinue() const
+{
+    return !m_nextUrl.isEmpty() && m_param && !m_param->Get_ContinueRegExp().isEmpty();
+}
+
+// ---- regular-expression helpers (the shared object: IgnoreCase and Global on) ----
+
+QString CSearch::replaceAll(const QString& text, const QString& pattern, const QString& replacement)
+{
+    m_reg->setPattern(pattern);
+    return m_reg->Replace(text, replacement);
+}
+
+bool CSearch::firstMatch(const QString& pattern, const QString& text, QStringList& subMatches)
+{
+    m_reg->setPattern(pattern);
+    m_reg->setGlobal(false);
+    const QList<VbMatch> matches = m_reg->Execute(text);
+    m_reg->setGlobal(true);
+    if (matches.isEmpty())
+        return false;
+    subMatches = matches.first().SubMatches;
+    return true;
+}
+
+QString CSearch::redacted(const QString& url) const
+{
+    if (m_secretNames.isEmpty())
+        return url;
+    const qsizetype q = url.indexOf(QLatin1Char('?'));
+    if (q < 0)
+        return url;
+    QStringList parts = url.mid(q + 1).split(QLatin1Char('&'));
+    for (QString& part : parts) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && m_secretNames.contains(part.left(eq)))
+            part = part.left(eq + 1) + QStringLiteral("***");
+    }
+    return url.left(q + 1) + parts.join(QLatin1Char('&'));
+}
+
+// ---- the run ----
+
+void CSearch::dailyUpdateCheck()
+{
+    const QString name = m_param->Get_ModuleName();
+    platform::SettingsStore& store = platform::settingsStore();
+    const QString stamp = store.getSetting(kApp, QStringLiteral("LiveUpdate"), name, QString());
+    const QDateTime now = platform::localNow();
+    bool due = stamp.isEmpty();
+    if (!due) {
+        const QDateTime then = QDateTime::fromString(stamp, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        due = !then.isValid() || then.date() != now.date();
+    }
+    if (!due)
+        return;
+    store.saveSetting(kApp, QStringLiteral("LiveUpdate"), name, GlobalDef::Format_NowString(now));
+    Update_Module();
+}
+
+bool CSearch::Update_Module()
+{
+    const QString address = m_param->Get_Download();
+    if (address.isEmpty() || !m_http)
+        return false;
+    QString location;
+    GlobalDef::g_SilentProgress = true;
+    const QString text = fetchGet(address, QString(), location, false, false);
+    GlobalDef::g_SilentProgress = false;
+    if (text.isEmpty())
+        return false;
+
+    // The module file stays in place, whole, until the new one is accepted: the new text goes
+    // in with an atomic replace and the old bytes are kept in memory and in ".bak".
+    const QString backup = m_fparam + QStringLiteral(".bak");
+    QFile current(m_fparam);
+    if (!current.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray oldBytes = current.readAll();
+    current.close();
+    if (QFile::exists(backup))
+        QFile::remove(backup);
+    if (!platform::writeFileAtomically(backup, oldBytes))
+        return false;
+    if (!platform::writeFileAtomically(m_fparam, Cp932::encode(text) + QByteArrayLiteral("\r\n"))) {
+        QFile::remove(backup);
+        return m_param->InitInstance(m_fparam);
+    }
+    if (m_param->InitInstance(m_fparam)) {
+        QFile::remove(backup);
+        return true;
+    }
+    if (platform::writeFileAtomically(m_fparam, oldBytes))
+        QFile::remove(backup);
+    return m_param->InitInstance(m_fparam);
+}
+
+void CSearch::playSound(const char* file, const char* whenA, const char* whenB)
+{
+    const QString s = setting(63);
+    if (m_host && (s == QLatin1String(whenA) || s == QLatin1String(whenB)))
+        m_host->PlaySoundSync(QString::fromLatin1(file));
+}
+
+QString CSearch::fetchGet(const QString& url, const QString& referer, QString& location, bool no_voice,
+                          bool allowFile)
+{
+    location.clear();
+    if (!m_http || !schemeAllowed(url, allowFile)) {
+        if (!url.isEmpty())
+            GlobalDef::Log(QStringLiteral("search: address refused: ") + redacted(url));
+        return QString();
+    }
+    QString nkf;
+    const QString safeReferer = startsWithScheme(referer, "file:") ? QString() : referer;
+    QString text = m_http->Get_(url, safeReferer, location, nkf, no_voice, allowFile);
+    // A redirect may only lead to another web address.
+    if (!location.isEmpty() && !schemeAllowed(location, allowFile && location == url)) {
+        GlobalDef::Log(QStringLiteral("search: redirect refused: ") + redacted(location));
+        location.clear();
+        return QString();
+    }
+    return text;
+}
+
+void CSearch::pageRequest(QString& url, bool post, bool allowFile)
+{
+    for (;;) {
+        if (post) {
+            if (!m_http || !schemeAllowed(url, allowFile)) {
+                m_pageText.clear();
+            } else {
+                QString nkf;
+                const QString referer = startsWithScheme(m_lastFinal, "file:") ? QString() : m_lastFinal;
+                m_pageText = m_http->Post(url, referer, nkf, m_param->Get_IsGzip() == QLatin1String("True"));
+            }
+        } else {
+            QString location;
+            m_pageText = fetchGet(url, m_lastFinal, location, false, allowFile);
+            m_lastFinal = location;
+            url = location;
+        }
+        if (!Jump_MetaRefresh(m_pageText, url))
+            return;
+        allowFile = false;  // a refresh target comes from the page
+    }
+}
+
+bool CSearch::stepBackTwice()
+{
+    // Stepping before the first page ends the run as cancelled.
+    if (m_session->Get_InputIdx() <= 1)
+        return false;
+    m_session->Back();
+    m_session->Back();
+    return true;
+}
+
+CSearch::JudgeResult CSearch::applyJudges(int input_idx, QString& error_message)
+{
+    const int n = m_param->Get_InputJudgeNum(input_idx);
+    for (int k = 1; k <= n; ++k) {
+        const QString action = m_param->Get_InputJudgeProc(input_idx, k).toLower();
+        const QString pattern = m_param->Get_InputJudgeRegExp(input_idx, k);
+        m_reg->setPattern(pattern);
+        // A pattern that does not compile never matches.
+        const bool matched = m_reg->isValid() && m_reg->Test(m_pageText);
+        if (!matched) {
+            if (action == QLatin1String("exec")) {
+                if (m_backward && !stepBackTwice())
+                    return JudgeResult::Cancel;
+                autoTest(QStringLiteral("judge=no_exec back=") + boolText(m_backward));
+                return JudgeResult::NextPage;
+            }
+            continue;
+        }
+        const QString message = m_param->Get_InputJudgeMessage(input_idx, k);
+        if (!message.isEmpty()) {
+            QStringList sub;
+            if (firstMatch(pattern, m_pageText, sub))
+                m_judgeMessage = fillSubMatchTemplate(message, sub);
+        }
+        autoTest(QStringLiteral("judge=") + action + QStringLiteral(" mes=") + m_judgeMessage);
+        if (action == QLatin1String("exec"))
+            continue;
+        if (action == QLatin1String("skip"))
+            return JudgeResult::NextPage;
+        if (action == QLatin1String("back")) {
+            m_backward = true;
+            if (!stepBackTwice())
+                return JudgeResult::Cancel;
+            return JudgeResult::NextPage;
+        }
+        if (action == QLatin1String("fail")) {
+            m_dlgResponse = DlgFail;
+            error_message = m_judgeMessage;
+            return JudgeResult::Fail;
+        }
+        if (action == QLatin1String("end")) {
+            m_dlgResponse = DlgOk;
+            return JudgeResult::EndLoop;
+        }
+        bool digits = !action.isEmpty() && action.size() <= 3;
+        for (const QChar c : action)
+            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (digits) {
+            const int page = action.toInt();
+            if (page >= 1 && page <= 100) {
+                m_session->Set_InputIdx(page - 1);
+                return JudgeResult::NextPage;
+            }
+        }
+    }
+    return JudgeResult::None;
+}
+
+int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_message, const QString& default_key,
+                     bool is_all)
+{
+    if (!m_param || !m_reg)
+        return SearchFailed;
+    if (!m_session)
+        m_session = std::make_unique<CSearchSession>();
+    m_jumpCount = 0;
+    m_dlgResponse = DlgOk;
+    m_backward = back_from_result;
+    m_lastFinal.clear();
+    m_judgeMessage.clear();
+    m_pageText.clear();
+
+    dailyUpdateCheck();
+    playSound("chimes.wav", "2", "3");
+
+    if (back_from_result) {
+        autoTest(QStringLiteral("sequence=back"));
+        m_session->Back();
+    } else {
+        m_session->InitInstance(m_param.get(), m_hform);
+        m_secretNames.clear();
+    }
+
+    bool cancelled = false;
+    int visits = 0;
+    for (;;) {
+        if (++visits > kMaxPageVisits) {
+            GlobalDef::Log(QStringLiteral("search: too many input pages visited, search ended"));
+            autoTest(QStringLiteral("sequence=fail"));
+            m_dlgResponse = DlgFail;
+            break;
+        }
+        if (m_session->Get_InputIdx() < 0) {
+            cancelled = true;
+            break;
+        }
+        if (m_session->Go()) {
+            m_session->Back();
+            break;
+        }
+        const int input_idx = m_session->Get_InputIdx();
+        autoTest(QStringLiteral("input=") + QString::number(input_idx));
+
+        QString url = m_session->Get_URL();
+        const bool requested = !url.isEmpty();
+        if (requested) {
+            const bool allowFile = startsWithScheme(m_param->Get_InputURL(input_idx), "file:");
+            pageRequest(url, m_param->IsPost(input_idx, false), allowFile);
+        }
+        m_session->Analyze_Html(m_pageText);
+        if (m_hform) {
+            for (int f = 1; f <= m_hform->Get_FormNum(); ++f) {
+                for (int i = 1; i <= m_hform->Get_FormCtrlNum(HtmlPassword, f); ++i) {
+                    const QString name = m_hform->Get_FormCtrlName(HtmlPassword, f, i);
+                    if (!name.isEmpty() && !m_secretNames.contains(name))
+                        m_secretNames.append(name);
+                }
+            }
+            if (m_http)
+                m_http->Set_SecretFields(m_secretNames);
+        }
+        if (requested)
+            m_session->Set_URL(m_lastFinal);
+        m_param->Make_InputRegComment(input_idx, m_pageText);
+
+        const JudgeResult judged = applyJudges(input_idx, error_message);
+        if (judged == JudgeResult::NextPage)
+            continue;
+        if (judged == JudgeResult::Fail || judged == JudgeResult::EndLoop)
+            break;
+        if (judged == JudgeResult::Cancel) {
+            cancelled = true;
+            break;
+        }
+
+        // Dialog step.
+        m_dlgResponse = DlgOk;
+        if (m_host)
+            m_host->Open_Dlg();
+        const QString message = m_judgeMessage;
+        m_judgeMessage.clear();
+        if (m_dialog) {
+            m_dialog->Initialize(*this, input_idx, !m_backward, comment_off, message, default_key);
+            if (m_dlgResponse == DlgOk)
+                m_dialog->ShowModal();
+        }
+        if (m_dlgResponse == DlgPass) {
+            if (m_backward)
+                m_dlgResponse = DlgBack;
+            autoTest(QStringLiteral("sequence=pass"));
+        }
+        if (m_dlgResponse == DlgBack) {
+            m_backward = true;
+            autoTest(QStringLiteral("sequence=return"));
+        } else {
+            if (m_dlgResponse == DlgOk)
+                autoTest(QStringLiteral("sequence=ok"));
+            else if (m_dlgResponse == DlgCancel)
+                autoTest(QStringLiteral("sequence=cancel"));
+            else if (m_dlgResponse == DlgFail)
+                autoTest(QStringLiteral("sequence=fail"));
+            m_backward = false;
+        }
+        if (m_host) {
+            m_host->Speak(QStringLiteral(" "));
+            m_host->Close_Dlg();
+        }
+        if (m_dlgResponse == DlgCancel || m_dlgResponse == DlgFail)
+            break;
+        if (m_dlgResponse == DlgBack) {
+            if (!stepBackTwice()) {
+                cancelled = true;
+                break;
+            }
+        }
+    }
+    if (cancelled) {
+        autoTest(QStringLiteral("sequence=cancel"));
+        m_dlgResponse = DlgCancel;
+    }
+
+    playSound("ir_end.wav", "1", "3");
+    if (m_dlgResponse == DlgCancel || m_dlgResponse == DlgFail)
+        return m_dlgResponse;
+    if (m_session->Get_URL().isEmpty())
+        return SearchFailed;
+
+    const int attempts = std::max(0, m_param->Get_Retry()) + 1;
+    const bool hasContinue = !m_param->Get_ContinueRegExp().isEmpty();
+    const bool resultAllowsFile = startsWithScheme(m_param->Get_ResultURL(), "file:")
+        || startsWithScheme(m_param->Get_InputURL(m_session->Get_InputIdx()), "file:");
+    int code = SearchFailed;
+    QString continuation;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        m_nextUrl = m_session->Get_URL();
+        const bool post = m_param->IsPost(m_session->Get_InputIdx(), true);
+        pageRequest(m_nextUrl, post, resultAllowsFile);
+        if (hasContinue) {
+            m_session->Analyze_Html(m_pageText);
+            continuation = continuationOf(m_pageText);
+            autoTest(QStringLiteral("continue=") + boolText(!continuation.isEmpty()));
+            autoTest(QStringLiteral("continue_url=") + redacted(continuation));
+        }
+        if (m_param->Get_S_Num() > 0) {
+            if (!m_param->Get_S_URL().isEmpty()) {
+                QString location;
+                const QString symbolPage = fetchGet(m_param->Get_S_URL(), m_lastFinal, location, false,
+                                                    startsWithScheme(m_param->Get_S_URL(), "file:"));
+                m_lastFinal = location;
+                Make_Symbols(symbolPage);
+            } else {
+                Make_Symbols(m_pageText);
+            }
+        }
+        if (Analyze_Result(m_pageText, false, is_all)) {
+            code = SearchOk;
+            break;
+        }
+        if (attempt < attempts)
+            QThread::msleep(100);
+    }
+    if (hasContinue)
+        m_nextUrl = continuation;
+    return code;
+}
+
+QString CSearch::continuationOf(const QString& html)
+{
+    QString next = Extract_ContinueURL(html);
+    if (next.isEmpty())
+        return next;
+    bool ok = true;
+    const QString built = m_session->make_url(next, 2, &ok);
+    return ok ? built : next;
+}
+
+int CSearch::Execute_Continue(bool is_all)
+{
+    m_jumpCount = 0;
+    if (!m_param || !m_reg || !m_session)
+        return SearchNoNextPage;
+    if (m_param->Get_ContinueRegExp().isEmpty())
+        return SearchNoContinueRule;
+    if (m_nextUrl.isEmpty())
+        return SearchNoNextPage;
+    const QString atCall = m_nextUrl;
+    const int attempts = std::max(0, m_param->Get_Retry()) + 1;
+    m_lastFinal.clear();
+    int code = SearchNoNextPage;
+    QString continuation;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        pageRequest(m_nextUrl, m_param->Get_ContinueIsPost(), false);
+        m_session->Analyze_Html(m_pageText);
+        continuation = continuationOf(m_pageText);
+        autoTest(QStringLiteral("continue=") + boolText(!continuation.isEmpty()));
+        if (m_param->Get_S_Num() > 0 && m_param->Get_S_URL().isEmpty())
+            Make_Symbols(m_pageText);
+        if (Analyze_Result(m_pageText, true, is_all)) {
+            code = SearchOk;
+            break;
+        }
+        if (attempt < attempts) {
+            m_nextUrl = atCall;
+            QThread::msleep(100);
+        }
+    }
+    m_nextUrl = continuation;
+    return code;
+}
+
+// ---- hit analysis ----
+
+QString CSearch::cutParts(const QString& text, int kind) const
+{
+    const int n = kind == 0 ? m_param->Get_ResultPartNum()
+        : kind == 1         ? m_param->Get_TitlePartNum()
+                            : m_param->Get_BodyPartNum();
+    if (n == 0)
+        return text;
+    qsizetype cursor = 0;  // 0-based
+    QString cut;
+    for (int i = 1; i <= n; ++i) {
+        const QString start = kind == 0 ? m_param->Get_ResultPartStart(i)
+            : kind == 1                 ? m_param->Get_TitlePartStart(i)
+                                        : m_param->Get_BodyPartStart(i);
+        const QString end = kind == 0 ? m_param->Get_ResultPartEnd(i)
+            : kind == 1               ? m_param->Get_TitlePartEnd(i)
+                                      : m_param->Get_BodyPartEnd(i);
+        const qsizetype p = text.indexOf(start, cursor);
+        if (p < 0) {
+            // The design leaves the cursor at the marker's length when it is absent.
+            cursor = std::max<qsizetype>(start.size() - 1, 0);
+            continue;
+        }
+        cursor = p + start.size();
+        const qsizetype e = text.indexOf(end, cursor);
+        if (e > cursor) {
+            cut += text.mid(cursor, e - cursor);
+            cursor = e;
+        }
+    }
+    return cut.isEmpty() ? text : cut;
+}
+
+bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
+{
+    if (!continuing) {
+        m_results.clear();
+        m_maxNum.clear();
+    }
+    if (html.isEmpty()) {
+        autoTest(QStringLiteral("html=empty"));
+        return false;
+    }
+    m_reg->setPattern(m_param->Get_HitRegExp());
+    if (!m_reg->Test(html)) {
+        autoTest(QStringLiteral("hit=no match"));
+        return false;
+    }
+    if (!m_param->Get_HitNum().isEmpty()) {
+        m_maxNum = Extract_HitNum(html);
+        autoTest(QStringLiteral("hit=") + m_maxNum);
+    } else {
+        autoTest(QStringLiteral("hit=ok"));
+    }
+    const QString page = cutParts(html, 0);
+    const QString digits = QString(m_maxNum).remove(QLatin1Char(','));
+    const int before = Get_ResultNum();
+
+    QStringList chunks;
+    QStringList addresses;
+    if (!m_param->Get_ResultLinkRegExp().isEmpty()) {
+        int count = 0;
+        QStringList links;
+        if (m_param->IsThisPage()) {
+            chunks.append(page);
+            addresses.append(m_nextUrl);
+            links.append(QString());
+            count = 1;
+        }
+        count = Extract_ResultLinks(page, links, count);
+        QString referer;
+        for (int i = m_param->IsThisPage() ? 1 : 0; i < count; ++i) {
+            QString location;
+            const QString text = fetchGet(links[i], referer, location, true, false);
+            referer = location;
+            chunks.append(text);
+            addresses.append(location);
+            speakProgress(i + 1 + before, count, digits, is_all, true);
+        }
+    } else {
+        m_reg->setPattern(m_param->Get_Delimiter());
+        const QList<VbMatch> matches = m_param->Get_Delimiter().isEmpty() ? QList<VbMatch>() : m_reg->Execute(page);
+        if (!matches.isEmpty()) {
+            qsizetype cursor = 0;
+            for (const VbMatch& m : matches) {
+                chunks.append(page.mid(cursor, m.FirstIndex - cursor));
+                cursor = m.FirstIndex + m.Length;
+            }
+            chunks.append(page.mid(cursor));
+        } else {
+            chunks.append(page);
+        }
+        for (qsizetype i = 0; i < chunks.size(); ++i)
+            addresses.append(m_nextUrl);
+        if (is_all)
+            speakProgress(static_cast<int>(chunks.size()) + before, static_cast<int>(chunks.size()), digits, true, false);
+    }
+
+    QString titleTemplate = m_param->Get_Title();
+    if (!titleTemplate.isEmpty()) {
+        m_reg->setPattern(QStringLiteral("%<([^>]+)>%"));
+        const QList<VbMatch> names = m_reg->Execute(titleTemplate);
+        for (const VbMatch& m : names) {
+            const QString name = m.SubMatches.value(0);
+            QString label;
+            m_session->Get_OptionValue(name, label);
+            titleTemplate.replace(QStringLiteral("%<") + name + QStringLiteral(">%"), label);
+        }
+    }
+
+    int added = 0;
+    for (qsizetype i = 0; i < chunks.size(); ++i) {
+        if (Add_Result(chunks[i], addresses[i], titleTemplate)) {
+            ++added;
+            autoTest(QStringLiteral("title(%1)=").arg(i + 1) + m_results.last().Title);
+        } else {
+            autoTest(QStringLiteral("title(%1)=no match").arg(i + 1));
+        }
+        pumpEvents();
+    }
+    autoTest(QStringLiteral("result num=%1/%2").arg(added).arg(chunks.size()));
+    return added > 0;
+}
+
+void CSearch::speakProgress(int position, int chunks, const QString& digits, bool is_all, bool perLink)
+{
+    if (is_all) {
+        bool ok = false;
+        const int total = digits.toInt(&ok);
+        if (ok)
+            GlobalDef::Speak_Progress(position, total, -1);
+        else
+            GlobalDef::Speak_Count(position);
+    } else if (perLink) {
+        GlobalDef::Speak_Progress(position, chunks, -1);
+    }
+}
+
+bool CSearch::Add_Result(const QString& chunk, const QString& url, const QString& title_template)
+{
+    QString titleSource = cutParts(chunk, 1);
+    const QString bodySource = cutParts(chunk, 2);
+    SearchResultRecord record;
+    for (int i = 1; i <= m_param->Get_T1Num(); ++i)
+        titleSource = replaceAll(titleSource, m_param->Get_T1From(i), m_param->Get_T1To(i));
+    if (!title_template.isEmpty()) {
+        record.Title = title_template;
+        if (!Extract_Title(titleSource, record.Title)) {
+            autoTest(QStringLiteral("title_string=") + titleSource);
+            return false;
+        }
+    } else {
+        record.Title = titleSource;
+    }
+    for (int i = 1; i <= m_param->Get_T2Num(); ++i)
+        record.Title = replaceAll(record.Title, m_param->Get_T2From(i), m_param->Get_T2To(i));
+    record.Body = bodySource;
+    for (int i = 1; i <= m_param->Get_B1Num(); ++i)
+        record.Body = replaceAll(record.Body, m_param->Get_B1From(i), m_param->Get_B1To(i));
+    Extract_Body(record.Body);
+    record.URL = url;
+    record.Date = GlobalDef::Get_NowString();
+    record.Title.replace(QStringLiteral("%N%"), QString::number(m_results.size() + 1));
+    m_results.append(record);
+    return true;
+}
+
+bool CSearch::Extract_Title(const QString& source, QString& title)
+{
+    const QString pattern = m_param->Get_TitleRegExp();
+    if (pattern.isEmpty())
+        return true;
+    QStringList sub;
+    if (!firstMatch(pattern, source, sub))
+        return false;
+    const QString filled = fillSubMatchTemplate(title, sub);
+    if (!filled.isEmpty())
+        title = m_chref ? m_chref->decode(filled) : filled;
+    return true;
+}
+
+void CSearch::Extract_Body(QString& body)
+{
+    const QString pattern = m_param->Get_BodyRegExp();
+    if (pattern.isEmpty())
+        return;
+    QStringList sub;
+    if (!firstMatch(pattern, body, sub))
+        return;
+    const QString filled = fillSubMatchTemplate(m_param->Get_Body(), sub);
+    if (!filled.isEmpty())
+        body = filled;
+}
+
+QString CSearch::Extract_HitNum(const QString& html)
+{
+    QStringList sub;
+    if (!firstMatch(m_param->Get_HitRegExp(), html, sub))
+        return QString();
+    return fillSubMatchTemplate(m_param->Get_HitNum(), sub);
+}
+
+QString CSearch::Extract_ContinueURL(const QString& html)
+{
+    QStringList sub;
+    if (!firstMatch(m_param->Get_ContinueRegExp(), html, sub))
+        return QString();
+    return fillSubMatchTemplate(m_param->Get_ContinueURL(), sub);
+}
+
+int CSearch::Extract_ResultLinks(const QString& html, QStringList& links, int count)
+{
+    m_reg->setPattern(m_param->Get_ResultLinkRegExp());
+    const QList<VbMatch> matches = m_reg->Execute(html);
+    for (const VbMatch& m : matches) {
+        const QString link = fillSubMatchTemplate(m_param->Get_ResultLinkURL(), m.SubMatches);
+        if (link.isEmpty())
+            continue;
+        links.append(link);
+        ++count;
+    }
+    return count;
+}
+
+bool CSearch::Jump_MetaRefresh(const QString& html, QString& url)
+{
+    if (!m_session || !m_param->Get_InputAutoJump(m_session->Get_InputIdx()) || !m_tag)
+        return false;
+    const int n = m_tag->Initialize(QStringLiteral("meta"), html);
+    if (n <= 0)
+        return false;
+    VbRegExp refresh(QStringLiteral("^[ \\t\\r\\n]*([0-9]+)[ \\t\\r\\n]*;[ \\t\\r\\n]*URL=(.+)[ \\t\\r\\n]*$"), true, false);
+    for (int i = 1; i <= n; ++i) {
+        bool noArg = false;
+        if (m_tag->Get_Arg(i, QStringLiteral("http-equiv"), noArg).toLower() != QLatin1String("refresh"))
+            continue;
+        const QString content = m_tag->Get_Arg(i, QStringLiteral("content"), noArg);
+        if (!refresh.Test(content))
+            continue;
+        if (m_jumpCount >= kMaxJumps)
+            continue;
+        ++m_jumpCount;
+        QString target = refresh.Replace(content, QStringLiteral("$2"));
+        if (m_chref)
+            target = m_chref->decode(target);
+        url = CSearchSession::Concatenate_URL(url, target);
+        autoTest(QStringLiteral("auto_jump=") + content);
+        return true;
+    }
+    return false;
+}
+
+void CSearch::Make_Symbols(const QString& html)
+{
+    const int rules = m_param->Get_S_Num();
+    if (rules == 0)
+        return;
+    m_symbols.clear();
+    for (int r = 1; r <= rules; ++r) {
+        m_reg->setPattern(m_param->Get_S_RegExp(r));
+        const QList<VbMatch> matches = m_reg->Execute(html);
+        for (const VbMatch& m : matches) {
+            m_symbols.append({fillSubMatchTemplate(m_param->Get_S_From(r), m.SubMatches),
+                              fillSubMatchTemplate(m_param->Get_S_To(r), m.SubMatches)});
+        }
+    }
+    sortLongestFirst(m_symbols, 1, static_cast<int>(m_symbols.size()),
+                     [](const QPair<QString, QString>& p) { return p.first.size(); });
+}
+
+// ---- hit body rendering ----
+
+QString CSearch::Get_Body(int idx)
+{
+    if (idx < 1 || idx > m_results.size() || !m_param || !m_reg)
+        return QString();
+    const SearchResultRecord& record = m_results[idx - 1];
+    QString body = record.Body;
+    if (body.isEmpty())
+        body = QStringLiteral("\r\n") + caption(240) + QStringLiteral("\r\n\r\n") + caption(241) + record.URL;
+
+    for (int i = 1; i <= m_param->Get_B2Num(); ++i)
+        body = replaceAll(body, m_param->Get_B2From(i), m_param->Get_B2To(i));
+
+    if (m_param->Get_S_Num() > 0) {
+        const int n = static_cast<int>(m_symbols.size());
+        for (int k = 1; k <= n; ++k) {
+            if (!m_symbols[k - 1].first.isEmpty())
+                body.replace(m_symbols[k - 1].first, numbered("symbol_", k));
+        }
+        for (int k = n; k >= 1; --k)
+            body.replace(numbered("symbol_", k), m_symbols[k - 1].second);
+    }
+
+    static const char* const kLayoutTags[] = {
+        "<\\/?h[0-9][^>]*>", "<\\/?table[^>]*>", "<\\/?td[^>]*>",   "<\\/?tr[^>]*>",
+        "<\\/?th[^>]*>",     "<\\/?span[^>]*>",  "<\\/?div[^>]*>",  "<\\/?font[^>]*>",
+        "<\\/?small[^>]*>",  "<\\/?b[^>]*>",     "<!--[^->]+-->",
+    };
+    for (const char* pattern : kLayoutTags)
+        body = replaceAll(body, QString::fromLatin1(pattern), QString());
+
+    m_reg->setPattern(QStringLiteral("<a( [^ >]+)* href=['\"]?((\\.\\./|\\./|/)[^\"> ]+)['\"]?[^>]*>"));
+    const QList<VbMatch> links = m_reg->Execute(body);
+    if (!links.isEmpty()) {
+        QStringList list;
+        for (const VbMatch& m : links) {
+            const QString address = m.SubMatches.value(1);
+            if (!list.contains(address))
+                list.append(address);
+        }
+        sortLongestFirst(list, 1, static_cast<int>(list.size()), [](const QString& s) { return s.size(); });
+        for (int j = 1; j <= list.size(); ++j)
+            body.replace(list[j - 1], numbered("url_", j));
+        for (int j = static_cast<int>(list.size()); j >= 1; --j)
+            body.replace(numbered("url_", j), CSearchSession::Concatenate_URL(record.URL, list[j - 1]));
+    }
+    return m_chref ? m_chref->decode(body) : body;
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CModuleParam;
+class CSearchSession;
+class CHtmlFormAnalizer;
+class VbRegExp;
+class SearchHttp;
+class SearchCharRef;
+class SearchTagScanner;
+class SearchHost;
+class SearchInputDialog;
+
+struct SearchResultRecord {
+    QString URL;
+    QString Title;
+    QString Date;
+    QString Body;
+};
+
+// Search result codes.
+enum SearchResultCode : int {
+    SearchOk = 0,
+    SearchCancelled = 3,
+    SearchFailed = 4,
+    SearchModuleInvalid = 5,
+    SearchNoContinueRule = 6,
+    SearchNoNextPage = 7,
+    SearchModuleMissing = 8,
+    SearchNeedsNewerProgram = 9,
+};
+
+// Dialog answers of the search input dialog.
+enum DlgResponse : int { DlgOk = 0, DlgBack = 1, DlgPass = 2, DlgCancel = 3, DlgFail = 4 };
+
+// Runs one search module from the user's answers to a list of hits, and fetches further
+// result pages. The owner hands in the shared services and keeps owning them.
+class CSearch {
+public:
+    CSearch();
+    ~CSearch();
+    CSearch(const CSearch&) = delete;
+    CSearch& operator=(const CSearch&) = delete;
+
+    // The windows' side (dialog protocol, sounds, speech), the input dialog and the shared tag
+    // scanner for meta refreshes. Null leaves the part out (no dialog: every page answers OK).
+    void Set_Services(SearchHost* host, SearchInputDialog* dialog, SearchTagScanner* tag);
+
+    bool InitInstance(SearchHttp* http, VbRegExp* reg, SearchCharRef* chref, CHtmlFormAnalizer* hform,
+                      const QString& fparam);
+    int Execute(bool back_from_result, bool comment_off, QString& error_message,
+                const QString& default_key, bool is_all);
+    int Execute_Continue(bool is_all);
+    void Set_Dlg_Response(int res) { m_dlgResponse = static_cast<qint16>(res); }
+
+    QString Get_ModuleName() const;
+    int Get_ResultNum() const { return static_cast<int>(m_results.size()); }
+    QString Get_URL(int idx) const;
+    QString Get_Title(int idx) const;
+    QString Get_Date(int idx) const;
+    QString Get_Body(int idx);
+    bool HasContinue() const;
+    QString Get_MaxNum() const { return m_maxNum; }
+    QString Get_Author() const;
+    QString Get_Mail() const;
+    QString Get_LastDate() const;
+
+    // The raw record as the hit analysis left it (tests, the driver).
+    SearchResultRecord Get_Record(int idx) const;
+    QString nextPageAddress() const { return m_nextUrl; }
+    const QList<QPair<QString, QString>>& symbols() const { return m_symbols; }
+
+    // Hit analysis, also used on its own by the benchmark and tests.
+    bool Analyze_Result(const QString& html, bool continuing, bool is_all);
+    void Make_Symbols(const QString& html);
+    bool Update_Module();
+
+    // How many pages one search may visit before it ends as failed (judge rules that send the
+    // run round in circles).
+    static constexpr int kMaxPageVisits = 100;
+    static constexpr int kMaxJumps = 5;
+
+    std::unique_ptr<CModuleParam> m_param;
+    CHtmlFormAnalizer* m_hform = nullptr;
+    std::unique_ptr<CSearchSession> m_session;
+
+private:
+    enum class JudgeResult { None, NextPage, EndLoop, Fail, Cancel };
+
+    void dailyUpdateCheck();
+    void playSound(const char* file, const char* whenA, const char* whenB);
+    void pageRequest(QString& url, bool post, bool allowFile);
+    JudgeResult applyJudges(int input_idx, QString& error_message);
+    bool stepBackTwice();
+    QString fetchGet(const QString& url, const QString& referer, QString& location, bool no_voice,
+                     bool allowFile);
+
+    bool Add_Result(const QString& chunk, const QString& url, const QString& title_template);
+    QString Extract_HitNum(const QString& html);
+    QString Extract_ContinueURL(const QString& html);
+    int Extract_ResultLinks(const QString& html, QStringList& links, int count);
+    bool Extract_Title(const QString& source, QString& title);
+    void Extract_Body(QString& body);
+    bool Jump_MetaRefresh(const QString& html, QString& url);
+    QString continuationOf(const QString& html);
+    void speakProgress(int position, int chunks, const QString& digits, bool is_all, bool perLink);
+
+    QString cutParts(const QString& text, int kind) const;
+    QString replaceAll(const QString& text, const QString& pattern, const QString& replacement);
+    bool firstMatch(const QString& pattern, const QString& text, QStringList& subMatches);
+    QString redacted(const QString& url) const;
+    void autoTest(const QString& line) const;
+
+    SearchHttp* m_http = nullptr;
+    VbRegExp* m_reg = nullptr;
+    SearchCharRef* m_chref = nullptr;
+    SearchHost* m_host = nullptr;
+    SearchInputDialog* m_dialog = nullptr;
+    SearchTagScanner* m_tag = nullptr;
+    QString m_fparam;
+
+    QList<SearchResultRecord> m_results;
+    QString m_maxNum;
+    QString m_nextUrl;
+    qint16 m_dlgResponse = 0;
+    bool m_backward = false;
+    int m_jumpCount = 0;
+    QList<QPair<QString, QString>> m_symbols;
+    QStringList m_secretNames;
+
+    QString m_pageText;
+    QString m_lastFinal;
+    QString m_judgeMessage;
+};

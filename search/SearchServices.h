@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the search engine uses of the web-page layer and of the windows above it. The web layer
+// and the main window implement these; tests and the headless driver use their own.
+
+// The shared HTTP client. Bodies come back decoded, with CR LF line ends; "" means the request
+// failed.
+class SearchHttp {
+public:
+    virtual ~SearchHttp() = default;
+    // `allow_file`: the address is one the module file itself wrote, so file: may be read.
+    virtual QString Get_(const QString& url, const QString& referer, QString& location_url,
+                         QString& nkf_option, bool no_voice, bool allow_file) = 0;
+    virtual QString Post(const QString& url, const QString& referer, QString& nkf_option,
+                         bool gzip) = 0;
+    // Form field names whose values are secrets (password fields of the pages seen so far):
+    // the client keeps their values out of its log lines.
+    virtual void Set_SecretFields(const QStringList& /*names*/) {}
+};
+
+// The character-reference decoder.
+class SearchCharRef {
+public:
+    virtual ~SearchCharRef() = default;
+    virtual QString decode(const QString& text) = 0;
+};
+
+// A tag scanner: each Initialize replaces the previous scan. Indices are 1-based.
+class SearchTagScanner {
+public:
+    virtual ~SearchTagScanner() = default;
+    virtual int Initialize(const QString& tag_name, const QString& text) = 0;
+    virtual QString Get_Arg(int idx, const QString& arg_name, bool& no_arg) = 0;
+    virtual bool Exist_Arg(int idx, const QString& arg_name) = 0;
+    virtual QString Get_Text(int idx, bool no_tag) = 0;
+};
+
+// The main window's side of a search: the dialog protocol and the two sounds.
+class SearchHost {
+public:
+    virtual ~SearchHost() = default;
+    virtual void Open_Dlg() {}
+    virtual void Close_Dlg() {}
+    // Plays a sound file of the program folder and returns when it has ended.
+    virtual void PlaySoundSync(const QString& /*file*/) {}
+    // Speaks a text as the search engine always does (no block, line type 0, purge, focus move).
+    virtual void Speak(const QString& /*text*/) {}
+};
+
+class CSearch;
+
+// The search input dialog as the search run opens it for every input page. Initialize may
+// answer at once through CSearch::Set_Dlg_Response; ShowModal is called only when it did not.
+class SearchInputDialog {
+public:
+    virtual ~SearchInputDialog() = default;
+    virtual void Initialize(CSearch& search, int input_idx, bool foward, bool comment_off,
+                            const QString& prev_message, const QString& default_key) = 0;
+    virtual void ShowModal() = 0;
+};

@@ -1,0 +1,324 @@
+// Whole search runs against the fixture server.
+#include "SearchTestSupport.h"
+
+#include "core/GlobalDef.h"
+#include "modules/CModuleParam.h"
+#include "platform/AtomicFile.h"
+#include "platform/SettingsStore.h"
+#include "search/CSearchSession.h"
+
+#include <httplib.h>
+
+#include <QFile>
+
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList requested(const LoopbackHttp& http)
+{
+    QStringList urls;
+    for (const auto& r : http.requests)
+        urls.append(r.method + QLatin1Char(' ') + r.url);
+    return urls;
+}
+
+TEST(SearchRun, BasicSearchSubmitsTheFormAndCutsHits)
+{
+    SearchRig rig;
+    ASSERT_TRUE(rig.load(QStringLiteral("fl_basic.pr1")));
+    rig.dialog.setAnswer(QStringLiteral("q"), QStringLiteral("cat food"));
+    ASSERT_EQ(rig.run(), SearchOk);
+
+    const QStringList urls = requested(rig.http);
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(urls[0], "GET " + rig.url("/form.html"));
+    // The form's hidden, password and submit fields come from the page; the text from the user.
+    EXPECT_TRUE(urls[1].startsWith("GET " + rig.url("/results1.html?"))) << urls[1].toStdString();
+    EXPECT_TRUE(urls[1].contains(QStringLiteral("q=cat+food")));
+    EXPECT_TRUE(urls[1].contains(QStringLiteral("lang=ja")));
+    EXPECT_TRUE(urls[1].contains(QStringLiteral("go=Search")));
+    EXPECT_EQ(rig.http.requests[1].referer, rig.url("/form.html"));
+
+    ASSERT_EQ(rig.search.Get_ResultNum(), 3);
+    EXPECT_EQ(rig.search.Get_Title(1), QStringLiteral("1. First & best"));
+    EXPECT_EQ(rig.search.Get_Title(3), QStringLiteral("3. Third"));
+    EXPECT_EQ(rig.search.Get_MaxNum(), QStringLiteral("5"));
+    EXPECT_TRUE(rig.search.HasContinue());
+    EXPECT_EQ(rig.search.nextPageAddress(), rig.url("/results2.html"));
+
+    const QStringList log = rig.autotest();
+    EXPECT_TRUE(log.contains(QStringLiteral("input=1")));
+    EXPECT_TRUE(log.contains(QStringLiteral("sequence=ok")));
+    EXPECT_TRUE(log.contains(QStringLiteral("continue=True")));
+    EXPECT_TRUE(log.contains(QStringLiteral("hit=5")));
+    EXPECT_TRUE(log.contains(QStringLiteral("title(1)=no match")));
+    EXPECT_TRUE(log.contains(QStringLiteral("title(2)=1. First & best")));
+    EXPECT_TRUE(log.contains(QStringLiteral("result num=3/4")));
+    EXPECT_EQ(rig.host.events.first(), QStringLiteral("open"));
+
+    ASSERT_EQ(rig.search.Execute_Continue(false), SearchOk);
+    ASSERT_EQ(rig.search.Get_ResultNum(), 5);
+    EXPECT_EQ(rig.search.Get_Title(5), QStringLiteral("5. Fifth"));
+    EXPECT_FALSE(rig.search.HasContinue());
+    EXPECT_EQ(rig.search.Execute_Continue(false), SearchNoNextPage);
+}
+
+TEST(SearchRun, PasswordValuesNeverReachTheStepLog)
+{
+    SearchRig rig;
+    ASSERT_TRUE(rig.load(QStringLiteral("fl_basic.pr1")));
+    rig.dialog.setAnswer(QStringLiteral("q"), QStringLiteral("x"));
+    ASSERT_EQ(rig.run(), SearchOk);
+    EXPECT_EQ(rig.http.secretFields, QStringList{QStringLiteral("pw")});
+}
+
+TEST(SearchRun, ShiftJisAndEucPagesGiveJapaneseTitles)
+{
+    for (const char* page : {"sjis.html", "eucjp.html"}) {
+        SearchRig rig;
+        QString text = searchFixtureText(QStringLiteral("fl_basic.pr1"));
+        text.replace(QStringLiteral("URL=http://127.0.0.1:@PORT@/form.html"),
+                     QStringLiteral("URL=http://127.0.0.1:@PORT@/") + QLatin1String(page));
+        ASSERT_TRUE(rig.loadText(text));
+        ASSERT_EQ(rig.run(), SearchOk) << page;
+        // The form is gone, so the query is built behind the page address.
+        ASSERT_EQ(rig.search.Get_ResultNum(), 1);
+        EXPECT_TRUE(rig.search.Get_Title(1).endsWith(QStringLiteral("の見出し"))) << page;
+    }
+}
+
+TEST(SearchRun, JudgeRules)
+{
+    struct Case {
+        const char* name;
+        QStringList judges;
+        int code;
+        const char* error;
+        const char* logLine;
+    } cases[] = {
+        {"fail fills the message", {"Judge=fail,Nothing (found),Sorry: $1 $2"}, SearchFailed, "Sorry: found $2",
+         "judge=fail mes=Sorry: found $2"},
+        {"end goes to the result page", {"Judge=end,Nothing"}, SearchOk, "", "judge=end mes="},
+        {"unmatched exec passes the page", {"Judge=exec,NOT-THERE"}, SearchOk, "", "judge=no_exec back=False"},
+        {"bad pattern never matches", {"Judge=fail,([unclosed"}, SearchOk, "", "sequence=ok"},
+        {"number out of range is passed over", {"Judge=101,Nothing", "Judge=0,Nothing"}, SearchOk, "", "sequence=ok"},
+        {"back on page 1 cancels", {"Judge=back,Nothing"}, SearchCancelled, "", "sequence=cancel"},
+    };
+    for (const Case& c : cases) {
+        SearchRig rig;
+        QStringList body{"[Input]", "URL=http://127.0.0.1:@PORT@/empty.html"};
+        body += c.judges;
+        body += QStringList{"Text=Word,q,", "Submit=1,get", "[Result]", "URL=http://127.0.0.1:@PORT@/results1.html",
+                            "Hit=<ul class=\"hits\">", "Delimiter=<li>", "[Title]", "RegExp=<a href=\"[^\"]*\">([^<]*)</a>",
+                            "Title=$1"};
+        ASSERT_TRUE(rig.loadText(moduleText(body))) << c.name;
+        QString error;
+        EXPECT_EQ(rig.run(&error), c.code) << c.name;
+        EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.name;
+        EXPECT_TRUE(rig.autotest().contains(QString::fromUtf8(c.logLine))) << c.name;
+    }
+}
+
+TEST(SearchRun, JudgeLoopsEndAsFailed)
+{
+    SearchRig rig;
+    // Page 2 sends the run back to page 1 forever.
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "URL=http://127.0.0.1:@PORT@/empty.html", "Judge=2,Nothing",
+                                         "Submit=1,get", "[Input]", "URL=http://127.0.0.1:@PORT@/empty.html",
+                                         "Judge=1,Nothing", "Submit=1,get", "[Result]",
+                                         "URL=http://127.0.0.1:@PORT@/results1.html", "Hit=x"})));
+    EXPECT_EQ(rig.run(), SearchFailed);
+    EXPECT_EQ(rig.http.requests.size(), CSearch::kMaxPageVisits);
+}
+
+TEST(SearchRun, JumpToPageAndExecMessageReachesTheDialog)
+{
+    SearchRig rig;
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "URL=http://127.0.0.1:@PORT@/empty.html", "Judge=3,Nothing",
+                                         "Submit=1,get", "[Input]", "Text=Skipped,s,", "Submit=1,get", "[Input]",
+                                         "Judge=exec,(Nothing) found,Said $1", "Text=Word,q,", "Submit=1,get",
+                                         "[Result]", "URL=http://127.0.0.1:@PORT@/results1.html",
+                                         "Hit=<ul class=\"hits\">"})));
+    EXPECT_EQ(rig.run(), SearchOk);
+    EXPECT_EQ(rig.dialog.openedPages, QList<int>{3});
+    EXPECT_EQ(rig.dialog.messages, QStringList{QStringLiteral("Said Nothing")});
+    // Page 3 has no address of its own: only page 1 and the result page were requested.
+    EXPECT_EQ(rig.http.requests.size(), 2);
+}
+
+TEST(SearchRun, BackOnFirstPageCancelsAndBackFromResultsShowsLastPage)
+{
+    SearchRig rig;
+    GlobalDef::g_Settings = nullptr;
+    ASSERT_TRUE(rig.load(QStringLiteral("fl_basic.pr1")));
+    rig.dialog.setPageResponse(1, DlgBack);
+    EXPECT_EQ(rig.run(), SearchCancelled);
+    QStringList log = rig.autotest();
+    EXPECT_TRUE(log.contains(QStringLiteral("sequence=return")));
+    EXPECT_TRUE(log.contains(QStringLiteral("sequence=cancel")));
+    EXPECT_EQ(rig.http.requests.size(), 1);
+
+    rig.dialog.setPageResponse(1, DlgOk);
+    rig.dialog.setAnswer(QStringLiteral("q"), QStringLiteral("first"));
+    ASSERT_EQ(rig.run(), SearchOk);
+    rig.dialog.openedPages.clear();
+    ASSERT_EQ(rig.run(nullptr, true), SearchOk);
+    EXPECT_EQ(rig.dialog.openedPages, QList<int>{1});
+    EXPECT_TRUE(rig.autotest().contains(QStringLiteral("sequence=back")));
+    EXPECT_EQ(rig.search.m_session->Get_OptionValue(QStringLiteral("q")), QStringLiteral("first"));
+}
+
+TEST(SearchRun, RetriesTheResultPage)
+{
+    SearchRig rig;
+    std::atomic<int> hits{0};
+    rig.web.server().Get("/count", [&](const httplib::Request&, httplib::Response& res) {
+        ++hits;
+        res.set_content("<p>no hits</p>", "text/html");
+    });
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                         "URL=http://127.0.0.1:@PORT@/count", "Hit=<ul>", "Retry=2"})));
+    EXPECT_EQ(rig.run(), SearchFailed);
+    EXPECT_EQ(hits.load(), 3);
+    EXPECT_EQ(rig.search.Execute_Continue(false), SearchNoContinueRule);
+}
+
+TEST(SearchRun, MetaRefreshIsFollowedAtMostFiveTimes)
+{
+    SearchRig rig;
+    std::atomic<int> hits{0};
+    rig.web.server().Get("/loop", [&](const httplib::Request&, httplib::Response& res) {
+        ++hits;
+        res.set_content("<meta HTTP-EQUIV=\"REFRESH\" content=\"0; url=loop\">", "text/html");
+    });
+    rig.web.server().Get("/jump", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<meta http-equiv=refresh content=\"1;URL=results1.html\">", "text/html");
+    });
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "URL=http://127.0.0.1:@PORT@/jump", "AutoJump=1", "Submit=1,get",
+                                         "[Result]", "URL=http://127.0.0.1:@PORT@/loop", "Hit=<ul class=\"hits\">"})));
+    EXPECT_EQ(rig.run(), SearchFailed);
+    EXPECT_TRUE(rig.autotest().contains(QStringLiteral("auto_jump=1;URL=results1.html")));
+    EXPECT_EQ(rig.http.requests[1].url, rig.url("/results1.html"));
+    // One jump on the input page, so four are left for the result page.
+    EXPECT_EQ(hits.load(), 5);
+}
+
+TEST(SearchRun, PageAddressesOnlyOverHttp)
+{
+    SearchRig rig;
+    rig.web.server().Get("/bad", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<ul class=\"hits\"><a class=\"next\" href=\"file:///etc/passwd\">"
+                        "<meta http-equiv=refresh content=\"0;URL=file:///etc/passwd\">",
+                        "text/html");
+    });
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "Text=Word,q,", "AutoJump=1", "Submit=1,get", "[Result]",
+                                         "URL=http://127.0.0.1:@PORT@/bad", "Hit=<ul class=\"hits\">",
+                                         "[ResultLink]", "RegExp=<a class=\"next\" href=\"([^\"]*)\">", "URL=$1",
+                                         "[Continue]", "RegExp=<a class=\"next\" href=\"([^\"]*)\">", "URL=$1"})));
+    rig.run();
+    for (const auto& r : rig.http.requests)
+        EXPECT_FALSE(r.url.startsWith(QStringLiteral("file:"))) << r.url.toStdString();
+    EXPECT_EQ(rig.search.Execute_Continue(false), SearchNoNextPage);
+    for (const auto& r : rig.http.requests)
+        EXPECT_FALSE(r.url.startsWith(QStringLiteral("file:"))) << r.url.toStdString();
+}
+
+TEST(SearchRun, SoundsFollowSetting63)
+{
+    SearchRig rig;
+    ASSERT_TRUE(rig.load(QStringLiteral("fl_basic.pr1")));
+    rig.run();
+    EXPECT_FALSE(rig.host.events.contains(QStringLiteral("sound chimes.wav")));
+    EXPECT_FALSE(rig.host.events.contains(QStringLiteral("sound ir_end.wav")));
+}
+
+// ---- self-update ----
+
+class SelfUpdate : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig.web.server().Get("/new.pr1", [this](const httplib::Request&, httplib::Response& res) {
+            ++downloads;
+            res.set_content(replacement.toStdString(), "text/plain");
+        });
+    }
+
+    SearchRig rig;
+    std::atomic<int> downloads{0};
+    QString replacement;
+};
+
+QString withDownload(QString text)
+{
+    return text.replace(QStringLiteral("[FileInfo]"), QStringLiteral("[FileInfo]\nDownload=http://127.0.0.1:@PORT@/new.pr1"));
+}
+
+TEST_F(SelfUpdate, AcceptedCopyReplacesTheModuleOncePerDay)
+{
+    replacement = rig.web.withPort(withDownload(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                                            "URL=http://127.0.0.1:@PORT@/results1.html",
+                                                            "Hit=<ul class=\"hits\">"},
+                                                           QStringLiteral("Updated"))));
+    ASSERT_TRUE(rig.loadText(withDownload(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                                      "URL=http://127.0.0.1:@PORT@/results1.html",
+                                                      "Hit=<ul class=\"hits\">"},
+                                                     QStringLiteral("Old")))));
+    rig.run();
+    EXPECT_EQ(downloads.load(), 1);
+    EXPECT_EQ(rig.search.Get_ModuleName(), QStringLiteral("Updated"));
+    EXPECT_FALSE(QFile::exists(rig.modulePath() + QStringLiteral(".bak")));
+    EXPECT_FALSE(platform::settingsStore().getSetting(QStringLiteral("ferlane"), QStringLiteral("LiveUpdate"), QStringLiteral("Old")).isEmpty());
+    // Same day, same module name: no second download.
+    rig.search.InitInstance(&rig.http, &rig.reg, &rig.chrefAdapter, &rig.hform, rig.modulePath());
+    rig.run();
+    EXPECT_EQ(downloads.load(), 1);
+}
+
+TEST_F(SelfUpdate, RefusedCopyLeavesTheOldModule)
+{
+    replacement = QStringLiteral("not a module");
+    const QString old = withDownload(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                                 "URL=http://127.0.0.1:@PORT@/results1.html", "Hit=<ul class=\"hits\">"},
+                                                QStringLiteral("Old")));
+    ASSERT_TRUE(rig.loadText(old));
+    QFile f(rig.modulePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    rig.home.writeFile(QStringLiteral("param/fl_test.pr1.bak"), "stale");
+    EXPECT_EQ(rig.run(), SearchOk);
+    EXPECT_EQ(downloads.load(), 1);
+    EXPECT_EQ(rig.search.Get_ModuleName(), QStringLiteral("Old"));
+    EXPECT_EQ(rig.home.readFile(QStringLiteral("param/fl_test.pr1")), before);
+    EXPECT_FALSE(QFile::exists(rig.modulePath() + QStringLiteral(".bak")));
+}
+
+TEST_F(SelfUpdate, CrashWhileWritingKeepsTheModule)
+{
+    replacement = QStringLiteral("[Module]\nName=Whatever");
+    ASSERT_TRUE(rig.loadText(withDownload(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                                      "URL=http://127.0.0.1:@PORT@/results1.html",
+                                                      "Hit=<ul class=\"hits\">"},
+                                                     QStringLiteral("Old")))));
+    const QByteArray before = rig.home.readFile(QStringLiteral("param/fl_test.pr1"));
+    platform::setAtomicWriteFailsBeforeRename(true);
+    rig.search.Update_Module();
+    platform::setAtomicWriteFailsBeforeRename(false);
+    EXPECT_EQ(rig.home.readFile(QStringLiteral("param/fl_test.pr1")), before);
+    EXPECT_EQ(rig.search.Get_ModuleName(), QStringLiteral("Old"));
+}
+
+TEST_F(SelfUpdate, DownloadOnlyOverHttp)
+{
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get",
+                                         "[Result]", "URL=http://127.0.0.1:@PORT@/results1.html",
+                                         "Hit=<ul class=\"hits\">"})
+                                 .replace(QStringLiteral("[FileInfo]\n"), QStringLiteral("[FileInfo]\nDownload=file:///etc/passwd\n"))));
+    EXPECT_FALSE(rig.search.Update_Module());
+    EXPECT_TRUE(rig.http.requests.isEmpty());
+}
+
+}  // namespace

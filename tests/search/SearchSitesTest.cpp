@@ -1,0 +1,150 @@
+// The installed-module list: first start, installation, registration and per-module settings.
+#include "SearchTestSupport.h"
+
+#include "core/GlobalDef.h"
+#include "core/TextFile.h"
+#include "platform/SettingsStore.h"
+#include "search/CSearchSites.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString validModule(const QString& name)
+{
+    return moduleText({"Comment=About " + name, "FlVersion=0.1", "[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                       "URL=http://127.0.0.1:@PORT@/results1.html", "Hit=<ul class=\"hits\">", "Delimiter=<li>"},
+                      name);
+}
+
+class SitesTest : public ::testing::Test {
+protected:
+    SitesTest()
+    {
+        sites.Set_Services(&rig.tagAdapter, &rig.chrefAdapter, &rig.host, &rig.dialog);
+        GlobalDef::g_Lang = QStringLiteral("ja");
+    }
+    ~SitesTest() override { GlobalDef::g_Lang.clear(); }
+
+    void putModule(const QString& relative, const QString& name)
+    {
+        rig.home.writeFile(relative, TextFile::encodeLines(TextFile::splitLines(rig.web.withPort(validModule(name)))));
+    }
+
+    SearchRig rig;
+    CSearchSites sites;
+};
+
+TEST_F(SitesTest, FirstStartCopiesShippedListAndStopsWithoutNewFiles)
+{
+    rig.home.writeFile(QStringLiteral("lang/ja/module.ja"), "fl_a.pr1,A,c,au,m,d,0,\r\n");
+    sites.InitInstance(&rig.http, false);
+    ASSERT_EQ(sites.Get_Num(), 1);
+    EXPECT_EQ(sites.Get_ModuleName(1), QStringLiteral("A"));
+    EXPECT_TRUE(rig.home.exists(QStringLiteral("module.ini")));
+    // Written back in the binary form.
+    EXPECT_EQ(rig.home.readFile(QStringLiteral("module.ini")).left(4), QByteArray("\x01\x00\x00\x00", 4));
+    CSearchSites again;
+    again.InitInstance(&rig.http, false);
+    EXPECT_EQ(again.Get_ModuleFileName(1), QStringLiteral("fl_a.pr1"));
+}
+
+TEST_F(SitesTest, InstallsProgramFolderModulesAndRegistersWhatParses)
+{
+    putModule(QStringLiteral("fl_new.pr1"), QStringLiteral("New"));
+    putModule(QStringLiteral("param/fl_old.pr1"), QStringLiteral("Old"));
+    rig.home.writeFile(QStringLiteral("param/fl_bad.pr1"), "[Module]\r\nName=Bad\r\n");
+    sites.InitInstance(&rig.http, true);
+    EXPECT_FALSE(rig.home.exists(QStringLiteral("fl_new.pr1")));
+    EXPECT_TRUE(rig.home.exists(QStringLiteral("param/fl_new.pr1")));
+    EXPECT_TRUE(rig.home.exists(QStringLiteral("param/trash")));
+    ASSERT_EQ(sites.Get_Num(), 2);
+    QStringList names{sites.Get_ModuleName(1), sites.Get_ModuleName(2)};
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("New"), QStringLiteral("Old")}));
+}
+
+TEST_F(SitesTest, DeletedShippedModuleStaysDeletedAfterAnInstallation)
+{
+    putModule(QStringLiteral("fl_gone.pr1"), QStringLiteral("Gone"));
+    putModule(QStringLiteral("param/trash/fl_gone.pr1"), QStringLiteral("Gone"));
+    platform::settingsStore().saveSetting(QStringLiteral("ferlane"), QStringLiteral("Install"), QStringLiteral("Installed"), QStringLiteral("1"));
+    sites.InitInstance(&rig.http, true);
+    EXPECT_FALSE(rig.home.exists(QStringLiteral("fl_gone.pr1")));
+    EXPECT_FALSE(rig.home.exists(QStringLiteral("param/fl_gone.pr1")));
+    EXPECT_EQ(sites.Get_Num(), 0);
+    EXPECT_TRUE(platform::settingsStore().getSetting(QStringLiteral("ferlane"), QStringLiteral("Install"), QStringLiteral("Installed")).isEmpty());
+}
+
+TEST_F(SitesTest, SearchAnswersMissingInvalidAndTooNew)
+{
+    putModule(QStringLiteral("param/fl_a.pr1"), QStringLiteral("A"));
+    putModule(QStringLiteral("param/fl_b.pr1"), QStringLiteral("B"));
+    sites.InitInstance(&rig.http, true);
+    ASSERT_EQ(sites.Get_Num(), 2);
+    QString err;
+    rig.dialog.setAnswer(QStringLiteral("q"), QStringLiteral("x"));
+    EXPECT_EQ(sites.Search(1, false, err, QString(), false), SearchOk);
+    EXPECT_EQ(sites.Get_ResultNum(), 3);
+    EXPECT_EQ(sites.Get_UnreadNum(0), 3);
+    sites.Set_ReadState(1, true);
+    EXPECT_EQ(sites.Get_NextUnread(0, false), 2);
+    EXPECT_EQ(sites.Get_NextUnread(3, true), 2);
+    EXPECT_EQ(sites.Get_NextUnread(4, false), 0);
+
+    CSearchSites::SetProgramVersionForTesting(QStringLiteral("0.09"));
+    EXPECT_EQ(sites.Search(1, false, err, QString(), false), SearchNeedsNewerProgram);
+    CSearchSites::SetProgramVersionForTesting(QString());
+    EXPECT_EQ(sites.Get_Num(), 2);
+
+    rig.home.writeFile(QStringLiteral("param/fl_b.pr1"), "garbage");
+    EXPECT_EQ(sites.Search(2, false, err, QString(), false), SearchModuleInvalid);
+    EXPECT_EQ(sites.Get_Num(), 1);
+    QFile::remove(rig.home.path(QStringLiteral("param/fl_a.pr1")));
+    EXPECT_EQ(sites.Search(1, false, err, QString(), false), SearchModuleMissing);
+    EXPECT_EQ(sites.Get_Num(), 0);
+}
+
+TEST_F(SitesTest, FunctionKeysCommentSwitchAndTrash)
+{
+    rig.home.writeFile(QStringLiteral("module.ini"),
+                       "fl_1.pr1,One,c1,a,m,d,5,\r\nfl_2.pr1,Two,c2,a,m,d,0,\r\nfl_3.pr1,Three,c3,a,m,d,x,\r\n");
+    putModule(QStringLiteral("param/fl_2.pr1"), QStringLiteral("Two"));
+    sites.InitInstance(&rig.http, false);
+    ASSERT_EQ(sites.Get_Num(), 3);
+    EXPECT_EQ(sites.Get_FunctionSiteIdx(5), 1);
+    EXPECT_TRUE(sites.Regist_FunctionKey(2, 5));
+    EXPECT_EQ(sites.Get_FunctionSiteIdx(5), 2);
+    EXPECT_FALSE(sites.Regist_FunctionKey(2, 5));
+    EXPECT_EQ(sites.Get_FunctionSiteIdx(5), 0);
+    sites.Regist_FunctionKey(1, 6);
+    EXPECT_EQ(sites.Get_ModuleNames().value(1), QStringLiteral("One  F6"));
+    QStringList captions, tips;
+    sites.Get_ToolbarBtnInfo(captions, tips);
+    ASSERT_EQ(captions.size(), 9);
+    EXPECT_EQ(captions[2], QStringLiteral("One"));
+    EXPECT_EQ(captions[1], QStringLiteral("   F5   "));
+    EXPECT_FALSE(sites.Set_CommentOnOff(3));
+    EXPECT_TRUE(sites.Set_CommentOnOff(3));
+
+    sites.Delete(2, true);
+    EXPECT_TRUE(rig.home.exists(QStringLiteral("param/trash/fl_2.pr1")));
+    EXPECT_EQ(sites.Get_Num(), 2);
+    sites.Move(2, 1);
+    EXPECT_EQ(sites.Get_ModuleFileName(1), QStringLiteral("fl_3.pr1"));
+}
+
+TEST_F(SitesTest, ListNamesAreUsedAsOneFileNameOnly)
+{
+    rig.home.writeFile(QStringLiteral("module.ini"), "../fl_x.pr1,Evil,c,a,m,d,0,\r\n");
+    rig.home.writeFile(QStringLiteral("fl_x.pr1"), "");
+    sites.InitInstance(&rig.http, false);
+    QString err;
+    EXPECT_EQ(sites.Search(1, false, err, QString(), false), SearchModuleMissing);
+    sites.InitInstance(&rig.http, false);
+    EXPECT_EQ(sites.Get_Num(), 0);
+}
+
+}  // namespace
