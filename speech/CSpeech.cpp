@@ -63,6 +63,12 @@ void CSpeech::Set_Adapter(int vsource, VoiceSourceAdapter* adapter)
         m_adapters.erase(vsource);
 }
 
+bool CSpeech::IsReaderSource(int vsource)
+{
+    return vsource == 4 || vsource == 5 || vsource == 7 || vsource == 8 || vsource == 9 ||
+           vsource == 10;
+}
+
 VoiceSourceAdapter* CSpeech::Adapter(int vsource) const
 {
     const auto it = m_adapters.find(vsource);
@@ -176,25 +182,17 @@ bool CSpeech::IsAllSpeakSR() const
 
 bool CSpeech::IsActive(int id)
 {
-    switch (id) {
-    case 3:
+    if (id == 3)
         return Get_Num(false, false) > 0;
-    case 4:
-    case 5:
-    case 7:
-    case 8:
-    case 9:
-    case 10: {
+    if (IsReaderSource(id)) {
         VoiceSourceAdapter* adapter = Adapter(id);
         return adapter && adapter->IsActive();
     }
-    case 101: {
+    if (id == 101) {
         VoiceSourceAdapter* adapter = IsAllSpeakSR() ? Adapter(m_vsource) : nullptr;
         return adapter && adapter->IsActivePindisp();
     }
-    default:
-        return false;
-    }
+    return false;
 }
 
 void CSpeech::Set_Indicator(bool speaking)
@@ -392,24 +390,14 @@ void CSpeech::AudioEnd()
 
 void CSpeech::Poll_Tick()
 {
-    switch (m_vsource) {
-    case 4:
-    case 5:
-    case 7:
-    case 8:
-    case 9:
-    case 10: {
-        VoiceSourceAdapter* adapter = Adapter(m_vsource);
-        if (adapter && adapter->IsActive() && !adapter->IsSpeaking()) {
-            m_speaking = false;
-            if (m_timer)
-                m_timer->stop();
-            Set_Indicator(false);
-        }
-        break;
-    }
-    default:
-        break;
+    if (!IsReaderSource(m_vsource))
+        return;
+    VoiceSourceAdapter* adapter = Adapter(m_vsource);
+    if (adapter && adapter->IsActive() && !adapter->IsSpeaking()) {
+        m_speaking = false;
+        if (m_timer)
+            m_timer->stop();
+        Set_Indicator(false);
     }
 }
 
@@ -467,7 +455,7 @@ void CSpeech::Change_VoiceSource()
     } else if (v == 3) {
         Init_Tts();
         result = Get_Num(false, false) > 0 ? 3 : 1;
-    } else if (v == 4 || v == 5 || v == 7 || v == 8 || v == 9 || v == 10) {
+    } else if (IsReaderSource(v)) {
         result = runs(v) ? v : 1;
     }
     if (result == m_vsource)

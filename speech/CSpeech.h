@@ -80,6 +80,8 @@ private:
     void Poll_Tick();
     void Set_Indicator(bool speaking);
     VoiceSourceAdapter* Adapter(int vsource) const;
+    // A screen reader's source id (4, 5, 7, 8, 9, 10).
+    static bool IsReaderSource(int vsource);
 
     CTtsSapi* m_sapi = nullptr;
     QTimer* m_timer = nullptr;

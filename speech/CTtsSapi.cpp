@@ -391,84 +391,94 @@ bool CTtsSapi::Speaking(int lang_idx, bool real_state) const
     return real_state ? m_sapi5->isSpeaking() : m_speaking5;
 }
 
-void CTtsSapi::Set_Volume(int lang_idx, int level)
+// Which engine a level goes to: 4 (the family 4 engine), 5, or 0 (none usable).
+int CTtsSapi::LevelEngine(int lang_idx) const
 {
     if (lang_idx != 0 && lang_idx != 1)
-        return;
-    if (IsSapi4List(lang_idx)) {
-        if (!m_sapi4_ok)
-            return;
-        const auto r = m_sapi4->range(TtsEngine::Volume);
-        m_sapi4->setParam(TtsEngine::Volume, LevelValue(r.level0, r.level10, level));
-    } else if (m_sapi5_ok) {
+        return 0;
+    if (IsSapi4List(lang_idx))
+        return m_sapi4_ok ? 4 : 0;
+    return m_sapi5_ok ? 5 : 0;
+}
+
+void CTtsSapi::SetSapi4Level(TtsEngine::Param param, int level)
+{
+    const auto r = m_sapi4->range(param);
+    m_sapi4->setParam(param, LevelValue(r.level0, r.level10, level));
+}
+
+int CTtsSapi::Sapi4Level(TtsEngine::Param param) const
+{
+    const auto r = m_sapi4->range(param);
+    return levelOf(m_sapi4->param(param), r.level0, r.level10);
+}
+
+void CTtsSapi::Set_Volume(int lang_idx, int level)
+{
+    switch (LevelEngine(lang_idx)) {
+    case 4:
+        SetSapi4Level(TtsEngine::Volume, level);
+        break;
+    case 5:
         m_sapi5->setParam(TtsEngine::Volume, 10 * level);
+        break;
     }
 }
 
 void CTtsSapi::Set_Speed(int lang_idx, int level)
 {
-    if (lang_idx != 0 && lang_idx != 1)
-        return;
-    if (IsSapi4List(lang_idx)) {
-        if (!m_sapi4_ok)
-            return;
-        const auto r = m_sapi4->range(TtsEngine::Speed);
-        m_sapi4->setParam(TtsEngine::Speed, LevelValue(r.level0, r.level10, level));
-    } else if (m_sapi5_ok) {
+    switch (LevelEngine(lang_idx)) {
+    case 4:
+        SetSapi4Level(TtsEngine::Speed, level);
+        break;
+    case 5:
         m_sapi5->setParam(TtsEngine::Speed, 2 * level - 10);
+        break;
     }
 }
 
 void CTtsSapi::Set_Pitch(int lang_idx, int level, int hi_low)
 {
-    if (lang_idx != 0 && lang_idx != 1)
-        return;
-    if (IsSapi4List(lang_idx)) {
-        if (!m_sapi4_ok)
-            return;
+    switch (LevelEngine(lang_idx)) {
+    case 4:
         m_pitch4 = level;
-        const auto r = m_sapi4->range(TtsEngine::Pitch);
-        m_sapi4->setParam(TtsEngine::Pitch, LevelValue(r.level0, r.level10, toned(level, hi_low)));
-    } else if (m_sapi5_ok) {
+        SetSapi4Level(TtsEngine::Pitch, toned(level, hi_low));
+        break;
+    case 5:
         m_pitch5 = level;
+        break;
     }
 }
 
 int CTtsSapi::Get_Volume(int lang_idx) const
 {
-    if (lang_idx != 0 && lang_idx != 1)
-        return 0;
-    if (IsSapi4List(lang_idx)) {
-        if (!m_sapi4_ok)
-            return 0;
-        const auto r = m_sapi4->range(TtsEngine::Volume);
-        return levelOf(m_sapi4->param(TtsEngine::Volume), r.level0, r.level10);
+    switch (LevelEngine(lang_idx)) {
+    case 4:
+        return Sapi4Level(TtsEngine::Volume);
+    case 5:
+        return m_sapi5->param(TtsEngine::Volume) / 10;
     }
-    return m_sapi5_ok ? m_sapi5->param(TtsEngine::Volume) / 10 : 0;
+    return 0;
 }
 
 int CTtsSapi::Get_Speed(int lang_idx) const
 {
-    if (lang_idx != 0 && lang_idx != 1)
-        return 0;
-    if (IsSapi4List(lang_idx)) {
-        if (!m_sapi4_ok)
-            return 0;
-        const auto r = m_sapi4->range(TtsEngine::Speed);
-        return levelOf(m_sapi4->param(TtsEngine::Speed), r.level0, r.level10);
+    switch (LevelEngine(lang_idx)) {
+    case 4:
+        return Sapi4Level(TtsEngine::Speed);
+    case 5:
+        return (m_sapi5->param(TtsEngine::Speed) + 10) / 2;
     }
-    return m_sapi5_ok ? (m_sapi5->param(TtsEngine::Speed) + 10) / 2 : 0;
+    return 0;
 }
 
 int CTtsSapi::Get_Pitch(int lang_idx) const
 {
-    if (lang_idx != 0 && lang_idx != 1)
-        return 0;
-    if (IsSapi4List(lang_idx)) {
-        if (!m_sapi4_ok)
-            return 0;
-        const auto r = m_sapi4->range(TtsEngine::Pitch);
-        return levelOf(m_sapi4->param(TtsEngine::Pitch), r.level0, r.level10);
+    switch (LevelEngine(lang_idx)) {
+    case 4:
+        return Sapi4Level(TtsEngine::Pitch);
+    case 5:
+        return m_pitch5;
     }
-    return m_sapi5_ok ? m_pitch5 : 0;
+    return 0;
 }

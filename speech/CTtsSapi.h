@@ -79,6 +79,9 @@ private:
     bool IsSapi4List(int lang_idx) const;
     TtsEngine* ListEngine(int lang_idx) const;
     void ApplyLevels(int lang_idx);
+    int LevelEngine(int lang_idx) const;
+    void SetSapi4Level(TtsEngine::Param param, int level);
+    int Sapi4Level(TtsEngine::Param param) const;
     QString Replace(const QString& text, const QString& pattern, const QString& replacement);
     bool Sapi5Taken(const TtsVoice& voice, const QStringList& filter) const;
 
