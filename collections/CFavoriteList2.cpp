@@ -4,6 +4,7 @@
 #include "collections/SpecialFolders.h"
 #include "core/CSettings.h"
 #include "core/GlobalDef.h"
+#include "core/GlobalDefFiles.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -303,7 +304,7 @@ void CFavoriteList2::Delete(int vidx, bool no_save)
             if (s->IsFolder(vidx)) {
                 const QString name = s->Get_FolderName(vidx);
                 if (FavoritesDisk::Is_SafeComponent(name))
-                    FavoritesDisk::Delete_Tree(dir + QLatin1Char('/') + name);
+                    GlobalDef::Delete_Folder(dir + QLatin1Char('/') + name);
             } else {
                 FavoritesDisk::Delete_UrlFile(dir, s->Get_(vidx, 0));
             }
@@ -381,7 +382,7 @@ void CFavoriteList2::Remove_Folder(int folderId)
     const QStringList names = m_store->Get_FolderPathNames(folderId);
     const QString source = names.isEmpty() ? QString() : FavoritesDisk::Dir_Of(m_favoritesPath, names);
     if (!source.isEmpty())
-        FavoritesDisk::Delete_Tree(source);
+        GlobalDef::Delete_Folder(source);
 }
 
 void CFavoriteList2::Remove_Item(int fromFolderId, const QStringList& params)

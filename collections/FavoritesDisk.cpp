@@ -197,21 +197,6 @@ void Delete_UrlFile(const QString& dir, const QString& title)
     }
 }
 
-void Delete_Tree(const QString& path)
-{
-    const QFileInfo fi(path);
-    if (fi.isSymLink() || !fi.isDir()) {
-        if (fi.isSymLink() || fi.exists())
-            QFile::remove(path);
-        return;
-    }
-    const QFileInfoList entries =
-        QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries)
-        Delete_Tree(entry.filePath());
-    QDir().rmdir(path);
-}
-
 bool Copy_NewFile(const QString& from, const QString& to)
 {
     const QFileInfo target(to);

@@ -44,8 +44,6 @@ QString Find_Entry(const QString& dir, const QString& name);
 // Deletes the ".url" file of that title: the exact name, else the first whose title made
 // file-name safe equals it. The title is a plain name, never a pattern.
 void Delete_UrlFile(const QString& dir, const QString& title);
-// Deletes a directory tree; links inside are removed, never followed. Errors are ignored.
-void Delete_Tree(const QString& path);
 // Copies the directory `source` into `destParent` under its own name, merging into a
 // directory of that name (ignoring case) that is there. Existing files are never replaced,
 // links are not copied: `complete` becomes false when anything was left out. False when the

@@ -297,3 +297,27 @@ TEST_F(FavoritesTest, LinkingWithShiftMergesTheOldListIntoTheFavoritesFolder)
     EXPECT_TRUE(QFileInfo::exists(fav(QStringLiteral("top.url"))));
     EXPECT_TRUE(QFileInfo::exists(path("bbookmark.ini")));
 }
+
+TEST_F(FavoritesTest, TheUrlOfAShortcutIsReadLikeAnInitialisationFile)
+{
+    static const char kWithNul[] = "[InternetShortcut]\r\nURL=http://d/\0tail\r\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString url;
+    };
+    const QList<Case> cases = {
+        {"plain", "[InternetShortcut]\r\nURL=http://a/\r\n", QStringLiteral("http://a/")},
+        {"other case, spaces, other keys first", "[other]\nURL=http://no/\n[internetshortcut]\nIconIndex=0\n url = http://b/ \n",
+         QStringLiteral("http://b/")},
+        {"quoted", "[InternetShortcut]\r\nURL=\"http://c/\"\r\n", QStringLiteral("http://c/")},
+        {"cut at a NUL", QByteArray(kWithNul, sizeof(kWithNul) - 1), QStringLiteral("http://d/")},
+        {"no URL key", "[InternetShortcut]\r\nIconFile=x\r\n", QString()},
+        {"CP932 text", QByteArray("[InternetShortcut]\r\nURL=http://e/") + QByteArray("\x83\x65\x83\x58\x83\x67", 6), QStringLiteral("http://e/テスト")},
+    };
+    for (const Case& c : cases) {
+        writeFile(fav(QStringLiteral("x.url")), c.bytes);
+        EXPECT_EQ(FavoritesDisk::Read_UrlFile(fav(QStringLiteral("x.url"))), c.url) << c.name;
+    }
+    EXPECT_EQ(FavoritesDisk::Read_UrlFile(fav()), QString());  // a folder
+}
