@@ -735,11 +735,7 @@ int CFolderItem::Add(const QStringList& params, bool no_save)
             } else {
                 ItemRec item;
                 item.id = id;
-                item.params = params;
-                while (item.params.size() < m_paramNum)
-                    item.params.append(QString());
-                while (item.params.size() > m_paramNum)
-                    item.params.removeLast();
+                item.params = FolderTreeFile::FitParamCount(params, m_paramNum);
                 m_items.append(item);
                 recPos = static_cast<int>(m_items.size()) - 1;
             }

@@ -177,10 +177,7 @@ bool readItem(Reader& r, int paramNum, ItemRec& item)
     if (item.params.size() != paramNum) {
         r.note(QStringLiteral("record %1 with %2 params").arg(item.id).arg(item.params.size()));
         // Extra params are kept in the .broken copy; the store works with its own number.
-        while (item.params.size() < paramNum)
-            item.params.append(QString());
-        while (item.params.size() > paramNum)
-            item.params.removeLast();
+        item.params = FolderTreeFile::FitParamCount(item.params, paramNum);
     }
     return true;
 }
@@ -360,6 +357,15 @@ bool FolderTreeFile::ParseText(const QByteArray& bytes, int paramNum, QList<Fold
     if (problem)
         *problem = first;
     return first.isEmpty();
+}
+
+QStringList FolderTreeFile::FitParamCount(QStringList params, int paramNum)
+{
+    while (params.size() < paramNum)
+        params.append(QString());
+    while (params.size() > paramNum)
+        params.removeLast();
+    return params;
 }
 
 bool FolderTreeFile::FitsField(const QString& text)

@@ -37,6 +37,9 @@ public:
     // (any case) turned back into ",", ";" and CR LF.
     static QString DecodeTextField(const QString& field);
 
+    // Exactly `paramNum` params: missing ones empty, extra ones dropped.
+    static QStringList FitParamCount(QStringList params, int paramNum);
+
     // The longest start of the text whose CP932 form fits a string field.
     static QString FitToField(const QString& text);
     static bool FitsField(const QString& text);
