@@ -250,6 +250,12 @@ bool Copy_Folder(const QString& source, const QString& destination, bool move, c
     if (!hasSeparator(from) || !hasSeparator(to) || !fromInfo.isDir() || fromInfo.isSymLink() ||
         !QFileInfo(To_NativePath(to)).isDir())
         return false;
+    // A destination inside the source would copy the copy again, without end.
+    const QString canonicalFrom = fromInfo.canonicalFilePath() + QLatin1Char('/');
+    if ((QFileInfo(To_NativePath(to)).canonicalFilePath() + QLatin1Char('/')).startsWith(canonicalFrom)) {
+        Log(QStringLiteral("globaldef:copy_folder: destination inside the source: ") + to);
+        return false;
+    }
     QString target = To_NativePath(to) + QLatin1Char('/') + fromNative.section(QLatin1Char('/'), -1);
     if (!Make_Folders(target))
         return false;

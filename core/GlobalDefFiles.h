@@ -23,8 +23,8 @@ bool Make_Folders(QString& path);
 void Delete_Folder(const QString& path);
 // Copies (or moves) the folder `source` into `destination` (as destination/<name of source>),
 // with every file of each folder that matches `pattern`. Symbolic links are copied as links,
-// never followed. A move deletes the source only when every copy succeeded. False when
-// something could not be copied.
+// never followed; a destination inside the source is refused. A move deletes the source
+// only when every copy succeeded. False when something could not be copied.
 bool Copy_Folder(const QString& source, const QString& destination, bool move, const QString& pattern);
 // The entries of a folder (search text ending in a separator) or of a pattern ("dir\*.url"),
 // in name order: kind 1 files only, 2 folders only, any other both; "." and ".." never.

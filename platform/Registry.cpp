@@ -314,25 +314,35 @@ bool IniRegistry::changed()
 }
 
 namespace {
-std::unique_ptr<Registry>& processRegistry()
+struct ProcessRegistry {
+    std::unique_ptr<Registry> instance;
+    bool isDefault = false;
+};
+ProcessRegistry& processRegistry()
 {
-    static std::unique_ptr<Registry> instance;
-    return instance;
+    static ProcessRegistry registry;
+    return registry;
 }
 }  // namespace
 
 Registry& registry()
 {
-    auto& instance = processRegistry();
-    if (!instance)
-        instance = std::make_unique<IniRegistry>(userConfigFolder() +
-                                                 QStringLiteral("/ferlane/registry.ini"));
-    return *instance;
+    auto& r = processRegistry();
+    const QString file = userConfigFolder() + QStringLiteral("/ferlane/registry.ini");
+    // The default store follows the configuration folder (tests move it between cases).
+    if (!r.instance ||
+        (r.isDefault && static_cast<IniRegistry*>(r.instance.get())->fileName() != file)) {
+        r.instance = std::make_unique<IniRegistry>(file);
+        r.isDefault = true;
+    }
+    return *r.instance;
 }
 
 void setRegistry(std::unique_ptr<Registry> registry)
 {
-    processRegistry() = std::move(registry);
+    auto& r = processRegistry();
+    r.instance = std::move(registry);
+    r.isDefault = false;
 }
 
 }  // namespace platform

@@ -149,6 +149,9 @@ TEST(GlobalDefFolders, CopyAndMoveTheWholeTreeBelowTheDestination)
     EXPECT_FALSE(GlobalDef::Copy_Folder(home.path("missing"), home.path("m"), true, QStringLiteral("*.*")));
     EXPECT_FALSE(GlobalDef::Copy_Folder(QStringLiteral("m"), home.path("y"), true, QStringLiteral("*.*")));
     EXPECT_TRUE(home.exists("m"));
+    // A destination inside the source is refused instead of copying itself without end.
+    EXPECT_FALSE(GlobalDef::Copy_Folder(home.path("m"), home.path("m/x/sub"), false, QStringLiteral("*.*")));
+    EXPECT_FALSE(home.exists("m/x/sub/m"));
 }
 
 TEST(GlobalDefFolders, MoveKeepsTheSourceWhenACopyFails)
