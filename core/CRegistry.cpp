@@ -134,35 +134,31 @@ void CRegistry::SetValue(const QVariant& v)
     reg.setValue(m_classKey, m_sectionKey, m_valueKey, value);
 }
 
+namespace {
+
+// Names at indices 1..count, index 0 empty; nothing at all for none or a missing key.
+void numberedNames(const std::optional<QStringList>& names, QStringList& out, int& count)
+{
+    out.clear();
+    count = names ? static_cast<int>(names->size()) : 0;
+    if (count == 0)
+        return;
+    out.append(QString());
+    for (const QString& n : *names)
+        out.append(Cp932::roundTrip(n));
+}
+
+}  // namespace
+
 bool CRegistry::EnumerateValues(QStringList& sKeyNames, int& iKeyCount) const
 {
-    iKeyCount = 0;
-    sKeyNames.clear();
-    const auto names = platform::registry().valueNames(m_classKey, m_sectionKey);
-    if (!names)
-        return true;
-    sKeyNames.append(QString());
-    for (const QString& n : *names)
-        sKeyNames.append(Cp932::roundTrip(n));
-    iKeyCount = static_cast<int>(names->size());
-    if (iKeyCount == 0)
-        sKeyNames.clear();
+    numberedNames(platform::registry().valueNames(m_classKey, m_sectionKey), sKeyNames, iKeyCount);
     return true;
 }
 
 bool CRegistry::EnumerateSections(QStringList& sSect, int& iSectCount) const
 {
-    iSectCount = 0;
-    sSect.clear();
-    const auto names = platform::registry().subKeyNames(m_classKey, m_sectionKey);
-    if (!names)
-        return true;
-    sSect.append(QString());
-    for (const QString& n : *names)
-        sSect.append(Cp932::roundTrip(n));
-    iSectCount = static_cast<int>(names->size());
-    if (iSectCount == 0)
-        sSect.clear();
+    numberedNames(platform::registry().subKeyNames(m_classKey, m_sectionKey), sSect, iSectCount);
     return true;
 }
 

@@ -146,41 +146,38 @@ QString FlockMutexService::folder() const
     return m_folder.isEmpty() ? mutexFolder() : m_folder;
 }
 
-std::unique_ptr<MutexHandle> FlockMutexService::create(const QString& name)
+// Takes a shared lock on the handles file of a name (creating it when asked); -1 when that
+// fails or, without `create`, when no process holds a handle on the name.
+int FlockMutexService::openHandles(const QString& name, bool create, QString* stem) const
 {
     const QString dir = folder();
     if (name.isEmpty() || !privateFolder(dir))
-        return nullptr;
-    const QString stem = dir + QLatin1Char('/') + fileStem(name);
-    const int fd = openFile(stem + QStringLiteral(".handles"), true);
+        return -1;
+    *stem = dir + QLatin1Char('/') + fileStem(name);
+    const int fd = openFile(*stem + QStringLiteral(".handles"), create);
     if (fd < 0)
-        return nullptr;
-    if (!lockWithin(fd, LOCK_SH, 1000)) {
+        return -1;
+    // Without create: nobody holds a handle when an exclusive lock can be had at once.
+    const bool nobody = !create && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (nobody || !lockWithin(fd, LOCK_SH, 1000)) {
         ::close(fd);
-        return nullptr;
+        return -1;
     }
-    return std::make_unique<FlockHandle>(fd, stem + QStringLiteral(".owner"));
+    return fd;
+}
+
+std::unique_ptr<MutexHandle> FlockMutexService::create(const QString& name)
+{
+    QString stem;
+    const int fd = openHandles(name, true, &stem);
+    return fd < 0 ? nullptr : std::make_unique<FlockHandle>(fd, stem + QStringLiteral(".owner"));
 }
 
 std::unique_ptr<MutexHandle> FlockMutexService::open(const QString& name)
 {
-    const QString dir = folder();
-    if (name.isEmpty() || !privateFolder(dir))
-        return nullptr;
-    const QString stem = dir + QLatin1Char('/') + fileStem(name);
-    const int fd = openFile(stem + QStringLiteral(".handles"), false);
-    if (fd < 0)
-        return nullptr;
-    // Nobody holds a handle when an exclusive lock can be had at once.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    if (!lockWithin(fd, LOCK_SH, 1000)) {
-        ::close(fd);
-        return nullptr;
-    }
-    return std::make_unique<FlockHandle>(fd, stem + QStringLiteral(".owner"));
+    QString stem;
+    const int fd = openHandles(name, false, &stem);
+    return fd < 0 ? nullptr : std::make_unique<FlockHandle>(fd, stem + QStringLiteral(".owner"));
 }
 
 struct FakeMutexService::State {

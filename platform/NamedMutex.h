@@ -39,6 +39,7 @@ public:
     QString folder() const;
 
 private:
+    int openHandles(const QString& name, bool create, QString* stem) const;
     QString m_folder;
 };
 
