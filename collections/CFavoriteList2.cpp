@@ -104,6 +104,13 @@ QString CFavoriteList2::Current_Dir()
     return FavoritesDisk::Dir_Of(m_favoritesPath, m_store->Get_PathNames());
 }
 
+QString CFavoriteList2::Folder_Dir(int folderId)
+{
+    bool found = false;
+    const QStringList names = m_store->Get_FolderPathNames(folderId, &found);
+    return found ? FavoritesDisk::Dir_Of(m_favoritesPath, names) : QString();
+}
+
 int CFavoriteList2::Find_FolderExactly(const QString& name)
 {
     for (int v = 0; v < m_store->Get_FolderNum(); ++v)
@@ -329,8 +336,7 @@ int CFavoriteList2::Pop(int vidx, bool all_item, int* last_pop_vidx)
 
 bool CFavoriteList2::Paste_Folder(int folderId, bool& complete)
 {
-    const QStringList names = m_store->Get_FolderPathNames(folderId);
-    const QString source = names.isEmpty() ? QString() : FavoritesDisk::Dir_Of(m_favoritesPath, names);
+    const QString source = folderId == 0 ? QString() : Folder_Dir(folderId);
     const QString target = Current_Dir();
     if (source.isEmpty() || target.isEmpty()) {
         Set_Error(CollectionError::UnsafeName);
@@ -360,7 +366,7 @@ bool CFavoriteList2::Paste_Item(int fromFolderId, const QStringList& params)
         Set_Error(CollectionError::FileExists);
         return false;
     }
-    const QString sourceDir = FavoritesDisk::Dir_Of(m_favoritesPath, m_store->Get_FolderPathNames(fromFolderId));
+    const QString sourceDir = Folder_Dir(fromFolderId);
     const QString sourceFile = sourceDir.isEmpty() ? QString() : sourceDir + QLatin1Char('/') + fileName;
     const QFileInfo source(sourceFile);
     bool written = false;
@@ -379,15 +385,14 @@ bool CFavoriteList2::Paste_Item(int fromFolderId, const QStringList& params)
 
 void CFavoriteList2::Remove_Folder(int folderId)
 {
-    const QStringList names = m_store->Get_FolderPathNames(folderId);
-    const QString source = names.isEmpty() ? QString() : FavoritesDisk::Dir_Of(m_favoritesPath, names);
+    const QString source = folderId == 0 ? QString() : Folder_Dir(folderId);
     if (!source.isEmpty())
         GlobalDef::Delete_Folder(source);
 }
 
 void CFavoriteList2::Remove_Item(int fromFolderId, const QStringList& params)
 {
-    const QString dir = FavoritesDisk::Dir_Of(m_favoritesPath, m_store->Get_FolderPathNames(fromFolderId));
+    const QString dir = Folder_Dir(fromFolderId);
     if (!dir.isEmpty())
         FavoritesDisk::Delete_UrlFile(dir, params.value(0));
 }

@@ -43,6 +43,8 @@ private:
     bool Setting_Linked() const;
     void Resume_Mirroring();
     QString Current_Dir();
+    // The directory of the folder with that id; "" when it is gone or its path is unsafe.
+    QString Folder_Dir(int folderId);
     void Sync_CurrentFolder(bool force);
     void Import_Favorites(const QString& dir, int depth);
     void Merge_OldList();

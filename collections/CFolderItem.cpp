@@ -374,9 +374,11 @@ QStringList CFolderItem::Get_PathNames()
     return names;
 }
 
-QStringList CFolderItem::Get_FolderPathNames(int folder_id)
+QStringList CFolderItem::Get_FolderPathNames(int folder_id, bool* found)
 {
     Ensure_Loaded();
+    if (found)
+        *found = false;
     QStringList names;
     int id = folder_id;
     for (int steps = 0; id != 0 && steps <= m_folders.size(); ++steps) {
@@ -386,7 +388,11 @@ QStringList CFolderItem::Get_FolderPathNames(int folder_id)
         names.prepend(m_folders.at(pos).name);
         id = m_folders.at(pos).parent;
     }
-    return id == 0 ? names : QStringList();
+    if (id != 0 || Folder_Pos(0) < 0)
+        return {};
+    if (found)
+        *found = true;
+    return names;
 }
 
 int CFolderItem::Get_CurrentVidx()

@@ -33,8 +33,9 @@ public:
     QString Get_Path();
     // The names of the folders from depth 1 to the current one.
     QStringList Get_PathNames();
-    // The same for the folder with that id; empty for the root or a folder that is gone.
-    QStringList Get_FolderPathNames(int folder_id);
+    // The same for the folder with that id; empty for the root or a folder that is gone
+    // (`found` tells them apart).
+    QStringList Get_FolderPathNames(int folder_id, bool* found = nullptr);
     int Get_Depth() const { return static_cast<int>(m_path.size()) - 1; }
     int Get_CurrentVidx();
     void Make_CurrentIndex(bool no_sort = false);

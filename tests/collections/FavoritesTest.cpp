@@ -321,3 +321,20 @@ TEST_F(FavoritesTest, TheUrlOfAShortcutIsReadLikeAnInitialisationFile)
     }
     EXPECT_EQ(FavoritesDisk::Read_UrlFile(fav()), QString());  // a folder
 }
+
+TEST_F(FavoritesTest, PastingAnItemWhoseFolderIsGoneTouchesNoOtherFolder)
+{
+    CFavoriteList2 list;
+    list.InitInstance();
+    list.Add_Folder(QStringLiteral("A"));
+    list.Add_Folder(QStringLiteral("B"));
+    list.Add2(QStringLiteral("page"), QStringLiteral("http://root-page/"));
+    list.Go(0);
+    list.Add2(QStringLiteral("page"), QStringLiteral("http://a-page/"));
+    list.Push(0, true);
+    list.Back();
+    list.Delete(0);  // A and its file go
+    EXPECT_EQ(list.Pop(0), 1);
+    EXPECT_EQ(readFile(fav(QStringLiteral("page.url"))), FavoritesDisk::UrlFile_Bytes(QStringLiteral("http://root-page/")));
+    EXPECT_EQ(readFile(fav(QStringLiteral("B/page.url"))), FavoritesDisk::UrlFile_Bytes(QStringLiteral("http://a-page/")));
+}
