@@ -577,27 +577,35 @@ int CFolderItem::Exist3(const QString& param, int param_idx)
 
 // ---- subtree contents -------------------------------------------------------------------
 
-void CFolderItem::Collect_Subtree(int folder_id, QList<int>& distinct, int& total,
-                                  QList<int>& visited) const
+void CFolderItem::Collect_Subtree(int folder_id, QList<int>& distinct, int& total) const
 {
-    if (visited.contains(folder_id))
-        return;
-    visited.append(folder_id);
-    const int pos = Folder_Pos(folder_id);
-    if (pos < 0)
-        return;
-    QSet<int> seen(distinct.cbegin(), distinct.cend());
-    for (int32_t id : m_folders.at(pos).items) {
-        const int ip = Item_Pos(id);
-        if (ip >= 0 && !seen.contains(ip)) {
-            seen.insert(ip);
-            distinct.append(ip);
+    QSet<int> visited;
+    QHash<int32_t, int> byId;
+    for (int i = static_cast<int>(m_items.size()) - 1; i >= 0; --i)
+        byId.insert(m_items.at(i).id, i);  // the first record of an id wins
+    QSet<int> seen;
+    // Depth first, each folder before its sub-folders in folder-sequence order.
+    QList<int> pending{folder_id};
+    while (!pending.isEmpty()) {
+        const int id = pending.takeLast();
+        if (visited.contains(id))
+            continue;
+        visited.insert(id);
+        const int pos = Folder_Pos(id);
+        if (pos < 0)
+            continue;
+        for (int32_t itemId : m_folders.at(pos).items) {
+            const auto it = byId.constFind(itemId);
+            if (it != byId.cend() && !seen.contains(it.value())) {
+                seen.insert(it.value());
+                distinct.append(it.value());
+            }
         }
+        total += static_cast<int>(m_folders.at(pos).items.size());
+        for (int k = static_cast<int>(m_folders.size()) - 1; k >= 0; --k)
+            if (m_folders.at(k).parent == id && m_folders.at(k).id != id)
+                pending.append(m_folders.at(k).id);
     }
-    total += static_cast<int>(m_folders.at(pos).items.size());
-    for (const FolderRec& f : m_folders)
-        if (f.parent == folder_id && f.id != folder_id)
-            Collect_Subtree(f.id, distinct, total, visited);
 }
 
 int CFolderItem::Get_FolderItemListNum(int vidx, int& total_num)
@@ -608,8 +616,7 @@ int CFolderItem::Get_FolderItemListNum(int vidx, int& total_num)
     if (m_items.isEmpty())
         return 0;
     QList<int> distinct;
-    QList<int> visited;
-    Collect_Subtree(m_folders.at(m_viewFolders.at(vidx)).id, distinct, total_num, visited);
+    Collect_Subtree(m_folders.at(m_viewFolders.at(vidx)).id, distinct, total_num);
     return static_cast<int>(distinct.size());
 }
 
@@ -619,9 +626,8 @@ int CFolderItem::Get_FolderItemList(int vidx, QStringList& list)
     if (!IsFolder(vidx) || m_items.isEmpty())
         return 0;
     QList<int> distinct;
-    QList<int> visited;
     int total = 0;
-    Collect_Subtree(m_folders.at(m_viewFolders.at(vidx)).id, distinct, total, visited);
+    Collect_Subtree(m_folders.at(m_viewFolders.at(vidx)).id, distinct, total);
     for (int ip : distinct)
         list.append(m_items.at(ip).params.join(QChar(7)));
     return static_cast<int>(list.size());

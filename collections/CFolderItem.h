@@ -135,7 +135,7 @@ private:
     int Compare_ToPivot(int pos, const QString& pivotText, int32_t pivotCount) const;
     void Swap_Positions(int a, int b);
 
-    void Collect_Subtree(int folder_id, QList<int>& distinct, int& total, QList<int>& visited) const;
+    void Collect_Subtree(int folder_id, QList<int>& distinct, int& total) const;
     void Delete_FolderTree(int folder_id);
     int Paste_One(int& last_kind, int& last_item_id);
     int Copy_FolderTree(int folder_id, bool& complete, int guard);
