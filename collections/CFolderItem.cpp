@@ -799,7 +799,8 @@ int CFolderItem::Duplicate(int item_idx, bool no_save)
     Ensure_Loaded();
     if (item_idx < 0 || item_idx >= m_items.size())
         return -1;
-    return Add(m_items.at(item_idx).params, no_save);
+    const QStringList params = m_items.at(item_idx).params;  // Add may grow m_items
+    return Add(params, no_save);
 }
 
 void CFolderItem::Incriment(int vidx, bool no_save, bool no_sort)
@@ -1078,7 +1079,8 @@ int CFolderItem::Copy_FolderTree(int folder_id, bool& complete, int guard)
         const int ip = Item_Pos(id);
         if (ip < 0)
             continue;
-        if (Add(m_items.at(ip).params, true) == 0)
+        const QStringList params = m_items.at(ip).params;  // Add may grow m_items
+        if (Add(params, true) == 0)
             ++count;
         else if (!(m_totalUnique && View_ItemIndex(id) >= 0))
             complete = false;  // the target keeps another item under that key
