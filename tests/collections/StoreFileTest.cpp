@@ -33,7 +33,8 @@ TEST_F(CollectionsTest, TheTextFormReadsAsTheSameStoreAndIsRewrittenInTheBinaryF
         const char* file;
         bool keptAside;
     };
-    for (const Case& c : {Case{"store_text.txt", false}, Case{"store_text_junk.txt", true}}) {
+    for (const Case& c : {Case{"store_text.txt", false}, Case{"store_text_junk.txt", true},
+                          Case{"store_text_badnumber.txt", true}}) {
         const QByteArray original = fixture(QString::fromLatin1(c.file));
         writeFile(path("store.ini"), original);
         CFolderItem s;
