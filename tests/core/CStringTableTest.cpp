@@ -2,6 +2,7 @@
 
 #include "core/TextFile.h"
 #include "platform/SettingsStore.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +18,8 @@ protected:
         home.writeFile(QStringLiteral("lang/%1/caption.%1").arg(lang), TextFile::encodeLines(lines));
     }
 
-    struct Env {
-        Env(const char* name, const QByteArray& value) : name(name), old(qgetenv(name)), wasSet(qEnvironmentVariableIsSet(name))
-        {
-            qputenv(name, value);
-        }
-        ~Env() { wasSet ? qputenv(name, old) : qunsetenv(name); }
-        const char* name;
-        QByteArray old;
-        bool wasSet;
-    };
-
     TempHome home;
-    Env m_lang;
+    ScopedEnv m_lang;
 };
 
 QStringList numbered(int count)
@@ -65,7 +55,7 @@ TEST_F(StringTable, TheLocaleChoosesTheLanguage)
 {
     writeCaption({QStringLiteral("英語")}, QStringLiteral("en"));
     writeCaption({QStringLiteral("日本語")}, QStringLiteral("ja"));
-    Env english("LC_ALL", "en_US.UTF-8");
+    ScopedEnv english("LC_ALL", "en_US.UTF-8");
     CStringTable t;
     ASSERT_TRUE(t.InitInstance());
     EXPECT_EQ(t.Get_Lang(), QStringLiteral("en"));

@@ -2,6 +2,7 @@
 
 #include "core/CStringTable.h"
 #include "platform/Clock.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,6 @@ protected:
     void SetUp() override
     {
         home.writeFixtureCaption();
-        qputenv("LC_ALL", "ja_JP.UTF-8");
         ASSERT_TRUE(table.InitInstance());
         g_StringTable = &table;
         g_Speech = &rec;
@@ -123,9 +123,9 @@ protected:
         Set_Host(nullptr);
         platform::setMonotonicClockForTesting({});
         Reset_ProgressState();
-        qunsetenv("LC_ALL");
     }
 
+    ScopedEnv japanese{"LC_ALL", "ja_JP.UTF-8"};
     TempHome home;
     CStringTable table;
     Recorder rec;

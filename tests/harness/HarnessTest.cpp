@@ -2,6 +2,7 @@
 #include "core/CStringTable.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/FixtureWebServer.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -32,10 +33,9 @@ TEST(TempHomeFixture, FixtureCaptionGivesEachEntryItsNumber)
 {
     TempHome home;
     home.writeFixtureCaption();
-    qputenv("LC_ALL", "ja_JP.UTF-8");
+    ScopedEnv japanese("LC_ALL", "ja_JP.UTF-8");
     CStringTable table;
     ASSERT_TRUE(table.InitInstance());
-    qunsetenv("LC_ALL");
     EXPECT_EQ(table.Get_(9), fixtureString(9));
     EXPECT_EQ(table.Get_(170), fixtureString(170));
     EXPECT_EQ(table.Get_(377), fixtureString(377));

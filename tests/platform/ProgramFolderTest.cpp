@@ -1,6 +1,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/UserLocale.h"
 
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -9,43 +10,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// Sets an environment variable for the life of the object.
-class EnvVar {
-public:
-    EnvVar(const char* name, const QByteArray& value) : m_name(name)
-    {
-        m_set = qEnvironmentVariableIsSet(name);
-        m_old = qgetenv(name);
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvVar()
-    {
-        if (m_set)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_set = false;
-    QByteArray m_old;
-};
-
-}  // namespace
-
 TEST(ProgramFolder, FerlaneHomeWinsElseXdgDataHome)
 {
     TempHome home;
     EXPECT_EQ(platform::programFolder(), home.path());
-    EnvVar noHome("FERLANE_HOME", QByteArray());
+    ScopedEnv noHome("FERLANE_HOME", QByteArray());
     EXPECT_EQ(platform::programFolder(), home.root() + QStringLiteral("/data/ferlane"));
-    EnvVar relativeXdg("XDG_DATA_HOME", "relative/path");
+    ScopedEnv relativeXdg("XDG_DATA_HOME", "relative/path");
     EXPECT_EQ(platform::programFolder(), QDir::homePath() + QStringLiteral("/.local/share/ferlane"));
 }
 
@@ -96,9 +67,9 @@ TEST(UserLocale, JapaneseLocaleGives0411AndAnyOtherGives0409)
         {nullptr, nullptr, nullptr, "0409"},
     };
     for (const Case& c : cases) {
-        EnvVar a("LC_ALL", c.lcAll ? QByteArray(c.lcAll) : QByteArray());
-        EnvVar m("LC_MESSAGES", c.lcMessages ? QByteArray(c.lcMessages) : QByteArray());
-        EnvVar l("LANG", c.lang ? QByteArray(c.lang) : QByteArray());
+        ScopedEnv a("LC_ALL", c.lcAll ? QByteArray(c.lcAll) : QByteArray());
+        ScopedEnv m("LC_MESSAGES", c.lcMessages ? QByteArray(c.lcMessages) : QByteArray());
+        ScopedEnv l("LANG", c.lang ? QByteArray(c.lang) : QByteArray());
         EXPECT_EQ(platform::userDefaultLanguageId(), QLatin1String(c.expected))
             << (c.lcAll ? c.lcAll : "-") << " " << (c.lang ? c.lang : "-");
     }
