@@ -1,0 +1,150 @@
+#include "WebTestUtil.h"
+
+#include "core/Cp932.h"
+#include "web/modNkf32.h"
+#include "web/modUtf8Encode.h"
+
+#include <gtest/gtest.h>
+
+using namespace modUtf8Encode;
+
+namespace {
+
+const QString kSentence = QStringLiteral("日本語の文章です。漢字とかなを混ぜた文。\r\n");
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(static_cast<char>(v));
+    return out;
+}
+
+QByteArray repeat(const QByteArray& unit, int times)
+{
+    QByteArray out;
+    for (int i = 0; i < times; ++i)
+        out += unit;
+    return out;
+}
+
+}  // namespace
+
+TEST(JudgeCharCode, RecognisesEachJapaneseEncodingOfAMixedSentence)
+{
+    EXPECT_EQ(Judge_CharCode(Cp932::encode(kSentence)), kShiftJis);
+    EXPECT_EQ(Judge_CharCode(encodeAs("EUC-JP", kSentence)), kEucJp);
+    EXPECT_EQ(Judge_CharCode(kSentence.toUtf8()), kUtf8);
+    EXPECT_EQ(Judge_CharCode(encodeAs("ISO-2022-JP", kSentence)), kJis);
+}
+
+TEST(JudgeCharCode, EdgeCases)
+{
+    struct Case {
+        const char* what;
+        QByteArray input;
+        int expected;
+    };
+    const QByteArray hiragana = QStringLiteral("あいうえお").toUtf8();
+    const Case cases[] = {
+        {"empty", {}, kNone},
+        {"plain ASCII", "Hello, world.\r\n", kNone},
+        {"JIS escapes, no 8-bit bytes", "a\x1b$B$\"\x1b(Bz\r\n", kJis},
+        {"hiragana-only UTF-8 ties with Shift_JIS", repeat(hiragana, 10) + "\r\n", kNone},
+        {"two hiragana in UTF-8 score for Shift_JIS", bytes({0xE3, 0x81, 0x82, 0xE3, 0x81, 0x84}), kShiftJis},
+        {"a control byte ends the guess", Cp932::encode(kSentence) + "\x01" + "xx", kNone},
+        {"0x7F ends the guess", "\x7f" + Cp932::encode(kSentence), kNone},
+        {"0xFF ends the guess", bytes({0xFF}) + Cp932::encode(kSentence), kNone},
+        {"zero bytes after ASCII: UTF-16", bytes({'A', 0, 'B', 0, 'C', 0, 'D'}), kUtf16},
+        {"ESC then an 8-bit byte stops at once", bytes({0x1B, 0x93}) + Cp932::encode(kSentence), kNone},
+        {"escape reaching index L does not count", bytes({'a', 0x1B, '$', 'B'}), kNone},
+        {"escape ending before L counts", bytes({'a', 0x1B, '$', 'B', 'z'}), kJis},
+        {"EUC half-width katakana counts for EUC", bytes({0xA4, 0xA2, 0x8E, 0xB1, '\r'}), kEucJp},
+        {"EUC JIS X 0212", bytes({0x8F, 0xB0, 0xA1, '\r'}), kEucJp},
+        {"two-byte array: last byte never read", bytes({0x82, 0xA0}), kNone},
+        {"Japanese after 100000 ASCII bytes", QByteArray(100000, 'a') + Cp932::encode(kSentence), kNone},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Judge_CharCode(c.input), c.expected) << c.what;
+}
+
+TEST(JudgeCharCode, EqualShiftJisAndEucScoresKeepTheEarlierResult)
+{
+    // 0xB0 0xA1 scores for EUC only, 0x81 0x40 for Shift_JIS only: five each.
+    const QByteArray tie = repeat(bytes({0xB0, 0xA1}), 5) + repeat(bytes({0x81, 0x40}), 5) + "\r";
+    EXPECT_EQ(Judge_CharCode(tie), kNone);
+    EXPECT_EQ(Judge_CharCode("\x1b$B" + tie), kJis);
+}
+
+TEST(DecodeUtf8, DecodesAndHandlesEmptyInput)
+{
+    EXPECT_EQ(Decode_Utf8(bytes({0xE3, 0x81, 0x82})), QStringLiteral("あ"));
+    EXPECT_EQ(Decode_Utf8({}), QString());
+    EXPECT_EQ(Decode_Utf8(QByteArray("\xF0\x9F\x98\x80")).size(), 2);  // a pair
+}
+
+TEST(NkfConvert, BringsEveryJapaneseCodeToShiftJis)
+{
+    const QByteArray sjis = Cp932::encode(kSentence);
+    for (const char* code : {"EUC-JP", "ISO-2022-JP", "windows-31j", "UTF-8"}) {
+        QByteArray in = encodeAs(code, kSentence);
+        QByteArray out;
+        const int n = modNkf32::Nkf_ConvertBytes(in, out, QStringLiteral("s"));
+        EXPECT_EQ(out, sjis) << code;
+        EXPECT_EQ(n, sjis.size()) << code;
+    }
+}
+
+TEST(NkfConvert, HalfWidthKatakanaAndAscii)
+{
+    const QString text = QStringLiteral("ｱｲｳ abc ～ ①");
+    for (const char* code : {"EUC-JP", "windows-31j"}) {
+        QByteArray in = encodeAs(code, text);
+        QByteArray out;
+        modNkf32::Nkf_ConvertBytes(in, out, QStringLiteral("s"));
+        EXPECT_EQ(Cp932::decode(out), Cp932::roundTrip(text)) << code;
+    }
+}
+
+TEST(NkfConvert, JisKatakanaSetAndShiftOut)
+{
+    QByteArray in("\x1b(I123\x1b(B \x0e" "45\x0f" "x");
+    QByteArray out;
+    modNkf32::Nkf_ConvertBytes(in, out, QStringLiteral("s"));
+    EXPECT_EQ(Cp932::decode(out), QStringLiteral("ｱｲｳ ｴｵx"));
+}
+
+TEST(NkfConvert, AppendsTheTerminatorAndSizesTheOutput)
+{
+    QByteArray in("abc");
+    QByteArray out("old");
+    EXPECT_EQ(modNkf32::Nkf_ConvertBytes(in, out, QStringLiteral("s")), 3);
+    EXPECT_EQ(in, QByteArray("abc\0", 4));
+    EXPECT_EQ(out, QByteArray("abc"));
+
+    QByteArray empty;
+    QByteArray untouched("keep");
+    EXPECT_EQ(modNkf32::Nkf_ConvertBytes(empty, untouched, QStringLiteral("s")), 0);
+    EXPECT_EQ(untouched, QByteArray("keep"));
+}
+
+TEST(NkfConvert, StopsAtTheFirstZeroByte)
+{
+    QByteArray in("ab\0cd", 5);
+    QByteArray out;
+    EXPECT_EQ(modNkf32::Nkf_ConvertBytes(in, out, QStringLiteral("s")), 2);
+    EXPECT_EQ(out, QByteArray("ab"));
+}
+
+TEST(TrimAtNull, CutsAtTheFirstZero)
+{
+    QByteArray a = bytes({0x41, 0x42, 0x00, 0x43});
+    EXPECT_EQ(modNkf32::Trim_AtNull(a), 2);
+    EXPECT_EQ(a, QByteArray("AB"));
+    QByteArray b = bytes({0x00, 0x41});
+    EXPECT_EQ(modNkf32::Trim_AtNull(b), 0);
+    EXPECT_TRUE(b.isEmpty());
+    QByteArray c("AB");
+    EXPECT_EQ(modNkf32::Trim_AtNull(c), 2);
+    EXPECT_EQ(c, QByteArray("AB"));
+}

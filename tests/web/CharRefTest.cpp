@@ -1,0 +1,92 @@
+#include "web/CCharRef.h"
+#include "web/EventPump.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+TEST(CCharRef, DecodeTable)
+{
+    struct Case {
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"&#65;&#x41;&#X41;&#0065;", "AAAA"},
+        {"&#63;&#063;&#x3f;", "???"},
+        {"a&#233;b", "ab"},           // no CP932 form: removed
+        {"&#12354;", "あ"},
+        {"&#x3042;&#x3044;", "あい"},
+        {"&#70000;&#x1F600;", ""},
+        {"&#99999999999999999999;x", "x"},
+        {"&amp;lt;", "&lt;"},
+        {"&#38;lt;", "<"},
+        {"&amp;#65;", "&#65;"},
+        {"&amp;amp;amp;", "&"},
+        {"&AMP;&amp;", "&"},
+        {"&nbsp", " "},
+        {"AT&T and a & b;", "AT&T and a & b;"},
+        {"x&hellip;y&mdash;z&Copy;", "xyz"},
+        {"&yen;", "\\"},
+        {"&laquo;&raquo;&copy;&quot;", "≪≫(c)\""},
+        {"&gt&lt&gt;&lt;", "><><"},
+        {"&_rr;&_hl;", "&_rr;&_hl;"},
+        {"&#;&#x;&#xG; &#", " &#"},   // not numeric, so removed as named ones
+        {"&a&b;;", "&a;"},            // the "&a;" that the removal joins was not found before
+        {"&b;&a&b;;", "&a;"},         // "&a;" was not among the references found
+    };
+    CCharRef ref;
+    ref.InitInstance();
+    for (const Case& c : cases)
+        EXPECT_EQ(ref.decode(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
+}
+
+TEST(CCharRef, LaterDuplicateRemovesAReferenceJoinedMeanwhile)
+{
+    // Found in order: &a; &b; &a; — removing &b; joins a new &a;, which the second &a; removes.
+    CCharRef ref;
+    EXPECT_EQ(ref.Decode_Character(QStringLiteral("&a; &a&b;; &a;")), QStringLiteral("  "));
+}
+
+TEST(CCharRef, NamedPassNeverFeedsTheNumericPasses)
+{
+    CCharRef ref;
+    EXPECT_EQ(ref.Decode_Numeric10(QStringLiteral("&#x41;")), QStringLiteral("&#x41;"));
+    EXPECT_EQ(ref.Decode_Numeric16(QStringLiteral("&#65;")), QStringLiteral("&#65;"));
+}
+
+TEST(CCharRef, UrlEncoding)
+{
+    struct Case {
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a+b", "a+b"},
+        {"a+b%41", "a bA"},
+        {"%zz%41", "%zzA"},
+        {"100%", "100%"},
+        {"%82%A0", "あ"},
+        {"あ%41", "A"},
+        {"%GG", "%GG"},  // letters trigger decoding; "%" stays
+    };
+    CCharRef ref;
+    for (const Case& c : cases)
+        EXPECT_EQ(ref.Decode_URLEncoding(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
+}
+
+TEST(CCharRef, LargePageStaysFastAndPumpsNowAndThen)
+{
+    QString page;
+    for (int i = 0; i < 50000; ++i)
+        page += QStringLiteral("&#12354;&amp;&hellip;x&#x41;");
+    CCharRef ref;
+    const long long before = EventPump::Count();
+    QElapsedTimer timer;
+    timer.start();
+    const QString out = ref.decode(page);
+    EXPECT_EQ(out.size(), 50000 * 4);
+    EXPECT_TRUE(out.startsWith(QStringLiteral("あ&xA")));
+    // Far fewer pumps than references: at most one per 20 ms of work (plus the fixed ones).
+    EXPECT_LE(EventPump::Count() - before, timer.elapsed() / 20 + 5);
+}

@@ -1,0 +1,216 @@
+#include "core/GlobalDef.h"
+#include "web/CHtmlTag2.h"
+#include "web/EventPump.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::array<int, 5> positions(const CHtmlTag2& tag, int idx)
+{
+    std::array<int, 5> p{};
+    tag.Get_Position(idx, p);
+    return p;
+}
+
+}  // namespace
+
+TEST(CHtmlTag2, SameTagOpeningAgainLeavesTheFirstUnclosed)
+{
+    CHtmlTag2 tag;
+    const QString text = QStringLiteral("<p>a<p>b</p>");
+    ASSERT_EQ(tag.Initialize(QStringLiteral("p"), text), 2);
+    EXPECT_TRUE(tag.IsNoClose(1));
+    EXPECT_EQ(tag.Get_Text(1, false), QStringLiteral("a"));
+    EXPECT_EQ(positions(tag, 1), (std::array<int, 5>{0, 1, 4, 4, 5}));  // ends at the second <p>
+    EXPECT_FALSE(tag.IsNoClose(2));
+    EXPECT_EQ(tag.Get_Text(2, false), QStringLiteral("b"));
+    EXPECT_EQ(positions(tag, 2), (std::array<int, 5>{0, 5, 8, 9, 13}));
+}
+
+TEST(CHtmlTag2, UnclosedItemTakesTheNextElement)
+{
+    CHtmlTag2 tag;
+    const QString text = QStringLiteral("<li><a href=x>L</a> more<li>");
+    ASSERT_EQ(tag.Initialize(QStringLiteral("li"), text), 2);
+    EXPECT_TRUE(tag.IsNoClose(1));
+    EXPECT_EQ(tag.Get_Text(1, false), QStringLiteral("<a href=x>L</a>"));
+    EXPECT_EQ(positions(tag, 1)[4], 20);  // the blank before "more"
+    QStringList area;
+    ASSERT_EQ(tag.Get_NoTagArea(area), 2);
+    EXPECT_EQ(area, (QStringList{QString(), QStringLiteral(" more"), QString()}));
+    EXPECT_EQ(tag.Replace_Tags({QString(), QStringLiteral("[1]"), QStringLiteral("[2]")}), QStringLiteral("[1] more[2]"));
+}
+
+TEST(CHtmlTag2, UnclosedTagWithPlainTextTakesItTrimmed)
+{
+    CHtmlTag2 tag;
+    ASSERT_EQ(tag.Initialize(QStringLiteral("dt"), QStringLiteral("<dt>  term \n<dd>x")), 1);
+    EXPECT_EQ(tag.Get_Text(1, false), QStringLiteral("term"));
+    EXPECT_EQ(positions(tag, 1)[4], 13);  // the "<" of <dd>
+    ASSERT_EQ(tag.Initialize(QStringLiteral("dt"), QStringLiteral("<dt>no tag follows")), 1);
+    EXPECT_EQ(tag.Get_Text(1, false), QString());
+    EXPECT_EQ(positions(tag, 1)[4], positions(tag, 1)[2]);
+}
+
+TEST(CHtmlTag2, ScriptClosesAtTheFirstCloseEvenWhenItOpensAgain)
+{
+    CHtmlTag2 tag;
+    const QString text = QStringLiteral("<script>document.write('<script src=x>');</script>after");
+    ASSERT_EQ(tag.Initialize(QStringLiteral("script"), text), 2);
+    EXPECT_FALSE(tag.IsNoClose(1));
+    EXPECT_FALSE(tag.IsNoClose(2));
+    EXPECT_EQ(positions(tag, 1)[4], positions(tag, 2)[4]);
+    // The inner occurrence lies inside the first: dropped when replacing.
+    EXPECT_EQ(tag.Replace_Tags({QString(), QStringLiteral("S1"), QStringLiteral("S2")}), QStringLiteral("S1after"));
+    QStringList area;
+    tag.Get_NoTagArea(area);
+    EXPECT_EQ(area, (QStringList{QString(), QStringLiteral("after"), QString()}));
+}
+
+TEST(CHtmlTag2, ImageEnclosesNothing)
+{
+    CHtmlTag2 tag;
+    ASSERT_EQ(tag.Initialize(QStringLiteral("img"), QStringLiteral("<img src=x>caption<b>x</b>")), 1);
+    EXPECT_TRUE(tag.IsNoClose(1));
+    EXPECT_EQ(tag.Get_Text(1, false), QString());
+    bool noArg = true;
+    EXPECT_EQ(tag.Get_Arg(1, QStringLiteral("SRC"), noArg), QStringLiteral("x"));
+    EXPECT_EQ(tag.Get_Arg(1, QStringLiteral("alt"), noArg), QString());
+    EXPECT_TRUE(noArg);
+}
+
+TEST(CHtmlTag2, NameMatchesWithoutCaseAndWholly)
+{
+    CHtmlTag2 tag;
+    ASSERT_EQ(tag.Initialize(QStringLiteral("a"), QStringLiteral("<A HREF=X>t</A><abbr>y</abbr><area href=z>")), 1);
+    bool noArg = true;
+    EXPECT_EQ(tag.Get_Arg(1, QStringLiteral("href"), noArg), QStringLiteral("X"));
+    EXPECT_FALSE(noArg);
+    EXPECT_EQ(tag.Get_Text(1, false), QStringLiteral("t"));
+}
+
+TEST(CHtmlTag2, AttributeParser)
+{
+    struct Case {
+        const char* tag;
+        std::vector<std::pair<const char*, const char*>> args;
+        const char* name = "a";
+    };
+    const Case cases[] = {
+        {"<input type=text disabled name=q>", {{"type", "text"}, {"disabled", ""}, {"name", "q"}}, "input"},
+        {"<input type=\"text\" disabled name='q'>", {{"type", "text"}, {"disabled", ""}, {"name", "q"}}, "input"},
+        {"<a title='x > y' href=z>", {{"title", "x > y"}, {"href", "z"}}},
+        {"<a  HREF = \"u v\"\n\tTarget=_blank>", {{"href", "u v"}, {"target", "_blank"}}},
+        {"<a href=\"say 'hi'\">", {{"href", "say 'hi'"}}},
+        {"<a b=1 b=2>", {{"b", "1"}, {"b", "2"}}},
+    };
+    CHtmlTag2 tag;
+    for (const Case& c : cases) {
+        ASSERT_EQ(tag.Initialize(QString::fromUtf8(c.name), QString::fromUtf8(c.tag)), 1) << c.tag;
+        const CHtmlTag2::Occurrence* item = tag.occurrence(1);
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(item->args.size(), static_cast<qsizetype>(c.args.size())) << c.tag;
+        for (size_t i = 0; i < c.args.size(); ++i) {
+            EXPECT_EQ(item->args[i].name, QString::fromUtf8(c.args[i].first)) << c.tag;
+            EXPECT_EQ(item->args[i].value, QString::fromUtf8(c.args[i].second)) << c.tag;
+        }
+    }
+    EXPECT_TRUE(tag.Exist_Arg(1, QStringLiteral("B")));
+    EXPECT_FALSE(tag.Exist_Arg(1, QStringLiteral("c")));
+    EXPECT_FALSE(tag.Exist_Arg(2, QStringLiteral("b")));
+}
+
+TEST(CHtmlTag2, UnterminatedQuoteEnclosesNothing)
+{
+    CHtmlTag2 tag;
+    const QString text = QStringLiteral("<a href=\"x>text</a>");
+    ASSERT_EQ(tag.Initialize(QStringLiteral("a"), text), 1);
+    EXPECT_EQ(positions(tag, 1)[2], text.size() + 1);
+    bool noArg = false;
+    EXPECT_EQ(tag.Get_Arg(1, QStringLiteral("href"), noArg), QString());
+    EXPECT_FALSE(noArg);  // the attribute exists, its value was never stored
+}
+
+TEST(CHtmlTag2, InlineTags)
+{
+    CHtmlTag2 tag;
+    ASSERT_EQ(tag.Initialize(QStringLiteral("td"), QStringLiteral("<td><h1>T</h1><IMG SRC=a><!-- c --></td><td>x</td>")), 2);
+    EXPECT_TRUE(tag.IsTagInline(1));
+    ASSERT_EQ(tag.Get_InlineTagNum(1), 2);
+    EXPECT_EQ(tag.Get_InlineTagName(1, 1), QStringLiteral("h"));
+    EXPECT_EQ(tag.Get_InlineTagAll(1, 1), QStringLiteral("<h1>"));
+    EXPECT_EQ(tag.Get_InlineTagName(1, 2), QStringLiteral("img"));
+    EXPECT_EQ(tag.Get_InlineTagAll(1, 2), QStringLiteral("<IMG SRC=a>"));
+    EXPECT_EQ(tag.Get_InlineTagAll(1, 3), QString());
+    EXPECT_FALSE(tag.IsTagInline(2));
+    EXPECT_EQ(tag.Get_Text(1, true), QStringLiteral("T"));
+}
+
+TEST(CHtmlTag2, EmptyNameKeepsThePreviousScan)
+{
+    CHtmlTag2 tag;
+    ASSERT_EQ(tag.Initialize(QStringLiteral("b"), QStringLiteral("<b>x</b>")), 1);
+    EXPECT_EQ(tag.Initialize(QStringLiteral("   "), QStringLiteral("<i>y</i>")), 0);
+    EXPECT_EQ(tag.Get_Num(), 1);
+    EXPECT_EQ(tag.Get_Text(1, false), QStringLiteral("x"));
+    EXPECT_EQ(tag.Initialize(QStringLiteral("u"), QStringLiteral("none")), 0);
+    EXPECT_EQ(tag.Get_Num(), 0);
+    EXPECT_EQ(tag.Get_Text(1, false), QString());
+}
+
+TEST(CHtmlTag2, GetTextTrimsIdeographicSpaceOnlyUnderJapanese)
+{
+    CHtmlTag2 tag;
+    ASSERT_EQ(tag.Initialize(QStringLiteral("b"), QStringLiteral("<b>\u3000 x <i>y</i>\u3000</b>")), 1);
+    GlobalDef::g_Lang = QStringLiteral("ja");
+    EXPECT_EQ(tag.Get_Text(1, false), QStringLiteral("x <i>y</i>"));
+    EXPECT_EQ(tag.Get_Text(1, true), QStringLiteral("x y"));
+    GlobalDef::g_Lang = QStringLiteral("en");
+    EXPECT_EQ(tag.Get_Text(1, false), QStringLiteral("\u3000 x <i>y</i>\u3000"));
+    GlobalDef::g_Lang.clear();
+}
+
+TEST(CHtmlTag2, ReplaceNeedsOneTextPerOccurrence)
+{
+    CHtmlTag2 tag;
+    const QString text = QStringLiteral("a<b>1</b>c<b>2</b>d");
+    ASSERT_EQ(tag.Initialize(QStringLiteral("b"), text), 2);
+    EXPECT_EQ(tag.Replace_Tags({QString(), QStringLiteral("X")}), text);
+    EXPECT_EQ(tag.Replace_Tags({}), text);
+    EXPECT_EQ(tag.Replace_Tags({QString(), QStringLiteral("X"), QStringLiteral("Y")}), QStringLiteral("aXcYd"));
+}
+
+TEST(CHtmlTag2, ClosingTagForms)
+{
+    CHtmlTag2 tag;
+    ASSERT_EQ(tag.Initialize(QStringLiteral("a"), QStringLiteral("<a>x< / A >y</ab></a\n foo>")), 1);
+    EXPECT_EQ(tag.Get_Text(1, false), QStringLiteral("x"));
+    ASSERT_EQ(tag.Initialize(QStringLiteral("a"), QStringLiteral("<a>x</ab></a\n foo>z")), 1);
+    EXPECT_EQ(tag.Get_Text(1, false), QStringLiteral("x</ab>"));
+    EXPECT_EQ(positions(tag, 1)[4], 19);
+}
+
+TEST(CHtmlTag2, ConvertCdata)
+{
+    CHtmlTag2 tag;
+    EXPECT_EQ(tag.Convert_CDATA(QStringLiteral("a<![CDATA[<b>]]>c<! [ cdata [x] ]\n>")), QStringLiteral("a&lt;b&gt;cx"));
+    EXPECT_EQ(tag.Convert_CDATA(QStringLiteral("<![CDATA[open")), QStringLiteral("<![CDATA[open"));
+}
+
+TEST(CHtmlTag2, LargePageOfUnclosedTagsStaysFast)
+{
+    QString page;
+    for (int i = 0; i < 20000; ++i)
+        page += QStringLiteral("<li><br>item %1 <img src=i%1.png><p>para").arg(i);
+    CHtmlTag2 tag;
+    QElapsedTimer timer;
+    timer.start();
+    const long long before = EventPump::Count();
+    EXPECT_EQ(tag.Initialize(QStringLiteral("li"), page), 20000);
+    EXPECT_EQ(tag.Initialize(QStringLiteral("img"), page), 20000);
+    EXPECT_EQ(tag.Initialize(QStringLiteral("p"), page), 20000);
+    EXPECT_LE(EventPump::Count() - before, timer.elapsed() / 20 + 5);
+}

@@ -1,0 +1,492 @@
+#include "WebTestUtil.h"
+
+#include "core/Cp932.h"
+#include "core/DebugLog.h"
+#include "core/GlobalDef.h"
+#include "core/TextFile.h"
+#include "web/CHttp.h"
+#include "web/CookieJar.h"
+#include "web/DialUpService.h"
+
+#include "tests/support/FixtureWebServer.h"
+#include "tests/support/TempHome.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QString kSentence = QStringLiteral("日本語の文章です。漢字とかなを混ぜた文。\r\n");
+const QString kAgent = QStringLiteral("Mozilla/5.0 (Windows NT 6.1; WOW64; Trident/7.0; rv:11.0) like Gecko");
+
+std::string toStd(const QByteArray& b)
+{
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+class RefusingDialUp : public DialUpService {
+public:
+    bool Connect_DialUp() override
+    {
+        ++calls;
+        return false;
+    }
+    void Disconnect_DialUp() override {}
+    int calls = 0;
+};
+
+class HttpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            qunsetenv(name);
+        log.Initialize(home.path(), true, 1);
+        GlobalDef::g_DebugLog = &log;
+        GlobalDef::g_Speech = &speech;
+        GlobalDef::Set_Host(&host);
+        GlobalDef::Reset_ProgressState();
+        CookieJar::clear();
+        http.InitInstance(kAgent, QString(), 2000, 5000, 5000);
+        serveFixtures();
+        ASSERT_TRUE(web.start());
+        waitUntilListening(web);
+    }
+
+    // stop() right after start() can come before the server thread listens, and is then lost;
+    // wait until it listens.
+    static void waitUntilListening(FixtureWebServer& server)
+    {
+        for (int i = 0; i < 500 && !server.server().is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+
+    void TearDown() override
+    {
+        release = true;
+        web.stop();
+        proxy.stop();
+        GlobalDef::g_DebugLog = nullptr;
+        GlobalDef::g_Speech = nullptr;
+        GlobalDef::g_DebugMode = false;
+        GlobalDef::Set_Host(nullptr);
+        CHttp::Set_BodyLimitForTests(0);
+        DialUpService::setCurrent(nullptr);
+    }
+
+    // Waits until the test lets go, at most a few seconds.
+    void hold() const
+    {
+        for (int i = 0; i < 500 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    void servePage(const char* path, const QByteArray& body, const char* type)
+    {
+        const std::string b = toStd(body);
+        const std::string t = type;
+        web.server().Get(path, [b, t](const httplib::Request&, httplib::Response& res) { res.set_content(b, t.c_str()); });
+    }
+
+    void serveFixtures()
+    {
+        auto& s = web.server();
+        servePage("/sjis", Cp932::encode(kSentence), "text/html");
+        servePage("/euc", encodeAs("EUC-JP", kSentence), "text/html");
+        servePage("/jis", encodeAs("ISO-2022-JP", kSentence), "text/html");
+        servePage("/utf8", kSentence.toUtf8(), "text/html");
+        servePage("/utf8-header", QStringLiteral("café").toUtf8(), "text/html; Charset=UTF-8");
+        servePage("/meta-utf8",
+                  QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">café").toUtf8(),
+                  "text/html");
+        servePage("/meta-utf8-misspelt",
+                  QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf8\">café").toUtf8(),
+                  "text/html");
+        servePage("/zeros", QByteArray("a\0b\rc\nd\r\n", 9), "text/plain");
+        servePage("/final", "final page", "text/plain");
+        s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/final"); });
+        s.Get("/redirect-file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/hostname");
+        });
+        s.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            std::string out = "target=" + req.target + "\n";
+            for (const char* h : {"Referer", "User-Agent", "Cookie", "Pragma"})
+                out += std::string(h) + "=" + req.get_header_value(h) + "\n";
+            res.set_content(out, "text/plain");
+        });
+        s.Post("/post", [](const httplib::Request& req, httplib::Response& res) {
+            std::string out = "body=" + req.body + "\n";
+            for (const char* h : {"Content-Type", "Accept-Language", "Accept-Encoding", "Referer"})
+                out += std::string(h) + "=" + req.get_header_value(h) + "\n";
+            res.set_content(out, "text/plain");
+        });
+        s.Get("/setcookie", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Set-Cookie", "session=abc; Path=/");
+            res.set_content("set", "text/plain");
+        });
+        s.Get("/title404", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Title", "404 Not Found");
+            res.set_content("x", "text/plain");
+        });
+        s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        s.Get("/big-length", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(1000000, 'x'), "text/plain");
+        });
+        s.Get("/big-nolength", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 1000000) {
+                    sink.done();
+                    return true;
+                }
+                const std::string block(std::min<size_t>(50000, 1000000 - offset), 'y');
+                return sink.write(block.data(), block.size());
+            });
+        });
+        s.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                const std::string block(65536, 'z');
+                return sink.write(block.data(), block.size());
+            });
+        });
+        s.Get("/huge-length", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(3000000, 'h'), "text/plain");
+        });
+        s.Get("/slow-head", [this](const httplib::Request&, httplib::Response& res) {
+            hold();
+            res.set_content("late", "text/plain");
+        });
+        s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(100000, "text/plain", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    const std::string first(20000, 's');
+                    return sink.write(first.data(), first.size());
+                }
+                hold();
+                return false;
+            });
+        });
+    }
+
+    QString get(const QString& path, QString* location = nullptr)
+    {
+        QString loc;
+        QString nkf;
+        const QString text = http.Get_(web.url(path), QString(), loc, nkf, true);
+        if (location)
+            *location = loc;
+        return text;
+    }
+
+    QStringList autotest() const
+    {
+        QStringList lines;
+        TextFile::readLines(home.path(QStringLiteral("autotest.log")), lines);
+        return lines;
+    }
+
+    TempHome home;
+    DebugLog log;
+    RecordingSpeech speech;
+    CountingHost host;
+    FixtureWebServer web;
+    FixtureWebServer proxy;
+    CHttp http;
+    std::atomic<bool> release{false};
+};
+
+}  // namespace
+
+TEST(CHttpSplit, SplitsAsRequestsDo)
+{
+    struct Case {
+        const char* url;
+        bool keepQuery;
+        const char* host;
+        const char* path;
+        const char* query;
+        const char* fragment;
+        int port;
+    };
+    const Case cases[] = {
+        {"http://h/a?b=1#c", false, "h", "/a?b=1", "", "#c", 80},
+        {"http://h/a?b=1#c", true, "h", "/a", "b=1", "#c", 80},
+        {"http://h/a#c?d", false, "h", "/a", "", "#c?d", 80},
+        {"http://h:8080/x", false, "h", "/x", "", "", 8080},
+        {"https://h/x", false, "h", "/x", "", "", 443},
+        {"shttp://h/x", false, "h", "/x", "", "", 443},
+        {"ftp://h/x", false, "h", "/x", "", "", 21},
+        {"http://h/s?a=1&amp;b=2", true, "h", "/s", "a=1&b=2", "", 80},
+        {"http://h", false, "", "", "", "", 80},
+        {"no scheme", false, "", "", "", "", 80},
+    };
+    for (const Case& c : cases) {
+        CHttp::UrlParts parts;
+        ASSERT_TRUE(CHttp::Split_URL(QString::fromUtf8(c.url), c.keepQuery, parts)) << c.url;
+        EXPECT_EQ(parts.host, QString::fromUtf8(c.host)) << c.url;
+        EXPECT_EQ(parts.path, QString::fromUtf8(c.path)) << c.url;
+        EXPECT_EQ(parts.query, QString::fromUtf8(c.query)) << c.url;
+        EXPECT_EQ(parts.fragment, QString::fromUtf8(c.fragment)) << c.url;
+        EXPECT_EQ(parts.port, c.port) << c.url;
+    }
+    CHttp::UrlParts parts;
+    EXPECT_FALSE(CHttp::Split_URL(QStringLiteral("http://h:80x/"), false, parts));
+    EXPECT_FALSE(CHttp::Split_URL(QStringLiteral("http://h:/"), false, parts));
+}
+
+TEST(CHttpSplit, UnsafeCharactersArePercentEncodedAsCp932)
+{
+    EXPECT_EQ(CHttp::Encode_UnsafeChars(QStringLiteral("http://h/a b?q=あ\r\n")),
+              QStringLiteral("http://h/a%20b?q=%82%A0%0D%0A"));
+    EXPECT_EQ(CHttp::Encode_UnsafeChars(QStringLiteral("http://h/%41?x=~")), QStringLiteral("http://h/%41?x=~"));
+}
+
+TEST_F(HttpTest, DecodesEveryJapaneseEncodingWithoutACharsetHeader)
+{
+    const QString expected = kSentence;
+    for (const char* path : {"/sjis", "/euc", "/jis", "/utf8"})
+        EXPECT_EQ(get(QString::fromUtf8(path)), expected) << path;
+}
+
+TEST_F(HttpTest, CharsetHeaderAndMetaDeclaration)
+{
+    EXPECT_EQ(get(QStringLiteral("/utf8-header")), QStringLiteral("café"));
+    EXPECT_TRUE(get(QStringLiteral("/meta-utf8")).endsWith(QStringLiteral("café")));
+    // "utf8" is not recognised: the converter brings it to CP932, which has no "é".
+    EXPECT_TRUE(get(QStringLiteral("/meta-utf8-misspelt")).endsWith(QStringLiteral("caf?")));
+}
+
+TEST_F(HttpTest, ZeroBytesAndLineEnds)
+{
+    EXPECT_EQ(get(QStringLiteral("/zeros")), QStringLiteral("a\x14" "b\r\nc\r\nd\r\n"));
+}
+
+TEST_F(HttpTest, RedirectReportsTheFinalUrlAndLogsBothLines)
+{
+    QString location;
+    EXPECT_EQ(get(QStringLiteral("/redirect#part"), &location), QStringLiteral("final page"));
+    EXPECT_EQ(location, web.url(QStringLiteral("/final#part")));
+    EXPECT_EQ(autotest(), (QStringList{QStringLiteral("get_url=") + web.url(QStringLiteral("/redirect#part")),
+                                       QStringLiteral("dl_url=") + location}));
+}
+
+TEST_F(HttpTest, PlainRequestLogsOnlyItsUrl)
+{
+    QString location;
+    get(QStringLiteral("/final"), &location);
+    EXPECT_EQ(location, web.url(QStringLiteral("/final")));
+    EXPECT_EQ(autotest(), QStringList{QStringLiteral("get_url=") + web.url(QStringLiteral("/final"))});
+}
+
+TEST_F(HttpTest, RedirectToAFileIsRefused)
+{
+    EXPECT_EQ(get(QStringLiteral("/redirect-file")), QString());
+}
+
+TEST_F(HttpTest, RequestLineRefererAndAgent)
+{
+    QString loc;
+    QString nkf;
+    const QString text = http.Get_(web.url(QStringLiteral("/echo?a=1&amp;b=2&q=あ b#frag")),
+                                   web.url(QStringLiteral("/from?secret=1")), loc, nkf, true);
+    EXPECT_TRUE(text.contains(QStringLiteral("target=/echo?a=1&b=2&q=%82%A0%20b\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Referer=") + web.url(QStringLiteral("/from")) + QStringLiteral("\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("User-Agent=") + kAgent));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pragma=no-cache")));
+    EXPECT_EQ(nkf, QStringLiteral("s"));
+}
+
+TEST_F(HttpTest, FileRefererIsNeverSent)
+{
+    QString loc;
+    QString nkf;
+    const QString text = http.Get_(web.url(QStringLiteral("/echo")), QStringLiteral("file:///home/u/page.html"), loc, nkf, true);
+    EXPECT_TRUE(text.contains(QStringLiteral("Referer=\r\n"))) << text.toStdString();
+}
+
+TEST_F(HttpTest, PostSendsTheQueryAsAFormBody)
+{
+    QString nkf;
+    const QString text = http.Post(web.url(QStringLiteral("/post?q=%82%A0&amp;x=1&v=あ")), web.url(QStringLiteral("/form?s=1")), nkf, false);
+    EXPECT_TRUE(text.contains(QStringLiteral("body=q=%82%A0&x=1&v=%82%A0\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Content-Type=application/x-www-form-urlencoded")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Accept-Language=ja")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Accept-Encoding=\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Referer=") + web.url(QStringLiteral("/form")) + QStringLiteral("\r\n")));
+    EXPECT_EQ(autotest(), QStringList{QStringLiteral("post_url=") + web.url(QStringLiteral("/post?q=%82%A0&amp;x=1&v=あ"))});
+    // Asked for gzip, the server compresses; the reply is handed on as it came.
+    int size = 0;
+    const QByteArray packed = http.Post_Binary(web.url(QStringLiteral("/post?a=1")), QString(), true, size);
+    EXPECT_TRUE(packed.startsWith("\x1f\x8b")) << packed.left(20).toHex().toStdString();
+}
+
+TEST_F(HttpTest, CookiesAreSharedByEveryClient)
+{
+    get(QStringLiteral("/setcookie"));
+    CHttp other;
+    other.InitInstance(kAgent, QString(), 2000, 5000, 5000);
+    QString loc;
+    QString nkf;
+    EXPECT_TRUE(other.Get_(web.url(QStringLiteral("/echo")), QString(), loc, nkf, true).contains(QStringLiteral("Cookie=session=abc")));
+}
+
+TEST_F(HttpTest, RereadingTheLastBodyMakesNoRequest)
+{
+    get(QStringLiteral("/euc"));
+    QString loc;
+    QString nkf = QStringLiteral("s");
+    const QString again = http.Get_(web.url(QStringLiteral("/final")), QString(), loc, nkf, true);
+    // The converted body came back unconverted, with the converter's zero byte at its end.
+    EXPECT_EQ(again, Cp932::decode(encodeAs("EUC-JP", kSentence) + QByteArray(1, '\0')));
+    EXPECT_EQ(autotest().size(), 1);
+}
+
+TEST_F(HttpTest, SchemesAndBrokenAddresses)
+{
+    for (const char* url : {"ftp://127.0.0.1/x", "gopher://127.0.0.1/", "http://127.0.0.1", "127.0.0.1/x",
+                            "http://user@127.0.0.1/x", "http://127.0.0.1:99999/"}) {
+        QString loc;
+        int size = -1;
+        EXPECT_TRUE(http.Get_Binary(QString::fromUtf8(url), QString(), loc, true, size).isEmpty()) << url;
+        EXPECT_EQ(size, 0) << url;
+    }
+    QString loc;
+    int size = 0;
+    EXPECT_TRUE(http.Get_Binary(QStringLiteral("http://127.0.0.1:1/"), QString(), loc, true, size).isEmpty());
+}
+
+TEST_F(HttpTest, FileUrlsOnlyWhenAllowed)
+{
+    home.writeFile(QStringLiteral("my page.html"), QByteArray("local\0bytes", 11));
+    const QString url = QStringLiteral("file://") + home.path(QStringLiteral("my%20page.html"));
+    QString loc;
+    int size = -1;
+    EXPECT_TRUE(http.Get_Binary(url, QString(), loc, true, size).isEmpty());
+    EXPECT_EQ(http.Get_Binary(url, QString(), loc, true, size, CHttp::FileAccess::AllowFile), QByteArray("local\0bytes", 11));
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(loc, url);
+    EXPECT_TRUE(http.Get_Binary(url + QStringLiteral("x"), QString(), loc, true, size, CHttp::FileAccess::AllowFile).isEmpty());
+    EXPECT_EQ(loc, url + QStringLiteral("x"));
+    EXPECT_EQ(http.Get_StatusCode(QStringLiteral("file://") + home.path(QStringLiteral("my page.html")), QString(),
+                                  CHttp::FileAccess::AllowFile),
+              200);
+    EXPECT_EQ(http.Get_StatusCode(url, QString(), CHttp::FileAccess::NoFile), 0);
+}
+
+TEST_F(HttpTest, StatusCodes)
+{
+    EXPECT_EQ(http.Get_StatusCode(web.url(QStringLiteral("/final")), QString()), 200);
+    EXPECT_EQ(http.Get_StatusCode(web.url(QStringLiteral("/missing")), QString()), 404);
+    EXPECT_EQ(http.Get_StatusCode(web.url(QStringLiteral("/title404")), QString()), 404);
+    EXPECT_EQ(http.Get_StatusCode(web.url(QStringLiteral("/redirect")), QString()), 200);
+    // An error page's body still counts as fetched, as a browser shows it.
+    EXPECT_EQ(get(QStringLiteral("/missing")), QStringLiteral("not here"));
+}
+
+TEST_F(HttpTest, LargeBodiesWithAndWithoutLength)
+{
+    QString loc;
+    int size = 0;
+    EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/big-nolength")), QString(), loc, false, size).size(), 1000000);
+    EXPECT_EQ(size, 1000000);
+    EXPECT_EQ(host.calls, 0);  // no length: no spoken progress
+
+    EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/big-length")), QString(), loc, true, size).size(), 1000000);
+    EXPECT_EQ(host.calls, 0);  // no_voice
+
+    EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/big-length")), QString(), loc, false, size).size(), 1000000);
+    EXPECT_GT(host.calls, 0);
+    EXPECT_EQ(host.hides, 1);  // the bar goes away at the end
+    EXPECT_EQ(http.Get_Progress(), 0.0F);
+    EXPECT_FALSE(http.IsDownloading());
+}
+
+TEST_F(HttpTest, EndlessBodyStopsAtTheLimitAsAFailure)
+{
+    CHttp::Set_BodyLimitForTests(2 * 1024 * 1024);
+    QString loc;
+    int size = -1;
+    EXPECT_TRUE(http.Get_Binary(web.url(QStringLiteral("/endless")), QString(), loc, true, size).isEmpty());
+    EXPECT_EQ(size, 0);
+    EXPECT_TRUE(http.Get_Binary(web.url(QStringLiteral("/huge-length")), QString(), loc, true, size).isEmpty());
+    EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/big-length")), QString(), loc, true, size).size(), 1000000);
+}
+
+TEST_F(HttpTest, SilentServerTimesOut)
+{
+    http.InitInstance(kAgent, QString(), 2000, 300, 300);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(get(QStringLiteral("/slow-head")), QString());
+    EXPECT_LT(timer.elapsed(), 3000);
+    QString loc;
+    int size = 0;
+    EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/stall")), QString(), loc, true, size).size(), 20000);
+    EXPECT_EQ(size, 20000);
+}
+
+TEST_F(HttpTest, CancelFromTheEventLoopEndsTheRead)
+{
+    http.InitInstance(kAgent, QString(), 2000, 0, 0);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    QTimer::singleShot(200, [&] {
+        EXPECT_TRUE(http.IsDownloading());
+        EXPECT_FLOAT_EQ(http.Get_Progress(), 0.2F);
+        http.cancel();
+    });
+    QString loc;
+    int size = 0;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/stall")), QString(), loc, true, size).size(), 20000);
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_GT(ticks, 5);  // the event loop kept running while the server was silent
+    EXPECT_FALSE(http.IsDownloading());
+    http.cancel();  // nothing running: no effect on the next request
+    EXPECT_EQ(get(QStringLiteral("/final")), QStringLiteral("final page"));
+}
+
+TEST_F(HttpTest, ProxyTakesEveryRequest)
+{
+    std::string seen;
+    proxy.server().Get(".*", [&seen](const httplib::Request& req, httplib::Response& res) {
+        seen = req.target;
+        httplib::Client origin(req.get_header_value("Host"));
+        std::string path = req.target.substr(req.target.find('/', req.target.find("//") + 2));
+        if (auto r = origin.Get(path.c_str()))
+            res.set_content("via proxy: " + r->body, "text/plain");
+    });
+    ASSERT_TRUE(proxy.start());
+    waitUntilListening(proxy);
+    http.InitInstance(kAgent, QStringLiteral("127.0.0.1:%1").arg(proxy.port()), 2000, 5000, 5000);
+    EXPECT_EQ(get(QStringLiteral("/final")), QStringLiteral("via proxy: final page"));
+    EXPECT_EQ(QString::fromStdString(seen), web.url(QStringLiteral("/final")));
+}
+
+TEST_F(HttpTest, RefusedDialUpMakesNoRequest)
+{
+    RefusingDialUp dialUp;
+    DialUpService::setCurrent(&dialUp);
+    EXPECT_EQ(get(QStringLiteral("/final")), QString());
+    EXPECT_EQ(dialUp.calls, 1);
+}
+
+TEST_F(HttpTest, DebugModeKeepsACopyOfThePage)
+{
+    GlobalDef::g_DebugMode = true;
+    get(QStringLiteral("/sjis"));
+    EXPECT_EQ(home.readFile(QStringLiteral("debug.html")), Cp932::encode(kSentence + QStringLiteral("\r\n")));
+}

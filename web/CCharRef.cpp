@@ -1,0 +1,246 @@
+#include "web/CCharRef.h"
+
+#include "core/Cp932.h"
+#include "web/modUrlEncode.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <vector>
+
+namespace {
+
+bool isDigit(char16_t c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int hexDigit(char16_t c)
+{
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "[a-z]" with case ignored also takes the Kelvin sign and the long s, which fold to k and s.
+bool isCaselessLetter(char16_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == 0x212A || c == 0x017F;
+}
+
+bool isRefChar(char16_t c)
+{
+    return isCaselessLetter(c) || isDigit(c) || c == '#';
+}
+
+// The character of a numeric reference after its trip through CP932; 0 when it is removed.
+// Cached: a page repeats the same few references many times.
+QString numericCharacter(unsigned value)
+{
+    if (value > 0xFFFF)
+        return {};
+    static std::vector<int> cache(0x10000, -1);  // -1 unknown, 0x10000 removed
+    int& slot = cache[value];
+    if (slot < 0) {
+        const QString trip = Cp932::roundTrip(QString(QChar(static_cast<char16_t>(value))));
+        if (trip.size() != 1 || (trip == QLatin1String("?") && value != 63))
+            slot = 0x10000;
+        else
+            slot = trip.at(0).unicode();
+    }
+    if (slot == 0x10000)
+        return {};
+    return QString(QChar(static_cast<char16_t>(slot)));
+}
+
+// Removes every occurrence of `what` in one left-to-right pass and notes where the removed
+// pieces were (positions in the new text).
+bool removeAll(QString& text, const QString& what, std::vector<qsizetype>& joints)
+{
+    joints.clear();
+    qsizetype at = text.indexOf(what);
+    if (at < 0)
+        return false;
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    while (at >= 0) {
+        out += QStringView(text).mid(from, at - from);
+        joints.push_back(out.size());
+        from = at + what.size();
+        at = text.indexOf(what, from);
+    }
+    out += QStringView(text).mid(from);
+    text = std::move(out);
+    return true;
+}
+
+// A reference "&...;" that spans the joint at `j`, or "".
+QString referenceAcross(const QString& text, qsizetype j)
+{
+    qsizetype b = j - 1;
+    while (b >= 0 && isRefChar(text.at(b).unicode()))
+        --b;
+    if (b < 0 || text.at(b) != QLatin1Char('&'))
+        return {};
+    qsizetype e = j;
+    while (e < text.size() && isRefChar(text.at(e).unicode()))
+        ++e;
+    if (e >= text.size() || text.at(e) != QLatin1Char(';') || e - b < 2)
+        return {};
+    return text.mid(b, e - b + 1);
+}
+
+bool isAmp(const QString& s, qsizetype i)
+{
+    // "amp;" with case ignored, at i
+    if (i + 4 > s.size())
+        return false;
+    return s.at(i).toLower() == QLatin1Char('a') && s.at(i + 1).toLower() == QLatin1Char('m')
+           && s.at(i + 2).toLower() == QLatin1Char('p') && s.at(i + 3) == QLatin1Char(';');
+}
+
+}  // namespace
+
+QString CCharRef::decode(const QString& text)
+{
+    return Decode_Character(Decode_Numeric16(Decode_Numeric10(text)));
+}
+
+QString CCharRef::Decode_Numeric10(const QString& text)
+{
+    return decodeNumeric(text, false);
+}
+
+QString CCharRef::Decode_Numeric16(const QString& text)
+{
+    return decodeNumeric(text, true);
+}
+
+QString CCharRef::decodeNumeric(const QString& text, bool hex)
+{
+    const qsizetype n = text.size();
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
+    QString out;
+    qsizetype copied = 0;  // text before this is in `out`
+    for (qsizetype i = text.indexOf(QLatin1String("&#")); i >= 0 && i < n;
+         i = text.indexOf(QLatin1String("&#"), i + 1)) {
+        qsizetype p = i + 2;
+        if (hex) {
+            if (p >= n || (s[p] != 'x' && s[p] != 'X'))
+                continue;
+            ++p;
+        }
+        const qsizetype digits = p;
+        unsigned long long value = 0;
+        while (p < n && (hex ? hexDigit(s[p]) >= 0 : isDigit(s[p]))) {
+            if (value <= 0xFFFFFFFFull)
+                value = value * (hex ? 16 : 10) + static_cast<unsigned>(hex ? hexDigit(s[p]) : s[p] - '0');
+            ++p;
+        }
+        if (p == digits || p >= n || s[p] != ';')
+            continue;
+        if (out.isNull())
+            out.reserve(n);
+        out += QStringView(text).mid(copied, i - copied);
+        out += numericCharacter(value > 0xFFFF ? 0x10000u : static_cast<unsigned>(value));
+        copied = p + 1;
+        i = p;
+        m_pump.Pump_IfDue();
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
+QString CCharRef::Decode_Character(const QString& text)
+{
+    QString s = text;
+    s.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    s.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    s.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+    m_pump.Pump_IfDue();
+    s.replace(QLatin1String("&gt"), QLatin1String(">"));
+    s.replace(QLatin1String("&lt"), QLatin1String("<"));
+    s.replace(QLatin1String("&nbsp"), QLatin1String(" "));
+    s.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    s.replace(QLatin1String("&yen;"), QLatin1String("\\"));
+    s.replace(QLatin1String("&laquo;"), QString(QChar(0x226A)));
+    s.replace(QLatin1String("&raquo;"), QString(QChar(0x226B)));
+    s.replace(QLatin1String("&copy;"), QLatin1String("(c)"));
+    m_pump.Pump_IfDue();
+
+    // Every other named reference goes: the references found now are removed one after another,
+    // each everywhere in the text as it stands then. A removal may join two pieces into a
+    // reference found earlier; only then does a later duplicate of it remove anything again.
+    QStringList found;
+    for (qsizetype i = s.indexOf(QLatin1Char('&')); i >= 0; i = s.indexOf(QLatin1Char('&'), i + 1)) {
+        qsizetype e = i + 1;
+        while (e < s.size() && isRefChar(s.at(e).unicode()))
+            ++e;
+        if (e > i + 1 && e < s.size() && s.at(e) == QLatin1Char(';')) {
+            found.append(s.mid(i, e - i + 1));
+            i = e;
+        }
+    }
+    QHash<QString, bool> mayBePresent;  // removed texts, and whether a removal joined them anew
+    std::vector<qsizetype> joints;
+    for (const QString& ref : std::as_const(found)) {
+        if (ref == QLatin1String("&amp;"))
+            continue;
+        const auto seen = mayBePresent.constFind(ref);
+        if (seen != mayBePresent.cend() && !seen.value())
+            continue;
+        mayBePresent.insert(ref, false);
+        if (!removeAll(s, ref, joints))
+            continue;
+        for (qsizetype j : joints) {
+            const QString joined = referenceAcross(s, j);
+            if (!joined.isEmpty() && mayBePresent.contains(joined))
+                mayBePresent[joined] = true;
+        }
+        m_pump.Pump_IfDue();
+    }
+
+    // "&amp;" repeated until none is left: every "&" followed by "amp;" one or more times is
+    // one "&" in the end.
+    if (!s.contains(QLatin1String("&amp;"), Qt::CaseInsensitive))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        out += s.at(i);
+        if (s.at(i) == QLatin1Char('&'))
+            while (isAmp(s, i + 1))
+                i += 4;
+    }
+    return out;
+}
+
+QString CCharRef::Decode_URLEncoding(const QString& text)
+{
+    bool escaped = false;
+    for (qsizetype i = text.indexOf(QLatin1Char('%')); i >= 0 && i + 2 < text.size(); i = text.indexOf(QLatin1Char('%'), i + 1)) {
+        const char16_t a = text.at(i + 1).unicode();
+        const char16_t b = text.at(i + 2).unicode();
+        if ((isDigit(a) || isCaselessLetter(a)) && (isDigit(b) || isCaselessLetter(b))) {
+            escaped = true;
+            break;
+        }
+    }
+    if (!escaped)
+        return text;
+    QByteArray bytes;
+    Decode_PercentBytes(text, bytes);
+    return Cp932::decode(bytes);
+}
+
+int CCharRef::Decode_PercentBytes(const QString& text, QByteArray& bytes)
+{
+    return modUrlEncode::Decode_URL(text, bytes);
+}

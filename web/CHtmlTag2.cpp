@@ -1,0 +1,541 @@
+#include "web/CHtmlTag2.h"
+
+#include "core/GlobalDef.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isWs(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\r' || u == '\n';
+}
+
+// "[a-z-]" with case ignored (the Kelvin sign and the long s fold into it too).
+bool isTagNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '-' || u == 0x212A || u == 0x017F;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// The name at `at`, case ignored.
+bool nameAt(const QString& text, qsizetype at, const QString& foldedName)
+{
+    if (at + foldedName.size() > text.size())
+        return false;
+    for (qsizetype i = 0; i < foldedName.size(); ++i)
+        if (text.at(at + i).toCaseFolded() != foldedName.at(i))
+            return false;
+    return true;
+}
+
+QString trimSpaces(const QString& s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
+// Reads the attributes of a tag from `from`; returns the index of the ">" that ends the tag, or
+// the text's length when the text ends first.
+qsizetype parseTagArgs(const QString& t, qsizetype from, QList<CHtmlTag2::TagArg>& args)
+{
+    enum State { Name, AfterName, Value, AfterValue };
+    State state = Name;
+    QString name;
+    QString value;
+    bool equals = false;
+    bool inDouble = false;
+    bool inSingle = false;
+    const auto store = [&] {
+        if (!args.isEmpty())
+            args.last().value = value;
+    };
+    for (qsizetype i = from; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        switch (state) {
+        case Name:
+            if (c != QLatin1Char('=') && c != QLatin1Char('>') && !isWs(c)) {
+                name += c;
+                break;
+            }
+            args.append({trimSpaces(name).toLower(), QString()});
+            name.clear();
+            if (c == QLatin1Char('>'))
+                return i;
+            if (c == QLatin1Char('='))
+                equals = true;
+            state = AfterName;
+            break;
+        case AfterName:
+            if (c == QLatin1Char('>'))
+                return i;
+            if (c == QLatin1Char('=')) {
+                equals = true;
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                (c == QLatin1Char('"') ? inDouble : inSingle) = true;
+                value.clear();
+                equals = false;
+                state = Value;
+            } else if (!isWs(c)) {
+                if (equals) {
+                    equals = false;
+                    value = c;
+                    state = Value;
+                } else {
+                    name = c;
+                    state = Name;
+                }
+            }
+            break;
+        case Value:
+            if (c == QLatin1Char('>') && !inDouble && !inSingle) {
+                store();
+                return i;
+            }
+            if (c == QLatin1Char('"') && inDouble) {
+                store();
+                inDouble = false;
+                state = AfterValue;
+            } else if (c == QLatin1Char('\'') && inSingle) {
+                store();
+                inSingle = false;
+                state = AfterValue;
+            } else if (isWs(c) && !inDouble && !inSingle) {
+                store();
+                state = AfterValue;
+            } else {
+                value += c;
+            }
+            break;
+        case AfterValue:
+            if (c == QLatin1Char('>'))
+                return i;
+            if (isAsciiLetter(c)) {
+                name = c;
+                state = Name;
+            }
+            break;
+        }
+    }
+    return t.size();
+}
+
+qsizetype firstAtOrAfter(const std::vector<qsizetype>& sorted, qsizetype from)
+{
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), from);
+    return it == sorted.end() ? -1 : *it;
+}
+
+}  // namespace
+
+qsizetype CHtmlTag2::nextGt(qsizetype from) const
+{
+    return firstAtOrAfter(m_gt, from);
+}
+
+qsizetype CHtmlTag2::nextLt(qsizetype from) const
+{
+    return firstAtOrAfter(m_lt, from);
+}
+
+qsizetype CHtmlTag2::nextClosingText(const QString& closing, qsizetype from)
+{
+    auto it = m_closingTexts.find(closing);
+    if (it == m_closingTexts.end()) {
+        std::vector<qsizetype> found;
+        for (qsizetype at = m_text.indexOf(closing); at >= 0; at = m_text.indexOf(closing, at + 1))
+            found.push_back(at);
+        it = m_closingTexts.insert(closing, std::move(found));
+    }
+    return firstAtOrAfter(it.value(), from);
+}
+
+void CHtmlTag2::findTags(const QString& name)
+{
+    const QString folded = name.toCaseFolded();
+    const QString& t = m_text;
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c == '<')
+            m_lt.push_back(i);
+        else if (c == '>')
+            m_gt.push_back(i);
+    }
+    for (qsizetype lt : m_lt) {
+        qsizetype j = lt + 1;
+        while (j < n && isWs(t.at(j)))
+            ++j;
+        const bool slash = j < n && t.at(j) == QLatin1Char('/');
+        if (slash) {
+            ++j;
+            while (j < n && isWs(t.at(j)))
+                ++j;
+        }
+        if (!nameAt(t, j, folded))
+            continue;
+        const qsizetype after = j + folded.size();
+        if (slash) {
+            if (after < n && t.at(after) == QLatin1Char('>')) {
+                m_closes.push_back({lt, after + 1});
+            } else if (after < n && isWs(t.at(after))) {
+                const qsizetype gt = nextGt(after);
+                if (gt >= 0)
+                    m_closes.push_back({lt, gt + 1});
+            }
+            continue;
+        }
+        qsizetype e = after;
+        bool hasGt = false;
+        while (e < n && (isWs(t.at(e)) || t.at(e) == QLatin1Char('/') || t.at(e) == QLatin1Char('>'))) {
+            hasGt = hasGt || t.at(e) == QLatin1Char('>');
+            ++e;
+        }
+        if (e > after)
+            m_openings.push_back({lt, after, e, hasGt});
+    }
+}
+
+bool CHtmlTag2::opensAgain(size_t k, qsizetype contentStart, qsizetype closeStart) const
+{
+    // "<" ws* name, then ">" or ws and more before a ">": the same tag opens again inside.
+    auto it = std::lower_bound(m_openings.begin() + static_cast<std::ptrdiff_t>(k) + 1, m_openings.end(),
+                               contentStart, [](const Opening& o, qsizetype p) { return o.start < p; });
+    for (; it != m_openings.end() && it->start < closeStart; ++it) {
+        const QChar c = m_text.at(it->nameEnd);
+        if (c == QLatin1Char('>'))
+            return true;
+        if (isWs(c)) {
+            const qsizetype gt = nextGt(it->nameEnd);
+            if (gt >= 0 && gt < closeStart)
+                return true;
+        }
+    }
+    return false;
+}
+
+void CHtmlTag2::collectInlineTags(Occurrence& item, qsizetype from, qsizetype to) const
+{
+    for (qsizetype lt = nextLt(from); lt >= 0 && lt < to; lt = nextLt(lt + 1)) {
+        qsizetype j = lt + 1;
+        while (j < to && isWs(m_text.at(j)))
+            ++j;
+        const qsizetype nameBegin = j;
+        while (j < to && isTagNameChar(m_text.at(j)))
+            ++j;
+        if (j == nameBegin)
+            continue;
+        const qsizetype gt = nextGt(j);
+        if (gt < 0 || gt >= to)
+            continue;
+        item.inlineTags.append({m_text.mid(nameBegin, j - nameBegin).toLower(), m_text.mid(lt, gt - lt + 1)});
+        lt = gt;
+    }
+}
+
+void CHtmlTag2::takeTextAfter(Occurrence& item, qsizetype cs, bool isImg)
+{
+    const qsizetype n = m_text.size();
+    if (isImg || cs >= n)
+        return;
+    if (m_text.at(cs) == QLatin1Char('<')) {
+        // The next element up to its own closing tag: its name runs to the first blank or ">"
+        // (searched from its third character).
+        const qsizetype gt = nextGt(cs + 2);
+        if (gt < 0)
+            return;
+        const qsizetype space = QStringView(m_text).mid(cs + 2, gt - cs - 2).indexOf(QLatin1Char(' '));
+        const qsizetype nameEnd = space >= 0 ? cs + 2 + space : gt;
+        const QString closing = QStringLiteral("</") + m_text.mid(cs + 1, nameEnd - cs - 1) + QLatin1Char('>');
+        const qsizetype at = nextClosingText(closing, cs + 2);
+        if (at < 0)
+            return;
+        const qsizetype end = at + closing.size();
+        item.text = m_text.mid(cs, end - cs);
+        item.positions[4] = static_cast<int>(end + 1);
+        return;
+    }
+    const qsizetype lt = nextLt(cs);
+    if (lt < 0)
+        return;
+    item.text = GlobalDef::Trim_Space(m_text.mid(cs, lt - cs));
+    item.positions[4] = static_cast<int>(lt + 1);
+}
+
+int CHtmlTag2::Initialize(const QString& tag_name, const QString& text)
+{
+    if (trimSpaces(tag_name).isEmpty())
+        return 0;
+    m_text = text;
+    m_items.clear();
+    m_openings.clear();
+    m_closes.clear();
+    m_lt.clear();
+    m_gt.clear();
+    m_closingTexts.clear();
+    findTags(tag_name);
+    if (m_openings.empty())
+        return 0;
+    const bool isScript = tag_name == QLatin1String("script");
+    const bool isImg = tag_name == QLatin1String("img");
+    const qsizetype n = m_text.size();
+    m_items.resize(m_openings.size());
+    for (size_t k = 0; k < m_openings.size(); ++k) {
+        const Opening& o = m_openings[k];
+        Occurrence& item = m_items[k];
+        qsizetype cs = o.end;
+        if (!o.hasGt) {
+            const qsizetype gt = parseTagArgs(m_text, o.end, item.args);
+            cs = gt < n ? gt + 1 : n;
+        }
+        item.positions[1] = static_cast<int>(o.start + 1);
+        item.positions[2] = static_cast<int>(cs + 1);
+        const auto close = std::lower_bound(m_closes.begin(), m_closes.end(), cs,
+                                            [](const Close& c, qsizetype p) { return c.start < p; });
+        const bool closed = close != m_closes.end() && (isScript || !opensAgain(k, cs, close->start));
+        if (closed) {
+            item.positions[3] = static_cast<int>(close->start + 1);
+            item.positions[4] = static_cast<int>(close->end + 1);
+            if (close->start > cs)
+                item.text = m_text.mid(cs, close->start - cs);
+            collectInlineTags(item, cs, close->start);
+        } else {
+            item.noClose = true;
+            item.positions[3] = item.positions[4] = static_cast<int>(cs + 1);
+            takeTextAfter(item, cs, isImg);
+        }
+        m_pump.Pump_IfDue();
+    }
+    return Get_Num();
+}
+
+void CHtmlTag2::layout(std::vector<bool>& skipped, std::vector<qsizetype>& gapEnd) const
+{
+    const size_t count = m_items.size();
+    skipped.assign(count, false);
+    gapEnd.assign(count, m_text.size());
+    qsizetype coveredTo = 0;  // end of the last occurrence taken
+    size_t last = count;      // index of that occurrence
+    for (size_t k = 0; k < count; ++k) {
+        const qsizetype start = m_items[k].positions[1] - 1;
+        if (last < count && start < coveredTo) {
+            skipped[k] = true;
+            continue;
+        }
+        if (last < count)
+            gapEnd[last] = start;
+        last = k;
+        coveredTo = m_items[k].positions[4] - 1;
+    }
+}
+
+QString CHtmlTag2::Replace_Tags(const QStringList& replace_text)
+{
+    const int count = Get_Num();
+    if (count == 0 || replace_text.size() != count + 1)
+        return m_text;
+    std::vector<bool> skipped;
+    std::vector<qsizetype> gapEnd;
+    layout(skipped, gapEnd);
+    QString out = m_text.left(m_items[0].positions[1] - 1);
+    for (int k = 0; k < count; ++k) {
+        if (!skipped[k]) {
+            out += replace_text.at(k + 1);
+            const qsizetype from = m_items[k].positions[4] - 1;
+            out += QStringView(m_text).mid(from, std::max<qsizetype>(0, gapEnd[k] - from));
+        }
+        m_pump.Pump_IfDue();
+    }
+    return out;
+}
+
+int CHtmlTag2::Get_NoTagArea(QStringList& area) const
+{
+    const int count = Get_Num();
+    if (count == 0)
+        return 0;
+    std::vector<bool> skipped;
+    std::vector<qsizetype> gapEnd;
+    layout(skipped, gapEnd);
+    area.clear();
+    area.append(m_text.left(m_items[0].positions[1] - 1));
+    for (int k = 0; k < count; ++k) {
+        if (skipped[k]) {
+            area.append(QString());
+            continue;
+        }
+        const qsizetype from = m_items[k].positions[4] - 1;
+        area.append(m_text.mid(from, std::max<qsizetype>(0, gapEnd[k] - from)));
+    }
+    return count;
+}
+
+const CHtmlTag2::Occurrence* CHtmlTag2::occurrence(int idx) const
+{
+    if (idx < 1 || idx > Get_Num())
+        return nullptr;
+    return &m_items[static_cast<size_t>(idx - 1)];
+}
+
+QString CHtmlTag2::Get_Arg(int idx, const QString& arg_name, bool& no_arg) const
+{
+    no_arg = true;
+    const Occurrence* item = occurrence(idx);
+    if (!item)
+        return {};
+    const QString wanted = arg_name.toLower();
+    for (const TagArg& arg : item->args)
+        if (arg.name == wanted) {
+            no_arg = false;
+            return arg.value;
+        }
+    return {};
+}
+
+bool CHtmlTag2::Exist_Arg(int idx, const QString& arg_name) const
+{
+    bool noArg = true;
+    Get_Arg(idx, arg_name, noArg);
+    return !noArg;
+}
+
+QString CHtmlTag2::Get_Text(int idx, bool no_tag) const
+{
+    const Occurrence* item = occurrence(idx);
+    if (!item)
+        return {};
+    const bool ja = GlobalDef::g_Lang == QLatin1String("ja");
+    const auto blank = [ja](QChar c) { return isWs(c) || (ja && c.unicode() == 0x3000); };
+    const QString& t = item->text;
+    qsizetype b = 0;
+    qsizetype e = t.size();
+    while (b < e && blank(t.at(b)))
+        ++b;
+    while (e > b && blank(t.at(e - 1)))
+        --e;
+    QString s = t.mid(b, e - b);
+    if (!no_tag)
+        return s;
+    // "<[^>]+>" removed everywhere
+    QString out;
+    out.reserve(s.size());
+    qsizetype from = 0;
+    for (qsizetype lt = s.indexOf(QLatin1Char('<')); lt >= 0; lt = s.indexOf(QLatin1Char('<'), lt + 1)) {
+        if (lt + 1 >= s.size() || s.at(lt + 1) == QLatin1Char('>'))
+            continue;
+        const qsizetype gt = s.indexOf(QLatin1Char('>'), lt + 1);
+        if (gt < 0)
+            break;
+        out += QStringView(s).mid(from, lt - from);
+        from = gt + 1;
+        lt = gt;
+    }
+    out += QStringView(s).mid(from);
+    return out;
+}
+
+bool CHtmlTag2::Get_Position(int idx, std::array<int, 5>& positions) const
+{
+    const Occurrence* item = occurrence(idx);
+    if (!item)
+        return false;
+    positions = item->positions;
+    return true;
+}
+
+bool CHtmlTag2::IsTagInline(int idx) const
+{
+    const Occurrence* item = occurrence(idx);
+    return item && !item->inlineTags.isEmpty();
+}
+
+bool CHtmlTag2::IsNoClose(int idx) const
+{
+    const Occurrence* item = occurrence(idx);
+    return item && item->noClose;
+}
+
+int CHtmlTag2::Get_InlineTagNum(int idx) const
+{
+    const Occurrence* item = occurrence(idx);
+    return item ? static_cast<int>(item->inlineTags.size()) : 0;
+}
+
+QString CHtmlTag2::Get_InlineTagAll(int idx, int itag_idx) const
+{
+    const Occurrence* item = occurrence(idx);
+    if (!item || itag_idx < 1 || itag_idx > item->inlineTags.size())
+        return {};
+    return item->inlineTags.at(itag_idx - 1).tag;
+}
+
+QString CHtmlTag2::Get_InlineTagName(int idx, int itag_idx) const
+{
+    const Occurrence* item = occurrence(idx);
+    if (!item || itag_idx < 1 || itag_idx > item->inlineTags.size())
+        return {};
+    return item->inlineTags.at(itag_idx - 1).name;
+}
+
+QString CHtmlTag2::Convert_CDATA(const QString& text) const
+{
+    // "<!" ws* "[" ws* "CDATA" ws* "[" content "]" ws* "]" ws* ">", content as short as can be.
+    const auto skipWs = [&](qsizetype i) {
+        while (i < text.size() && isWs(text.at(i)))
+            ++i;
+        return i;
+    };
+    const auto at = [&](qsizetype i, QChar c) { return i < text.size() && text.at(i) == c; };
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype lt = text.indexOf(QLatin1String("<!")); lt >= 0; lt = text.indexOf(QLatin1String("<!"), lt + 1)) {
+        qsizetype i = skipWs(lt + 2);
+        if (!at(i, QLatin1Char('[')))
+            continue;
+        i = skipWs(i + 1);
+        if (QStringView(text).mid(i, 5).compare(QLatin1String("CDATA"), Qt::CaseInsensitive) != 0)
+            continue;
+        i = skipWs(i + 5);
+        if (!at(i, QLatin1Char('[')))
+            continue;
+        const qsizetype contentBegin = i + 1;
+        qsizetype end = -1;
+        qsizetype contentEnd = -1;
+        for (qsizetype r = text.indexOf(QLatin1Char(']'), contentBegin); r >= 0; r = text.indexOf(QLatin1Char(']'), r + 1)) {
+            qsizetype j = skipWs(r + 1);
+            if (!at(j, QLatin1Char(']')))
+                continue;
+            j = skipWs(j + 1);
+            if (!at(j, QLatin1Char('>')))
+                continue;
+            contentEnd = r;
+            end = j + 1;
+            break;
+        }
+        if (end < 0)
+            break;
+        QString content = text.mid(contentBegin, contentEnd - contentBegin);
+        content.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+        content.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+        out += QStringView(text).mid(from, lt - from);
+        out += content;
+        from = end;
+        lt = end - 1;
+    }
+    if (from == 0)
+        return text;
+    out += QStringView(text).mid(from);
+    return out;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "web/EventPump.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+// Finds every occurrence of one tag name in an HTML text, with its attributes, the text it
+// encloses, the tags inside that text and its positions. No document tree: each opening tag
+// is paired with the first closing tag of the same name after it, and a tag that opens again
+// before that close (or never closes) encloses what a few heuristics give it.
+//
+// Each Initialize replaces the previous scan; a caller that needs two scans at once uses two
+// instances. Positions count UTF-16 units from 1. The scan lets the event loop run now and
+// then, so nothing run meanwhile may use the same instance.
+//
+// What the scanner matches, with case ignored ("ws" is space, tab, CR or LF):
+//   opening tag      "<" ws* name [ws / >]+
+//   closing tag      "<" ws* "/" ws* name, then ">" or ws and anything up to the first ">"
+//   inline tag       "<" ws* [a-z-]+ anything up to the first ">" (opening tags only)
+// The name is matched literally; callers pass plain lower-case names.
+class CHtmlTag2 {
+public:
+    struct TagArg {
+        QString name;   // trimmed, lower-cased; may be empty
+        QString value;  // as written, without its quotes
+    };
+    struct InlineTag {
+        QString name;  // lower-cased letters and hyphens ("<h1>" gives "h")
+        QString tag;   // from "<" to ">"
+    };
+    struct Occurrence {
+        QList<TagArg> args;
+        QString text;
+        QList<InlineTag> inlineTags;
+        // [0] unused (0); [1] tag start, [2] content start, [3] close start, [4] close end.
+        std::array<int, 5> positions{};
+        bool noClose = false;
+    };
+
+    // Scans `text` for `tag_name`; returns the number of occurrences. A name that is empty
+    // after trimming spaces returns 0 and keeps the previous scan.
+    int Initialize(const QString& tag_name, const QString& text);
+    // The scanned text with occurrence k replaced by replace_text[k]. Element 0 is unused, so
+    // the list must hold count + 1 elements; otherwise the text comes back unchanged. An
+    // occurrence that starts inside an earlier one is dropped with its gap.
+    QString Replace_Tags(const QStringList& replace_text);
+    // area[0] is the text before occurrence 1, area[k] the text after occurrence k up to the
+    // next one (empty for an occurrence inside an earlier one). Returns the count; with none,
+    // `area` is left alone.
+    int Get_NoTagArea(QStringList& area) const;
+    int Get_Num() const { return static_cast<int>(m_items.size()); }
+    // The value of the first attribute named `arg_name` (compared lower-cased); "" with
+    // `no_arg` true when there is none or `idx` is out of range.
+    QString Get_Arg(int idx, const QString& arg_name, bool& no_arg) const;
+    bool Exist_Arg(int idx, const QString& arg_name) const;
+    // The enclosed text without surrounding blanks (also U+3000 under a Japanese interface);
+    // with `no_tag` every "<...>" removed as well.
+    QString Get_Text(int idx, bool no_tag) const;
+    // Copies the five positions; false (array untouched) when `idx` is out of range.
+    bool Get_Position(int idx, std::array<int, 5>& positions) const;
+    bool IsTagInline(int idx) const;
+    bool IsNoClose(int idx) const;
+    int Get_InlineTagNum(int idx) const;
+    QString Get_InlineTagAll(int idx, int itag_idx) const;
+    QString Get_InlineTagName(int idx, int itag_idx) const;
+    // Every CDATA section replaced by its content with "<" and ">" written "&lt;" and "&gt;".
+    QString Convert_CDATA(const QString& text) const;
+
+    // Read access for the page builders of the higher layers.
+    const Occurrence* occurrence(int idx) const;
+    const QString& scannedText() const { return m_text; }
+
+private:
+    struct Opening {
+        qsizetype start;    // the "<"
+        qsizetype nameEnd;  // first character after the name
+        qsizetype end;      // first character after the match
+        bool hasGt;
+    };
+    struct Close {
+        qsizetype start;
+        qsizetype end;
+    };
+
+    void findTags(const QString& name);
+    qsizetype nextGt(qsizetype from) const;  // -1 when none
+    qsizetype nextLt(qsizetype from) const;
+    qsizetype nextClosingText(const QString& closing, qsizetype from);
+    bool opensAgain(size_t k, qsizetype contentStart, qsizetype closeStart) const;
+    void collectInlineTags(Occurrence& item, qsizetype from, qsizetype to) const;
+    void takeTextAfter(Occurrence& item, qsizetype contentStart, bool isImg);
+    // Where each occurrence's gap ends, and which occurrences lie inside an earlier one.
+    void layout(std::vector<bool>& skipped, std::vector<qsizetype>& gapEnd) const;
+
+    QString m_text;
+    std::vector<Occurrence> m_items;
+    std::vector<Opening> m_openings;
+    std::vector<Close> m_closes;
+    std::vector<qsizetype> m_lt;
+    std::vector<qsizetype> m_gt;
+    QHash<QString, std::vector<qsizetype>> m_closingTexts;
+    EventPump m_pump;
+};

@@ -1,0 +1,664 @@
+#include "web/CHttp.h"
+
+#include "core/Cp932.h"
+#include "core/DebugLog.h"
+#include "core/GlobalDef.h"
+#include "platform/AtomicFile.h"
+#include "platform/ProgramFolder.h"
+#include "web/CookieJar.h"
+#include "web/DialUpService.h"
+#include "web/EventPump.h"
+#include "web/modNkf32.h"
+#include "web/modUtf8Encode.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <curl/curl.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr qint64 kDefaultBodyLimit = 64LL * 1024 * 1024;
+constexpr qint64 kBlock = 10240;
+constexpr int kMaxRedirects = 20;
+qint64 g_bodyLimit = kDefaultBodyLimit;
+
+using Clock = std::chrono::steady_clock;
+
+bool startsWithNoCase(QStringView text, qsizetype at, QLatin1String what)
+{
+    return text.mid(at, what.size()).compare(what, Qt::CaseInsensitive) == 0;
+}
+
+// The first sub-match of
+//   <meta +http-equiv="?content-type"? +content="?[^;]+; *charset=([^" >]+)"? */?>
+// with case ignored, or "" when the text has no such tag.
+QString metaCharset(const QString& text)
+{
+    const QStringView t(text);
+    const qsizetype n = t.size();
+    const auto spaces = [&](qsizetype& p) {
+        const qsizetype from = p;
+        while (p < n && t.at(p) == QLatin1Char(' '))
+            ++p;
+        return p - from;
+    };
+    const auto optional = [&](qsizetype& p, QChar c) {
+        if (p < n && t.at(p) == c)
+            ++p;
+    };
+    const auto word = [&](qsizetype& p, QLatin1String w) {
+        if (!startsWithNoCase(t, p, w))
+            return false;
+        p += w.size();
+        return true;
+    };
+    for (qsizetype i = t.indexOf(QLatin1String("<meta"), 0, Qt::CaseInsensitive); i >= 0;
+         i = t.indexOf(QLatin1String("<meta"), i + 1, Qt::CaseInsensitive)) {
+        qsizetype p = i + 5;
+        if (spaces(p) == 0 || !word(p, QLatin1String("http-equiv=")))
+            continue;
+        optional(p, QLatin1Char('"'));
+        if (!word(p, QLatin1String("content-type")))
+            continue;
+        optional(p, QLatin1Char('"'));
+        if (spaces(p) == 0 || !word(p, QLatin1String("content=")))
+            continue;
+        const qsizetype semi = t.indexOf(QLatin1Char(';'), p);
+        if (semi < 0)
+            return {};  // no later tag can have one either
+        if (semi == p)
+            continue;  // "[^;]+" needs a character
+        p = semi + 1;
+        spaces(p);
+        if (!word(p, QLatin1String("charset=")))
+            continue;
+        const qsizetype valueBegin = p;
+        while (p < n && t.at(p) != QLatin1Char('"') && t.at(p) != QLatin1Char(' ') && t.at(p) != QLatin1Char('>'))
+            ++p;
+        if (p == valueBegin)
+            continue;
+        const qsizetype valueEnd = p;
+        optional(p, QLatin1Char('"'));
+        spaces(p);
+        optional(p, QLatin1Char('/'));
+        if (p < n && t.at(p) == QLatin1Char('>'))
+            return t.mid(valueBegin, valueEnd - valueBegin).toString();
+    }
+    return {};
+}
+
+QString toCrLf(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 32);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            out += QLatin1String("\r\n");
+            if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            out += QLatin1String("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool isDecimal(const QString& s)
+{
+    if (s.isEmpty() || s.size() > 9)
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString cutAtQuery(const QString& referer)
+{
+    const qsizetype q = referer.indexOf(QLatin1Char('?'));
+    return q < 0 ? referer : referer.left(q);
+}
+
+bool isFileUrl(const QString& url)
+{
+    return url.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+}
+
+// The local path of a "file:" URL: what follows "file://" ("localhost" dropped), "%20" read
+// as a blank when asked.
+QString localPath(const QString& url, bool blanks)
+{
+    QString path = url.trimmed().mid(5);
+    if (path.startsWith(QLatin1String("//")))
+        path = path.mid(2);
+    if (path.startsWith(QLatin1String("localhost/"), Qt::CaseInsensitive))
+        path = path.mid(9);
+    if (blanks)
+        path.replace(QLatin1String("%20"), QLatin1String(" "));
+    return path;
+}
+
+}  // namespace
+
+// One running transfer: what the libcurl callbacks fill.
+struct CHttp::Transfer {
+    QByteArray body;
+    QList<QByteArray> headers;  // of the last response
+    bool overflow = false;
+    bool discardBody = false;
+    bool gotResponse = false;
+    curl_off_t uploaded = 0;
+    curl_off_t uploadTotal = 0;
+    Clock::time_point lastActivity = Clock::now();
+    CURL* easy = nullptr;
+
+    static size_t onBody(char* data, size_t size, size_t count, void* self)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        const size_t bytes = size * count;
+        t->lastActivity = Clock::now();
+        if (t->discardBody)
+            return 0;  // the status is all that is wanted
+        if (t->body.isEmpty()) {
+            curl_off_t length = -1;
+            curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            if (length > g_bodyLimit) {
+                t->overflow = true;
+                return 0;
+            }
+            if (length > 0)
+                t->body.reserve(static_cast<qsizetype>(length));
+        }
+        if (t->body.size() + static_cast<qint64>(bytes) > g_bodyLimit) {
+            t->overflow = true;
+            return 0;
+        }
+        t->body.append(data, static_cast<qsizetype>(bytes));
+        return bytes;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        const size_t bytes = size * count;
+        const QByteArray line = QByteArray(data, static_cast<qsizetype>(bytes)).trimmed();
+        if (line.startsWith("HTTP/"))
+            t->headers.clear();
+        if (!line.isEmpty())
+            t->headers.append(line);
+        t->gotResponse = true;
+        t->lastActivity = Clock::now();
+        return bytes;
+    }
+
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        if (ulnow != t->uploaded) {
+            t->uploaded = ulnow;
+            t->lastActivity = Clock::now();
+        }
+        t->uploadTotal = ultotal;
+        return 0;
+    }
+
+    QByteArray header(const char* name) const
+    {
+        const QByteArray prefix = QByteArray(name).toLower() + ':';
+        for (const QByteArray& h : headers)
+            if (h.toLower().startsWith(prefix))
+                return h.mid(prefix.size()).trimmed();
+        return {};
+    }
+};
+
+CHttp::CHttp() = default;
+CHttp::~CHttp() = default;
+
+qint64 CHttp::Body_Limit()
+{
+    return g_bodyLimit;
+}
+
+void CHttp::Set_BodyLimitForTests(qint64 bytes)
+{
+    g_bodyLimit = bytes > 0 ? bytes : kDefaultBodyLimit;
+}
+
+int CHttp::InitInstance(const QString& useragent, const QString& proxy, int con_tout, int recv_tout, int send_tout)
+{
+    m_useragent = useragent;
+    m_proxy = proxy;
+    m_conTimeout = con_tout;
+    m_recvTimeout = recv_tout;
+    m_sendTimeout = send_tout;
+    return 0;
+}
+
+QString CHttp::Encode_UnsafeChars(const QString& text)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u > 0x20 && u < 0x7F) {
+            out += QChar(u);
+            continue;
+        }
+        QString ch(QChar{u});
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ch += text.at(++i);
+        for (char b : Cp932::encode(ch)) {
+            const auto v = static_cast<unsigned char>(b);
+            out += QLatin1Char('%');
+            out += QLatin1Char(kDigits[v >> 4]);
+            out += QLatin1Char(kDigits[v & 0xF]);
+        }
+    }
+    return out;
+}
+
+bool CHttp::Split_URL(const QString& url, bool keepQuery, UrlParts& parts)
+{
+    parts = UrlParts();
+    QString u = url;
+    u.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    const qsizetype sep = u.indexOf(QLatin1String("://"));
+    if (sep >= 0) {
+        parts.scheme = u.left(sep).toLower();
+        QString rest = u.mid(sep + 3);
+        if (rest.startsWith(QLatin1Char('/')))
+            rest = rest.mid(1);
+        if (parts.scheme == QLatin1String("file")) {
+            parts.host = rest;
+        } else {
+            const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+            if (slash >= 0) {
+                parts.host = rest.left(slash);
+                rest = rest.mid(slash);
+                const qsizetype colon = parts.host.indexOf(QLatin1Char(':'));
+                if (colon >= 0) {
+                    const QString port = parts.host.mid(colon + 1);
+                    if (!isDecimal(port))
+                        return false;
+                    parts.port = port.toInt();
+                    parts.explicitPort = true;
+                    parts.host = parts.host.left(colon);
+                }
+                const qsizetype q = rest.indexOf(QLatin1Char('?'));
+                const qsizetype h = rest.indexOf(QLatin1Char('#'));
+                if (q < 0 && h < 0) {
+                    parts.path = rest;
+                } else if (q < 0 || (h >= 0 && h < q)) {
+                    parts.path = rest.left(h);
+                    parts.fragment = rest.mid(h);
+                } else if (h < 0) {
+                    parts.path = rest.left(q);
+                    parts.query = rest.mid(q + 1);
+                } else {
+                    parts.path = rest.left(q);
+                    parts.query = rest.mid(q + 1, h - q - 1);
+                    parts.fragment = rest.mid(h);
+                }
+            }
+        }
+    }
+    if (parts.port == 0) {
+        if (parts.scheme == QLatin1String("https") || parts.scheme == QLatin1String("shttp"))
+            parts.port = 443;
+        else if (parts.scheme == QLatin1String("ftp"))
+            parts.port = 21;
+        else
+            parts.port = 80;
+    }
+    if (!parts.query.isEmpty() && !keepQuery) {
+        parts.path += QLatin1Char('?') + parts.query;
+        parts.query.clear();
+    }
+    return true;
+}
+
+bool CHttp::Open_Internet()
+{
+    if (!DialUpService::current().Connect_DialUp())
+        return false;
+    m_downloading = true;
+    return true;
+}
+
+void CHttp::Close_Internet()
+{
+    m_downloading = false;
+    m_total = 0;
+    m_received = 0;
+}
+
+void CHttp::cancel()
+{
+    if (m_downloading)
+        m_cancel = true;
+}
+
+float CHttp::Get_Progress() const
+{
+    if (m_total <= 0)
+        return 0.0F;
+    return static_cast<float>(static_cast<double>(m_received) / static_cast<double>(m_total));
+}
+
+void CHttp::Log_AutoTest(const QString& line)
+{
+    if (GlobalDef::g_DebugLog)
+        GlobalDef::g_DebugLog->AutoTest(line);
+}
+
+void CHttp::Dump_DebugHtml(const QString& text) const
+{
+    if (!GlobalDef::g_DebugMode)
+        return;
+    const QString path = platform::joinPath(platform::programFolder(), QStringLiteral("debug.html"));
+    if (!platform::writeFileAtomically(path, Cp932::encode(text + QStringLiteral("\r\n"))))
+        GlobalDef::Log(QStringLiteral("http:dump: debug.html not written"));
+}
+
+QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer, bool no_voice, bool gzip,
+                          int& size, QString* location_url, int* status)
+{
+    size = 0;
+    UrlParts parts;
+    if (!Split_URL(Encode_UnsafeChars(url), verb == Verb::Post, parts))
+        return {};
+    QString scheme = parts.scheme;
+    if (scheme == QLatin1String("shttp"))
+        scheme = QStringLiteral("https");
+    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || parts.host.isEmpty())
+        return {};
+
+    // The host is checked on its own first, so that nothing in it (a user name, a second
+    // host) can change what the whole address means; the address is then set as written,
+    // keeping its escapes as they are.
+    CURLU* address = curl_url();
+    bool addressOk = curl_url_set(address, CURLUPART_HOST, parts.host.toLatin1().constData(), 0) == CURLUE_OK
+                     && (!parts.explicitPort || (parts.port >= 1 && parts.port <= 65535));
+    if (addressOk) {
+        QString whole = scheme + QStringLiteral("://") + parts.host;
+        if (parts.explicitPort)
+            whole += QLatin1Char(':') + QString::number(parts.port);
+        whole += parts.path;
+        if (!parts.query.isEmpty() && verb != Verb::Post)
+            whole += QLatin1Char('?') + parts.query;
+        addressOk = curl_url_set(address, CURLUPART_URL, whole.toLatin1().constData(), 0) == CURLUE_OK;
+    }
+    if (!addressOk || !Open_Internet()) {
+        curl_url_cleanup(address);
+        Close_Internet();
+        return {};
+    }
+
+    CURL* easy = curl_easy_init();
+    Transfer t;
+    t.easy = easy;
+    t.discardBody = verb == Verb::Status;
+    const QByteArray agent = m_useragent.toUtf8();
+    const QByteArray proxy = m_proxy.toUtf8();
+    QString ref = cutAtQuery(referer);
+    if (isFileUrl(ref))
+        ref.clear();
+    const QByteArray refBytes = Encode_UnsafeChars(ref).toLatin1();
+    const QByteArray postBody = verb == Verb::Post ? Cp932::encode(parts.query) : QByteArray();
+
+    curl_easy_setopt(easy, CURLOPT_CURLU, address);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.constData());
+    if (!refBytes.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_REFERER, refBytes.constData());
+    if (!proxy.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");  // the chosen proxy takes every request
+    }
+    if (m_conTimeout > 0)
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_conTimeout));
+    CookieJar::attach(easy);
+
+    curl_slist* headers = nullptr;
+    headers = curl_slist_append(headers, "Pragma: no-cache");
+    headers = curl_slist_append(headers, "Cache-Control: no-cache");
+    headers = curl_slist_append(headers, "Expect:");
+    if (verb == Verb::Post) {
+        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+        headers = curl_slist_append(headers, "Accept-Language: ja");
+        if (gzip)
+            headers = curl_slist_append(headers, "Accept-Encoding: gzip, deflate");
+        headers = curl_slist_append(headers, "Connection: close");
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBody.constData());
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+
+    // Driven step by step so that the event loop runs while the request waits or reads.
+    CURLM* multi = curl_multi_init();
+    curl_multi_add_handle(multi, easy);
+    m_cancel = false;
+    const bool speak = verb == Verb::Get && !no_voice;
+    EventPump pump;
+    qint64 pumpedAt = 0;
+    qint64 reportedAt = 0;
+    bool connected = false;
+    bool timedOut = false;
+    bool totalKnown = false;
+    // The length of the body that is arriving (not of a redirect's reply).
+    const auto readTotal = [&] {
+        if (totalKnown || t.body.isEmpty())
+            return;
+        curl_off_t length = -1;
+        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        m_total = length > 0 ? length : 0;
+        totalKnown = true;
+    };
+    const auto report = [&] {
+        m_received = t.body.size();
+        if (speak && m_total > 0 && m_received != reportedAt) {
+            reportedAt = m_received;
+            pumpedAt = m_received;
+            GlobalDef::Speak_Progress(static_cast<int>(m_received), static_cast<int>(m_total), -1);
+            return true;
+        }
+        return false;
+    };
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK || running == 0)
+            break;
+        if (m_cancel || t.overflow)
+            break;
+        readTotal();
+        if (!connected) {
+            curl_off_t connectTime = 0;
+            curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime);
+            if (connectTime > 0 || t.gotResponse) {
+                connected = true;
+                t.lastActivity = Clock::now();
+            }
+        } else {
+            const bool sending = verb == Verb::Post && t.uploaded < t.uploadTotal && !t.gotResponse;
+            const int limit = sending ? m_sendTimeout : m_recvTimeout;
+            if (limit > 0 && Clock::now() - t.lastActivity > std::chrono::milliseconds(limit)) {
+                timedOut = true;
+                break;
+            }
+        }
+        if (!report()) {
+            if (t.body.size() - pumpedAt >= kBlock) {
+                pumpedAt = t.body.size();
+                pump.Pump_Now();
+            } else {
+                pump.Pump_IfDue();
+            }
+        }
+        if (m_cancel)
+            break;
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(EventPump::kInterval.count()), nullptr);
+    }
+    readTotal();
+    if (!t.overflow)
+        report();
+
+    CURLcode result = CURLE_OK;
+    int pending = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &pending))
+        if (msg->msg == CURLMSG_DONE)
+            result = msg->data.result;
+    if (result != CURLE_OK && result != CURLE_WRITE_ERROR)
+        GlobalDef::Log(QStringLiteral("http:request: ") + QString::fromUtf8(curl_easy_strerror(result)));
+    if (timedOut)
+        GlobalDef::Log(QStringLiteral("http:request: time-out"));
+    if (t.overflow)
+        GlobalDef::Log(QStringLiteral("http:request: body larger than %1 bytes").arg(g_bodyLimit));
+
+    long code = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    if (status) {
+        *status = static_cast<int>(code);
+        if (code == 200 && t.header("Title").startsWith("404 "))
+            *status = 404;
+    }
+    if (location_url && t.gotResponse) {
+        const char* effective = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+        *location_url = (effective ? QString::fromLatin1(effective) : QString()) + parts.fragment;
+    }
+    const QByteArray contentType = t.header("Content-Type").toLower();
+    m_utf8 = contentType.contains("utf-8");
+
+    curl_multi_remove_handle(multi, easy);
+    curl_multi_cleanup(multi);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+    curl_url_cleanup(address);
+    Close_Internet();
+    m_cancel = false;
+
+    if (t.overflow || t.body.isEmpty())
+        return {};
+    size = static_cast<int>(t.body.size());
+    return t.body;
+}
+
+QByteArray CHttp::Get_Binary(const QString& url, const QString& referer, QString& location_url, bool no_voice,
+                             int& size, FileAccess files)
+{
+    size = 0;
+    m_utf8 = false;
+    if (isFileUrl(url)) {
+        location_url = url;
+        if (files != FileAccess::AllowFile)
+            return {};
+        QFile file(localPath(url, true));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const qint64 length = file.size();
+        if (length > g_bodyLimit)
+            return {};
+        return file.readAll();
+    }
+    return Request(Verb::Get, url, referer, no_voice, false, size, &location_url, nullptr);
+}
+
+QByteArray CHttp::Post_Binary(const QString& url, const QString& referer, bool gzip, int& size)
+{
+    size = 0;
+    m_utf8 = false;
+    return Request(Verb::Post, url, referer, true, gzip, size, nullptr, nullptr);
+}
+
+int CHttp::Get_StatusCode(const QString& url, const QString& referer, FileAccess files)
+{
+    if (isFileUrl(url))
+        return files == FileAccess::AllowFile && QFileInfo::exists(localPath(url, false)) ? 200 : 0;
+    int size = 0;
+    int status = 0;
+    Request(Verb::Status, url, referer, true, false, size, nullptr, &status);
+    return status;
+}
+
+QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString& nkf_option)
+{
+    const qsizetype zeroed = std::min<qsizetype>(size, body.size());
+    char* data = body.data();
+    for (qsizetype i = 0; i < zeroed; ++i)
+        if (data[i] == '\0')
+            data[i] = '\x14';
+    QString text;
+    bool asUtf8 = utf8;
+    if (!asUtf8) {
+        const int code = modUtf8Encode::Judge_CharCode(body);
+        if (code == modUtf8Encode::kUtf8)
+            asUtf8 = true;
+        else if (code != modUtf8Encode::kJis && code != modUtf8Encode::kShiftJis && code != modUtf8Encode::kEucJp)
+            asUtf8 = metaCharset(Cp932::decode(body)).toLower() == QLatin1String("utf-8");
+    }
+    if (asUtf8) {
+        text = modUtf8Encode::Decode_Utf8(body);
+    } else {
+        QByteArray converted;
+        modNkf32::Nkf_ConvertBytes(body, converted, nkf_option);
+        text = Cp932::decode(converted);
+    }
+    return toCrLf(text);
+}
+
+QString CHttp::Get_(const QString& url, const QString& referer, QString& location_url, QString& nkf_option,
+                    bool no_voice, FileAccess files)
+{
+    if (!nkf_option.isEmpty())
+        return Cp932::decode(m_lastBody);
+    nkf_option = QStringLiteral("s");
+    m_lastBody.clear();
+    int size = 0;
+    m_lastBody = Get_Binary(url, referer, location_url, no_voice, size, files);
+    Log_AutoTest(QStringLiteral("get_url=") + url);
+    if (location_url != url)
+        Log_AutoTest(QStringLiteral("dl_url=") + location_url);
+    if (m_lastBody.isEmpty())
+        return {};
+    const QString text = Decode_Body(m_lastBody, size, m_utf8, nkf_option);
+    Dump_DebugHtml(text);
+    return text;
+}
+
+QString CHttp::Post(const QString& url, const QString& referer, QString& nkf_option, bool gzip)
+{
+    if (!nkf_option.isEmpty())
+        return Cp932::decode(m_lastBody);
+    nkf_option = QStringLiteral("s");
+    m_lastBody.clear();
+    int size = 0;
+    m_lastBody = Post_Binary(url, referer, gzip, size);
+    Log_AutoTest(QStringLiteral("post_url=") + url);
+    if (m_lastBody.isEmpty())
+        return {};
+    const QString text = Decode_Body(m_lastBody, size, m_utf8, nkf_option);
+    Dump_DebugHtml(text);
+    return text;
+}
