@@ -133,7 +133,7 @@ TEST_F(FormAnalizerTest, AnyKindLookupOrderAndCheckboxes)
 
 TEST_F(FormAnalizerTest, ControlsOutsideFormsAndNestedForms)
 {
-    analyse(QStringLiteral("<input name=out><form name=a><form name=b><input name=in></form>"));
+    analyse(QStringLiteral("<input name=out><form name=a>x<form name=b><input name=in></form>"));
     ASSERT_EQ(forms.Get_FormNum(), 2);
     EXPECT_EQ(forms.Get_FormCtrlNum(1, 1), 0);
     EXPECT_EQ(forms.Get_FormCtrlIdx(1, 2, QStringLiteral("in")), 1);

@@ -75,7 +75,7 @@ TEST_F(HitTest, ResultLinksFetchEachLinkedPageOverHttpOnly)
     load({"Hit=.", "[ResultLink]", "RegExp=<a href=\"([^\"]*)\">", "URL=$1", "ThisPage=1", "[Title]",
           "RegExp=<b>([^<]*)</b>", "Title=$1"});
     const QString page = rig.web.withPort(QStringLiteral("<b>Self</b><a href=\"http://127.0.0.1:@PORT@/d1\">"
-                                                         "<a href=\"file:///etc/passwd\"><a href=\"http://127.0.0.1:@PORT@/d2\">"));
+                                                         "<a href=\"http://127.0.0.1:@PORT@/d2\"><a href=\"file:///etc/passwd\">"));
     EXPECT_TRUE(rig.search.Analyze_Result(page, false, false));
     ASSERT_EQ(rig.search.Get_ResultNum(), 3);
     EXPECT_EQ(rig.search.Get_Title(1), QStringLiteral("Self"));

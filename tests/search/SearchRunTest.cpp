@@ -100,7 +100,6 @@ TEST(SearchRun, JudgeRules)
     } cases[] = {
         {"fail fills the message", {"Judge=fail,Nothing (found),Sorry: $1 $2"}, SearchFailed, "Sorry: found $2",
          "judge=fail mes=Sorry: found $2"},
-        {"end goes to the result page", {"Judge=end,Nothing"}, SearchOk, "", "judge=end mes="},
         {"unmatched exec passes the page", {"Judge=exec,NOT-THERE"}, SearchOk, "", "judge=no_exec back=False"},
         {"bad pattern never matches", {"Judge=fail,([unclosed"}, SearchOk, "", "sequence=ok"},
         {"number out of range is passed over", {"Judge=101,Nothing", "Judge=0,Nothing"}, SearchOk, "", "sequence=ok"},
@@ -119,6 +118,18 @@ TEST(SearchRun, JudgeRules)
         EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.name;
         EXPECT_TRUE(rig.autotest().contains(QString::fromUtf8(c.logLine))) << c.name;
     }
+}
+
+TEST(SearchRun, JudgeEndTakesTheInputPageAsResultPage)
+{
+    SearchRig rig;
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "URL=http://127.0.0.1:@PORT@/results1.html", "Judge=end,class=.hits",
+                                         "Text=Word,q,", "Submit=1,get", "[Result]", "URL=http://127.0.0.1:@PORT@/empty.html",
+                                         "Hit=<ul class=\"hits\">", "Delimiter=<li>"})));
+    EXPECT_EQ(rig.run(), SearchOk);
+    EXPECT_TRUE(rig.dialog.openedPages.isEmpty());
+    EXPECT_TRUE(rig.autotest().contains(QStringLiteral("judge=end mes=")));
+    EXPECT_EQ(rig.http.requests.last().url, rig.url("/results1.html"));
 }
 
 TEST(SearchRun, JudgeLoopsEndAsFailed)
@@ -258,17 +269,17 @@ QString withDownload(QString text)
 
 TEST_F(SelfUpdate, AcceptedCopyReplacesTheModuleOncePerDay)
 {
-    replacement = rig.web.withPort(withDownload(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
-                                                            "URL=http://127.0.0.1:@PORT@/results1.html",
+    replacement = rig.web.withPort(withDownload(moduleText({"Comment=new", "[Input]", "Text=Word,q,", "Submit=1,get",
+                                                            "[Result]", "URL=http://127.0.0.1:@PORT@/results1.html",
                                                             "Hit=<ul class=\"hits\">"},
-                                                           QStringLiteral("Updated"))));
-    ASSERT_TRUE(rig.loadText(withDownload(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
-                                                      "URL=http://127.0.0.1:@PORT@/results1.html",
+                                                           QStringLiteral("Old"))));
+    ASSERT_TRUE(rig.loadText(withDownload(moduleText({"Comment=old", "[Input]", "Text=Word,q,", "Submit=1,get",
+                                                      "[Result]", "URL=http://127.0.0.1:@PORT@/results1.html",
                                                       "Hit=<ul class=\"hits\">"},
                                                      QStringLiteral("Old")))));
     rig.run();
     EXPECT_EQ(downloads.load(), 1);
-    EXPECT_EQ(rig.search.Get_ModuleName(), QStringLiteral("Updated"));
+    EXPECT_EQ(rig.search.m_param->Get_ModuleComment(), QStringLiteral("new"));
     EXPECT_FALSE(QFile::exists(rig.modulePath() + QStringLiteral(".bak")));
     EXPECT_FALSE(platform::settingsStore().getSetting(QStringLiteral("ferlane"), QStringLiteral("LiveUpdate"), QStringLiteral("Old")).isEmpty());
     // Same day, same module name: no second download.

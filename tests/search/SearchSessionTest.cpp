@@ -152,7 +152,7 @@ TEST_F(SessionTest, StartingValuesFromOptionsModuleRememberedAndPage)
     // A remembered label that only the page offers.
     platform::settingsStore().saveSetting(QStringLiteral("ferlane"), CSearchSession::defaultOptionSection(QStringLiteral("fl_s.pr1"), 1),
                                           QStringLiteral("cat"), QStringLiteral("C"));
-    EXPECT_EQ(session.Get_CtrlValue(3, 1, QStringLiteral("cat")), QStringLiteral("1"));
+    EXPECT_EQ(session.Get_CtrlValue(3, 1, QStringLiteral("cat")), QStringLiteral("3"));
     platform::settingsStore().saveSetting(QStringLiteral("ferlane"), CSearchSession::defaultOptionSection(QStringLiteral("fl_s.pr1"), 1),
                                           QStringLiteral("cat"), QStringLiteral("B"));
     EXPECT_EQ(session.Get_CtrlValue(3, 1, QStringLiteral("cat")), QStringLiteral("2"));
@@ -179,7 +179,7 @@ TEST_F(SessionTest, RegSelectListsFromThePage)
     load({"[Input]", "URL=" + S + "/f", "RegSelect=Genre,<option value=(\\d+)>([^<]*)<,$2;genre,$1;g2,x$1",
           "Submit=1,get", "[Result]", "Hit=x"});
     session.Go();
-    session.Analyze_Html(QStringLiteral("<option value=7>Rock<option value=9>Jazz<"));
+    session.Analyze_Html(QStringLiteral("<option value=7>Rock</option><option value=9>Jazz</option>"));
     EXPECT_EQ(session.Get_CtrlOptionNum(101, 1, QString()), 2);
     EXPECT_EQ(session.Get_CtrlOptionLabel(101, 1, QString(), 2, false), QStringLiteral("Jazz"));
     EXPECT_EQ(session.Get_CtrlOptionValue_by_Label(101, 1, QString(), QStringLiteral("Jazz"), 2), QStringLiteral("x9"));

@@ -87,12 +87,14 @@ TEST_F(SitesTest, SearchAnswersMissingInvalidAndTooNew)
     QString err;
     rig.dialog.setAnswer(QStringLiteral("q"), QStringLiteral("x"));
     EXPECT_EQ(sites.Search(1, false, err, QString(), false), SearchOk);
-    EXPECT_EQ(sites.Get_ResultNum(), 3);
-    EXPECT_EQ(sites.Get_UnreadNum(0), 3);
+    // No title rule: the text before the first delimiter is a hit too.
+    EXPECT_EQ(sites.Get_ResultNum(), 4);
+    EXPECT_EQ(sites.Get_UnreadNum(0), 4);
     sites.Set_ReadState(1, true);
     EXPECT_EQ(sites.Get_NextUnread(0, false), 2);
     EXPECT_EQ(sites.Get_NextUnread(3, true), 2);
-    EXPECT_EQ(sites.Get_NextUnread(4, false), 0);
+    EXPECT_EQ(sites.Get_UnreadNum(2), 3);
+    EXPECT_EQ(sites.Get_NextUnread(5, false), 0);
 
     CSearchSites::SetProgramVersionForTesting(QStringLiteral("0.09"));
     EXPECT_EQ(sites.Search(1, false, err, QString(), false), SearchNeedsNewerProgram);
