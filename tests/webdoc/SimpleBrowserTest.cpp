@@ -1,1 +1,309 @@
+// The text browser against the fixture web server: links, relative URLs, refresh, frames,
+// inline frames, the history with its snapshots, and local files that web pages may not open.
+#include "WebdocTestSupport.h"
+
+#include "tests/support/FixtureWebServer.h"
+#include "web/CHttp.h"
+#include "web/CSimpleBrowser.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <map>
+#include <mutex>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+class Browser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        env = std::make_unique<PageEnvironment>();
+        localFile = env->home.path(QStringLiteral("secret.html"));
+        QFile f(localFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html><head><title>Secret</title></head><body>LOCAL SECRET</body></html>");
+        f.close();
+        const std::string fileUrl = "file://" + localFile.toStdString();
+
+        page("/page1.html", "<html><head><title>Page one</title></head><body>"
+                            "<p>First paragraph.</p><a href=\"sub/page2.html\">Second</a>"
+                            "<p>Tail text.</p><a name=\"end\">End</a></body></html>");
+        page("/sub/page2.html", "<html><head><title>Page\r\n two</title></head><body><p>Second page.</p>"
+                                "<a href=\"../page1.html#end\">Back to one</a></body></html>");
+        page("/notitle.html", "<html><body><p>No title here.</p></body></html>");
+        page("/refresh.html", "<html><head><meta http-equiv=\"Refresh\" content=\"10; URL=sub/page2.html\">"
+                              "<title>Moving</title></head><body>Old</body></html>");
+        page("/self.html", "<html><head><meta http-equiv=\"refresh\" content=\"0;URL=self.html\">"
+                           "<title>Self</title></head><body>Again</body></html>");
+        page("/frames.html", "<html><head><title>Frames</title></head><frameset>"
+                             "<frame src=\"javascript:x\" name=\"js\"><frame src=\"page1.html\" name=\"main\">"
+                             "<frame src=\"sub/page2.html\" name=\"side\"><noframes>Get a browser</noframes>"
+                             "</frameset></html>");
+        page("/iframes.html", "<html><head><title>Outer</title></head><body><p>Main text.</p>"
+                              "<iframe src=\"inner.html\" name=\"in\">fallback</iframe>"
+                              "<iframe src=\"javascript:y\" name=\"js\"></iframe></body></html>");
+        page("/inner.html", "<html><head><title>Inner</title></head><body><p>Inner text.</p></body></html>");
+        page("/filerefresh.html", "<html><head><meta http-equiv=\"refresh\" content=\"0;URL=" + fileUrl +
+                                      "\"><title>Trap</title></head><body>The page</body></html>");
+        page("/fileframe.html", "<html><head><title>Frame trap</title></head><frameset><frame src=\"" + fileUrl +
+                                    "\" name=\"f\"><frame src=\"inner.html\" name=\"ok\"></frameset></html>");
+        page("/fileiframe.html", "<html><head><title>Iframe trap</title></head><body>Outer"
+                                 "<iframe src=\"" + fileUrl + "\" name=\"f\"></iframe></body></html>");
+        ASSERT_TRUE(server.start());
+        // A server stopped before its thread listens would never stop: wait until it runs.
+        for (int i = 0; i < 200 && !server.server().is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        http.InitInstance(QStringLiteral("Ferlane test"), QString(), 5000, 5000, 5000);
+        browser.InitInstance(&http, &doc);
+        // The document that was live before the browser opened.
+        buildLines(doc, QStringLiteral("Hit"), QStringLiteral("検索結果の本文です。\r\n二行目。"), false);
+        doc.Set_Index(2);
+    }
+
+    void page(const std::string& path, const std::string& body)
+    {
+        server.server().Get(path, [this, path, body](const httplib::Request&, httplib::Response& res) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++hits[path];
+            }
+            res.set_content(body, "text/html");
+        });
+    }
+    int hitsOf(const std::string& path)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return hits[path];
+    }
+    QString url(const char* path) { return server.url(QString::fromLatin1(path)); }
+    QString text() { return linesOf(doc).isEmpty() ? QString() : doc.Get_OrgMessagesText(false); }
+
+    std::unique_ptr<PageEnvironment> env;
+    FixtureWebServer server;
+    CHttp http;
+    CMessageData doc;
+    CSimpleBrowser browser;
+    QString localFile;
+    std::mutex mutex;
+    std::map<std::string, int> hits;
+};
+
+}  // namespace
+
+TEST_F(Browser, OpeningALinkFromADocumentAndGoingBackRestoresIt)
+{
+    EXPECT_EQ(browser.Go(url("/page1.html"), QStringLiteral("Hit"), false), 0);
+    EXPECT_EQ(browser.Get_Depth(), 2);
+    EXPECT_EQ(browser.Get_Title(), QStringLiteral("Page one"));
+    EXPECT_EQ(browser.Get_URL(), url("/page1.html"));
+    EXPECT_TRUE(text().contains(QStringLiteral("First paragraph.")));
+    EXPECT_TRUE(browser.Get_Contents().contains(QStringLiteral("<title>Page one</title>")));
+    EXPECT_EQ(env->speech.spoken.count(QStringLiteral("0\tページを開きます。")), 1);
+    EXPECT_EQ(browser.Back(), 0);
+    EXPECT_EQ(browser.Get_Depth(), 0);
+    EXPECT_TRUE(text().contains(QStringLiteral("検索結果の本文です。")));
+    EXPECT_EQ(doc.Get_Index(), 2);
+}
+
+TEST_F(Browser, TypedAddressLeavesTheDocumentWhenGoingBackFromTheFirstPage)
+{
+    EXPECT_EQ(browser.Go(url("/page1.html"), QString(), true), 0);
+    EXPECT_TRUE(browser.IsDirect());
+    EXPECT_EQ(browser.Back(), 0);
+    EXPECT_EQ(browser.Get_Depth(), 0);
+    EXPECT_TRUE(text().contains(QStringLiteral("First paragraph.")));
+}
+
+TEST_F(Browser, RelativeLinksHistoryAndReadingPositions)
+{
+    ASSERT_EQ(browser.Go(url("/page1.html"), QStringLiteral("Hit"), false), 0);
+    // Follow the link line as the reading commands do: its reading form is the target.
+    int link = 0;
+    for (int i = 1; i <= doc.Get_MessageMaxNum(); ++i)
+        if (doc.Get_LineType(i) % 100 == 1)
+            link = i;
+    ASSERT_GT(link, 0);
+    int idx = link;
+    const QString target = doc.Get_ReadMessage(idx);
+    EXPECT_EQ(target, url("/sub/page2.html"));
+    doc.Set_Index(link);
+    ASSERT_EQ(browser.Go(target, QString(), false), 0);
+    EXPECT_EQ(browser.Get_Depth(), 3);
+    EXPECT_EQ(browser.Get_Title(), QStringLiteral("Page two"));  // line breaks of the title removed
+    EXPECT_EQ(doc.Get_Index(), 0);
+    EXPECT_EQ(browser.Back(), 2);
+    EXPECT_EQ(doc.Get_Index(), link);
+    EXPECT_TRUE(text().contains(QStringLiteral("First paragraph.")));
+    EXPECT_EQ(browser.Get_Title(), QStringLiteral("Page one"));
+    EXPECT_EQ(hitsOf("/page1.html"), 1);  // going back fetches nothing
+}
+
+TEST_F(Browser, JumpInsideThePageFetchesNothing)
+{
+    ASSERT_EQ(browser.Go(url("/page1.html"), QStringLiteral("Hit"), false), 0);
+    doc.Set_Index(3);
+    const int spoken = static_cast<int>(env->speech.spoken.size());
+    ASSERT_EQ(browser.Go(url("/page1.html#end"), QString(), false), 0);
+    EXPECT_EQ(hitsOf("/page1.html"), 1);
+    EXPECT_EQ(env->speech.spoken.size(), spoken);
+    EXPECT_EQ(browser.Get_Depth(), 3);
+    EXPECT_TRUE(browser.IsInPage());
+    EXPECT_EQ(browser.Get_Title(), QStringLiteral("Page one"));
+    EXPECT_EQ(doc.Get_LineType(doc.Get_Index() + 1) % 100, 4);
+    ASSERT_EQ(browser.Go(url("/page1.html#nowhere"), QString(), false), 0);
+    EXPECT_FALSE(browser.IsInPage());
+    browser.Back();
+    EXPECT_EQ(browser.Back(), 2);
+    EXPECT_EQ(doc.Get_Index(), 3);
+}
+
+TEST_F(Browser, RefreshIsFollowedAtOnceAndSelfRefreshStopsAfterFiveJumps)
+{
+    ASSERT_EQ(browser.Go(url("/refresh.html"), QString(), true), 0);
+    EXPECT_EQ(browser.Get_URL(), url("/sub/page2.html"));
+    EXPECT_TRUE(text().contains(QStringLiteral("Second page.")));
+    EXPECT_EQ(browser.Get_Depth(), 2);
+    // Announced once, not again for the jump.
+    EXPECT_EQ(env->speech.spoken.count(QStringLiteral("0\tページを開きます。")), 1);
+    browser.Clear();
+    ASSERT_EQ(browser.Go(url("/self.html"), QString(), true), 0);
+    EXPECT_EQ(hitsOf("/self.html"), 6);
+    EXPECT_TRUE(text().contains(QStringLiteral("Again")));
+}
+
+TEST_F(Browser, FramesBySetting49)
+{
+    env->setSetting(49, QStringLiteral("1"));
+    ASSERT_EQ(browser.Go(url("/frames.html"), QString(), true), 0);
+    EXPECT_EQ(browser.Get_URL(), url("/page1.html"));
+    EXPECT_EQ(hitsOf("/sub/page2.html"), 0);
+    browser.Clear();
+    env->setSetting(49, QStringLiteral("0"));
+    ASSERT_EQ(browser.Go(url("/frames.html"), QString(), true), 0);
+    QStringList frames;
+    for (const BuiltLine& l : linesOf(doc))
+        if (l.type % 100 == 1)
+            frames.append(l.display.trimmed() + QLatin1Char('=') + l.reading.trimmed());
+    EXPECT_EQ(frames, (QStringList{QStringLiteral("〈frame2:main〉=") + url("/page1.html"),
+                                   QStringLiteral("〈frame3:side〉=") + url("/sub/page2.html")}));
+    EXPECT_FALSE(text().contains(QStringLiteral("Get a browser")));
+}
+
+TEST_F(Browser, InlineFramesBySetting52)
+{
+    env->setSetting(52, QStringLiteral("0"));
+    ASSERT_EQ(browser.Go(url("/iframes.html"), QString(), true), 0);
+    EXPECT_TRUE(text().contains(QStringLiteral("fallback")));
+    env->setSetting(52, QStringLiteral("1"));
+    ASSERT_EQ(browser.reload(), 0);
+    EXPECT_TRUE(text().contains(QStringLiteral("〈inline_frame1:in〉")));
+    EXPECT_FALSE(text().contains(QStringLiteral("inline_frame2")));
+    EXPECT_EQ(hitsOf("/inner.html"), 0);
+    env->setSetting(52, QStringLiteral("2"));
+    ASSERT_EQ(browser.reload(), 0);
+    EXPECT_TRUE(text().contains(QStringLiteral("Inner text.")));
+    EXPECT_TRUE(text().contains(QStringLiteral("Main text.")));
+    EXPECT_EQ(hitsOf("/inner.html"), 1);
+    EXPECT_EQ(browser.Get_Title(), QStringLiteral("Outer"));
+    EXPECT_EQ(browser.Get_Depth(), 2);
+}
+
+TEST_F(Browser, WebPagesCannotOpenLocalFiles)
+{
+    env->setSetting(49, QStringLiteral("1"));
+    env->setSetting(52, QStringLiteral("2"));
+    ASSERT_EQ(browser.Go(url("/filerefresh.html"), QString(), true), 0);
+    EXPECT_EQ(browser.Get_URL(), url("/filerefresh.html"));
+    EXPECT_TRUE(text().contains(QStringLiteral("The page")));
+    browser.Clear();
+    ASSERT_EQ(browser.Go(url("/fileframe.html"), QString(), true), 0);
+    EXPECT_EQ(browser.Get_URL(), url("/inner.html"));  // the local frame is passed over
+    browser.Clear();
+    ASSERT_EQ(browser.Go(url("/fileiframe.html"), QString(), true), 0);
+    EXPECT_FALSE(text().contains(QStringLiteral("LOCAL SECRET")));
+    browser.Clear();
+    env->setSetting(49, QStringLiteral("0"));
+    ASSERT_EQ(browser.Go(url("/fileframe.html"), QString(), true), 0);
+    EXPECT_FALSE(text().contains(QStringLiteral("secret.html")));
+    // The user may still open a local file directly.
+    browser.Clear();
+    ASSERT_EQ(browser.Go(QStringLiteral("file://") + localFile, QString(), true), 0);
+    EXPECT_TRUE(text().contains(QStringLiteral("LOCAL SECRET")));
+}
+
+TEST_F(Browser, FailuresReloadAndTitles)
+{
+    EXPECT_EQ(browser.reload(), -1);
+    EXPECT_EQ(browser.Go(url("/missing.html"), QStringLiteral("Hit"), false), -1);
+    EXPECT_EQ(browser.Get_Depth(), 1);
+    EXPECT_TRUE(text().contains(QStringLiteral("検索結果の本文です。")));
+    EXPECT_EQ(browser.reload(), -1);
+    browser.Clear();
+    ASSERT_EQ(browser.Go(url("/notitle.html"), QString(), true), 0);
+    EXPECT_EQ(browser.Get_Title(), QStringLiteral("（タイトルなし）"));
+    ASSERT_EQ(browser.Go(url("/page1.html"), QString(), false), 0);
+    ASSERT_EQ(browser.Go(url("/sub/page2.html"), QString(), false), 0);
+    doc.Set_Index(4);
+    EXPECT_EQ(browser.reload(), 0);
+    EXPECT_EQ(browser.Get_Depth(), 4);
+    EXPECT_EQ(doc.Get_Index(), 4);
+    EXPECT_EQ(hitsOf("/sub/page2.html"), 2);
+    // Opened directly: the last step leaves the browser on the first page fetched.
+    browser.BackTop();
+    EXPECT_EQ(browser.Get_Depth(), 0);
+    EXPECT_EQ(browser.Get_Title(), QString());
+    EXPECT_TRUE(text().contains(QStringLiteral("No title here.")));
+}
+
+TEST_F(Browser, BackTopWithoutDirectKeepsTheFirstPage)
+{
+    ASSERT_EQ(browser.Go(url("/page1.html"), QStringLiteral("Hit"), false), 0);
+    ASSERT_EQ(browser.Go(url("/sub/page2.html"), QString(), false), 0);
+    ASSERT_EQ(browser.Go(url("/notitle.html"), QString(), false), 0);
+    browser.BackTop();
+    EXPECT_EQ(browser.Get_Depth(), 2);
+    EXPECT_EQ(browser.Get_URL(), url("/page1.html"));
+    EXPECT_TRUE(text().contains(QStringLiteral("First paragraph.")));
+}
+
+TEST_F(Browser, WhereAddressesOpen)
+{
+    struct Case {
+        const char* url;
+        bool here;
+    } cases[] = {
+        {"http://a.test/x.pdf?id=1", true},  {"http://a.test/list.pls?x", false},
+        {"http://a.test/doc.pdf#p2", true},  {"http://a.test/dir/", true},
+        {"http://a.test/dir/page", true},    {"http://a.test/p.html", true},
+        {"http://a.test/p.PHP", true},       {"http://a.test/file.pdf", false},
+        {"http://a.test/archive.zip", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(browser.IsTextContents(QString::fromLatin1(c.url)), c.here) << c.url;
+    env->setSetting(44, QString());
+    EXPECT_FALSE(browser.IsTextContents(QStringLiteral("http://a.test/p.html")));
+    EXPECT_TRUE(browser.IsTextContents(QStringLiteral("http://a.test/p.html?x")));
+}
+
+TEST_F(Browser, BodyExtraction)
+{
+    bool html = false;
+    EXPECT_EQ(browser.Extract_HtmlBody(QStringLiteral("<html><body>a</body>b</body></html>"), html),
+              QStringLiteral("a</body>b"));
+    EXPECT_TRUE(html);
+    EXPECT_EQ(browser.Extract_HtmlBody(QStringLiteral("<html><head><base href=\"http://b/\"></head><body>x</body></html>"), html),
+              QStringLiteral("<base href=\"http://b/\">x"));
+    EXPECT_EQ(browser.Extract_HtmlBody(QStringLiteral("x<p>tag-like</p>"), html), QStringLiteral("x<p>tag-like</p>"));
+    EXPECT_TRUE(html);  // starts with at most one character before "<" and ends with ">"
+    const QString plain = QStringLiteral("if a <script> b\nthen c");
+    EXPECT_EQ(browser.Extract_HtmlBody(plain, html), plain);
+    EXPECT_FALSE(html);
+}
