@@ -16,7 +16,7 @@
 
 namespace {
 
-QStringList requested(const LoopbackHttp& http)
+QStringList requested(const RecordingHttp& http)
 {
     QStringList urls;
     for (const auto& r : http.requests)

@@ -34,6 +34,7 @@ SearchRig::SearchRig()
 {
     web.mount(QStringLiteral("/"), QStringLiteral(FERLANE_TEST_SOURCE_DIR "/search/fixtures/www"));
     web.start();
+    chttp.InitInstance(QStringLiteral("ferlane-test"), QString(), 5000, 5000, 5000);
     hform.InitInstance(&tagAdapter, &chrefAdapter);
     search.Set_Services(&host, &dialog, &tagAdapter);
     log.Initialize(home.path(), true, 7);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/FixtureWebServer.h"
-#include "LoopbackHttp.h"
+#include "RecordingHttp.h"
 #include "tests/support/TempHome.h"
 
 #include "core/DebugLog.h"
@@ -12,6 +12,7 @@
 #include "search/WebAdapters.h"
 #include "web/CCharRef.h"
 #include "web/CHtmlTag2.h"
+#include "web/CHttp.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,7 +35,7 @@ public:
 };
 
 // Everything one search needs: a private program folder with logging on, the fixture server
-// serving tests/search/fixtures/www, the loopback client, the web layer's scanner and decoder,
+// serving tests/search/fixtures/www, the web layer's HTTP client (recorded), scanner and decoder,
 // a form analyser, the search run and a scripted input dialog.
 class SearchRig {
 public:
@@ -51,7 +52,9 @@ public:
 
     TempHome home;
     FixtureWebServer web;
-    LoopbackHttp http;
+    CHttp chttp;
+    CHttpSearchAdapter httpAdapter{chttp};
+    RecordingHttp http{httpAdapter};
     CCharRef chref;
     CHtmlTag2 tag;
     CCharRefSearchAdapter chrefAdapter{chref};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "search/SearchServices.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Passes every request on to the real client and records it, so tests can tell what a search
+// asked for.
+class RecordingHttp final : public SearchHttp {
+public:
+    struct Request {
+        QString method;
+        QString url;
+        QString referer;
+        bool allowFile = false;
+    };
+
+    explicit RecordingHttp(SearchHttp& inner) : m_inner(inner) {}
+
+    QString Get_(const QString& url, const QString& referer, QString& location_url, QString& nkf_option,
+                 bool no_voice, bool allow_file) override
+    {
+        requests.append({QStringLiteral("GET"), url, referer, allow_file});
+        return m_inner.Get_(url, referer, location_url, nkf_option, no_voice, allow_file);
+    }
+    QString Post(const QString& url, const QString& referer, QString& nkf_option, bool gzip) override
+    {
+        requests.append({QStringLiteral("POST"), url, referer, false});
+        return m_inner.Post(url, referer, nkf_option, gzip);
+    }
+    void Set_SecretFields(const QStringList& names) override
+    {
+        secretFields = names;
+        m_inner.Set_SecretFields(names);
+    }
+
+    QList<Request> requests;
+    QStringList secretFields;
+
+private:
+    SearchHttp& m_inner;
+};
