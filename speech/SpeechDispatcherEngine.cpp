@@ -216,6 +216,7 @@ void SpeechDispatcherEngine::speak(const QString& text)
     const quint64 gen = ++m_gen;
     m_speaking = true;
     m_begun = false;
+    m_textLength = static_cast<int>(text.size());
     if (!m_present || !m_responsive) {
         QMetaObject::invokeMethod(this, [this, gen] { onEnd(gen); }, Qt::QueuedConnection);
         return;
@@ -296,16 +297,22 @@ void SpeechDispatcherEngine::onBegin(quint64 gen)
     if (gen != m_gen || !m_speaking || m_begun)
         return;
     m_begun = true;
-    m_watchdog.stop();
+    // A daemon whose sound output failed reports the start and never the end. The slowest
+    // speech takes well under the time given here.
+    m_watchdog.start(m_endTimeoutMs + m_endPerCharMs * m_textLength);
     emit audioStarted();
 }
 
 void SpeechDispatcherEngine::onAccepted(quint64 gen)
 {
     ++m_accepted;
-    // The daemon took the text; it may wait behind other clients' speech as long as it must.
-    if (gen == m_gen)
-        m_watchdog.stop();
+    if (gen != m_gen || !m_speaking || m_begun)
+        return;
+    // The daemon took the text. It may wait behind other clients' speech for a while, but a
+    // daemon without a working sound output takes texts and never speaks them: their speech
+    // must end some time, or a blocked program would never speak again.
+    m_acceptedGen = gen;
+    m_watchdog.start(m_beginTimeoutMs);
 }
 
 void SpeechDispatcherEngine::onEnd(quint64 gen)
@@ -319,8 +326,12 @@ void SpeechDispatcherEngine::onEnd(quint64 gen)
 
 void SpeechDispatcherEngine::onNoAnswer()
 {
-    if (!m_speaking || m_begun)
+    if (!m_speaking)
         return;
+    if (m_begun || m_acceptedGen == m_gen) {
+        onEnd(m_gen);
+        return;
+    }
     // The daemon did not take the text: it counts as gone, and the speech as ended.
     m_responsive = false;
     m_worker->clearPending();

@@ -31,8 +31,16 @@ public:
     void setParam(Param param, int value) override;
     int param(Param param) const override;
 
-    // How long the daemon may take to accept a text before it counts as gone.
+    // How long the daemon may take to accept a text before it counts as gone; how long an
+    // accepted text may wait for its start, and a started one for its end (a base and a time
+    // per character), before its speech counts as ended.
     void setAnswerTimeout(int ms) { m_answerTimeoutMs = ms; }
+    void setBeginTimeout(int ms) { m_beginTimeoutMs = ms; }
+    void setEndTimeout(int baseMs, int perCharMs)
+    {
+        m_endTimeoutMs = baseMs;
+        m_endPerCharMs = perCharMs;
+    }
     bool isResponsive() const { return m_responsive; }
     // Texts the daemon has accepted so far.
     int acceptedCount() const { return m_accepted; }
@@ -56,6 +64,11 @@ private:
     bool m_begun = false;
     quint64 m_gen = 0;
     int m_accepted = 0;
+    quint64 m_acceptedGen = 0;
     int m_answerTimeoutMs = 5000;
+    int m_beginTimeoutMs = 10000;
+    int m_endTimeoutMs = 15000;
+    int m_endPerCharMs = 200;
+    int m_textLength = 0;
     QTimer m_watchdog;
 };

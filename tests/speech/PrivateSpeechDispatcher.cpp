@@ -15,7 +15,8 @@ bool writeText(const QString& path, const QString& text)
 }
 }  // namespace
 
-PrivateSpeechDispatcher::PrivateSpeechDispatcher(const QString& folder) : m_folder(folder)
+PrivateSpeechDispatcher::PrivateSpeechDispatcher(const QString& folder, bool brokenSound)
+    : m_folder(folder), m_brokenSound(brokenSound)
 {
     m_hadAddress = qEnvironmentVariableIsSet("SPEECHD_ADDRESS");
     m_oldAddress = qgetenv("SPEECHD_ADDRESS");
@@ -24,8 +25,9 @@ PrivateSpeechDispatcher::PrivateSpeechDispatcher(const QString& folder) : m_fold
 PrivateSpeechDispatcher::~PrivateSpeechDispatcher()
 {
     if (m_process.state() != QProcess::NotRunning) {
+        // A daemon whose sound output failed does not leave on a polite request.
         m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
+        if (!m_process.waitForFinished(2000)) {
             m_process.kill();
             m_process.waitForFinished(5000);
         }
@@ -56,12 +58,14 @@ bool PrivateSpeechDispatcher::start()
     writeText(conf + QStringLiteral("/speechd.conf"),
               QStringLiteral("LogLevel 1\n"
                              "LogDir \"%1\"\n"
-                             "AudioOutputMethod \"alsa\"\n"
-                             "AudioALSADevice \"null\"\n"
+                             "%2"
                              "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
                              "DefaultModule espeak-ng\n"
                              "DefaultLanguage \"en\"\n")
-                  .arg(logs));
+                  .arg(logs, m_brokenSound ? QStringLiteral("AudioOutputMethod \"oss\"\n"
+                                                            "AudioOSSDevice \"/nonexistent/dsp\"\n")
+                                           : QStringLiteral("AudioOutputMethod \"alsa\"\n"
+                                                            "AudioALSADevice \"null\"\n")));
     m_process.setProgram(program);
     m_process.setArguments({QStringLiteral("-s"), QStringLiteral("-t"), QStringLiteral("0"),
                             QStringLiteral("-c"), QStringLiteral("unix_socket"), QStringLiteral("-S"),

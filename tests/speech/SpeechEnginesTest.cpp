@@ -155,6 +155,24 @@ TEST(SpeechDispatcherEngine, ADaemonThatDoesNotAnswerCountsAsAbsent)
     close(listener);
 }
 
+TEST(SpeechDispatcherEngine, ADaemonWithoutSoundStillEndsTheSpeech)
+{
+    // Such a daemon takes every text, reports its start and never its end; a blocked program
+    // would wait forever.
+    TempHome home;
+    PrivateSpeechDispatcher daemon(home.root() + QStringLiteral("/runtime"), true);
+    ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
+    SpeechDispatcherEngine engine;
+    ASSERT_TRUE(engine.start(20000));
+    engine.setBeginTimeout(300);
+    engine.setEndTimeout(300, 0);
+    QSignalSpy ended(&engine, &TtsEngine::audioEnded);
+    engine.speak(QStringLiteral("into the void"));
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 20000));
+    EXPECT_FALSE(engine.isSpeaking());
+    EXPECT_TRUE(engine.isResponsive());
+}
+
 // The whole road: CSpeech chooses SAPI (setting 77 = 3), the engine wrapper hands the text to
 // speech-dispatcher, and the speaking flag follows the daemon's reports.
 TEST(SpeechDispatcherEngine, CSpeechSpeaksThroughTheDaemon)
