@@ -15,17 +15,6 @@ bool isDigit(char16_t c)
     return c >= '0' && c <= '9';
 }
 
-int hexDigit(char16_t c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // "[a-z]" with case ignored also takes the Kelvin sign and the long s, which fold to k and s.
 bool isCaselessLetter(char16_t c)
 {
@@ -137,9 +126,9 @@ QString CCharRef::decodeNumeric(const QString& text, bool hex)
         }
         const qsizetype digits = p;
         unsigned long long value = 0;
-        while (p < n && (hex ? hexDigit(s[p]) >= 0 : isDigit(s[p]))) {
+        while (p < n && (hex ? modUrlEncode::hexDigit(s[p]) >= 0 : isDigit(s[p]))) {
             if (value <= 0xFFFFFFFFull)
-                value = value * (hex ? 16 : 10) + static_cast<unsigned>(hex ? hexDigit(s[p]) : s[p] - '0');
+                value = value * (hex ? 16 : 10) + static_cast<unsigned>(hex ? modUrlEncode::hexDigit(s[p]) : s[p] - '0');
             ++p;
         }
         if (p == digits || p >= n || s[p] != ';')

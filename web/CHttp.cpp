@@ -499,6 +499,11 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
             if (connectTime > 0 || t.gotResponse) {
                 connected = true;
                 t.lastActivity = Clock::now();
+            } else if (m_recvTimeout > 0
+                       && Clock::now() - t.lastActivity
+                              > std::chrono::milliseconds(std::max(m_conTimeout, 0) + m_recvTimeout)) {
+                timedOut = true;  // connected unnoticed and silent ever since
+                break;
             }
         } else {
             const bool sending = verb == Verb::Post && t.uploaded < t.uploadTotal && !t.gotResponse;
@@ -640,6 +645,11 @@ QString CHttp::Get_(const QString& url, const QString& referer, QString& locatio
     Log_AutoTest(QStringLiteral("get_url=") + url);
     if (location_url != url)
         Log_AutoTest(QStringLiteral("dl_url=") + location_url);
+    return Decode_LastBody(size, nkf_option);
+}
+
+QString CHttp::Decode_LastBody(int size, const QString& nkf_option)
+{
     if (m_lastBody.isEmpty())
         return {};
     const QString text = Decode_Body(m_lastBody, size, m_utf8, nkf_option);
@@ -656,9 +666,5 @@ QString CHttp::Post(const QString& url, const QString& referer, QString& nkf_opt
     int size = 0;
     m_lastBody = Post_Binary(url, referer, gzip, size);
     Log_AutoTest(QStringLiteral("post_url=") + url);
-    if (m_lastBody.isEmpty())
-        return {};
-    const QString text = Decode_Body(m_lastBody, size, m_utf8, nkf_option);
-    Dump_DebugHtml(text);
-    return text;
+    return Decode_LastBody(size, nkf_option);
 }

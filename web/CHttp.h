@@ -85,6 +85,7 @@ private:
                        int& size, QString* location_url, int* status);
     bool Open_Internet();
     void Close_Internet();
+    QString Decode_LastBody(int size, const QString& nkf_option);
     void Dump_DebugHtml(const QString& text) const;
     static void Log_AutoTest(const QString& line);
 

@@ -197,6 +197,7 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
 
     // 1. Reset.
     ExitInstance();
+    LoadMarks();
     m_lastReported = -1;
     m_isHtml = is_html;
     m_rawText = NormalizeLineEnds(message);
@@ -435,10 +436,30 @@ QString CMessageData::ReplaceSpans(const QString& subject, const QString& patter
     return out;
 }
 
+void CMessageData::LoadMarks()
+{
+    for (int k = 1; k <= 8; ++k)
+        m_marks[k] = Mark(k);
+    const auto pair = [](const QString& open, const QString& close) {
+        return QStringLiteral("(") + open + QStringLiteral("([^") + open + close + QStringLiteral("]+)){0,1}")
+               + open + QStringLiteral("([^") + close + QStringLiteral("]+)") + close;
+    };
+    m_linkPattern = pair(m_marks[1], m_marks[2]);
+    m_mailPattern = pair(m_marks[3], m_marks[4]);
+    m_attachPattern = m_marks[7] + QStringLiteral("([^") + m_marks[8] + QStringLiteral("]+)") + m_marks[8];
+    m_anchorPattern = m_marks[5] + QStringLiteral("([^") + m_marks[5] + m_marks[6] + QStringLiteral("]*)")
+                      + m_marks[5] + QStringLiteral("([^") + m_marks[5] + m_marks[6] + QStringLiteral("]+)")
+                      + m_marks[6];
+}
+
 void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
 {
-    const QString m1 = Mark(1), m2 = Mark(2), m3 = Mark(3), m4 = Mark(4), m5 = Mark(5),
-                  m6 = Mark(6), m7 = Mark(7), m8 = Mark(8);
+    const QString& m1 = m_marks[1];
+    const QString& m2 = m_marks[2];
+    const QString& m3 = m_marks[3];
+    const QString& m4 = m_marks[4];
+    const QString& m5 = m_marks[5];
+    const QString& m7 = m_marks[7];
     LineRecord& rec = m_lines[i];
 
     // 1. Header.
@@ -480,12 +501,10 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
         type = m_secondLanguage ? 103 : 3;
     }
     // 6. Link, 7. mail address.
-    const auto linkLike = [&](const QString& open, const QString& close, int code) {
+    const auto linkLike = [&](const QString& open, const QString& close, const QString& pattern,
+                              int code) {
         if (!D.contains(open) || !D.contains(close))
             return;
-        const QString pattern = QStringLiteral("(") + open + QStringLiteral("([^") + open + close
-                                + QStringLiteral("]+)){0,1}") + open + QStringLiteral("([^") + close
-                                + QStringLiteral("]+)") + close;
         VbRegExp& re = Re(pattern);
         if (!re.Test(D))
             return;
@@ -496,11 +515,11 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
         type = code + (secondForLinks ? 100 : 0);
         ++m_linkCount;
     };
-    linkLike(m1, m2, 1);
-    linkLike(m3, m4, 2);
+    linkLike(m1, m2, m_linkPattern, 1);
+    linkLike(m3, m4, m_mailPattern, 2);
     // 8. Attachment.
     if (D.contains(m7)) {
-        VbRegExp& re = Re(m7 + QStringLiteral("([^") + m8 + QStringLiteral("]+)") + m8);
+        VbRegExp& re = Re(m_attachPattern);
         if (re.Test(D)) {
             D = re.Replace(D, QStringLiteral("$1"));
             R = re.Replace(R, QStringLiteral("$1"));
@@ -510,8 +529,7 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
     }
     // 9. Anchor.
     if (D.contains(m5)) {
-        VbRegExp& re = Re(m5 + QStringLiteral("([^") + m5 + m6 + QStringLiteral("]*)") + m5
-                          + QStringLiteral("([^") + m5 + m6 + QStringLiteral("]+)") + m6);
+        VbRegExp& re = Re(m_anchorPattern);
         if (re.Test(D)) {
             D = re.Replace(D, QStringLiteral("$1"));
             R = re.Replace(R, QStringLiteral("$2"));

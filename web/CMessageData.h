@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -132,6 +133,7 @@ private:
                        bool ignoreCase = true);
     bool Test(const QString& subject, const QString& pattern, bool ignoreCase = true);
 
+    void LoadMarks();
     void Report(float value);
     void InterpretLine(int i, QString& D, QString& R, int& level);
     QString Mark_QuoteLevel(const QString& text);
@@ -179,4 +181,10 @@ private:
     int m_lastReported = -1;
     QString m_lastChar;  // the character read last by the character cursor
     bool m_secondLanguage = false;
+    // Marker characters 1-8 and the per-line patterns built from them, set by LoadMarks.
+    std::array<QString, 9> m_marks;
+    QString m_linkPattern;
+    QString m_mailPattern;
+    QString m_attachPattern;
+    QString m_anchorPattern;
 };

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <array>
+
 #include <algorithm>
 
 namespace PageTextMarkers {
@@ -32,6 +34,39 @@ QString classEscaped(const QString& chars)
 
 }  // namespace
 
+namespace {
+
+// The built-in escapes and bracket texts, made once.
+const std::array<QString, 9>& escapes()
+{
+    static const std::array<QString, 9> table = [] {
+        std::array<QString, 9> t;
+        for (int k = 1; k <= 8; ++k)
+            t[k] = QString::fromLatin1(kEscapes[k - 1]);
+        return t;
+    }();
+    return table;
+}
+
+const std::array<QString, 9>& brackets()
+{
+    static const std::array<QString, 9> table = [] {
+        std::array<QString, 9> t;
+        for (int k = 1; k <= 8; ++k)
+            t[k] = QString::fromLatin1(kBrackets[k - 1]);
+        return t;
+    }();
+    return table;
+}
+
+QChar markChar(int k)
+{
+    const QString& loaded = GlobalDef::g_MarkChars[k];
+    return loaded.isEmpty() ? QChar(kBuiltInMarks[k - 1]) : loaded.at(0);
+}
+
+}  // namespace
+
 QString Mark(int k)
 {
     if (k < 1 || k > 8)
@@ -42,46 +77,82 @@ QString Mark(int k)
 
 QString Escape(int k)
 {
-    return k >= 1 && k <= 8 ? QString::fromLatin1(kEscapes[k - 1]) : QString();
+    return k >= 1 && k <= 8 ? escapes()[k] : QString();
 }
 
 QString BracketText(int k)
 {
-    return k >= 1 && k <= 8 ? QString::fromLatin1(kBrackets[k - 1]) : QString();
+    return k >= 1 && k <= 8 ? brackets()[k] : QString();
 }
 
 QString EscapeMarkers(const QString& text)
 {
-    QString marks;
+    QChar marks[8];
     for (int k = 1; k <= 8; ++k)
-        marks += Mark(k);
-    bool any = false;
-    for (const QChar c : text) {
-        if (marks.contains(c)) {
-            any = true;
+        marks[k - 1] = markChar(k);
+    const auto markIndex = [&marks](QChar c) {
+        for (int k = 0; k < 8; ++k)
+            if (marks[k] == c)
+                return k + 1;
+        return 0;
+    };
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (markIndex(text.at(i))) {
+            first = i;
             break;
         }
     }
-    if (!any)
+    if (first < 0)
         return text;
-    QString out = text;
-    for (int k = 1; k <= 8; ++k)
-        out.replace(Mark(k), Escape(k));
+    QString out;
+    out.reserve(text.size() + 64);
+    out.append(QStringView(text).left(first));
+    for (qsizetype i = first; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const int k = markIndex(c);
+        if (k)
+            out.append(escapes()[k]);
+        else
+            out.append(c);
+    }
     return out;
 }
 
 void RestoreEscapes(QString& text)
 {
-    if (IsJapaneseInterface()) {
-        if (!text.contains(QLatin1String("_l")) && !text.contains(QLatin1String("_r")))
-            return;
+    // Escapes start with a backslash or "&"; leftover markers matter only outside Japanese.
+    const bool ja = IsJapaneseInterface();
+    QChar marks[8];
+    for (int k = 1; k <= 8; ++k)
+        marks[k - 1] = markChar(k);
+    bool any = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('&')) {
+            any = true;
+            break;
+        }
+        if (!ja) {
+            for (const QChar m : marks)
+                if (m == c)
+                    any = true;
+            if (any)
+                break;
+        }
+    }
+    if (!any)
+        return;
+    if (ja) {
         for (int k = 1; k <= 8; ++k)
-            text.replace(Escape(k), Mark(k));
+            if (text.contains(escapes()[k]))
+                text.replace(escapes()[k], Mark(k));
         return;
     }
     for (int k = 1; k <= 8; ++k) {
-        text.replace(Mark(k), BracketText(k));
-        text.replace(Escape(k), BracketText(k));
+        if (text.contains(marks[k - 1]))
+            text.replace(marks[k - 1], brackets()[k]);
+        if (text.contains(escapes()[k]))
+            text.replace(escapes()[k], brackets()[k]);
     }
 }
 
@@ -146,7 +217,17 @@ bool IsJapaneseInterface()
 
 QString NormalizeLineEnds(const QString& text)
 {
-    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+    // Most texts already break lines with CR LF only.
+    bool clean = true;
+    const qsizetype size = text.size();
+    const QChar* d = text.constData();
+    for (qsizetype i = 0; i < size && clean; ++i) {
+        if (d[i] == QLatin1Char('\r'))
+            clean = i + 1 < size && d[i + 1] == QLatin1Char('\n') && ++i;
+        else if (d[i] == QLatin1Char('\n'))
+            clean = false;
+    }
+    if (clean)
         return text;
     QString out;
     out.reserve(text.size() + text.size() / 16);

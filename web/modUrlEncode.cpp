@@ -16,18 +16,6 @@ void appendHex(QString& out, unsigned value)
     out += QLatin1Char(kDigits[value & 0xF]);
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // Shift_JIS user-defined and IBM-extension characters have no arithmetic EUC-JP form; they go
 // through Unicode to whatever EUC-JP form ICU knows, "?" when none.
 void appendEucByIcu(QString& out, const QByteArray& sjisPair)
@@ -58,6 +46,17 @@ bool isSjisTrail(unsigned char t)
 }
 
 }  // namespace
+
+int hexDigit(char16_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 bool isKept(char16_t c)
 {
@@ -180,8 +179,8 @@ int Decode_URL(const QString& text, QByteArray& bytes)
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('%')) {
-            const int h1 = i + 1 < n ? hexValue(text.at(i + 1)) : -1;
-            const int h2 = i + 2 < n ? hexValue(text.at(i + 2)) : -1;
+            const int h1 = i + 1 < n ? hexDigit(text.at(i + 1).unicode()) : -1;
+            const int h2 = i + 2 < n ? hexDigit(text.at(i + 2).unicode()) : -1;
             if (h1 >= 0 && h2 >= 0) {
                 bytes[written++] = static_cast<char>(h1 * 16 + h2);
                 i += 2;

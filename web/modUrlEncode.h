@@ -23,5 +23,7 @@ int Decode_URL(const QString& text, QByteArray& bytes);
 
 // Whether an encoder writes this character as it is.
 bool isKept(char16_t c);
+// The value of a hexadecimal digit (either case), or -1.
+int hexDigit(char16_t c);
 
 }  // namespace modUrlEncode

@@ -159,6 +159,14 @@ protected:
                 return sink.write(block.data(), block.size());
             });
         });
+        s.Get("/paced", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(200000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+                const std::string block(20000, 'p');
+                return sink.write(block.data(), block.size());
+            });
+        });
         s.Get("/huge-length", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(3000000, 'h'), "text/plain");
         });
@@ -403,12 +411,25 @@ TEST_F(HttpTest, LargeBodiesWithAndWithoutLength)
 
     EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/big-length")), QString(), loc, true, size).size(), 1000000);
     EXPECT_EQ(host.calls, 0);  // no_voice
+    EXPECT_TRUE(speech.spoken.isEmpty());
 
     EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/big-length")), QString(), loc, false, size).size(), 1000000);
     EXPECT_GT(host.calls, 0);
     EXPECT_EQ(host.hides, 1);  // the bar goes away at the end
     EXPECT_EQ(http.Get_Progress(), 0.0F);
     EXPECT_FALSE(http.IsDownloading());
+}
+
+TEST_F(HttpTest, ProgressOfASlowBodyIsSpoken)
+{
+    QString loc;
+    int size = 0;
+    EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/paced")), QString(), loc, false, size).size(), 200000);
+    // The first report is spoken at once, the next ones only after 2.5 s.
+    ASSERT_EQ(speech.spoken.size(), 1);
+    EXPECT_TRUE(speech.spoken.first().startsWith(QStringLiteral("0\t"))) << speech.spoken.first().toStdString();
+    EXPECT_GE(host.calls, 5);
+    EXPECT_EQ(host.hides, 1);
 }
 
 TEST_F(HttpTest, EndlessBodyStopsAtTheLimitAsAFailure)
