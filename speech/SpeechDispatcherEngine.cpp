@@ -159,10 +159,12 @@ bool SpeechDispatcherEngine::start(int timeoutMs)
                             (!variant.isEmpty() && variant != QLatin1String("none")))
                             continue;
                         TtsVoice voice;
-                        voice.name = fields.at(0);
-                        voice.language = fields.value(1);
                         voice.product = fromUtf8(modules[m]);
-                        voice.id = voice.product + QLatin1Char('/') + voice.name;
+                        // The module in the name tells apart voices that two modules share.
+                        voice.name = fields.at(0) + QStringLiteral(" (") + voice.product +
+                                     QLatin1Char(')');
+                        voice.language = fields.value(1);
+                        voice.id = voice.product + QLatin1Char('/') + fields.at(0);
                         voices.append(voice);
                     }
                 }
@@ -200,8 +202,10 @@ bool SpeechDispatcherEngine::selectVoice(int index)
 {
     if (!m_present || index < 0 || index >= m_voices.size())
         return false;
-    const QByteArray module = m_voices.at(index).product.toUtf8();
-    const QByteArray name = m_voices.at(index).name.toUtf8();
+    // The key is "<module>/<voice>"; module names hold no slash.
+    const QString& id = m_voices.at(index).id;
+    const QByteArray module = id.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray name = id.section(QLatin1Char('/'), 1).toUtf8();
     m_worker->post([shared = m_shared, module, name] {
         if (!shared->conn)
             return;

@@ -105,6 +105,9 @@ TEST(SpeechDispatcherEngine, SpeaksThroughAPrivateDaemonAndReturnsToIdle)
     ASSERT_TRUE(engine.start(20000));
     const int english = indexOfLanguage(engine.voices(), QStringLiteral("en"));
     ASSERT_GE(english, 0);
+    EXPECT_TRUE(engine.voices().at(english).name.endsWith(QStringLiteral(" (espeak-ng)")));
+    for (const TtsVoice& voice : engine.voices())
+        EXPECT_FALSE(voice.name.contains(QLatin1Char('+'))) << "variant listed: " << voice.name.toStdString();
     EXPECT_TRUE(engine.selectVoice(english));
     engine.setParam(TtsEngine::Speed, 10);
 
