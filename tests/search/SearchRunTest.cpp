@@ -10,6 +10,9 @@
 #include <httplib.h>
 
 #include <QFile>
+#include <QProcess>
+
+#include "core/TextFile.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -330,6 +333,42 @@ TEST_F(SelfUpdate, DownloadOnlyOverHttp)
                                  .replace(QStringLiteral("[FileInfo]\n"), QStringLiteral("[FileInfo]\nDownload=file:///etc/passwd\n"))));
     EXPECT_FALSE(rig.search.Update_Module());
     EXPECT_TRUE(rig.http.requests.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The headless driver runs a whole search with a fixture module.
+TEST(SearchDriver, RunsAModuleEndToEnd)
+{
+    SearchRig rig;
+    const QString module = rig.home.root() + QStringLiteral("/fl_basic.pr1");
+    QFile out(module);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(TextFile::encodeLines(TextFile::splitLines(rig.web.withPort(searchFixtureText(QStringLiteral("fl_basic.pr1"))))));
+    out.close();
+    const QString home = rig.home.root() + QStringLiteral("/driverhome");
+
+    QProcess driver;
+    driver.start(qEnvironmentVariable("FERLANE_TESTDRIVER"),
+                 {QStringLiteral("search"), QStringLiteral("--home"), home, QStringLiteral("--module"), module,
+                  QStringLiteral("--answer"), QStringLiteral("q=dog"), QStringLiteral("--more"), QStringLiteral("3")});
+    ASSERT_TRUE(driver.waitForFinished(30000));
+    EXPECT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(driver.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 8) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("code\t0"));
+    const QStringList first = lines[1].split(QLatin1Char('\t'));
+    ASSERT_EQ(first.size(), 5);
+    EXPECT_EQ(first[0], QStringLiteral("1"));
+    EXPECT_TRUE(first[1].startsWith(rig.url("/results1.html?q=dog")));
+    EXPECT_EQ(first[2], QStringLiteral("1. First & best"));
+    EXPECT_EQ(first[4], QStringLiteral("Body oneline two"));
+    EXPECT_EQ(lines[4], QStringLiteral("code\t0"));
+    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("5\t")));
+    EXPECT_EQ(lines[7], QStringLiteral("code\t7"));
+    EXPECT_TRUE(QFile::exists(home + QStringLiteral("/autotest.log")));
 }
 
 }  // namespace
