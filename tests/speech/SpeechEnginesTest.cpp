@@ -95,6 +95,37 @@ TEST(EspeakEngine, ControlCharactersOfATextAreNotCommands)
     EXPECT_GT(engine.samplesProduced() - before, 1000);
 }
 
+// The SAPI 4 road: a Japanese interface, the espeak-ng Japanese voice as the primary voice.
+TEST(EspeakEngine, CSpeechSpeaksJapaneseThroughIt)
+{
+    TempHome home;
+    CSettings settings;
+    settings.InitInstance();
+    settings.Set_(77, QStringLiteral("3"));
+    GlobalDef::g_Settings = &settings;
+    EspeakEngine* espeak = nullptr;
+    CTtsSapi::setEngineFactory([&espeak] {
+        std::vector<std::unique_ptr<TtsEngine>> engines;
+        auto engine = std::make_unique<EspeakEngine>(EspeakEngine::Output::Memory);
+        espeak = engine.get();
+        engines.push_back(std::move(engine));
+        return engines;
+    });
+    {
+        CSpeech speech;
+        ASSERT_TRUE(speech.InitInstance(nullptr, true));
+        ASSERT_EQ(speech.Get_VoiceSourceID(), 3);
+        EXPECT_TRUE(speech.Get_Name(1, false).startsWith(QStringLiteral("eSpeak NG ")));
+        speech.Speak(QStringLiteral("こんにちは"), true, 0);
+        EXPECT_TRUE(speech.Speaking(true));
+        ASSERT_TRUE(waitFor([&] { return !speech.Speaking(false); }));
+        EXPECT_FALSE(speech.IsBlockMode());
+        EXPECT_GT(espeak->samplesProduced(), 1000);
+    }
+    CTtsSapi::setEngineFactory({});
+    GlobalDef::g_Settings = nullptr;
+}
+
 TEST(SpeechDispatcherEngine, SpeaksThroughAPrivateDaemonAndReturnsToIdle)
 {
     TempHome home;
