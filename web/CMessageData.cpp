@@ -64,6 +64,22 @@ void yieldNow()
     pump().Pump_IfDue();
 }
 
+// For steps taken many times over small texts: looks at the clock only now and then.
+void yieldSoon()
+{
+    static unsigned calls = 0;
+    if ((++calls & 31) == 0)
+        pump().Pump_IfDue();
+}
+
+bool containsAny(const QString& text, QStringView chars)
+{
+    for (const QChar c : text)
+        if (chars.contains(c))
+            return true;
+    return false;
+}
+
 bool isLinkType(int type)
 {
     return type == 1 || type == 2 || type == 101 || type == 102;
@@ -174,7 +190,7 @@ void CMessageData::Report(float value)
     m_progress = value;
     const int position = static_cast<int>(std::nearbyint(static_cast<double>(value) * 100.0));
     if (position == m_lastReported) {
-        yieldNow();
+        yieldSoon();
         return;
     }
     m_lastReported = position;
@@ -605,7 +621,7 @@ QString CMessageData::Mark_QuoteLevel(const QString& text)
                 close[j - 1] = closeMark + close[j - 1];
                 inRun = false;
             }
-            yieldNow();
+            yieldSoon();
         }
         W = prefix.Replace(W, kCrLf);
         P = W.split(kCrLf);
@@ -1045,7 +1061,7 @@ void CMessageData::ReportConversion(double value, int steps)
     const int position = static_cast<int>(std::nearbyint(value * 100.0));
     if (steps < 0) {
         if (position == m_lastReported) {
-            yieldNow();
+            yieldSoon();
             return;
         }
         m_lastReported = position;
@@ -1055,6 +1071,7 @@ void CMessageData::ReportConversion(double value, int steps)
 
 QString CMessageData::Replace_HtmlTags(const QString& html, const QString& location_url)
 {
+    LoadMarks();
     const double progress = m_progress;
     CHtmlTag2& tag1 = TagScanner();
     CHtmlTag2& tag2 = TagScanner2();
@@ -1185,9 +1202,15 @@ QString CMessageData::Replace_HtmlTags(const QString& html, const QString& locat
 QString CMessageData::ConvertLink(int k, const QString& location_url)
 {
     CHtmlTag2& tag1 = TagScanner();
-    const QString m1 = Mark(1), m2 = Mark(2), m3 = Mark(3), m4 = Mark(4), m5 = Mark(5),
-                  m6 = Mark(6);
-    QString target = CharRef().decode(argOf(tag1, k, QStringLiteral("href")));
+    const QString& m1 = m_marks[1];
+    const QString& m2 = m_marks[2];
+    const QString& m3 = m_marks[3];
+    const QString& m4 = m_marks[4];
+    const QString& m5 = m_marks[5];
+    const QString& m6 = m_marks[6];
+    QString target = argOf(tag1, k, QStringLiteral("href"));
+    if (target.contains(QLatin1Char('&')))
+        target = CharRef().decode(target);
     QString name = argOf(tag1, k, QStringLiteral("name"));
     if (name.isEmpty())
         name = argOf(tag1, k, QStringLiteral("id"));
@@ -1228,14 +1251,17 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
         || target.contains(QLatin1Char('\n')))
         target = ReplaceAll(target, QStringLiteral("[\\t\\r\\n]+"), QString());
 
-    text = ReplaceAll(text, QStringLiteral("(<[^>]+>|[\\t\\r\\n]|&_hl;|&_rr;)"), QString());
+    if (containsAny(text, u"<\t\r\n&"))
+        text = ReplaceAll(text, QStringLiteral("(<[^>]+>|[\\t\\r\\n]|&_hl;|&_rr;)"), QString());
     if (text.isEmpty())
         text = pictures;
     if (text.contains(QLatin1Char('&')))
         text = CharRef().decode(text);
     text = trimSpaces(text);
     const QString e12 = BlankClass();
-    if (Test(text, QStringLiteral("([a-z][") + e12 + QStringLiteral("]+[a-z]|[0-9][") + e12
+    if (!containsAny(text, BlankChars())) {
+        // no blanks: nothing to fold or remove
+    } else if (Test(text, QStringLiteral("([a-z][") + e12 + QStringLiteral("]+[a-z]|[0-9][") + e12
                        + QStringLiteral("]+[0-9])")))
         text = ReplaceAll(text, QStringLiteral("[") + e12 + QStringLiteral("]+"), QStringLiteral(" "));
     else
@@ -1266,36 +1292,41 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
 
 QString CMessageData::FindReplace_Link(const QString& input)
 {
+    if (m_marks[1].isEmpty())
+        LoadMarks();
     QString text = input;
     if (m_isHtml) {
         if (text.contains(QLatin1Char('<'))) {
-            if (text.contains(QLatin1String("<d"), Qt::CaseInsensitive))
+            if (text.contains(QLatin1String("<d")) || text.contains(QLatin1String("<D")))
                 text = ReplaceAll(text, QStringLiteral("(<dd>|<dt>)"), QStringLiteral("\r\n\r\n"));
             text = ReplaceAll(text,
                               QStringLiteral("(<[ \\r\\n\\t]*br([ \\r\\n\\t]+[^>]*){0,}>|<[ \\r\\n\\t]*/[ "
                                              "\\r\\n\\t]*p([ \\r\\n\\t]+[^>]*){0,}>|<[ \\r\\n\\t]*tr([ "
                                              "\\r\\n\\t]+[^>]*){0,}>)"),
                               kCrLf);
-            yieldNow();
+            yieldSoon();
         }
         if (text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('\t')))
             text = ReplaceAll(text, QStringLiteral("(<[^>]+>|\\t)"), QString());
-        yieldNow();
+        yieldSoon();
         if (text.contains(QLatin1Char('&')))
             text = CharRef().decode(text);
-        yieldNow();
+        yieldSoon();
     }
-    const QString m1 = Mark(1), m2 = Mark(2), m3 = Mark(3), m4 = Mark(4);
+    const QString& m1 = m_marks[1];
+    const QString& m2 = m_marks[2];
+    const QString& m3 = m_marks[3];
+    const QString& m4 = m_marks[4];
     if (text.contains(QLatin1String(":/"))) {
         VbRegExp& web = Re(QStringLiteral("((s?https?|ftp):/{2,}[-_.!~*'()a-zA-Z0-9;/?:@&=+$,%#]+)"));
         if (web.Test(text))
             text = web.Replace(text, kRr + m1 + QStringLiteral("$1") + m2 + kRr);
-        if (text.contains(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        if (text.indexOf(QLatin1String("file:"), 0, Qt::CaseInsensitive) >= 0) {
             VbRegExp& file = Re(QStringLiteral("(file:/{2,}[^,;*?\"<>| \\r\\n\\t]+)"));
             if (file.Test(text))
                 text = file.Replace(text, kRr + m1 + QStringLiteral("$1") + m2 + kRr);
         }
-        yieldNow();
+        yieldSoon();
     }
     if (!text.contains(QLatin1Char('@')))
         return text;
@@ -1336,7 +1367,7 @@ QString CMessageData::FindReplace_Link(const QString& input)
         const qsizetype end = m.FirstIndex + m.Length;
         const qsizetype next = i + 1 < mails.size() ? mails[i + 1].FirstIndex : text.size();
         appendTracked(QStringView(text).mid(end, next - end));
-        yieldNow();
+        yieldSoon();
     }
     return result;
 }
