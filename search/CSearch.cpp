@@ -16,6 +16,7 @@
 #include "search/SubMatchTemplate.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -23,10 +24,14 @@ namespace {
 
 const QString kApp = QStringLiteral("ferlane");
 
+// Lets keys and speech through, at most about every 20 ms so long pages stay fast.
 void pumpEvents()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    static QElapsedTimer since;
+    if (!QCoreApplication::instance() || (since.isValid() && since.elapsed() < 20))
+        return;
+    QCoreApplication::processEvents();
+    since.start();
 }
 
 QString setting(int idx)
@@ -116,6 +121,7 @@ bool CSearch::InitInstance(SearchHttp* http, VbRegExp* reg, SearchCharRef* chref
     m_chref = chref;
     m_hform = hform;
     m_fparam = fparam;
+    m_patterns.clear();
     if (m_reg) {
         m_reg->setGlobal(true);
         m_reg->setIgnoreCase(true);
@@ -176,18 +182,28 @@ bool CSearch::HasContinue() const
 
 // ---- regular-expression helpers (the shared object: IgnoreCase and Global on) ----
 
+VbRegExp& CSearch::rx(const QString& pattern)
+{
+    auto it = m_patterns.find(pattern);
+    if (it == m_patterns.end()) {
+        if (m_patterns.size() > 256)
+            m_patterns.clear();
+        it = m_patterns.insert(pattern, std::make_shared<VbRegExp>(pattern, true, true));
+    }
+    return **it;
+}
+
 QString CSearch::replaceAll(const QString& text, const QString& pattern, const QString& replacement)
 {
-    m_reg->setPattern(pattern);
-    return m_reg->Replace(text, replacement);
+    return rx(pattern).Replace(text, replacement);
 }
 
 bool CSearch::firstMatch(const QString& pattern, const QString& text, QStringList& subMatches)
 {
-    m_reg->setPattern(pattern);
-    m_reg->setGlobal(false);
-    const QList<VbMatch> matches = m_reg->Execute(text);
-    m_reg->setGlobal(true);
+    VbRegExp& re = rx(pattern);
+    re.setGlobal(false);
+    const QList<VbMatch> matches = re.Execute(text);
+    re.setGlobal(true);
     if (matches.isEmpty())
         return false;
     subMatches = matches.first().SubMatches;
@@ -708,6 +724,8 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
         }
     }
 
+    // One reading of the clock per page: every hit of the page is found in the same moment.
+    m_pageTime = GlobalDef::Get_NowString();
     int added = 0;
     for (qsizetype i = 0; i < chunks.size(); ++i) {
         if (Add_Result(chunks[i], addresses[i], titleTemplate)) {
@@ -718,6 +736,7 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
         }
         pumpEvents();
     }
+    m_pageTime.clear();
     autoTest(QStringLiteral("result num=%1/%2").arg(added).arg(chunks.size()));
     return added > 0;
 }
@@ -759,7 +778,7 @@ bool CSearch::Add_Result(const QString& chunk, const QString& url, const QString
         record.Body = replaceAll(record.Body, m_param->Get_B1From(i), m_param->Get_B1To(i));
     Extract_Body(record.Body);
     record.URL = url;
-    record.Date = GlobalDef::Get_NowString();
+    record.Date = m_pageTime.isEmpty() ? GlobalDef::Get_NowString() : m_pageTime;
     record.Title.replace(QStringLiteral("%N%"), QString::number(m_results.size() + 1));
     m_results.append(record);
     return true;

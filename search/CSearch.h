@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -112,6 +113,8 @@ private:
     void speakProgress(int position, int chunks, const QString& digits, bool is_all, bool perLink);
 
     QString cutParts(const QString& text, int kind) const;
+    // The module's patterns, compiled once per module (IgnoreCase and Global on).
+    VbRegExp& rx(const QString& pattern);
     QString replaceAll(const QString& text, const QString& pattern, const QString& replacement);
     bool firstMatch(const QString& pattern, const QString& text, QStringList& subMatches);
     QString redacted(const QString& url) const;
@@ -133,8 +136,10 @@ private:
     int m_jumpCount = 0;
     QList<QPair<QString, QString>> m_symbols;
     QStringList m_secretNames;
+    QHash<QString, std::shared_ptr<VbRegExp>> m_patterns;
 
     QString m_pageText;
+    QString m_pageTime;
     QString m_lastFinal;
     QString m_judgeMessage;
 };
