@@ -13,6 +13,7 @@
 #include "search/CHtmlFormAnalizer.h"
 #include "search/CSearchSession.h"
 #include "search/SearchServices.h"
+#include "search/SecretQuery.h"
 #include "search/SubMatchTemplate.h"
 
 #include <QCoreApplication>
@@ -212,18 +213,7 @@ bool CSearch::firstMatch(const QString& pattern, const QString& text, QStringLis
 
 QString CSearch::redacted(const QString& url) const
 {
-    if (m_secretNames.isEmpty())
-        return url;
-    const qsizetype q = url.indexOf(QLatin1Char('?'));
-    if (q < 0)
-        return url;
-    QStringList parts = url.mid(q + 1).split(QLatin1Char('&'));
-    for (QString& part : parts) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0 && m_secretNames.contains(part.left(eq)))
-            part = part.left(eq + 1) + QStringLiteral("***");
-    }
-    return url.left(q + 1) + parts.join(QLatin1Char('&'));
+    return redactQuery(url, m_secretNames);
 }
 
 // ---- the run ----

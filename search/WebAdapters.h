@@ -13,9 +13,11 @@ public:
     QString Get_(const QString& url, const QString& referer, QString& location_url, QString& nkf_option,
                  bool no_voice, bool allow_file) override;
     QString Post(const QString& url, const QString& referer, QString& nkf_option, bool gzip) override;
+    void Set_SecretFields(const QStringList& names) override { m_secrets = names; }
 
 private:
     CHttp& m_http;
+    QStringList m_secrets;
 };
 
 class CCharRefSearchAdapter final : public SearchCharRef {

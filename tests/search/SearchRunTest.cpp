@@ -71,10 +71,16 @@ TEST(SearchRun, BasicSearchSubmitsTheFormAndCutsHits)
 TEST(SearchRun, PasswordValuesNeverReachTheStepLog)
 {
     SearchRig rig;
-    ASSERT_TRUE(rig.load(QStringLiteral("fl_basic.pr1")));
+    ASSERT_TRUE(rig.loadText(searchFixtureText(QStringLiteral("fl_basic.pr1")).replace(
+        QStringLiteral("Text=Keyword,q,\n"), QStringLiteral("Text=Keyword,q,\nText=Password,pw,\n"))));
     rig.dialog.setAnswer(QStringLiteral("q"), QStringLiteral("x"));
+    rig.dialog.setAnswer(QStringLiteral("pw"), QStringLiteral("hunter2"));
     ASSERT_EQ(rig.run(), SearchOk);
     EXPECT_EQ(rig.http.secretFields, QStringList{QStringLiteral("pw")});
+    EXPECT_TRUE(rig.http.requests.last().url.contains(QStringLiteral("pw=hunter2")));
+    const QString log = rig.autotest().join(QLatin1Char('\n'));
+    EXPECT_FALSE(log.contains(QStringLiteral("hunter2"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("pw=***"))) << log.toStdString();
 }
 
 TEST(SearchRun, ShiftJisAndEucPagesGiveJapaneseTitles)
