@@ -66,3 +66,12 @@ TEST(FixtureServer, ServesHandlersAndFilesOnLoopbackOnly)
     web.stop();
     EXPECT_FALSE(client.Get("/echo"));
 }
+
+TEST(FixtureServer, StopsEvenRightAfterItStarted)
+{
+    for (int i = 0; i < 20; ++i) {
+        FixtureWebServer web;
+        ASSERT_TRUE(web.start());
+        web.stop();
+    }
+}

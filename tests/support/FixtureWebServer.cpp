@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 FixtureWebServer::FixtureWebServer() : m_server(std::make_unique<httplib::Server>()) {}
 
 FixtureWebServer::~FixtureWebServer()
@@ -25,7 +27,11 @@ bool FixtureWebServer::start()
     if (m_port <= 0)
         return false;
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    return true;
+    // stop() is a no-op until the server counts as running, so wait for that: otherwise a
+    // stop right after start would be lost and the join would never return.
+    for (int i = 0; i < 5000 && !m_server->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return m_server->is_running();
 }
 
 void FixtureWebServer::stop()
