@@ -466,6 +466,11 @@ void CMessageData::LoadMarks()
     m_anchorPattern = m_marks[5] + QStringLiteral("([^") + m_marks[5] + m_marks[6] + QStringLiteral("]*)")
                       + m_marks[5] + QStringLiteral("([^") + m_marks[5] + m_marks[6] + QStringLiteral("]+)")
                       + m_marks[6];
+    m_blankChars = BlankChars();
+    const QString e12 = BlankClass();
+    m_linkBlankTest = QStringLiteral("([a-z][") + e12 + QStringLiteral("]+[a-z]|[0-9][") + e12 + QStringLiteral("]+[0-9])");
+    m_blankRun = QStringLiteral("[") + e12 + QStringLiteral("]+");
+    m_blankOne = QStringLiteral("([") + e12 + QStringLiteral("])");
 }
 
 void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
@@ -1184,12 +1189,15 @@ QString CMessageData::Replace_HtmlTags(const QString& html, const QString& locat
         }
         QStringList area;
         tag1.Get_NoTagArea(area);
+        while (area.size() < n + 1)
+            area.append(QString());
+        const QStringList gaps = FindReplace_Links(area);
         QString out;
         out.reserve(text.size());
-        out += FindReplace_Link(area.value(0));
+        out += gaps.at(0);
         for (int k = 1; k <= n; ++k) {
             out += repl[k];
-            out += FindReplace_Link(area.value(k));
+            out += gaps.at(k);
         }
         text = out;
     }
@@ -1258,14 +1266,13 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
     if (text.contains(QLatin1Char('&')))
         text = CharRef().decode(text);
     text = trimSpaces(text);
-    const QString e12 = BlankClass();
-    if (!containsAny(text, BlankChars())) {
+    if (!containsAny(text, m_blankChars)) {
         // no blanks: nothing to fold or remove
-    } else if (Test(text, QStringLiteral("([a-z][") + e12 + QStringLiteral("]+[a-z]|[0-9][") + e12
-                       + QStringLiteral("]+[0-9])")))
-        text = ReplaceAll(text, QStringLiteral("[") + e12 + QStringLiteral("]+"), QStringLiteral(" "));
-    else
-        text = ReplaceAll(text, QStringLiteral("([") + e12 + QStringLiteral("])"), QString());
+    } else if (Test(text, m_linkBlankTest)) {
+        text = ReplaceAll(text, m_blankRun, QStringLiteral(" "));
+    } else {
+        text = ReplaceAll(text, m_blankOne, QString());
+    }
 
     QString out;
     if (!target.isEmpty()) {
@@ -1287,6 +1294,48 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
     } else {
         out = text;
     }
+    return out;
+}
+
+QStringList CMessageData::FindReplace_Links(const QStringList& texts)
+{
+    // The texts between the links are joined with a separator that none of the patterns can
+    // match across: no tag, reference, address or mail pattern takes a "|" between two control
+    // characters. A text with a "<" that no ">" follows in it could open a tag across the
+    // separator, so it goes alone; so does everything when the separator comes out wrong.
+    const QString sep = QStringLiteral("\x01|\x02");
+    QStringList out;
+    out.reserve(texts.size());
+    QStringList batch;
+    const auto flush = [&]() {
+        if (batch.isEmpty())
+            return;
+        bool done = false;
+        if (batch.size() > 1) {
+            const QString joined = batch.join(sep);
+            if (joined.count(sep) == batch.size() - 1) {
+                const QStringList parts = FindReplace_Link(joined).split(sep);
+                if (parts.size() == batch.size()) {
+                    out += parts;
+                    done = true;
+                }
+            }
+        }
+        if (!done)
+            for (const QString& t : batch)
+                out.append(FindReplace_Link(t));
+        batch.clear();
+    };
+    for (const QString& t : texts) {
+        const qsizetype lt = t.lastIndexOf(QLatin1Char('<'));
+        if (lt >= 0 && t.indexOf(QLatin1Char('>'), lt) < 0) {
+            flush();
+            out.append(FindReplace_Link(t));
+        } else {
+            batch.append(t);
+        }
+    }
+    flush();
     return out;
 }
 

@@ -79,6 +79,8 @@ public:
     // HTML to marked text, and the marking of addresses written as plain text.
     QString Replace_HtmlTags(const QString& html, const QString& location_url);
     QString FindReplace_Link(const QString& text);
+    // FindReplace_Link of each text, in one pass over all of them where that gives the same.
+    QStringList FindReplace_Links(const QStringList& texts);
 
     // ---- lines -----------------------------------------------------------------------
     void ExitInstance();
@@ -187,4 +189,8 @@ private:
     QString m_mailPattern;
     QString m_attachPattern;
     QString m_anchorPattern;
+    QString m_blankChars;
+    QString m_linkBlankTest;
+    QString m_blankRun;
+    QString m_blankOne;
 };
