@@ -152,7 +152,6 @@ void ScriptedInputDialog::Initialize(CSearch& search, int input_idx, bool foward
             response = declaresLists ? DlgFail : DlgPass;
     }
     if (response != DlgFail) {
-        const int form = param.Get_InputFormIdx(input_idx);
         const QString submit = param.Get_SubmitTag(input_idx);
         if (!submit.isEmpty())
             session.Add_Option(submit, session.Get_CtrlValue(HtmlSubmit, 0, submit), QString());
@@ -161,7 +160,6 @@ void ScriptedInputDialog::Initialize(CSearch& search, int input_idx, bool foward
             if (!tag.isEmpty())
                 session.Add_Option(tag, session.Get_CtrlValue(HtmlHidden, i, tag), QString());
         }
-        (void)form;
     }
     if (response != DlgOk)
         search.Set_Dlg_Response(response);

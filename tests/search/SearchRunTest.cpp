@@ -378,3 +378,55 @@ TEST(SearchDriver, RunsAModuleEndToEnd)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SearchRun, PostPageRecordsTheAddressOfTheLastGet)
+{
+    SearchRig rig;
+    rig.web.server().Post("/post", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<form action=\"/results1.html\"></form>", "text/html");
+    });
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "URL=http://127.0.0.1:@PORT@/form.html", "Text=Word,q,",
+                                         "Submit=1,post", "[Input]", "Text=Other,o,", "Submit=1,get", "[Result]",
+                                         "Hit=<ul class=\"hits\">"})));
+    rig.dialog.setAnswer(QStringLiteral("q"), QStringLiteral("x"));
+    rig.run();
+    ASSERT_GE(rig.http.requests.size(), 2);
+    EXPECT_EQ(rig.http.requests[1].method, QStringLiteral("POST"));
+    // The POST reports no final address: the page keeps the address of the GET before it.
+    EXPECT_EQ(rig.search.m_session->pageAddress(), rig.url("/form.html"));
+}
+
+TEST(SearchRun, ModuleWrittenFileAddressIsRead)
+{
+    SearchRig rig;
+    rig.home.writeFile(QStringLiteral("local.html"), "<ul class=\"hits\"><li>Local hit</ul>");
+    const QString file = QStringLiteral("file://") + rig.home.path(QStringLiteral("local.html"));
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]", "URL=" + file,
+                                         "Hit=<ul class=\"hits\">", "Delimiter=<li>"})));
+    EXPECT_EQ(rig.run(), SearchOk);
+    EXPECT_TRUE(rig.http.requests.first().allowFile);
+}
+
+TEST(SearchRun, ContinueRetriesTheSameAddress)
+{
+    SearchRig rig;
+    std::atomic<int> calls{0};
+    rig.web.server().Get("/flaky", [&](const httplib::Request&, httplib::Response& res) {
+        ++calls;
+        res.set_content(calls == 1 ? "<p>busy</p>" : "<ul class=\"hits\"><li><a href=\"/x\">Later</a><p>b</p></ul>", "text/html");
+    });
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                         "URL=http://127.0.0.1:@PORT@/results1.html", "Hit=<ul class=\"hits\">",
+                                         "Delimiter=<li>", "Retry=1", "[Continue]", "RegExp=<a class=\"next\" href=\"[^\"]*\">",
+                                         "URL=http://127.0.0.1:@PORT@/flaky", "[Title]", "RegExp=<a href=\"[^\"]*\">([^<]*)</a>",
+                                         "Title=$1"})));
+    ASSERT_EQ(rig.run(), SearchOk);
+    EXPECT_EQ(rig.search.Execute_Continue(false), SearchOk);
+    EXPECT_EQ(calls.load(), 2);
+    EXPECT_EQ(rig.search.Get_Title(rig.search.Get_ResultNum()), QStringLiteral("Later"));
+    EXPECT_TRUE(rig.autotest().contains(QStringLiteral("continue=False")));
+}
+
+}  // namespace

@@ -150,3 +150,29 @@ TEST_F(SitesTest, ListNamesAreUsedAsOneFileNameOnly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SitesTest, RescanKeepsPlaceKeyAndSwitchAndDropsRecordsWithoutFiles)
+{
+    putModule(QStringLiteral("param/fl_a.pr1"), QStringLiteral("A"));
+    putModule(QStringLiteral("param/fl_b.pr1"), QStringLiteral("B"));
+    sites.InitInstance(&rig.http, true);
+    ASSERT_EQ(sites.Get_Num(), 2);
+    const int b = sites.Get_ModuleFileName(1) == QLatin1String("fl_b.pr1") ? 1 : 2;
+    sites.Regist_FunctionKey(b, 7);
+    sites.Set_CommentOnOff(b);
+    // A new version of B, and A gone.
+    putModule(QStringLiteral("fl_b.pr1"), QStringLiteral("B2"));
+    QFile::remove(rig.home.path(QStringLiteral("param/fl_a.pr1")));
+    CSearchSites rescanned;
+    rescanned.Set_Services(&rig.tagAdapter, &rig.chrefAdapter, &rig.host, &rig.dialog);
+    rescanned.InitInstance(&rig.http, true);
+    ASSERT_EQ(rescanned.Get_Num(), 1);
+    EXPECT_EQ(rescanned.Get_ModuleName(1), QStringLiteral("B2"));
+    EXPECT_EQ(rescanned.Get_FunctionSiteIdx(7), 1);
+    // The switch was kept OFF, so this turns it ON.
+    EXPECT_TRUE(rescanned.Set_CommentOnOff(1));
+}
+
+}  // namespace
