@@ -1,6 +1,7 @@
 #include "search/CSearchSession.h"
 
 #include "core/Cp932.h"
+#include "core/GlobalDef.h"
 #include "core/VbRegExp.h"
 #include "modules/CModuleParam.h"
 #include "modules/InputPage.h"
@@ -48,6 +49,13 @@ bool isNumeric(const QString& text, double* value = nullptr)
 QString CSearchSession::defaultOptionSection(const QString& module_file, int page)
 {
     return QStringLiteral("DefaultOption\\") + module_file + QLatin1Char('\\') + QString::number(page);
+}
+
+QString CSearchSession::historyName(const QString& module_file, int page, const QString& field)
+{
+    QString name = module_file + QLatin1Char('.') + QString::number(page) + QLatin1Char('.') + field;
+    GlobalDef::Make_SafeFileName(name);
+    return name;
 }
 
 void CSearchSession::InitInstance(CModuleParam* param, CHtmlFormAnalizer* hform)

@@ -69,8 +69,12 @@ public:
     QString actionAddress() const { return m_actionUrl; }
     int continuationCount() const { return m_continueCount; }
 
-    // The settings-store section of the remembered choices of a module's input page.
+    // The settings-store section of the remembered choices of a module's input page. Field
+    // names go in as keys only, which the store keeps apart from the section.
     static QString defaultOptionSection(const QString& module_file, int page);
+    // The input-history name of a text field: module file, page and field name joined by ".",
+    // made one safe file name so a field name cannot lead out of the history folder.
+    static QString historyName(const QString& module_file, int page, const QString& field);
 
 private:
     bool Increment_Option(const QString& name, QString& value);

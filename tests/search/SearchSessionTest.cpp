@@ -172,6 +172,11 @@ TEST_F(SessionTest, FieldNamesNeverLeaveTheirSettingsSection)
     platform::settingsStore().saveSetting(QStringLiteral("ferlane"), section, hostile, QStringLiteral("B"));
     EXPECT_TRUE(platform::settingsStore().getAllSettings(QStringLiteral("ferlane"), QStringLiteral("Other")).isEmpty());
     EXPECT_EQ(platform::settingsStore().getSetting(QStringLiteral("ferlane"), section, hostile), QStringLiteral("B"));
+    // The remembered choice is found under the hostile name, in its own section.
+    EXPECT_EQ(session.Get_CtrlValue(3, 1, hostile), QStringLiteral("2"));
+    const QString history = CSearchSession::historyName(QStringLiteral("fl_s.pr1"), 1, QStringLiteral("../../x/y"));
+    EXPECT_FALSE(history.contains(QLatin1Char('/')));
+    EXPECT_TRUE(history.startsWith(QStringLiteral("fl_s.pr1.1.")));
 }
 
 TEST_F(SessionTest, RegSelectListsFromThePage)
