@@ -72,6 +72,17 @@ void yieldSoon()
         pump().Pump_IfDue();
 }
 
+// The text without leading and trailing characters of the set.
+QString trimSet(const QString& text, QStringView chars)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && chars.contains(text.at(b)))
+        ++b;
+    while (e > b && chars.contains(text.at(e - 1)))
+        --e;
+    return b == 0 && e == text.size() ? text : text.mid(b, e - b);
+}
+
 bool containsAny(const QString& text, QStringView chars)
 {
     for (const QChar c : text)
@@ -234,13 +245,9 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
         Report(0.26f);
         T = Remove_TitleLine(T);
         yieldNow();
-        m_rawText = ReplaceAll(T, QStringLiteral("(&_rr;|&_hl;|[") + allMarks + QStringLiteral("])"),
-                               QString());
+        m_rawText = WithoutMarkup(T);
         yieldNow();
-        T = ReplaceAll(T,
-                       QStringLiteral("([") + e12 + QStringLiteral("\\t\\r\\n]*&_hl;&_rr;[") + e12
-                           + QStringLiteral("\\t\\r\\n]*){1,}"),
-                       kCrLf + kCrLf + QStringLiteral("&_hl;&_rr;"));
+        T = JoinHeadlineRuns(T);
         yieldNow();
         if (T.contains(m5 + m5))
             T = ReplaceAll(T,
@@ -256,10 +263,9 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
     }
 
     // 5. Trim and language.
-    const QString trimPattern = QStringLiteral("(^[") + e12 + QStringLiteral("\\t\\r\\n]+|[") + e12
-                                + QStringLiteral("\\t\\r\\n]+$)");
-    m_title = ReplaceAll(m_title, trimPattern, QString());
-    T = ReplaceAll(T, trimPattern, QString());
+    const QString blanks = BlankChars() + QStringLiteral("\t\r\n");
+    m_title = trimSet(m_title, blanks);
+    T = trimSet(T, blanks);
     Report(0.265f);
     IsEnglish(T);
     Report(0.267f);
@@ -568,22 +574,116 @@ bool CMessageData::IsEnglish(const QString& text)
     if (text.isEmpty())
         return m_english;
     m_english = false;
-    const QString m1 = Mark(1), m2 = Mark(2), m3 = Mark(3), m4 = Mark(4), m5 = Mark(5),
-                  m6 = Mark(6);
-    const QString left =
-        ReplaceAll(text,
-                   QStringLiteral("([") + m1 + m3 + m5 + QStringLiteral("][^") + m1 + m2 + m3 + m4
-                       + m5 + m6 + QStringLiteral("]+[") + m2 + m4 + m6 + QStringLiteral("]|[") + m1
-                       + m2 + m3 + m4 + QStringLiteral(" \\r\\n\\t]|&_rr;|&_hl;)"),
-                   QString());
-    const qsizetype n = left.size();
-    if (n < 20)
+    const QChar m1 = Mark(1).at(0), m2 = Mark(2).at(0), m3 = Mark(3).at(0), m4 = Mark(4).at(0),
+                m5 = Mark(5).at(0), m6 = Mark(6).at(0);
+    const auto isMark = [&](QChar c) {
+        return c == m1 || c == m2 || c == m3 || c == m4 || c == m5 || c == m6;
+    };
+    // What is left without marked spans, loose markers 1-4, blanks, line breaks, tabs and the
+    // two tokens (the same as removing every match of the pattern, leftmost first).
+    QString left;
+    left.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text.at(i);
+        if (c == m1 || c == m3 || c == m5) {
+            qsizetype j = i + 1;
+            while (j < n && !isMark(text.at(j)))
+                ++j;
+            if (j > i + 1 && j < n && (text.at(j) == m2 || text.at(j) == m4 || text.at(j) == m6)) {
+                i = j + 1;
+                continue;
+            }
+        }
+        if (c == m1 || c == m2 || c == m3 || c == m4 || c == QLatin1Char(' ') || c == QLatin1Char('\r')
+            || c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('&')
+            && (QStringView(text).mid(i, 5) == kRr || QStringView(text).mid(i, 5) == kHl)) {
+            i += 5;
+            continue;
+        }
+        left.append(c);
+        ++i;
+    }
+    const qsizetype count = left.size();
+    if (count < 20)
         return false;
     const qsizetype b = Cp932::byteLength(left);
-    const float share = 1.0f - static_cast<float>(b - n) / static_cast<float>(n);
+    const float share = 1.0f - static_cast<float>(b - count) / static_cast<float>(count);
     if (share >= 0.95f)
         m_english = true;
     return m_english;
+}
+
+QString CMessageData::WithoutMarkup(const QString& text) const
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text.at(i);
+        qsizetype skip = 0;
+        if (c == QLatin1Char('&')
+            && (QStringView(text).mid(i, 5) == kRr || QStringView(text).mid(i, 5) == kHl))
+            skip = 5;
+        else
+            for (int k = 1; k <= 6 && !skip; ++k)
+                if (c == m_marks[k].at(0))
+                    skip = 1;
+        if (skip) {
+            out.append(QStringView(text).mid(from, i - from));
+            i += skip;
+            from = i;
+        } else {
+            ++i;
+        }
+    }
+    out.append(QStringView(text).mid(from));
+    return out;
+}
+
+QString CMessageData::JoinHeadlineRuns(const QString& text) const
+{
+    // A run of headline tokens with only blanks around and between them becomes one
+    // paragraph start with one headline token.
+    const QString token = QStringLiteral("&_hl;&_rr;");
+    const QString blanks = BlankChars() + QStringLiteral("\t\r\n");
+    const auto isBlank = [&blanks](QChar c) { return blanks.contains(c); };
+    const QString replacement = kCrLf + kCrLf + token;
+    QString out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    for (;;) {
+        const qsizetype t = text.indexOf(token, i);
+        if (t < 0)
+            break;
+        qsizetype l = t;
+        while (l > i && isBlank(text.at(l - 1)))
+            --l;
+        qsizetype r = t + token.size();
+        for (;;) {
+            qsizetype j = r;
+            while (j < n && isBlank(text.at(j)))
+                ++j;
+            if (QStringView(text).mid(j, token.size()) == token) {
+                r = j + token.size();
+                continue;
+            }
+            r = j;
+            break;
+        }
+        out.append(QStringView(text).mid(i, l - i));
+        out.append(replacement);
+        i = r;
+    }
+    if (i == 0)
+        return text;
+    out.append(QStringView(text).mid(i));
+    return out;
 }
 
 QString CMessageData::Mark_QuoteLevel(const QString& text)
@@ -1093,7 +1193,7 @@ QString CMessageData::Replace_HtmlTags(const QString& html, const QString& locat
     text = RemoveComments(text);
     ReportConversion(progress + 0.06);
     // 4. Option texts.
-    if (text.contains(QLatin1String("<option"), Qt::CaseInsensitive))
+    if (Test(text, QStringLiteral("<option")))
         text = ReplaceAll(text, QStringLiteral("<option[^>]+>[^<]*"), QString());
     // 5. Image-map areas become links.
     const QString s53 = Setting(53);
@@ -1172,7 +1272,7 @@ QString CMessageData::Replace_HtmlTags(const QString& html, const QString& locat
         }
     }
     // 10. Other elements with an id get an anchor right after their tag.
-    if (text.contains(QLatin1String(" id="), Qt::CaseInsensitive))
+    if (Test(text, QStringLiteral(" id=")))
         text = ReplaceAll(text,
                           QStringLiteral("(<[^a][a-z]*( [^ <>]+)* id=[\"']?([^\"' <>]+)[\"']?( [^ >]+)* */?>)"),
                           QStringLiteral("$1<a id=\"$3\"></a>"));
@@ -1189,15 +1289,12 @@ QString CMessageData::Replace_HtmlTags(const QString& html, const QString& locat
         }
         QStringList area;
         tag1.Get_NoTagArea(area);
-        while (area.size() < n + 1)
-            area.append(QString());
-        const QStringList gaps = FindReplace_Links(area);
         QString out;
         out.reserve(text.size());
-        out += gaps.at(0);
+        out += FindReplace_Link(area.value(0));
         for (int k = 1; k <= n; ++k) {
             out += repl[k];
-            out += gaps.at(k);
+            out += FindReplace_Link(area.value(k));
         }
         text = out;
     }
@@ -1294,48 +1391,6 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
     } else {
         out = text;
     }
-    return out;
-}
-
-QStringList CMessageData::FindReplace_Links(const QStringList& texts)
-{
-    // The texts between the links are joined with a separator that none of the patterns can
-    // match across: no tag, reference, address or mail pattern takes a "|" between two control
-    // characters. A text with a "<" that no ">" follows in it could open a tag across the
-    // separator, so it goes alone; so does everything when the separator comes out wrong.
-    const QString sep = QStringLiteral("\x01|\x02");
-    QStringList out;
-    out.reserve(texts.size());
-    QStringList batch;
-    const auto flush = [&]() {
-        if (batch.isEmpty())
-            return;
-        bool done = false;
-        if (batch.size() > 1) {
-            const QString joined = batch.join(sep);
-            if (joined.count(sep) == batch.size() - 1) {
-                const QStringList parts = FindReplace_Link(joined).split(sep);
-                if (parts.size() == batch.size()) {
-                    out += parts;
-                    done = true;
-                }
-            }
-        }
-        if (!done)
-            for (const QString& t : batch)
-                out.append(FindReplace_Link(t));
-        batch.clear();
-    };
-    for (const QString& t : texts) {
-        const qsizetype lt = t.lastIndexOf(QLatin1Char('<'));
-        if (lt >= 0 && t.indexOf(QLatin1Char('>'), lt) < 0) {
-            flush();
-            out.append(FindReplace_Link(t));
-        } else {
-            batch.append(t);
-        }
-    }
-    flush();
     return out;
 }
 

@@ -79,8 +79,6 @@ public:
     // HTML to marked text, and the marking of addresses written as plain text.
     QString Replace_HtmlTags(const QString& html, const QString& location_url);
     QString FindReplace_Link(const QString& text);
-    // FindReplace_Link of each text, in one pass over all of them where that gives the same.
-    QStringList FindReplace_Links(const QStringList& texts);
 
     // ---- lines -----------------------------------------------------------------------
     void ExitInstance();
@@ -139,6 +137,8 @@ private:
     void Report(float value);
     void InterpretLine(int i, QString& D, QString& R, int& level);
     QString Mark_QuoteLevel(const QString& text);
+    QString WithoutMarkup(const QString& text) const;
+    QString JoinHeadlineRuns(const QString& text) const;
     QString Remove_TitleLine(const QString& text);
     int Get_ByteLength(const QString& text) const;
     bool IsBlank(int idx) const;
