@@ -1,6 +1,7 @@
 // Whole search runs against the fixture server.
 #include "SearchTestSupport.h"
 
+#include "core/CSettings.h"
 #include "core/GlobalDef.h"
 #include "modules/CModuleParam.h"
 #include "platform/AtomicFile.h"
@@ -247,11 +248,43 @@ TEST(SearchRun, PageAddressesOnlyOverHttp)
 
 TEST(SearchRun, SoundsFollowSetting63)
 {
+    struct Case {
+        const char* value;
+        bool chimes;
+        bool end;
+    } cases[] = {{"3", true, true}, {"2", true, false}, {"1", false, true}, {"0", false, false}, {"", false, false}};
+    for (const Case& c : cases) {
+        SearchRig rig;
+        CSettings settings;
+        settings.InitInstance();
+        settings.Set_(63, QString::fromLatin1(c.value));
+        GlobalDef::g_Settings = &settings;
+        ASSERT_TRUE(rig.load(QStringLiteral("fl_basic.pr1")));
+        rig.run();
+        GlobalDef::g_Settings = nullptr;
+        EXPECT_EQ(rig.host.events.contains(QStringLiteral("sound chimes.wav")), c.chimes) << c.value;
+        EXPECT_EQ(rig.host.events.contains(QStringLiteral("sound ir_end.wav")), c.end) << c.value;
+        if (c.chimes) {
+            EXPECT_EQ(rig.host.events.first(), QStringLiteral("sound chimes.wav"));
+        }
+    }
+}
+
+TEST(SearchRun, BackFromResultsPassesBackOverAPageWithNothingToAsk)
+{
     SearchRig rig;
-    ASSERT_TRUE(rig.load(QStringLiteral("fl_basic.pr1")));
-    rig.run();
-    EXPECT_FALSE(rig.host.events.contains(QStringLiteral("sound chimes.wav")));
-    EXPECT_FALSE(rig.host.events.contains(QStringLiteral("sound ir_end.wav")));
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "URL=http://127.0.0.1:@PORT@/form.html", "Text=Word,q,",
+                                         "Submit=1,get", "[Input]", "Submit=1,get", "[Result]",
+                                         "URL=http://127.0.0.1:@PORT@/results1.html", "Hit=<ul class=\"hits\">"})));
+    ASSERT_EQ(rig.run(), SearchOk);
+    EXPECT_EQ(rig.dialog.openedPages, (QList<int>{1, 2}));
+    rig.dialog.openedPages.clear();
+    rig.dialog.setPageResponse(1, DlgCancel);
+    EXPECT_EQ(rig.run(nullptr, true), SearchCancelled);
+    EXPECT_EQ(rig.dialog.openedPages, (QList<int>{2, 1}));
+    const QStringList log = rig.autotest();
+    EXPECT_TRUE(log.contains(QStringLiteral("sequence=pass")));
+    EXPECT_TRUE(log.contains(QStringLiteral("sequence=return")));
 }
 
 // ---- self-update ----
