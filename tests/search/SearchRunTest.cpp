@@ -5,6 +5,7 @@
 #include "core/GlobalDef.h"
 #include "modules/CModuleParam.h"
 #include "platform/AtomicFile.h"
+#include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "search/CSearchSession.h"
 
@@ -328,6 +329,28 @@ TEST_F(SelfUpdate, AcceptedCopyReplacesTheModuleOncePerDay)
     rig.search.InitInstance(&rig.http, &rig.reg, &rig.chrefAdapter, &rig.hform, rig.modulePath());
     rig.run();
     EXPECT_EQ(downloads.load(), 1);
+}
+
+TEST_F(SelfUpdate, ANewCalendarDayTriesAgain)
+{
+    replacement = QStringLiteral("not a module");
+    ASSERT_TRUE(rig.loadText(withDownload(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                                      "URL=http://127.0.0.1:@PORT@/results1.html",
+                                                      "Hit=<ul class=\"hits\">"},
+                                                     QStringLiteral("Night")))));
+    QDateTime now(QDate(2026, 1, 1), QTime(23, 59, 59));
+    platform::setLocalClockForTesting([&now] { return now; });
+    rig.run();
+    rig.run();
+    EXPECT_EQ(downloads.load(), 1);
+    now = QDateTime(QDate(2026, 1, 2), QTime(0, 0, 1));
+    rig.run();
+    EXPECT_EQ(downloads.load(), 2);
+    // A clock set back a day counts as another day too.
+    now = QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0));
+    rig.run();
+    EXPECT_EQ(downloads.load(), 3);
+    platform::setLocalClockForTesting({});
 }
 
 TEST_F(SelfUpdate, RefusedCopyLeavesTheOldModule)

@@ -129,6 +129,13 @@ TEST_F(SessionTest, GoWalksPagesAndRecordsFormAction)
     EXPECT_TRUE(session.Go());
     session.Back();
     EXPECT_EQ(session.Get_InputIdx(), 2);
+    // Stepping before the first page makes the next Go fail.
+    session.Set_InputIdx(0);
+    session.Back();
+    EXPECT_EQ(session.Get_InputIdx(), -1);
+    bool ok = true;
+    session.Go(&ok);
+    EXPECT_FALSE(ok);
     // A second set-up forgets everything.
     session.InitInstance(&module, &forms);
     EXPECT_EQ(session.Get_InputIdx(), 0);
