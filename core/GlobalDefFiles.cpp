@@ -405,6 +405,11 @@ void Set_DialUpService(DialUpService* service)
     g_dialUp = service;
 }
 
+DialUpService* Get_DialUpService()
+{
+    return g_dialUp;
+}
+
 void Set_DialUpListener(DialUpListener* listener)
 {
     g_dialUpListener = listener;

@@ -56,6 +56,7 @@ bool Open_External(ExternalCommand& command, int kind);
 bool Connect_DialUp();
 void Disconnect_DialUp();
 void Set_DialUpService(DialUpService* service);
+DialUpService* Get_DialUpService();
 void Set_DialUpListener(DialUpListener* listener);
 
 }  // namespace GlobalDef

@@ -6,7 +6,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "web/CookieJar.h"
-#include "web/DialUpService.h"
+#include "core/GlobalDefFiles.h"
+#include "web/InetDialUp.h"
 #include "web/EventPump.h"
 #include "web/modNkf32.h"
 #include "web/modUtf8Encode.h"
@@ -328,7 +329,8 @@ bool CHttp::Split_URL(const QString& url, bool keepQuery, UrlParts& parts)
 
 bool CHttp::Open_Internet()
 {
-    if (!DialUpService::current().Connect_DialUp())
+    InetDialUp::installDefault();
+    if (!GlobalDef::Connect_DialUp())
         return false;
     m_downloading = true;
     return true;

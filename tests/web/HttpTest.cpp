@@ -6,7 +6,9 @@
 #include "core/TextFile.h"
 #include "web/CHttp.h"
 #include "web/CookieJar.h"
-#include "web/DialUpService.h"
+#include "core/CSettings.h"
+#include "core/DialUpService.h"
+#include "core/GlobalDefFiles.h"
 
 #include "tests/support/FixtureWebServer.h"
 #include "tests/support/TempHome.h"
@@ -32,14 +34,15 @@ std::string toStd(const QByteArray& b)
     return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
 
+// A line that never comes up.
 class RefusingDialUp : public DialUpService {
 public:
-    bool Connect_DialUp() override
+    int Dial(const QString&, bool) override
     {
         ++calls;
-        return false;
+        return 631;
     }
-    void Disconnect_DialUp() override {}
+    int HangUp() override { return 0; }
     int calls = 0;
 };
 
@@ -79,7 +82,7 @@ protected:
         GlobalDef::g_DebugMode = false;
         GlobalDef::Set_Host(nullptr);
         CHttp::Set_BodyLimitForTests(0);
-        DialUpService::setCurrent(nullptr);
+        GlobalDef::Set_DialUpService(nullptr);
     }
 
     // Waits until the test lets go, at most a few seconds.
@@ -499,10 +502,16 @@ TEST_F(HttpTest, ProxyTakesEveryRequest)
 
 TEST_F(HttpTest, RefusedDialUpMakesNoRequest)
 {
+    CSettings settings;
+    settings.InitInstance();
+    settings.Set_(82, QStringLiteral("1"));
+    settings.Set_(84, QStringLiteral("1"));
+    GlobalDef::g_Settings = &settings;
     RefusingDialUp dialUp;
-    DialUpService::setCurrent(&dialUp);
+    GlobalDef::Set_DialUpService(&dialUp);
     EXPECT_EQ(get(QStringLiteral("/final")), QString());
     EXPECT_EQ(dialUp.calls, 1);
+    GlobalDef::g_Settings = nullptr;
 }
 
 TEST_F(HttpTest, DebugModeKeepsACopyOfThePage)

@@ -2,7 +2,9 @@
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
 #include "web/CInetConnect.h"
-#include "web/DialUpService.h"
+#include "core/DialUpService.h"
+#include "core/GlobalDefFiles.h"
+#include "web/InetDialUp.h"
 #include "web/LinuxInetPlatform.h"
 
 #include "tests/support/TempHome.h"
@@ -176,7 +178,7 @@ TEST(CInetConnect, ThisMachineHasNoPhonebook)
     EXPECT_EQ(inet.HangUp(), 0);
 }
 
-TEST(DialUpProcedures, AutomaticDiallingFailureIsReportedAndStopsTheRequest)
+TEST(InetDialUp, AutomaticDiallingFailureIsReportedAndStopsTheRequest)
 {
     TempHome home;
     home.writeFixtureCaption(QStringLiteral("ja"));
@@ -193,23 +195,37 @@ TEST(DialUpProcedures, AutomaticDiallingFailureIsReportedAndStopsTheRequest)
     fake.flags = InetPlatform::kRasInstalled;
     CInetConnect inet;
     inet.Set_Platform(&fake);
-    QStringList shown;
-    DialUpProcedures dial(inet, [&](const QString& m) { shown.append(m); });
+    struct Listener : DialUpListener {
+        void Disp_Msg(const QString& message, bool error) override
+        {
+            if (error)
+                shown.append(message);
+        }
+        void Set_NoSpeak(bool) override {}
+        QStringList shown;
+    } listener;
+    InetDialUp dialUp(inet);
+    GlobalDef::Set_DialUpService(&dialUp);
+    GlobalDef::Set_DialUpListener(&listener);
+    const auto connect = [] { return GlobalDef::Connect_DialUp(); };
+    const QStringList& shown = listener.shown;
 
     settings.Set_(82, QStringLiteral("1"));
     settings.Set_(84, QStringLiteral("0"));
-    EXPECT_TRUE(dial.Connect_DialUp());  // not automatic: nothing dialled
+    EXPECT_TRUE(connect());  // not automatic: nothing dialled
     settings.Set_(84, QStringLiteral("1"));
-    EXPECT_FALSE(dial.Connect_DialUp());  // empty phonebook
+    EXPECT_FALSE(connect());  // empty phonebook
     fake.phonebook = {QStringLiteral("Only")};
     fake.dialResult = 668;
-    EXPECT_FALSE(dial.Connect_DialUp());
+    EXPECT_FALSE(connect());
     fake.dialResult = 999;
-    EXPECT_FALSE(dial.Connect_DialUp());
+    EXPECT_FALSE(connect());
     fake.dialResult = 0;
-    EXPECT_TRUE(dial.Connect_DialUp());
+    EXPECT_TRUE(connect());
     EXPECT_EQ(shown, (QStringList{fixtureString(171), fixtureString(172), fixtureString(175) + QStringLiteral("999")}));
 
+    GlobalDef::Set_DialUpService(nullptr);
+    GlobalDef::Set_DialUpListener(nullptr);
     GlobalDef::g_Settings = nullptr;
     GlobalDef::g_StringTable = nullptr;
 }
