@@ -681,7 +681,10 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
             referer = location;
             chunks.append(text);
             addresses.append(location);
-            speakProgress(i + 1 + before, count, digits, is_all, true);
+            if (is_all)
+                speakProgress(i + 1 + before, digits);
+            else
+                GlobalDef::Speak_Progress(i + 1, count, -1);
         }
     } else {
         m_reg->setPattern(m_param->Get_Delimiter());
@@ -699,7 +702,7 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
         for (qsizetype i = 0; i < chunks.size(); ++i)
             addresses.append(m_nextUrl);
         if (is_all)
-            speakProgress(static_cast<int>(chunks.size()) + before, static_cast<int>(chunks.size()), digits, true, false);
+            speakProgress(static_cast<int>(chunks.size()) + before, digits);
     }
 
     QString titleTemplate = m_param->Get_Title();
@@ -731,18 +734,14 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
     return added > 0;
 }
 
-void CSearch::speakProgress(int position, int chunks, const QString& digits, bool is_all, bool perLink)
+void CSearch::speakProgress(int position, const QString& digits)
 {
-    if (is_all) {
-        bool ok = false;
-        const int total = digits.toInt(&ok);
-        if (ok)
-            GlobalDef::Speak_Progress(position, total, -1);
-        else
-            GlobalDef::Speak_Count(position);
-    } else if (perLink) {
-        GlobalDef::Speak_Progress(position, chunks, -1);
-    }
+    bool ok = false;
+    const int total = digits.toInt(&ok);
+    if (ok)
+        GlobalDef::Speak_Progress(position, total, -1);
+    else
+        GlobalDef::Speak_Count(position);
 }
 
 bool CSearch::Add_Result(const QString& chunk, const QString& url, const QString& title_template)

@@ -110,7 +110,8 @@ private:
     void Extract_Body(QString& body);
     bool Jump_MetaRefresh(const QString& html, QString& url);
     QString continuationOf(const QString& html);
-    void speakProgress(int position, int chunks, const QString& digits, bool is_all, bool perLink);
+    // Progress while all result pages are gathered: against the hit count when it is a number.
+    void speakProgress(int position, const QString& digits);
 
     QString cutParts(const QString& text, int kind) const;
     // The module's patterns, compiled once per module (IgnoreCase and Global on).
