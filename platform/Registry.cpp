@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/PercentEscape.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -62,26 +63,10 @@ bool mustEscape(QChar c, bool atStart, bool atEdge, bool isValueName)
 
 QString escape(const QString& text, bool isValueName)
 {
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (mustEscape(c, i == 0, i == 0 || i == text.size() - 1, isValueName)) {
-            for (const char b : QString(c).toUtf8())
-                out += QStringLiteral("%%1").arg(static_cast<uchar>(b), 2, 16, QLatin1Char('0')).toUpper();
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return percentEscape(text, [&](qsizetype i, QChar c) {
+        return mustEscape(c, i == 0, i == 0 || i == text.size() - 1, isValueName);
+    });
 }
-
-QString unescape(const QString& text)
-{
-    if (!text.contains(QLatin1Char('%')))
-        return text;
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toUtf8()));
-}
-
 
 }  // namespace
 
@@ -255,7 +240,7 @@ bool MemoryRegistry::deserialize(const QByteArray& bytes)
         if (text.startsWith(QLatin1Char('['))) {
             if (!text.endsWith(QLatin1Char(']')))
                 return false;
-            const QString full = unescape(text.mid(1, text.size() - 2));
+            const QString full = percentUnescape(text.mid(1, text.size() - 2));
             const qsizetype slash = full.indexOf(QLatin1Char('\\'));
             const QString rootName = slash < 0 ? full : full.left(slash);
             int r = -1;
@@ -285,7 +270,7 @@ bool MemoryRegistry::deserialize(const QByteArray& bytes)
             if (!std::isxdigit(static_cast<unsigned char>(c)))
                 return false;
         value.data = QByteArray::fromHex(hex);
-        loaded.setValue(root, path, rawName == QLatin1String("@") ? QString() : unescape(rawName),
+        loaded.setValue(root, path, rawName == QLatin1String("@") ? QString() : percentUnescape(rawName),
                         value);
     }
     for (int r = 0; r < 3; ++r)

@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/PercentEscape.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,26 +26,9 @@ bool mustEscape(QChar c, bool isName, bool atEdge)
 
 QString escape(const QString& text, bool isName)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (mustEscape(c, isName, i == 0 || i == text.size() - 1)) {
-            const QByteArray utf8 = QString(c).toUtf8();
-            for (const char b : utf8)
-                out += QLatin1Char('%') + QStringLiteral("%1").arg(static_cast<uchar>(b), 2, 16, QLatin1Char('0')).toUpper();
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-QString unescape(const QString& text)
-{
-    if (!text.contains(QLatin1Char('%')))
-        return text;
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toUtf8()));
+    return percentEscape(text, [&](qsizetype i, QChar c) {
+        return mustEscape(c, isName, i == 0 || i == text.size() - 1);
+    });
 }
 
 bool sameName(const QString& a, const QString& b)
@@ -97,7 +81,7 @@ IniSettingsStore::AppFile& IniSettingsStore::load(const QString& app)
             if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
                 continue;
             if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-                const QString name = unescape(line.mid(1, line.size() - 2));
+                const QString name = percentUnescape(line.mid(1, line.size() - 2));
                 current = file->find(name);
                 if (!current) {
                     file->sections.append({name, {}});
@@ -108,7 +92,7 @@ IniSettingsStore::AppFile& IniSettingsStore::load(const QString& app)
             const qsizetype eq = line.indexOf(QLatin1Char('='));
             if (!current || eq < 0)
                 continue;  // not ours to interpret; dropped at the next save
-            current->values.append({unescape(line.left(eq)), unescape(line.mid(eq + 1))});
+            current->values.append({percentUnescape(line.left(eq)), percentUnescape(line.mid(eq + 1))});
         }
     }
     m_files.append(file);
