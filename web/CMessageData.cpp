@@ -108,6 +108,124 @@ QString trimSpaces(const QString& text)
     return text.mid(b, e - b);
 }
 
+// The link and mail forms of a line, matched by hand exactly as
+// "(" + O + "([^" + O + C + "]+)){0,1}" + O + "([^" + C + "]+)" + C would match, leftmost
+// first: each match is replaced by O + text + C (display) or by the target (reading).
+// Returns false when nothing matched.
+bool replaceLinks(QString& text, QChar open, QChar close, bool display)
+{
+    const qsizetype n = text.size();
+    QString out;
+    qsizetype from = 0;
+    bool any = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text.at(i) != open)
+            continue;
+        qsizetype textStart = -1, textEnd = -1, targetStart = -1, end = -1;
+        qsizetype j = i + 1;
+        while (j < n && text.at(j) != open && text.at(j) != close)
+            ++j;
+        if (j > i + 1 && j < n && text.at(j) == open) {
+            const qsizetype m = text.indexOf(close, j + 1);
+            if (m > j + 1) {
+                textStart = i + 1;
+                textEnd = j;
+                targetStart = j + 1;
+                end = m;
+            }
+        }
+        if (end < 0) {
+            const qsizetype m = text.indexOf(close, i + 1);
+            if (m > i + 1) {
+                targetStart = i + 1;
+                end = m;
+            }
+        }
+        if (end < 0)
+            continue;
+        any = true;
+        out.append(QStringView(text).mid(from, i - from));
+        if (display) {
+            out.append(open);
+            if (textStart >= 0)
+                out.append(QStringView(text).mid(textStart, textEnd - textStart));
+            out.append(close);
+        } else {
+            out.append(QStringView(text).mid(targetStart, end - targetStart));
+        }
+        from = end + 1;
+        i = end;
+    }
+    if (!any)
+        return false;
+    out.append(QStringView(text).mid(from));
+    text = out;
+    return true;
+}
+
+// "M7([^M8]+)M8" replaced by "$1".
+bool replaceAttachments(QString& text, QChar open, QChar close)
+{
+    const qsizetype n = text.size();
+    QString out;
+    qsizetype from = 0;
+    bool any = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text.at(i) != open)
+            continue;
+        const qsizetype m = text.indexOf(close, i + 1);
+        if (m <= i + 1)
+            continue;
+        any = true;
+        out.append(QStringView(text).mid(from, i - from));
+        out.append(QStringView(text).mid(i + 1, m - i - 1));
+        from = m + 1;
+        i = m;
+    }
+    if (!any)
+        return false;
+    out.append(QStringView(text).mid(from));
+    text = out;
+    return true;
+}
+
+// "M5([^M5M6]*)M5([^M5M6]+)M6" replaced by "$1" (display) or "$2" (reading).
+bool replaceAnchors(QString& text, QChar open, QChar close, bool display)
+{
+    const qsizetype n = text.size();
+    QString out;
+    qsizetype from = 0;
+    bool any = false;
+    const auto plain = [&](qsizetype k) { return text.at(k) != open && text.at(k) != close; };
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text.at(i) != open)
+            continue;
+        qsizetype j = i + 1;
+        while (j < n && plain(j))
+            ++j;
+        if (j >= n || text.at(j) != open)
+            continue;
+        qsizetype k = j + 1;
+        while (k < n && plain(k))
+            ++k;
+        if (k == j + 1 || k >= n || text.at(k) != close)
+            continue;
+        any = true;
+        out.append(QStringView(text).mid(from, i - from));
+        if (display)
+            out.append(QStringView(text).mid(i + 1, j - i - 1));
+        else
+            out.append(QStringView(text).mid(j + 1, k - j - 1));
+        from = k + 1;
+        i = k;
+    }
+    if (!any)
+        return false;
+    out.append(QStringView(text).mid(from));
+    text = out;
+    return true;
+}
+
 }  // namespace
 
 CMessageData::CMessageData() = default;
@@ -462,16 +580,6 @@ void CMessageData::LoadMarks()
 {
     for (int k = 1; k <= 8; ++k)
         m_marks[k] = Mark(k);
-    const auto pair = [](const QString& open, const QString& close) {
-        return QStringLiteral("(") + open + QStringLiteral("([^") + open + close + QStringLiteral("]+)){0,1}")
-               + open + QStringLiteral("([^") + close + QStringLiteral("]+)") + close;
-    };
-    m_linkPattern = pair(m_marks[1], m_marks[2]);
-    m_mailPattern = pair(m_marks[3], m_marks[4]);
-    m_attachPattern = m_marks[7] + QStringLiteral("([^") + m_marks[8] + QStringLiteral("]+)") + m_marks[8];
-    m_anchorPattern = m_marks[5] + QStringLiteral("([^") + m_marks[5] + m_marks[6] + QStringLiteral("]*)")
-                      + m_marks[5] + QStringLiteral("([^") + m_marks[5] + m_marks[6] + QStringLiteral("]+)")
-                      + m_marks[6];
     m_blankChars = BlankChars();
     const QString e12 = BlankClass();
     m_linkBlankTest = QStringLiteral("([a-z][") + e12 + QStringLiteral("]+[a-z]|[0-9][") + e12 + QStringLiteral("]+[0-9])");
@@ -528,40 +636,29 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
         type = m_secondLanguage ? 103 : 3;
     }
     // 6. Link, 7. mail address.
-    const auto linkLike = [&](const QString& open, const QString& close, const QString& pattern,
-                              int code) {
-        if (!D.contains(open) || !D.contains(close))
+    const auto linkLike = [&](const QString& open, const QString& close, int code) {
+        if (!D.contains(open.at(0)) || !D.contains(close.at(0)))
             return;
-        VbRegExp& re = Re(pattern);
-        if (!re.Test(D))
+        if (!replaceLinks(D, open.at(0), close.at(0), true))
             return;
-        D = re.Replace(D, open + QStringLiteral("$2") + close);
-        R = re.Replace(R, QStringLiteral("$3"));
+        replaceLinks(R, open.at(0), close.at(0), false);
         if (D.contains(open + close))
             D = R;
         type = code + (secondForLinks ? 100 : 0);
         ++m_linkCount;
     };
-    linkLike(m1, m2, m_linkPattern, 1);
-    linkLike(m3, m4, m_mailPattern, 2);
+    linkLike(m1, m2, 1);
+    linkLike(m3, m4, 2);
     // 8. Attachment.
-    if (D.contains(m7)) {
-        VbRegExp& re = Re(m_attachPattern);
-        if (re.Test(D)) {
-            D = re.Replace(D, QStringLiteral("$1"));
-            R = re.Replace(R, QStringLiteral("$1"));
-            type = 200;
-            ++m_attachCount;
-        }
+    if (D.contains(m7.at(0)) && replaceAttachments(D, m7.at(0), m_marks[8].at(0))) {
+        replaceAttachments(R, m7.at(0), m_marks[8].at(0));
+        type = 200;
+        ++m_attachCount;
     }
     // 9. Anchor.
-    if (D.contains(m5)) {
-        VbRegExp& re = Re(m_anchorPattern);
-        if (re.Test(D)) {
-            D = re.Replace(D, QStringLiteral("$1"));
-            R = re.Replace(R, QStringLiteral("$2"));
-            type = m_secondLanguage ? 104 : 4;
-        }
+    if (D.contains(m5.at(0)) && replaceAnchors(D, m5.at(0), m_marks[6].at(0), true)) {
+        replaceAnchors(R, m5.at(0), m_marks[6].at(0), false);
+        type = m_secondLanguage ? 104 : 4;
     }
     // 10. Escapes back.
     RestoreEscapes(D);

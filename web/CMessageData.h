@@ -183,12 +183,8 @@ private:
     int m_lastReported = -1;
     QString m_lastChar;  // the character read last by the character cursor
     bool m_secondLanguage = false;
-    // Marker characters 1-8 and the per-line patterns built from them, set by LoadMarks.
+    // Marker characters 1-8 and patterns built from interface texts, set by LoadMarks.
     std::array<QString, 9> m_marks;
-    QString m_linkPattern;
-    QString m_mailPattern;
-    QString m_attachPattern;
-    QString m_anchorPattern;
     QString m_blankChars;
     QString m_linkBlankTest;
     QString m_blankRun;
