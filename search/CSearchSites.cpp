@@ -105,7 +105,7 @@ bool CSearchSites::InitInstance(SearchHttp* http, bool cash_update)
             ok = false;
         }
     }
-    m_list.InitInstance(listPath);
+    m_list.InitInstance(listPath, 8, QStringLiteral(","), true);
     if (QFile::exists(listPath) && listExisted && !cash_update)
         return ok;
     if (QFile::exists(listPath) && !listExisted && !cash_update)

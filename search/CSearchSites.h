@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/ModuleListFile.h"
+#include "core/BookmarkList.h"
 
 #include <QList>
 #include <QString>
@@ -78,7 +78,7 @@ private:
     int Get_ModuleFiles(QStringList& files, bool install);
     bool initModule(const QString& path);
 
-    ModuleListFile m_list;
+    BookmarkList m_list;  // "module.ini": 8 fields, "," between them, kept binary
     std::unique_ptr<CSearch> m_search;
     std::unique_ptr<VbRegExp> m_reg;
     std::unique_ptr<CHtmlFormAnalizer> m_hform;
