@@ -356,10 +356,10 @@ float CHttp::Get_Progress() const
     return static_cast<float>(static_cast<double>(m_received) / static_cast<double>(m_total));
 }
 
-void CHttp::Log_AutoTest(const QString& line)
+void CHttp::Log_AutoTest(const QString& line) const
 {
     if (GlobalDef::g_DebugLog)
-        GlobalDef::g_DebugLog->AutoTest(line);
+        GlobalDef::g_DebugLog->AutoTest(m_stepLogFilter ? m_stepLogFilter(line) : line);
 }
 
 void CHttp::Dump_DebugHtml(const QString& text) const

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The program's one way to fetch from the web. A call performs one whole request on the
 // interface thread and lets the event loop run while it waits and reads (at least after every
 // 10240 bytes and at most about every 20 ms), so keys, timers and a cancel keep working. One
@@ -73,6 +75,11 @@ public:
     // first `size` become 0x14; line ends become CR LF. The converter may append a zero byte.
     static QString Decode_Body(QByteArray& body, int size, bool utf8, const QString& nkf_option);
 
+    // Rewrites each "autotest.log" line before it is written; the search hides the values of
+    // password fields this way. An empty filter writes the lines as they are.
+    using StepLogFilter = std::function<QString(const QString& line)>;
+    void Set_StepLogFilter(StepLogFilter filter) { m_stepLogFilter = std::move(filter); }
+
     static qint64 Body_Limit();
     // Tests lower the limit to keep an endless body short; 0 restores 64 MB.
     static void Set_BodyLimitForTests(qint64 bytes);
@@ -87,8 +94,9 @@ private:
     void Close_Internet();
     QString Decode_LastBody(int size, const QString& nkf_option);
     void Dump_DebugHtml(const QString& text) const;
-    static void Log_AutoTest(const QString& line);
+    void Log_AutoTest(const QString& line) const;
 
+    StepLogFilter m_stepLogFilter;
     QString m_useragent;
     QString m_proxy;
     int m_conTimeout = 0;

@@ -108,6 +108,111 @@ QString trimSpaces(const QString& text)
     return text.mid(b, e - b);
 }
 
+bool isTagBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t');
+}
+
+bool letterIs(const QString& text, qsizetype i, char lower)
+{
+    return i < text.size() && text.at(i).toLatin1() != 0
+           && (text.at(i).unicode() | 0x20) == static_cast<ushort>(lower) && text.at(i).unicode() < 128;
+}
+
+// The line breaks of HTML and the removal of every other tag, exactly as the patterns
+// "(<dd>|<dt>)" -> CRLF CRLF, then
+// "(<[ \r\n\t]*br([ \r\n\t]+[^>]*){0,}>|<[ \r\n\t]*/[ \r\n\t]*p([ \r\n\t]+[^>]*){0,}>|<[ \r\n\t]*tr([ \r\n\t]+[^>]*){0,}>)"
+// -> CRLF, then "(<[^>]+>|\t)" -> "" would do it (case ignored), one pass each.
+QString htmlBreaksAndTags(const QString& input)
+{
+    const QLatin1String crlf("\r\n");
+    // 1. <dd> and <dt>.
+    QString text;
+    {
+        const qsizetype n = input.size();
+        qsizetype from = 0;
+        for (qsizetype i = input.indexOf(QLatin1Char('<')); i >= 0 && i < n;
+             i = input.indexOf(QLatin1Char('<'), i + 1)) {
+            if (letterIs(input, i + 1, 'd') && (letterIs(input, i + 2, 'd') || letterIs(input, i + 2, 't'))
+                && i + 3 < n && input.at(i + 3) == QLatin1Char('>')) {
+                text.append(QStringView(input).mid(from, i - from));
+                text.append(crlf);
+                text.append(crlf);
+                from = i + 4;
+                i += 3;
+            }
+        }
+        if (from == 0)
+            text = input;
+        else
+            text.append(QStringView(input).mid(from));
+    }
+    // 2. <br ...>, </p ...>, <tr ...>.
+    QString broken;
+    {
+        const qsizetype n = text.size();
+        qsizetype from = 0;
+        for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0 && i < n;
+             i = text.indexOf(QLatin1Char('<'), i + 1)) {
+            qsizetype j = i + 1;
+            while (j < n && isTagBlank(text.at(j)))
+                ++j;
+            qsizetype nameEnd = -1;
+            if (letterIs(text, j, 'b') && letterIs(text, j + 1, 'r')) {
+                nameEnd = j + 2;
+            } else if (letterIs(text, j, 't') && letterIs(text, j + 1, 'r')) {
+                nameEnd = j + 2;
+            } else if (j < n && text.at(j) == QLatin1Char('/')) {
+                qsizetype k = j + 1;
+                while (k < n && isTagBlank(text.at(k)))
+                    ++k;
+                if (letterIs(text, k, 'p'))
+                    nameEnd = k + 1;
+            }
+            if (nameEnd < 0 || nameEnd >= n)
+                continue;
+            qsizetype end = -1;
+            if (text.at(nameEnd) == QLatin1Char('>'))
+                end = nameEnd;
+            else if (isTagBlank(text.at(nameEnd)))
+                end = text.indexOf(QLatin1Char('>'), nameEnd);
+            if (end < 0)
+                continue;
+            broken.append(QStringView(text).mid(from, i - from));
+            broken.append(crlf);
+            from = end + 1;
+            i = end;
+        }
+        if (from == 0)
+            broken = text;
+        else
+            broken.append(QStringView(text).mid(from));
+    }
+    // 3. Every other tag and every tab.
+    QString out;
+    out.reserve(broken.size());
+    const qsizetype n = broken.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = broken.at(i);
+        if (c == QLatin1Char('\t')) {
+            out.append(QStringView(broken).mid(from, i - from));
+            from = i + 1;
+        } else if (c == QLatin1Char('<') && i + 1 < n && broken.at(i + 1) != QLatin1Char('>')) {
+            const qsizetype end = broken.indexOf(QLatin1Char('>'), i + 1);
+            if (end < 0)
+                continue;
+            out.append(QStringView(broken).mid(from, i - from));
+            from = end + 1;
+            i = end;
+        }
+    }
+    if (from == 0)
+        return broken;
+    out.append(QStringView(broken).mid(from));
+    return out;
+}
+
 // The link and mail forms of a line, matched by hand exactly as
 // "(" + O + "([^" + O + C + "]+)){0,1}" + O + "([^" + C + "]+)" + C would match, leftmost
 // first: each match is replaced by O + text + C (display) or by the target (reading).
@@ -1497,18 +1602,8 @@ QString CMessageData::FindReplace_Link(const QString& input)
         LoadMarks();
     QString text = input;
     if (m_isHtml) {
-        if (text.contains(QLatin1Char('<'))) {
-            if (text.contains(QLatin1String("<d")) || text.contains(QLatin1String("<D")))
-                text = ReplaceAll(text, QStringLiteral("(<dd>|<dt>)"), QStringLiteral("\r\n\r\n"));
-            text = ReplaceAll(text,
-                              QStringLiteral("(<[ \\r\\n\\t]*br([ \\r\\n\\t]+[^>]*){0,}>|<[ \\r\\n\\t]*/[ "
-                                             "\\r\\n\\t]*p([ \\r\\n\\t]+[^>]*){0,}>|<[ \\r\\n\\t]*tr([ "
-                                             "\\r\\n\\t]+[^>]*){0,}>)"),
-                              kCrLf);
-            yieldSoon();
-        }
         if (text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('\t')))
-            text = ReplaceAll(text, QStringLiteral("(<[^>]+>|\\t)"), QString());
+            text = htmlBreaksAndTags(text);
         yieldSoon();
         if (text.contains(QLatin1Char('&')))
             text = CharRef().decode(text);

@@ -160,6 +160,9 @@ TEST(HtmlToText, LineBreaksOfHtmlAndBlankLineCollapse)
     EXPECT_EQ(readable(marked(QStringLiteral("a<br>b</p>c<tr><td>d<dd>e<p>f"))), QStringLiteral("a/b/c/d//ef"));
     EXPECT_EQ(readable(marked(QStringLiteral("a\r\n \r\n\t\r\n　\r\nb"))), QStringLiteral("a//b"));
     EXPECT_EQ(marked(QStringLiteral("&lt;tag&gt; &amp;amp; &#x41;")), QStringLiteral("<tag> & A"));
+    // Only br, the end of p and tr break lines; a tag inside a tag breaks first.
+    EXPECT_EQ(readable(marked(QStringLiteral("<bra>x</pre>y<>z< /P class=q>w<BR\t/>v"))), QStringLiteral("xy<>z/w/v"));
+    EXPECT_EQ(readable(marked(QStringLiteral("a<x <br>>b\tc<"))), QStringLiteral("abc<"));
 }
 
 TEST(HtmlToText, AddressesWrittenAsText)
