@@ -299,6 +299,16 @@ TEST_F(HttpTest, PlainRequestLogsOnlyItsUrl)
     EXPECT_EQ(autotest(), QStringList{QStringLiteral("get_url=") + web.url(QStringLiteral("/final"))});
 }
 
+TEST_F(HttpTest, StepLogFilterRewritesEveryLineUntilCleared)
+{
+    http.Set_StepLogFilter([](const QString& line) { return QString(line).replace(QStringLiteral("/final"), QStringLiteral("/***")); });
+    get(QStringLiteral("/final"));
+    http.Set_StepLogFilter({});
+    get(QStringLiteral("/final"));
+    EXPECT_EQ(autotest(), (QStringList{QStringLiteral("get_url=") + web.url(QStringLiteral("/***")),
+                                       QStringLiteral("get_url=") + web.url(QStringLiteral("/final"))}));
+}
+
 TEST_F(HttpTest, RedirectToAFileIsRefused)
 {
     EXPECT_EQ(get(QStringLiteral("/redirect-file")), QString());
