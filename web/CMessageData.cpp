@@ -703,7 +703,7 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
     LineRecord& rec = m_lines[i];
 
     // 1. Header.
-    if (m_headerLine == 0 && D.contains(kHeaderEnd)) {
+    if (m_headerLine == 0 && HasText(D, kHeaderEnd)) {
         D.remove(kHeaderEnd);
         R.remove(kHeaderEnd);
         m_headerLine = i;
@@ -715,7 +715,7 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
         rec.paragraph = true;
     const bool secondForLinks = m_secondLanguage && (m_isHtml || m_headerLine != 0);
     // 3. Quote open.
-    if (R.contains(QLatin1String("<&&quo"))
+    if (HasText(R, u"<&&quo")
         && Test(R, QStringLiteral("<&&quo([0-9]{1,2});"))) {
         const qsizetype at = R.lastIndexOf(QLatin1String("<&&quo")) + 6;
         const qsizetype semi = R.indexOf(QLatin1Char(';'), at);
@@ -724,7 +724,7 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
         R = ReplaceAll(R, QStringLiteral("<&&quo[0-9]{1,2};"), QString());
     }
     // 4. Quote close.
-    if (R.contains(QLatin1String("quo&&>")) && Test(R, QStringLiteral(";([0-9]{1,2})quo&&>"))) {
+    if (HasText(R, u"quo&&>") && Test(R, QStringLiteral(";([0-9]{1,2})quo&&>"))) {
         const qsizetype end = R.lastIndexOf(QLatin1String("quo&&>"));
         const qsizetype semi = R.lastIndexOf(QLatin1Char(';'), end - 1);
         const int closed = R.mid(semi + 1, end - semi - 1).toInt();
@@ -735,7 +735,7 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
         type = level + (secondForLinks ? 104 : 4);
     }
     // 5. Headline.
-    if (D.contains(kHl)) {
+    if (HasText(D, kHl)) {
         D.remove(kHl);
         R.remove(kHl);
         type = m_secondLanguage ? 103 : 3;

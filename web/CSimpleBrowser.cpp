@@ -403,7 +403,7 @@ QString CSimpleBrowser::Extract_HtmlBody(const QString& text, bool& is_html)
             body = t.mid(start, end - start);
     }
     VbRegExp leftover(QStringLiteral("<!--[^->]+-->"), true, true);
-    if (body.contains(QLatin1String("<!--")))
+    if (HasText(body, u"<!--"))
         body = leftover.Replace(body, QString());
     VbRegExp base(QStringLiteral("(<base[^>]+>)"), true, false);
     const QList<VbMatch> bases = base.Execute(t);

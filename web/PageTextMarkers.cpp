@@ -88,9 +88,14 @@ QString BracketText(int k)
 QString EscapeMarkers(const QString& text)
 {
     QChar marks[8];
-    for (int k = 1; k <= 8; ++k)
+    ushort lowest = 0xFFFF;
+    for (int k = 1; k <= 8; ++k) {
         marks[k - 1] = markChar(k);
-    const auto markIndex = [&marks](QChar c) {
+        lowest = std::min<ushort>(lowest, marks[k - 1].unicode());
+    }
+    const auto markIndex = [&marks, lowest](QChar c) {
+        if (c.unicode() < lowest)
+            return 0;
         for (int k = 0; k < 8; ++k)
             if (marks[k] == c)
                 return k + 1;
@@ -124,15 +129,18 @@ void RestoreEscapes(QString& text)
     // Escapes start with a backslash or "&"; leftover markers matter only outside Japanese.
     const bool ja = IsJapaneseInterface();
     QChar marks[8];
-    for (int k = 1; k <= 8; ++k)
+    ushort lowest = 0xFFFF;
+    for (int k = 1; k <= 8; ++k) {
         marks[k - 1] = markChar(k);
+        lowest = std::min<ushort>(lowest, marks[k - 1].unicode());
+    }
     bool any = false;
     for (const QChar c : text) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('&')) {
             any = true;
             break;
         }
-        if (!ja) {
+        if (!ja && c.unicode() >= lowest) {
             for (const QChar m : marks)
                 if (m == c)
                     any = true;
@@ -215,6 +223,19 @@ bool IsJapaneseInterface()
     return GlobalDef::g_Lang == QLatin1String("ja");
 }
 
+qsizetype FindText(QStringView text, QStringView needle, qsizetype from)
+{
+    if (needle.isEmpty())
+        return from <= text.size() ? from : -1;
+    const QChar first = needle.at(0);
+    const qsizetype last = text.size() - needle.size();
+    for (qsizetype i = text.indexOf(first, from); i >= 0 && i <= last; i = text.indexOf(first, i + 1)) {
+        if (text.mid(i, needle.size()) == needle)
+            return i;
+    }
+    return -1;
+}
+
 QString NormalizeLineEnds(const QString& text)
 {
     // Most texts already break lines with CR LF only.
@@ -251,15 +272,14 @@ QString NormalizeLineEnds(const QString& text)
 QString RemoveComments(const QString& text)
 {
     const QLatin1String open("<!--");
-    const QLatin1String close("-->");
     QString s = text;
     qsizetype from = 0;
     QString out;
     for (;;) {
-        const qsizetype i = s.indexOf(open, from);
+        const qsizetype i = FindText(s, QStringView(u"<!--"), from);
         if (i < 0)
             break;
-        const qsizetype j = s.indexOf(close, i);
+        const qsizetype j = FindText(s, QStringView(u"-->"), i);
         if (j < 0)
             break;
         out.append(QStringView(s).mid(from, i - from));

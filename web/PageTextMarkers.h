@@ -34,6 +34,13 @@ QString QuoteClass();
 QString Setting(int n);
 bool IsJapaneseInterface();
 
+// indexOf for short needles in long texts: finds the first character the fast way first.
+qsizetype FindText(QStringView text, QStringView needle, qsizetype from = 0);
+inline bool HasText(QStringView text, QStringView needle)
+{
+    return FindText(text, needle) >= 0;
+}
+
 // CR LF, lone CR and lone LF all become CR LF.
 QString NormalizeLineEnds(const QString& text);
 
