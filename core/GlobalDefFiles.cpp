@@ -43,17 +43,24 @@ QString withoutTrailingSeparator(const QString& path)
 }
 
 // A wildcard pattern as the Windows file search reads it: without regard to case, "*.*" and
-// "*" take every name.
-bool matchesPattern(const QString& name, const QString& pattern)
-{
-    if (pattern.isEmpty() || pattern == QLatin1String("*") || pattern == QLatin1String("*.*"))
-        return true;
-    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(
-                                    pattern, QRegularExpression::UnanchoredWildcardConversion),
-                                QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(name);
-    return m.hasMatch() && m.capturedStart() == 0 && m.capturedLength() == name.size();
-}
+// "*" take every name. Made once per listing, not once per entry.
+class Wildcard {
+public:
+    explicit Wildcard(const QString& pattern)
+    {
+        if (pattern.isEmpty() || pattern == QLatin1String("*") || pattern == QLatin1String("*.*"))
+            return;
+        m_re = QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::wildcardToRegularExpression(
+                                      pattern, QRegularExpression::UnanchoredWildcardConversion)),
+                                  QRegularExpression::CaseInsensitiveOption);
+        m_any = false;
+    }
+    bool matches(const QString& name) const { return m_any || m_re.match(name).hasMatch(); }
+
+private:
+    bool m_any = true;
+    QRegularExpression m_re;
+};
 
 QFileInfoList entriesOf(const QString& folder)
 {
@@ -250,28 +257,33 @@ bool Copy_Folder(const QString& source, const QString& destination, bool move, c
     if (!hasSeparator(from) || !hasSeparator(to) || !fromInfo.isDir() || fromInfo.isSymLink() ||
         !QFileInfo(To_NativePath(to)).isDir())
         return false;
-    // A destination inside the source would copy the copy again, without end.
-    const QString canonicalFrom = fromInfo.canonicalFilePath() + QLatin1Char('/');
-    if ((QFileInfo(To_NativePath(to)).canonicalFilePath() + QLatin1Char('/')).startsWith(canonicalFrom)) {
-        Log(QStringLiteral("globaldef:copy_folder: destination inside the source: ") + to);
+    // A destination inside the source would copy the copy again, without end; the source's own
+    // parent would make the target the source itself, which a move then deletes.
+    const QString name = fromNative.section(QLatin1Char('/'), -1);
+    const QString canonicalFrom = fromInfo.canonicalFilePath();
+    const QString canonicalTo = QFileInfo(To_NativePath(to)).canonicalFilePath();
+    if ((canonicalTo + QLatin1Char('/')).startsWith(canonicalFrom + QLatin1Char('/')) ||
+        QFileInfo(canonicalTo + QLatin1Char('/') + name).canonicalFilePath() == canonicalFrom) {
+        Log(QStringLiteral("globaldef:copy_folder: the target is the source or inside it: ") + to);
         return false;
     }
-    QString target = To_NativePath(to) + QLatin1Char('/') + fromNative.section(QLatin1Char('/'), -1);
+    QString target = To_NativePath(to) + QLatin1Char('/') + name;
     if (!Make_Folders(target))
         return false;
 
     bool ok = true;
     const FileT files;
+    const Wildcard wanted(pattern);
     for (const QFileInfo& e : entriesOf(fromNative)) {
         const QString dest = target + QLatin1Char('/') + e.fileName();
         if (e.isSymLink()) {
-            if ((e.isDir() || matchesPattern(e.fileName(), pattern)) && !copyLink(e.filePath(), dest)) {
+            if ((e.isDir() || wanted.matches(e.fileName())) && !copyLink(e.filePath(), dest)) {
                 Log(QStringLiteral("globaldef:copy_folder: cannot copy the link ") + e.filePath());
                 ok = false;
             }
         } else if (e.isDir()) {
             ok = Copy_Folder(e.filePath(), target, false, pattern) && ok;
-        } else if (matchesPattern(e.fileName(), pattern)) {
+        } else if (wanted.matches(e.fileName())) {
             ok = files.CopyFile(e.filePath(), dest) && ok;
         }
     }
@@ -292,6 +304,7 @@ QStringList Get_FileList(const QString& search, int kind, int& count, bool fullP
     const QString folder = slash < 0 ? QString() : native.left(slash);
     const QString pattern = native.mid(slash + 1);
     QStringList list;
+    const Wildcard wanted(pattern);
     const QFileInfo folderInfo(folder.isEmpty() && slash == 0 ? QStringLiteral("/") : folder);
     if (slash >= 0 && !folder.isEmpty() && !folderInfo.isDir())
         return list;
@@ -300,7 +313,7 @@ QStringList Get_FileList(const QString& search, int kind, int& count, bool fullP
         const bool isFolder = e.isDir();
         if ((isFolder && kind == 1) || (!isFolder && kind == 2))
             continue;
-        if (!matchesPattern(e.fileName(), pattern))
+        if (!wanted.matches(e.fileName()))
             continue;
         if (list.isEmpty())
             list.append(QString());

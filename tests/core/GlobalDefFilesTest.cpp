@@ -166,6 +166,20 @@ TEST(GlobalDefFolders, MoveKeepsTheSourceWhenACopyFails)
     EXPECT_TRUE(home.exists("dst/src/a.txt"));
 }
 
+TEST(GlobalDefFolders, MoveIntoItsOwnParentLosesNothing)
+{
+    TempHome home;
+    makeFile(home.path("parent/src/a.txt"), "keep");
+    makeFile(home.path("parent/src/sub/b.txt"), "keep too");
+    ASSERT_TRUE(QFile::link(home.path("parent"), home.path("alias")));
+    // The target would be the source itself; the move must not delete what it "copied".
+    for (const QString& destination : {home.path("parent"), home.path("parent/"), home.path("alias")}) {
+        GlobalDef::Copy_Folder(home.path("parent/src"), destination, true, QStringLiteral("*.*"));
+        EXPECT_EQ(home.readFile("parent/src/a.txt"), QByteArray("keep")) << destination.toStdString();
+        EXPECT_EQ(home.readFile("parent/src/sub/b.txt"), QByteArray("keep too")) << destination.toStdString();
+    }
+}
+
 TEST(GlobalDefFolders, SymbolicLinksAreNeverFollowedOutOfTheTree)
 {
     TempHome home;
