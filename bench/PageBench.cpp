@@ -10,7 +10,6 @@
 #include "web/CHttp.h"
 #include "web/CMessageData.h"
 #include "web/CSimpleBrowser.h"
-#include "web/PageTextMarkers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,17 +28,7 @@ int buildPage(const QByteArray& bytes)
     CMessageData doc;
     CSimpleBrowser browser;
     browser.InitInstance(nullptr, &doc);
-    QString contents = text;
-    QString location = QStringLiteral("http://127.0.0.1/");
-    QString next = location, referer;
-    browser.Expand_Frames(contents, next, referer, location);
-    QString title;
-    browser.Get_PageTitle(contents, title);
-    if (title.isEmpty())
-        title = PageTextMarkers::String(37);
-    bool isHtml = false;
-    const QString page = browser.Extract_HtmlBody(contents, isHtml);
-    doc.InitInstance(title, page, location, isHtml);
+    browser.Build_Document(text, QStringLiteral("http://127.0.0.1/"));
     return doc.Get_MessageMaxNum();
 }
 

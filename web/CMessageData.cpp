@@ -213,122 +213,96 @@ QString htmlBreaksAndTags(const QString& input)
     return out;
 }
 
-// The link and mail forms of a line, matched by hand exactly as
-// "(" + O + "([^" + O + C + "]+)){0,1}" + O + "([^" + C + "]+)" + C would match, leftmost
-// first: each match is replaced by O + text + C (display) or by the target (reading).
-// Returns false when nothing matched.
-bool replaceLinks(QString& text, QChar open, QChar close, bool display)
+// One piece of a hand-matched pattern: where the match ends (its last character) and what
+// replaces it; end < 0 when nothing matches at that position.
+struct Span {
+    qsizetype end = -1;
+    QStringView keep;        // replacement: open + keep + close when `wrap`, else keep
+    bool wrap = false;
+};
+
+// Rebuilds the text with every match replaced, leftmost first, as a global regular-expression
+// replacement does; `match` is asked at each position holding `open`.
+template <typename Match>
+bool rewriteSpans(QString& text, QChar open, QChar close, Match match)
 {
     const qsizetype n = text.size();
     QString out;
     qsizetype from = 0;
     bool any = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (text.at(i) != open)
-            continue;
-        qsizetype textStart = -1, textEnd = -1, targetStart = -1, end = -1;
-        qsizetype j = i + 1;
-        while (j < n && text.at(j) != open && text.at(j) != close)
-            ++j;
-        if (j > i + 1 && j < n && text.at(j) == open) {
-            const qsizetype m = text.indexOf(close, j + 1);
-            if (m > j + 1) {
-                textStart = i + 1;
-                textEnd = j;
-                targetStart = j + 1;
-                end = m;
-            }
-        }
-        if (end < 0) {
-            const qsizetype m = text.indexOf(close, i + 1);
-            if (m > i + 1) {
-                targetStart = i + 1;
-                end = m;
-            }
-        }
-        if (end < 0)
+    for (qsizetype i = text.indexOf(open); i >= 0 && i < n; i = text.indexOf(open, i + 1)) {
+        const Span span = match(i);
+        if (span.end < 0)
             continue;
         any = true;
         out.append(QStringView(text).mid(from, i - from));
-        if (display) {
+        if (span.wrap)
             out.append(open);
-            if (textStart >= 0)
-                out.append(QStringView(text).mid(textStart, textEnd - textStart));
+        out.append(span.keep);
+        if (span.wrap)
             out.append(close);
-        } else {
-            out.append(QStringView(text).mid(targetStart, end - targetStart));
-        }
-        from = end + 1;
-        i = end;
+        from = span.end + 1;
+        i = span.end;
     }
     if (!any)
         return false;
     out.append(QStringView(text).mid(from));
     text = out;
     return true;
+}
+
+// The link and mail forms of a line, matched by hand exactly as
+// "(" + O + "([^" + O + C + "]+)){0,1}" + O + "([^" + C + "]+)" + C would match: each match
+// becomes O + text + C (display) or the target (reading).
+bool replaceLinks(QString& text, QChar open, QChar close, bool display)
+{
+    const QStringView view(text);
+    return rewriteSpans(text, open, close, [&](qsizetype i) {
+        const qsizetype n = view.size();
+        qsizetype j = i + 1;
+        while (j < n && view.at(j) != open && view.at(j) != close)
+            ++j;
+        if (j > i + 1 && j < n && view.at(j) == open) {
+            const qsizetype m = view.indexOf(close, j + 1);
+            if (m > j + 1)
+                return display ? Span{m, view.mid(i + 1, j - i - 1), true} : Span{m, view.mid(j + 1, m - j - 1), false};
+        }
+        const qsizetype m = view.indexOf(close, i + 1);
+        if (m > i + 1)
+            return display ? Span{m, QStringView(), true} : Span{m, view.mid(i + 1, m - i - 1), false};
+        return Span();
+    });
 }
 
 // "M7([^M8]+)M8" replaced by "$1".
 bool replaceAttachments(QString& text, QChar open, QChar close)
 {
-    const qsizetype n = text.size();
-    QString out;
-    qsizetype from = 0;
-    bool any = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (text.at(i) != open)
-            continue;
-        const qsizetype m = text.indexOf(close, i + 1);
-        if (m <= i + 1)
-            continue;
-        any = true;
-        out.append(QStringView(text).mid(from, i - from));
-        out.append(QStringView(text).mid(i + 1, m - i - 1));
-        from = m + 1;
-        i = m;
-    }
-    if (!any)
-        return false;
-    out.append(QStringView(text).mid(from));
-    text = out;
-    return true;
+    const QStringView view(text);
+    return rewriteSpans(text, open, close, [&](qsizetype i) {
+        const qsizetype m = view.indexOf(close, i + 1);
+        return m > i + 1 ? Span{m, view.mid(i + 1, m - i - 1), false} : Span();
+    });
 }
 
 // "M5([^M5M6]*)M5([^M5M6]+)M6" replaced by "$1" (display) or "$2" (reading).
 bool replaceAnchors(QString& text, QChar open, QChar close, bool display)
 {
-    const qsizetype n = text.size();
-    QString out;
-    qsizetype from = 0;
-    bool any = false;
-    const auto plain = [&](qsizetype k) { return text.at(k) != open && text.at(k) != close; };
-    for (qsizetype i = 0; i < n; ++i) {
-        if (text.at(i) != open)
-            continue;
+    const QStringView view(text);
+    return rewriteSpans(text, open, close, [&](qsizetype i) {
+        const qsizetype n = view.size();
+        const auto plain = [&](qsizetype k) { return view.at(k) != open && view.at(k) != close; };
         qsizetype j = i + 1;
         while (j < n && plain(j))
             ++j;
-        if (j >= n || text.at(j) != open)
-            continue;
+        if (j >= n || view.at(j) != open)
+            return Span();
         qsizetype k = j + 1;
         while (k < n && plain(k))
             ++k;
-        if (k == j + 1 || k >= n || text.at(k) != close)
-            continue;
-        any = true;
-        out.append(QStringView(text).mid(from, i - from));
-        if (display)
-            out.append(QStringView(text).mid(i + 1, j - i - 1));
-        else
-            out.append(QStringView(text).mid(j + 1, k - j - 1));
-        from = k + 1;
-        i = k;
-    }
-    if (!any)
-        return false;
-    out.append(QStringView(text).mid(from));
-    text = out;
-    return true;
+        if (k == j + 1 || k >= n || view.at(k) != close)
+            return Span();
+        return display ? Span{k, view.mid(i + 1, j - i - 1), false} : Span{k, view.mid(j + 1, k - j - 1), false};
+    });
 }
 
 }  // namespace

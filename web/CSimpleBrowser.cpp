@@ -245,6 +245,27 @@ void CSimpleBrowser::BackTop()
         Back();
 }
 
+int CSimpleBrowser::Build_Document(const QString& contents, const QString& location)
+{
+    if (!m_mdata)
+        return -1;
+    QString page = contents;
+    QString next = location;
+    QString referer;
+    const int jumps = m_jumps;
+    m_jumps = kMaxJumps;  // frames become links
+    Expand_Frames(page, next, referer, location);
+    m_jumps = jumps;
+    QString title;
+    Get_PageTitle(page, title);
+    if (title.isEmpty())
+        title = String(37);
+    bool isHtml = false;
+    const QString body = Extract_HtmlBody(page, isHtml);
+    QString where = location;
+    return m_mdata->InitInstance(title, body, where, isHtml);
+}
+
 bool CSimpleBrowser::Get_PageTitle(const QString& contents, QString& title)
 {
     VbRegExp re(QStringLiteral("<[ \\r\\n\\t]*title[^>]*>([^<]+)<[ \\r\\n\\t]*/[ \\r\\n\\t]*title[^>]*>"),

@@ -48,6 +48,11 @@ public:
     // Whether the URL opens in this browser (else in an outside program).
     bool IsTextContents(const QString& url);
 
+    // Builds the live document from a page that is already here, as Go does once it has the
+    // page, but following no refresh and no frame (frames become links). Returns what the
+    // document build returns. Used by the page driver and the page benchmark.
+    int Build_Document(const QString& contents, const QString& location);
+
     // The title a page gives itself, with line breaks and tabs removed; false without a
     // title tag.
     bool Get_PageTitle(const QString& contents, QString& title);

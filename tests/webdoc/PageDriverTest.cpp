@@ -245,6 +245,19 @@ TEST(PageDriver, InlineFramesBySetting52)
     EXPECT_FALSE(links.displays().join(QString()).contains(QStringLiteral("fallback text")));
 }
 
+TEST(PageDriver, FramesBecomeLinksAndTheirFallbackGoes)
+{
+    const DriverResult r = page(QStringLiteral("frames.html"), {QStringLiteral("--url"), QStringLiteral("http://site.test/f/index.html")});
+    ASSERT_EQ(r.exitCode, 0) << r.error.toStdString();
+    QStringList links;
+    for (const DriverLine& l : r.lines)
+        if (l.type % 100 == 1)
+            links.append(l.display + QLatin1Char('=') + l.reading);
+    EXPECT_EQ(links, (QStringList{QStringLiteral("〈frame1:menu〉=http://site.test/f/menu.html"),
+                                  QStringLiteral("〈frame3:main〉=http://site.test/f/main.html")}));
+    EXPECT_FALSE(r.displays().join(QString()).contains(QStringLiteral("cannot show frames")));
+}
+
 TEST(PageDriver, CharacterCodesOfDownloadedPages)
 {
     for (const char* name : {"sjis.html", "eucjp.html", "utf8.html"}) {

@@ -18,7 +18,6 @@
 #include "web/CHttp.h"
 #include "web/CMessageData.h"
 #include "web/CSimpleBrowser.h"
-#include "web/PageTextMarkers.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,17 +128,7 @@ int runPage(const QStringList& args)
         http.InitInstance(QStringLiteral("Ferlane"), QString(), 10000, 10000, 10000);
         CSimpleBrowser browser;
         browser.InitInstance(&http, &doc);
-        QString contents = text;
-        QString next = url;
-        QString referer;
-        browser.Expand_Frames(contents, next, referer, url);
-        QString title;
-        browser.Get_PageTitle(contents, title);
-        if (title.isEmpty())
-            title = PageTextMarkers::String(37);
-        bool isHtml = false;
-        const QString body = browser.Extract_HtmlBody(contents, isHtml);
-        doc.InitInstance(title, body, location, isHtml);
+        browser.Build_Document(text, url);
     }
 
     driver::printFields({QStringLiteral("title"), doc.Get_Title()});
