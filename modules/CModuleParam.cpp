@@ -1,16 +1,44 @@
 #include "modules/CModuleParam.h"
 
+#include "core/Cp932.h"
 #include "core/GlobalDef.h"
 #include "core/TextFile.h"
 #include "core/VbRegExp.h"
 #include "modules/ModuleText.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <iterator>
 
 using namespace ModuleText;
+
+namespace {
+
+// Module files are a few kilobytes. A far bigger one is refused before it is read, since its
+// pages, controls and options would take many times its size in memory.
+constexpr qint64 kMaxModuleBytes = qint64(1) << 20;
+
+// The lines of a module file; false when it cannot be read or is too big to be a module.
+bool readModuleLines(const QString& filePath, QStringList& lines, QString& fault)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fault = QStringLiteral("cannot read ");
+        return false;
+    }
+    // Read one byte past the limit, so a file that grew after it was looked at is caught too.
+    const QByteArray bytes = file.read(kMaxModuleBytes + 1);
+    if (bytes.size() > kMaxModuleBytes) {
+        fault = QStringLiteral("too big to be a module: ");
+        return false;
+    }
+    lines = TextFile::splitLines(Cp932::decode(bytes));
+    return true;
+}
+
+}  // namespace
 
 bool CModuleParam::InitInstance(const QString& path)
 {
@@ -30,11 +58,12 @@ bool CModuleParam::InitInstance(const QString& path)
     const QFileInfo info(filePath);
     if (info.isFile() && !info.isHidden()) {
         QStringList lines;
-        if (TextFile::readLines(filePath, lines)) {
+        QString fault;
+        if (readModuleLines(filePath, lines, fault)) {
             for (const QString& line : std::as_const(lines))
                 readLine(line, section, helpOpen, re);
         } else {
-            GlobalDef::Log(QStringLiteral("modules:load: cannot read ") + path);
+            GlobalDef::Log(QStringLiteral("modules:load: ") + fault + path);
         }
     }
 

@@ -38,6 +38,9 @@ QString labelOrTag(const InputPage& p, const OrderEntry& e, bool label)
     }
 }
 
+// Far beyond any comment a dialog shows; bounds what a fetched page can make of a template.
+constexpr qsizetype kMaxComment = qsizetype(1) << 20;
+
 QString restoreCommaSemicolon(const QString& field)
 {
     return restore(restore(field, EscComma), EscSemicolon);
@@ -267,11 +270,17 @@ void CModuleParam::Make_InputRegComment(int input_idx, const QString& html)
     // From the highest number down, so "$12" is never read as "$1" and a digit.
     for (int n = 100; n >= 1; --n) {
         const QString mark = QLatin1Char('$') + QString::number(n);
-        if (!text.contains(mark))
+        const qsizetype count = text.count(mark);
+        if (count == 0)
             continue;
         if (n > groups.size())
             return;
-        text.replace(mark, groups.at(n - 1));
+        // A sub-match holding marks is filled again by the lower passes, so a page could make
+        // the text grow without end; such a fill is given up like an impossible one.
+        const QString& group = groups.at(n - 1);
+        if (text.size() + count * (group.size() - mark.size()) > kMaxComment)
+            return;
+        text.replace(mark, group);
     }
     p.Comment = text;
 }

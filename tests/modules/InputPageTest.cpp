@@ -209,6 +209,23 @@ TEST(InputPage, RegCommentFillsTheCommentFromTheFetchedPage)
     EXPECT_EQ(m.Get_InputComment(1), QStringLiteral("9 hits"));
 }
 
+TEST(InputPage, AFetchedPageCannotBlowTheCommentUp)
+{
+    // Sub-match 2 holds "$1" many times and each is filled with sub-match 1 in the next pass:
+    // left alone that makes billions of characters. The comment then stays as it was.
+    TempHome home;
+    CModuleParam m;
+    m.InitInstance(placeModule(home, module(inputPage({QStringLiteral("Comment=Before"),
+                                                       QStringLiteral("RegComment=(a*)-(.*),$2 ($1)")}))));
+    const QString page = QString(100000, QLatin1Char('a')) + QLatin1Char('-') + QStringLiteral("$1").repeated(50000);
+    m.Make_InputRegComment(1, page);
+    EXPECT_EQ(m.Get_InputComment(1), QStringLiteral("Before"));
+    // A long but ordinary fill still works.
+    m.Make_InputRegComment(1, QString(100000, QLatin1Char('a')) + QStringLiteral("-$1$1"));
+    EXPECT_EQ(m.Get_InputComment(1), QString(100000, QLatin1Char('a')).repeated(2) + QStringLiteral(" (") +
+                                         QString(100000, QLatin1Char('a')) + QLatin1Char(')'));
+}
+
 TEST(InputPage, ARunawayRegCommentPatternCountsAsNoMatch)
 {
     TempHome home;

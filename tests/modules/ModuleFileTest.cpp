@@ -221,6 +221,29 @@ TEST(ModuleFile, EveryLoadStartsFromEmpty)
     EXPECT_EQ(m.Get_InputNum(), 0);
 }
 
+TEST(ModuleFile, AnOversizedFileIsRefusedUnread)
+{
+    // Module files are a few kilobytes; a huge one would take memory many times its size.
+    TempHome home;
+    RecordingHost host;
+    GlobalDef::g_DebugMode = true;
+    const QByteArray valid = fixtureBytes(QStringLiteral("fl_valid.pr1"));
+    QByteArray padded = valid;
+    padded += QByteArray("# ") + QByteArray(1024 * 1024 - valid.size() - 4, 'x') + "\r\n";
+    ASSERT_EQ(padded.size(), 1024 * 1024);
+    home.writeFile(QStringLiteral("param/fl_limit.pr1"), padded);
+    CModuleParam atLimit;
+    EXPECT_TRUE(atLimit.InitInstance(home.path(QStringLiteral("param/fl_limit.pr1"))));
+
+    home.writeFile(QStringLiteral("param/fl_huge.pr1"), padded + "\r\n");
+    const QString path = home.path(QStringLiteral("param/fl_huge.pr1"));
+    CModuleParam m;
+    EXPECT_FALSE(m.InitInstance(path));
+    GlobalDef::g_DebugMode = false;
+    EXPECT_EQ(host.messages, QStringList{path + kNoName});
+    EXPECT_EQ(m.Get_InputNum(), 0);
+}
+
 // Every file under the folder with its bytes, to show that a load changed nothing.
 QMap<QString, QByteArray> snapshot(const QString& folder)
 {
