@@ -5,10 +5,12 @@ bool CMutex::Create(const QString& MutexName, bool InitialOwn)
     if (MutexName.isEmpty())
         return false;
     Delete();
-    m_handle = platform::mutexService().create(MutexName);
+    bool created = false;
+    m_handle = platform::mutexService().create(MutexName, &created);
     if (!m_handle)
         return false;
-    if (InitialOwn)
+    // As with a system mutex, ownership at creation goes only to the creator of a new one.
+    if (InitialOwn && created)
         Own(0);
     return true;
 }

@@ -12,7 +12,7 @@ class CMutex {
 public:
     ~CMutex() { Delete(); }
 
-    // Creates the mutex or opens the existing one; with InitialOwn it also tries to take it at
+    // Creates the mutex or opens the existing one; with InitialOwn a new mutex is owned at
     // once. True when a handle came back (also for a mutex someone else holds).
     bool Create(const QString& MutexName, bool InitialOwn);
     // Gives back everything this object owns and closes the handle.

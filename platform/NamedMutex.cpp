@@ -147,8 +147,9 @@ QString FlockMutexService::folder() const
 }
 
 // Takes a shared lock on the handles file of a name (creating it when asked); -1 when that
-// fails or, without `create`, when no process holds a handle on the name.
-int FlockMutexService::openHandles(const QString& name, bool create, QString* stem) const
+// fails or, without `create`, when no process holds a handle on the name. `alone`: nobody held
+// a handle before.
+int FlockMutexService::openHandles(const QString& name, bool create, QString* stem, bool* alone) const
 {
     const QString dir = folder();
     if (name.isEmpty() || !privateFolder(dir))
@@ -157,26 +158,30 @@ int FlockMutexService::openHandles(const QString& name, bool create, QString* st
     const int fd = openFile(*stem + QStringLiteral(".handles"), create);
     if (fd < 0)
         return -1;
-    // Without create: nobody holds a handle when an exclusive lock can be had at once.
-    const bool nobody = !create && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (nobody || !lockWithin(fd, LOCK_SH, 1000)) {
+    // Nobody holds a handle when an exclusive lock can be had at once.
+    *alone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if ((!create && *alone) || !lockWithin(fd, LOCK_SH, 1000)) {
         ::close(fd);
         return -1;
     }
     return fd;
 }
 
-std::unique_ptr<MutexHandle> FlockMutexService::create(const QString& name)
+std::unique_ptr<MutexHandle> FlockMutexService::create(const QString& name, bool* created)
 {
     QString stem;
-    const int fd = openHandles(name, true, &stem);
+    bool alone = false;
+    const int fd = openHandles(name, true, &stem, &alone);
+    if (created)
+        *created = fd >= 0 && alone;
     return fd < 0 ? nullptr : std::make_unique<FlockHandle>(fd, stem + QStringLiteral(".owner"));
 }
 
 std::unique_ptr<MutexHandle> FlockMutexService::open(const QString& name)
 {
     QString stem;
-    const int fd = openHandles(name, false, &stem);
+    bool alone = false;
+    const int fd = openHandles(name, false, &stem, &alone);
     return fd < 0 ? nullptr : std::make_unique<FlockHandle>(fd, stem + QStringLiteral(".owner"));
 }
 
@@ -227,10 +232,14 @@ private:
 FakeMutexService::FakeMutexService() : m_state(std::make_shared<State>()) {}
 FakeMutexService::~FakeMutexService() = default;
 
-std::unique_ptr<MutexHandle> FakeMutexService::create(const QString& name)
+std::unique_ptr<MutexHandle> FakeMutexService::create(const QString& name, bool* created)
 {
     if (name.isEmpty())
         return nullptr;
+    if (created) {
+        const auto it = m_state->entries.constFind(name);
+        *created = it == m_state->entries.constEnd() || (it->handles == 0 && !it->heldElsewhere);
+    }
     return std::make_unique<FakeHandle>(m_state, name);
 }
 

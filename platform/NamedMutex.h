@@ -22,7 +22,8 @@ class MutexService {
 public:
     virtual ~MutexService() = default;
     // Creates the mutex, or opens it when it exists. Null only when it cannot be made.
-    virtual std::unique_ptr<MutexHandle> create(const QString& name) = 0;
+    // `created`: true when no process held a handle on it before.
+    virtual std::unique_ptr<MutexHandle> create(const QString& name, bool* created = nullptr) = 0;
     // Opens an existing mutex: null when no process holds a handle on it.
     virtual std::unique_ptr<MutexHandle> open(const QString& name) = 0;
 };
@@ -33,13 +34,13 @@ public:
 class FlockMutexService final : public MutexService {
 public:
     explicit FlockMutexService(QString folder = QString());
-    std::unique_ptr<MutexHandle> create(const QString& name) override;
+    std::unique_ptr<MutexHandle> create(const QString& name, bool* created = nullptr) override;
     std::unique_ptr<MutexHandle> open(const QString& name) override;
     // The given folder, or mutexFolder() as it is now.
     QString folder() const;
 
 private:
-    int openHandles(const QString& name, bool create, QString* stem) const;
+    int openHandles(const QString& name, bool create, QString* stem, bool* alone) const;
     QString m_folder;
 };
 
@@ -48,7 +49,7 @@ class FakeMutexService final : public MutexService {
 public:
     FakeMutexService();
     ~FakeMutexService() override;
-    std::unique_ptr<MutexHandle> create(const QString& name) override;
+    std::unique_ptr<MutexHandle> create(const QString& name, bool* created = nullptr) override;
     std::unique_ptr<MutexHandle> open(const QString& name) override;
     void setHeldElsewhere(const QString& name, bool held);
     bool isOwned(const QString& name) const;

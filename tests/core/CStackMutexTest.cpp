@@ -111,6 +111,23 @@ TEST(CMutex, OwnerMayTakeItAgainAndRebindingReleasesFirst)
     EXPECT_TRUE(again.owns());
 }
 
+TEST(CMutex, InitialOwnershipGoesOnlyToTheCreatorOfANewMutex)
+{
+    TempHome home;
+    platform::setMutexService(nullptr);
+    const QString name = QStringLiteral("initial");
+    CMutex first;
+    ASSERT_TRUE(first.Create(name, true));
+    EXPECT_EQ(Holder(name).answer(), QStringLiteral("busy")) << "the creator owns a new mutex";
+    first.Delete();
+
+    CMutex handleOnly;
+    ASSERT_TRUE(handleOnly.Create(name, false));
+    CMutex late;
+    ASSERT_TRUE(late.Create(name, true)) << "an existing mutex answers true";
+    EXPECT_TRUE(Holder(name).owns()) << "but is not owned by asking at creation";
+}
+
 TEST(CMutex, FakeServiceLetsTestsPlayTheOtherProgram)
 {
     auto fake = std::make_unique<platform::FakeMutexService>();
@@ -126,5 +143,19 @@ TEST(CMutex, FakeServiceLetsTestsPlayTheOtherProgram)
     m.Delete();
     EXPECT_FALSE(f->isOwned(QStringLiteral("_ROVIRI_KTC_")));
     EXPECT_FALSE(m.Open_(QStringLiteral("never")));
+
+    CMutex creator;
+    ASSERT_TRUE(creator.Create(QStringLiteral("fresh"), true));
+    EXPECT_TRUE(f->isOwned(QStringLiteral("fresh")));
+    creator.Delete();
+    CMutex second;
+    ASSERT_TRUE(second.Create(QStringLiteral("fresh"), true));
+    EXPECT_TRUE(f->isOwned(QStringLiteral("fresh"))) << "nobody holds a handle: a new mutex";
+    CMutex third;
+    ASSERT_TRUE(third.Create(QStringLiteral("fresh"), false));
+    second.Delete();
+    CMutex fourth;
+    ASSERT_TRUE(fourth.Create(QStringLiteral("fresh"), true));
+    EXPECT_FALSE(f->isOwned(QStringLiteral("fresh"))) << "another handle exists: not new";
     platform::setMutexService(nullptr);
 }
