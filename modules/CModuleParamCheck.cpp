@@ -39,6 +39,23 @@ QString num(qsizetype n)
     return QString::number(n);
 }
 
+// The four checks that [Title] and [Body] share: a pattern needs its template and must
+// compile, and so must the From of every before-rule and after-rule. `section` is the message
+// up to the section's name.
+QString checkHitText(const QString& section, const QString& pattern, const QString& filled,
+                     const QList<ReplaceRule>& before, const QList<ReplaceRule>& after, VbRegExp& re)
+{
+    if (!pattern.isEmpty() && filled.isEmpty())
+        return section + QStringLiteral("セクションに記述漏れがあります");
+    if (!compiles(pattern, re))
+        return section + QStringLiteral("セクションの正規表現に文法エラーがあります");
+    if (const qsizetype k = firstBroken(before, &ReplaceRule::From, re))
+        return section + QStringLiteral("セクションの") + num(k) + QStringLiteral("番目のBeforeReplaceに文法エラーがあります");
+    if (const qsizetype k = firstBroken(after, &ReplaceRule::From, re))
+        return section + QStringLiteral("セクションの") + num(k) + QStringLiteral("番目のAfterReplaceに文法エラーがあります");
+    return {};
+}
+
 }  // namespace
 
 QString CModuleParam::validate(const QString& path, VbRegExp& re) const
@@ -86,23 +103,12 @@ QString CModuleParam::validate(const QString& path, VbRegExp& re) const
     if (r.ContinueRegExp.isEmpty() != r.ContinueURL.isEmpty())
         return prefix + QStringLiteral("Continueセクションに記述漏れがあります");
 
-    if (!r.TitleRegExp.isEmpty() && r.Title.isEmpty())
-        return prefix + QStringLiteral("Titleセクションに記述漏れがあります");
-    if (!compiles(r.TitleRegExp, re))
-        return prefix + QStringLiteral("Titleセクションの正規表現に文法エラーがあります");
-    if (const qsizetype k = firstBroken(r.T1, &ReplaceRule::From, re))
-        return prefix + QStringLiteral("Titleセクションの") + num(k) + QStringLiteral("番目のBeforeReplaceに文法エラーがあります");
-    if (const qsizetype k = firstBroken(r.T2, &ReplaceRule::From, re))
-        return prefix + QStringLiteral("Titleセクションの") + num(k) + QStringLiteral("番目のAfterReplaceに文法エラーがあります");
-
-    if (!r.BodyRegExp.isEmpty() && r.Body.isEmpty())
-        return prefix + QStringLiteral("Bodyセクションに記述漏れがあります");
-    if (!compiles(r.BodyRegExp, re))
-        return prefix + QStringLiteral("Bodyセクションの正規表現に文法エラーがあります");
-    if (const qsizetype k = firstBroken(r.B1, &ReplaceRule::From, re))
-        return prefix + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のBeforeReplaceに文法エラーがあります");
-    if (const qsizetype k = firstBroken(r.B2, &ReplaceRule::From, re))
-        return prefix + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のAfterReplaceに文法エラーがあります");
+    if (QString fault = checkHitText(prefix + QStringLiteral("Title"), r.TitleRegExp, r.Title, r.T1, r.T2, re);
+        !fault.isEmpty())
+        return fault;
+    if (QString fault = checkHitText(prefix + QStringLiteral("Body"), r.BodyRegExp, r.Body, r.B1, r.B2, re);
+        !fault.isEmpty())
+        return fault;
     if (const qsizetype k = firstBroken(r.Symbols, &SymbolRule::RegExp, re))
         return prefix + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のSymbolReplaceの正規表現に文法エラーがあります");
     return {};
