@@ -534,10 +534,7 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
     } else {
         T = head + T;
         yieldNow();
-        T = ReplaceAll(T,
-                       QStringLiteral("([") + e12 + QStringLiteral("\\t]*\\r\\n[") + e12
-                           + QStringLiteral("\\t]*){2,}"),
-                       QStringLiteral("\r\n\r\n&_rr;"));
+        T = BreakParagraphs(T);
         yieldNow();
         R = T;
     }
@@ -819,6 +816,54 @@ QString CMessageData::WithoutMarkup(const QString& text) const
         }
     }
     out.append(QStringView(text).mid(from));
+    return out;
+}
+
+QString CMessageData::BreakParagraphs(const QString& text) const
+{
+    // Every blank line ends a document line: two or more line breaks with only blanks and
+    // tabs around them become CR LF CR LF and a line-break token (as the pattern
+    // "([" + E12 + "\t]*" + CRLF + "[" + E12 + "\t]*){2,}" would replace them, but in linear time
+    // also over long runs of blanks).
+    const QString blanks = BlankChars() + QStringLiteral("\t");
+    const auto isBlank = [&blanks](QChar c) { return blanks.contains(c); };
+    const QString replacement = QStringLiteral("\r\n\r\n&_rr;");
+    const qsizetype n = text.size();
+    QString out;
+    qsizetype copied = 0;
+    qsizetype searchFrom = 0;
+    for (;;) {
+        const qsizetype c = FindText(text, kCrLf, searchFrom);
+        if (c < 0)
+            break;
+        qsizetype l = c;
+        while (l > searchFrom && isBlank(text.at(l - 1)))
+            --l;
+        int breaks = 1;
+        qsizetype r = c + 2;
+        for (;;) {
+            qsizetype j = r;
+            while (j < n && isBlank(text.at(j)))
+                ++j;
+            if (j + 1 < n && text.at(j) == QLatin1Char('\r') && text.at(j + 1) == QLatin1Char('\n')) {
+                ++breaks;
+                r = j + 2;
+                continue;
+            }
+            r = j;
+            break;
+        }
+        if (breaks < 2) {
+            searchFrom = c + 2;
+            continue;
+        }
+        out.append(QStringView(text).mid(copied, l - copied));
+        out.append(replacement);
+        copied = searchFrom = r;
+    }
+    if (copied == 0)
+        return text;
+    out.append(QStringView(text).mid(copied));
     return out;
 }
 

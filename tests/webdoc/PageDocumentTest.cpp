@@ -212,6 +212,19 @@ TEST(PageDocument, NineXLineCutsTheDocumentAt65535Bytes)
     EXPECT_EQ(doc.Get_Progress(), 1.0f);
 }
 
+TEST(PageDocument, LongRunsOfBlanksStillEndParagraphs)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    const QString text = QStringLiteral("This is an English sentence here") + QString(200000, QLatin1Char(' '))
+                         + QStringLiteral("\r\n \r\nAnd another English sentence");
+    const auto lines = buildLines(doc, QStringLiteral("T"), text, false);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.last().display, QStringLiteral("And another English sentence"));
+    EXPECT_TRUE(lines.last().paragraph);
+    EXPECT_EQ(lines[lines.size() - 2].display, QStringLiteral("This is an English sentence here\r\n\r\n"));
+}
+
 TEST(PageDocument, ProgressEndsAtOne)
 {
     PageEnvironment env;
