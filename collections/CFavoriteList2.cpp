@@ -366,12 +366,10 @@ bool CFavoriteList2::Paste_Item(int fromFolderId, const QStringList& params)
         Set_Error(CollectionError::FileExists);
         return false;
     }
-    const QString sourceDir = Folder_Dir(fromFolderId);
-    const QString sourceFile = sourceDir.isEmpty() ? QString() : sourceDir + QLatin1Char('/') + fileName;
-    const QFileInfo source(sourceFile);
+    const QString sourceFile = FavoritesDisk::Find_UrlFile(Folder_Dir(fromFolderId), title);
     bool written = false;
     if (QDir().mkpath(target)) {
-        if (!sourceFile.isEmpty() && !source.isSymLink() && source.isFile())
+        if (!sourceFile.isEmpty())
             written = FavoritesDisk::Copy_NewFile(sourceFile, target + QLatin1Char('/') + fileName);
         else
             written = FavoritesDisk::Write_UrlFile(target, title, params.value(1));
@@ -409,8 +407,8 @@ void CFavoriteList2::Sync_CurrentFolder(bool force)
         return;
     }
     const QStringList folders = FavoritesDisk::List_SubFolders(dir);
-    const QStringList titles = FavoritesDisk::List_UrlFiles(dir);
-    if (!force && s->Get_FolderNum() == folders.size() && s->Get_ItemNum() == titles.size())
+    if (!force && s->Get_FolderNum() == folders.size() &&
+        s->Get_ItemNum() == FavoritesDisk::List_UrlFileNames(dir).size())
         return;
     m_notLinked = true;
     for (const QString& name : folders)
@@ -419,9 +417,9 @@ void CFavoriteList2::Sync_CurrentFolder(bool force)
     for (int v = s->Get_FolderNum() - 1; v >= 0; --v)
         if (!folders.contains(s->Get_FolderName(v)))
             s->Delete(v, false);
+    QStringList titles;
     QStringList urls;
-    for (const QString& title : titles)
-        urls.append(FavoritesDisk::Read_UrlFile(dir + QLatin1Char('/') + title + QStringLiteral(".url")));
+    FavoritesDisk::Read_UrlFiles(dir, titles, urls);
     for (int i = 0; i < titles.size(); ++i) {
         int found = -1;
         for (int v = s->Get_FolderNum(); v < s->Get_Num() && found < 0; ++v)
@@ -452,8 +450,11 @@ void CFavoriteList2::Import_Favorites(const QString& dir, int depth)
         Import_Favorites(dir + QLatin1Char('/') + name, depth + 1);
         Back(false, false, false);
     }
-    for (const QString& title : FavoritesDisk::List_UrlFiles(dir))
-        Add2(title, FavoritesDisk::Read_UrlFile(dir + QLatin1Char('/') + title + QStringLiteral(".url")), true);
+    QStringList titles;
+    QStringList urls;
+    FavoritesDisk::Read_UrlFiles(dir, titles, urls);
+    for (int i = 0; i < titles.size(); ++i)
+        Add2(titles.at(i), urls.at(i), true);
     if (--m_importDepth == 0)
         Resume_Mirroring();
 }

@@ -37,9 +37,16 @@ QString safeName(const QString& name, qsizetype reserve)
     return s;
 }
 
+const QString kUrlExtension = QStringLiteral(".url");
+
 QString urlName(const QString& title)
 {
-    return title + QStringLiteral(".url");
+    return title + kUrlExtension;
+}
+
+QString titleOf(const QString& fileName)
+{
+    return fileName.chopped(kUrlExtension.size());
 }
 
 }  // namespace
@@ -114,7 +121,7 @@ QString Read_UrlFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = file.read(kUrlFileReadLimit);
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
@@ -149,17 +156,45 @@ QStringList List_SubFolders(const QString& dir)
                                QDir::Name | QDir::IgnoreCase);
 }
 
-QStringList List_UrlFiles(const QString& dir)
+QStringList List_UrlFileNames(const QString& dir)
 {
     if (dir.isEmpty())
         return {};
     QDir d(dir);
-    d.setNameFilters({QStringLiteral("*.url")});
-    QStringList titles;
-    for (const QString& name : d.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                                           QDir::Name | QDir::IgnoreCase))
-        titles.append(name.chopped(4));
+    d.setNameFilters({QLatin1Char('*') + kUrlExtension});  // matches any case
+    return d.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+}
+
+QStringList List_UrlFiles(const QString& dir)
+{
+    QStringList titles = List_UrlFileNames(dir);
+    for (QString& name : titles)
+        name = titleOf(name);
     return titles;
+}
+
+void Read_UrlFiles(const QString& dir, QStringList& titles, QStringList& urls)
+{
+    titles.clear();
+    urls.clear();
+    for (const QString& name : List_UrlFileNames(dir)) {
+        titles.append(titleOf(name));
+        urls.append(Read_UrlFile(dir + QLatin1Char('/') + name));
+    }
+}
+
+QString Find_UrlFile(const QString& dir, const QString& title)
+{
+    if (dir.isEmpty() || !Is_SafeComponent(urlName(title)))
+        return QString();
+    const QString exact = dir + QLatin1Char('/') + urlName(title);
+    const QFileInfo fi(exact);
+    if (!fi.isSymLink() && fi.isFile())
+        return exact;
+    for (const QString& name : List_UrlFileNames(dir))
+        if (titleOf(name) == title)
+            return dir + QLatin1Char('/') + name;
+    return QString();
 }
 
 QString Find_Entry(const QString& dir, const QString& name)
@@ -187,11 +222,12 @@ void Delete_UrlFile(const QString& dir, const QString& title)
         QFile::remove(exact);
         return;
     }
-    for (const QString& found : List_UrlFiles(dir)) {
+    for (const QString& name : List_UrlFileNames(dir)) {
+        const QString found = titleOf(name);
         QString safe = found;
         GlobalDef::Make_SafeFileName(safe);
-        if (safe == title) {
-            QFile::remove(dir + QLatin1Char('/') + urlName(found));
+        if (found == title || safe == title) {
+            QFile::remove(dir + QLatin1Char('/') + name);
             return;
         }
     }

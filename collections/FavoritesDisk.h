@@ -33,16 +33,25 @@ bool Is_RealDir(const QString& path);
 QByteArray UrlFile_Bytes(const QString& url);
 // Writes "<dir>/<title>.url" atomically (title used as it is).
 bool Write_UrlFile(const QString& dir, const QString& title, const QString& url, QString* error = nullptr);
+// Shortcut files are a few lines; a bigger file is read only this far.
+constexpr qsizetype kUrlFileReadLimit = 1024 * 1024;
 // The value of "URL" in section "InternetShortcut"; "" when there is none or the path is no
-// regular file. Not cut at any length.
+// regular file. Not cut at any length of its own.
 QString Read_UrlFile(const QString& path);
-// Sub-directories (no links), and titles of regular ".url" files (no links), by name.
+// Sub-directories (no links), by name.
 QStringList List_SubFolders(const QString& dir);
+// Regular ".url" files (no links; the extension in any case, as the shell matches it), by
+// name: their file names, or their titles (the name without the extension).
+QStringList List_UrlFileNames(const QString& dir);
 QStringList List_UrlFiles(const QString& dir);
+// The titles of the ".url" files and the URL of each.
+void Read_UrlFiles(const QString& dir, QStringList& titles, QStringList& urls);
+// The path of the regular ".url" file of exactly that title (the extension in any case); "".
+QString Find_UrlFile(const QString& dir, const QString& title);
 // The name of an entry of the directory equal to `name`, or else equal ignoring case; "".
 QString Find_Entry(const QString& dir, const QString& name);
-// Deletes the ".url" file of that title: the exact name, else the first whose title made
-// file-name safe equals it. The title is a plain name, never a pattern.
+// Deletes the ".url" file of that title: the exact name, else the first whose title, as it is
+// or made file-name safe, equals it. The title is a plain name, never a pattern.
 void Delete_UrlFile(const QString& dir, const QString& title);
 // Copies the directory `source` into `destParent` under its own name, merging into a
 // directory of that name (ignoring case) that is there. Existing files are never replaced,

@@ -9,6 +9,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 class FavoritesTest : public CollectionsTest {
@@ -313,6 +315,12 @@ TEST_F(FavoritesTest, TheUrlOfAShortcutIsReadLikeAnInitialisationFile)
         {"quoted", "[InternetShortcut]\r\nURL=\"http://c/\"\r\n", QStringLiteral("http://c/")},
         {"cut at a NUL", QByteArray(kWithNul, sizeof(kWithNul) - 1), QStringLiteral("http://d/")},
         {"no URL key", "[InternetShortcut]\r\nIconFile=x\r\n", QString()},
+        {"a long file is read as far as the limit",
+         "[InternetShortcut]\r\nURL=http://f/\r\n" + QByteArray(FavoritesDisk::kUrlFileReadLimit, ';'),
+         QStringLiteral("http://f/")},
+        {"a key beyond the limit is not read",
+         QByteArray(FavoritesDisk::kUrlFileReadLimit, ';') + "\r\n[InternetShortcut]\r\nURL=http://g/\r\n",
+         QString()},
         {"CP932 text", QByteArray("[InternetShortcut]\r\nURL=http://e/") + QByteArray("\x83\x65\x83\x58\x83\x67", 6), QStringLiteral("http://e/テスト")},
     };
     for (const Case& c : cases) {
@@ -337,4 +345,39 @@ TEST_F(FavoritesTest, PastingAnItemWhoseFolderIsGoneTouchesNoOtherFolder)
     EXPECT_EQ(list.Pop(0), 1);
     EXPECT_EQ(readFile(fav(QStringLiteral("page.url"))), FavoritesDisk::UrlFile_Bytes(QStringLiteral("http://root-page/")));
     EXPECT_EQ(readFile(fav(QStringLiteral("B/page.url"))), FavoritesDisk::UrlFile_Bytes(QStringLiteral("http://a-page/")));
+}
+
+TEST_F(FavoritesTest, ShortcutsWithAnUpperCaseExtensionAreReadDeletedAndMoved)
+{
+    writeUrl(QStringLiteral("Upper.URL"), QStringLiteral("http://upper/"));
+    writeUrl(QStringLiteral("Mixed.Url"), QStringLiteral("http://mixed/"));
+    QDir().mkpath(fav(QStringLiteral("T")));
+    CFavoriteList2 list;
+    list.InitInstance();
+    EXPECT_EQ(view(*list.Store()), QStringLiteral("[T] Mixed Upper"));
+    EXPECT_EQ(list.Get_(1, 1), QStringLiteral("http://mixed/"));
+    EXPECT_EQ(list.Get_(1, 2), QStringLiteral("http://upper/"));
+    list.Delete(1);
+    EXPECT_FALSE(QFileInfo::exists(fav(QStringLiteral("Mixed.Url"))));
+    list.Push(1, true);
+    EXPECT_EQ(list.Pop(0), 1);
+    EXPECT_FALSE(QFileInfo::exists(fav(QStringLiteral("Upper.URL"))));
+    EXPECT_EQ(readFile(fav(QStringLiteral("T/Upper.url"))), FavoritesDisk::UrlFile_Bytes(QStringLiteral("http://upper/")));
+    list.Back(true, false, true);
+    EXPECT_EQ(view(*list.Store()), QStringLiteral("[T]"));
+}
+
+TEST_F(FavoritesTest, SpecialFilesAreNeverReadAsShortcuts)
+{
+    QDir().mkpath(fav());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fav(QStringLiteral("pipe.url"))).constData(), 0600), 0);
+    QDir().mkpath(fav(QStringLiteral("dir.url")));
+    writeUrl(QStringLiteral("real.url"), QStringLiteral("http://real/"));
+    EXPECT_EQ(FavoritesDisk::Read_UrlFile(fav(QStringLiteral("pipe.url"))), QString());
+    CFavoriteList2 list;
+    list.InitInstance();
+    EXPECT_EQ(view(*list.Store()), QStringLiteral("[dir.url] real"));
+    EXPECT_EQ(list.Add2(QStringLiteral("pipe"), QStringLiteral("http://p/")), -1);
+    EXPECT_EQ(list.Get_LastError(), CollectionError::FileExists);
+    EXPECT_TRUE(QFileInfo(fav(QStringLiteral("pipe.url"))).exists());
 }
