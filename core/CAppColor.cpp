@@ -150,9 +150,10 @@ void CAppColor::Set_HighLightColor(int col_type, qint64 fore, qint64 back)
         m_sys->Set_(13, 0xFFF0C0);
         break;
     case 3:
-        if (isColor(fore))
+        // Any value from 0 up; the system colour keeps its colour bytes.
+        if (fore >= 0)
             m_sys->Set_(14, static_cast<quint32>(fore));
-        if (isColor(back))
+        if (back >= 0)
             m_sys->Set_(13, static_cast<quint32>(back));
         break;
     case 4:

@@ -69,14 +69,16 @@ void CSysColor::Initialize()
 {
     for (int i = 0; i < kCount; ++i)
         m_saved[i] = m_current[i] = Read(i);
+    m_savedPalette.reset();
+    if (haveGui())
+        m_savedPalette = QGuiApplication::palette();
 }
 
 void CSysColor::End_()
 {
-    for (int i = 0; i < kCount; ++i) {
-        m_current[i] = m_saved[i];
-        Apply(i, m_saved[i]);
-    }
+    m_current = m_saved;
+    if (m_savedPalette && haveGui())
+        QGuiApplication::setPalette(*m_savedPalette);
 }
 
 void CSysColor::Set_(int ctype, quint32 color)

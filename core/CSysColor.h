@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPalette>
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 // The 25 "system colours" (0 scroll bar ... 13 highlight, 14 highlight text ... 24 tool-tip
 // background) as 0x00BBGGRR values. On this desktop they are the program's own palette: the
@@ -14,7 +16,7 @@ public:
 
     // Saves the colours as they are now.
     void Initialize();
-    // Puts all 25 saved colours back.
+    // Puts all 25 saved colours back (the palette exactly as Initialize found it).
     void End_();
     // Out-of-range numbers are ignored.
     void Set_(int ctype, quint32 color);
@@ -28,4 +30,6 @@ private:
 
     std::array<quint32, kCount> m_saved{};
     std::array<quint32, kCount> m_current{};
+    // The whole palette as it was, every group and role, put back by End_ in one step.
+    std::optional<QPalette> m_savedPalette;
 };

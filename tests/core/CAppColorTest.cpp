@@ -128,6 +128,40 @@ TEST(CAppColor, HighlightChangesOnlyTheApplicationPaletteAndEndPutsEverythingBac
               before.color(QPalette::Active, QPalette::Base));
 }
 
+TEST(CAppColor, EndPutsBackThePaletteExactlyAsItWas)
+{
+    const QPalette original = QGuiApplication::palette();
+    QPalette before = original;
+    // Groups and roles that differ from the active colours, as many desktop themes have them.
+    before.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x40, 0x50, 0x60));
+    before.setColor(QPalette::Inactive, QPalette::Base, QColor(0x11, 0x22, 0x33));
+    before.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x70, 0x70, 0x70));
+    QGuiApplication::setPalette(before);
+
+    CAppColor app;
+    app.Initialize();
+    app.Set_HighLightColor(2, -1, -1);
+    EXPECT_EQ(paletteColor(QPalette::Highlight), 0xFFF0C0u);
+    app.End_();
+    const QPalette after = QGuiApplication::palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            EXPECT_EQ(after.color(group, QPalette::ColorRole(role)), before.color(group, QPalette::ColorRole(role)))
+                << "group " << group << " role " << role;
+    QGuiApplication::setPalette(original);
+}
+
+TEST(CAppColor, RgbHighlightTakesEveryValueFromZeroUp)
+{
+    CAppColor app;
+    app.Initialize();
+    // The system keeps the colour part of a value with a high byte; only negative values are left.
+    app.Set_HighLightColor(3, 0x01123456, -2);
+    EXPECT_EQ(app.Get_CurrentColor(3), 0x123456u);
+    EXPECT_EQ(app.Get_CurrentColor(4), app.SysColor()->Saved(13));
+    app.End_();
+}
+
 TEST(CAppColor, PaletteAndComponents)
 {
     CAppColor app;
