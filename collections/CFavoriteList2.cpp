@@ -242,9 +242,11 @@ bool CFavoriteList2::Update(int vidx, const QStringList& params, bool no_save, b
         return false;
     }
     const QString oldTitle = s->Get_(vidx, 0);
+    const QString oldFile = FavoritesDisk::Find_UrlFile(dir, oldTitle);
     const QString newFile = fitted.at(0) + QStringLiteral(".url");
+    const QString newPath = dir + QLatin1Char('/') + newFile;
     const QString existing = FavoritesDisk::Find_Entry(dir, newFile);
-    if (!existing.isEmpty() && existing != oldTitle + QStringLiteral(".url")) {
+    if (!existing.isEmpty() && dir + QLatin1Char('/') + existing != oldFile) {
         Set_Error(CollectionError::FileExists);
         return false;
     }
@@ -255,7 +257,9 @@ bool CFavoriteList2::Update(int vidx, const QStringList& params, bool no_save, b
         return false;
     }
     // File names differ in case on Linux, so only the exact same name is the same file.
-    if (oldTitle != fitted.at(0))
+    if (!oldFile.isEmpty() && oldFile != newPath)
+        QFile::remove(oldFile);
+    else if (oldFile.isEmpty() && oldTitle != fitted.at(0))
         FavoritesDisk::Delete_UrlFile(dir, oldTitle);
     return s->Update(vidx, fitted, no_save, no_sort);
 }

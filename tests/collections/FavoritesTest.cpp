@@ -357,12 +357,16 @@ TEST_F(FavoritesTest, ShortcutsWithAnUpperCaseExtensionAreReadDeletedAndMoved)
     EXPECT_EQ(view(*list.Store()), QStringLiteral("[T] Mixed Upper"));
     EXPECT_EQ(list.Get_(1, 1), QStringLiteral("http://mixed/"));
     EXPECT_EQ(list.Get_(1, 2), QStringLiteral("http://upper/"));
+    EXPECT_TRUE(list.Update(2, {QStringLiteral("Upper"), QStringLiteral("http://upper2/")}));
+    EXPECT_FALSE(QFileInfo::exists(fav(QStringLiteral("Upper.URL"))));
+    writeUrl(QStringLiteral("Upper.URL"), QStringLiteral("http://upper2/"));  // back as it was
+    QFile::remove(fav(QStringLiteral("Upper.url")));
     list.Delete(1);
     EXPECT_FALSE(QFileInfo::exists(fav(QStringLiteral("Mixed.Url"))));
     list.Push(1, true);
     EXPECT_EQ(list.Pop(0), 1);
     EXPECT_FALSE(QFileInfo::exists(fav(QStringLiteral("Upper.URL"))));
-    EXPECT_EQ(readFile(fav(QStringLiteral("T/Upper.url"))), FavoritesDisk::UrlFile_Bytes(QStringLiteral("http://upper/")));
+    EXPECT_EQ(readFile(fav(QStringLiteral("T/Upper.url"))), FavoritesDisk::UrlFile_Bytes(QStringLiteral("http://upper2/")));
     list.Back(true, false, true);
     EXPECT_EQ(view(*list.Store()), QStringLiteral("[T]"));
 }
