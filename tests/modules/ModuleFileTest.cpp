@@ -244,6 +244,48 @@ TEST(ModuleFile, AnOversizedFileIsRefusedUnread)
     EXPECT_EQ(m.Get_InputNum(), 0);
 }
 
+TEST(ModuleFile, HostileFilesAreReadToTheEndWithoutHarm)
+{
+    const QByteArray head = "[Module]\r\nName=H\r\n";
+    const QByteArray page = "[Input]\r\nSubmit=1,post\r\n";
+    const QByteArray result = "[Result]\r\nHit=x\r\n";
+    QByteArray noise(64 * 1024, '\0');
+    quint32 seed = 7;
+    for (char& c : noise)
+        c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString message;  // after the name (the path without one); "" when the module loads
+    } cases[] = {
+        {"binary bytes", noise, kNoName},
+        {"50000 pages", head + QByteArray("[Input]\r\n").repeated(50000) + result,
+         QStringLiteral("モジュールの50000番目のInputセクションのSubmitが正しくありません")},
+        {"10000 controls", head + "[Input]\r\n" + QByteArray("Text=a,b\r\n").repeated(10000) + "Submit=1,post\r\n" + result,
+         QStringLiteral("モジュールの1番目のInputセクションの入力項目数が上限を超えています")},
+        {"100000 options", head + "[Input]\r\nSelect=L,t;" + QByteArray("a,b;").repeated(100000) + "\r\nSubmit=1,post\r\n" + result,
+         QString()},
+        {"20000 times five sections", head + page + result + QByteArray("[Title]\r\n[Body]\r\n[Help]\r\n<help>\r\n[Module]\r\n").repeated(20000),
+         QString()},
+        {"300000 nested groups", head + page + "[Result]\r\nHit=" + QByteArray(300000, '(') + QByteArray(300000, ')') + "\r\n",
+         QStringLiteral("モジュールのResultセクションのHit正規表現に文法エラーがあります")},
+        {"a line without end", head + page + result + "[Title]\r\nStartEnd=" + QByteArray(900000, ','), QString()},
+    };
+    TempHome home;
+    RecordingHost host;
+    GlobalDef::g_DebugMode = true;
+    for (const auto& c : cases) {
+        host.messages.clear();
+        home.writeFile(QStringLiteral("param/fl_hostile.pr1"), c.bytes);
+        const QString path = home.path(QStringLiteral("param/fl_hostile.pr1"));
+        CModuleParam m;
+        EXPECT_EQ(m.InitInstance(path), c.message.isEmpty()) << c.what;
+        const QString name = c.message == kNoName ? path : QStringLiteral("H");
+        EXPECT_EQ(host.messages, c.message.isEmpty() ? QStringList() : QStringList{name + c.message}) << c.what;
+    }
+    GlobalDef::g_DebugMode = false;
+}
+
 // Every file under the folder with its bytes, to show that a load changed nothing.
 QMap<QString, QByteArray> snapshot(const QString& folder)
 {
