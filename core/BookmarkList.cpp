@@ -183,8 +183,9 @@ void BookmarkList::Load_Text(const QByteArray& bytes)
     for (const QString& line : lines) {
         if (line.isEmpty())
             continue;
-        const QStringList parts = line.split(m_delimiter);
-        if (parts.size() != m_paramNum || m_delimiter.isEmpty()) {
+        // Nothing to split at: the whole line is one part.
+        const QStringList parts = m_delimiter.isEmpty() ? QStringList{line} : line.split(m_delimiter);
+        if (parts.size() != m_paramNum) {
             ++dropped;
             continue;
         }

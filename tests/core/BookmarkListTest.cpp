@@ -130,6 +130,25 @@ TEST(BookmarkList, TextFormEscapesDelimiterAndLineBreaks)
     EXPECT_EQ(hand.Get_Param(1, 1), QStringLiteral("a,b"));
 }
 
+TEST(BookmarkList, EmptyDelimiterKeepsEachLineWhole)
+{
+    TempHome home;
+    ASSERT_TRUE(home.writeFile("one.txt", "a,b c\r\nsecond\r\n"));
+    BookmarkList one;
+    one.InitInstance(home.path("one.txt"), 1, QString(), false);
+    ASSERT_EQ(one.Get_Num(), 2) << "a line without a delimiter to split at is one field";
+    EXPECT_EQ(one.Get_Param(1, 1), QStringLiteral("a,b c"));
+    EXPECT_FALSE(one.IsDamaged());
+    BookmarkList back;
+    back.InitInstance(home.path("one.txt"), 1, QString(), false);
+    EXPECT_EQ(back.Get_Param(2, 1), QStringLiteral("second"));
+
+    ASSERT_TRUE(home.writeFile("two.txt", "ab\r\n"));
+    BookmarkList two;
+    two.InitInstance(home.path("two.txt"), 2, QString(), true);
+    EXPECT_EQ(two.Get_Num(), 0) << "one part is not two fields";
+}
+
 TEST(BookmarkList, FirstFourBytesOneAlwaysTakeTheBinaryPath)
 {
     TempHome home;
