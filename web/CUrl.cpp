@@ -2,10 +2,11 @@
 
 namespace {
 
+// "[a-z]" with case ignored (the Kelvin sign and the long s fold into it too).
 bool isSchemeLetter(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == 0x212A || u == 0x017F;
 }
 
 // The head "[a-z]+:///?[^/]+" matched at `start`: the end of the scheme letters (the ":") and
