@@ -31,6 +31,20 @@ void log(const QString& message)
     GlobalDef::Log(QStringLiteral("collections:") + message);
 }
 
+// The smallest id from 1 to 65535 that no record uses; 0 when all are taken.
+template <typename Rec>
+int smallestFreeId(const QList<Rec>& records)
+{
+    std::vector<bool> used(kMaxId + 1, false);
+    for (const Rec& r : records)
+        if (r.id >= 0 && r.id <= kMaxId)
+            used[r.id] = true;
+    for (int id = 1; id <= kMaxId; ++id)
+        if (!used[id])
+            return id;
+    return 0;
+}
+
 }  // namespace
 
 // ---- opening and loading ----------------------------------------------------------------
@@ -261,26 +275,12 @@ int CFolderItem::Current_FolderPos() const
 
 int CFolderItem::New_FolderId() const
 {
-    std::vector<bool> used(kMaxId + 1, false);
-    for (const FolderRec& f : m_folders)
-        if (f.id >= 0 && f.id <= kMaxId)
-            used[f.id] = true;
-    for (int id = 1; id <= kMaxId; ++id)
-        if (!used[id])
-            return id;
-    return 0;
+    return smallestFreeId(m_folders);
 }
 
 int CFolderItem::New_ItemId() const
 {
-    std::vector<bool> used(kMaxId + 1, false);
-    for (const ItemRec& item : m_items)
-        if (item.id >= 0 && item.id <= kMaxId)
-            used[item.id] = true;
-    for (int id = 1; id <= kMaxId; ++id)
-        if (!used[id])
-            return id;
-    return 0;
+    return smallestFreeId(m_items);
 }
 
 bool CFolderItem::Is_OnPath(int folder_id) const

@@ -10,26 +10,21 @@ namespace {
 class Writer {
 public:
     explicit Writer(QByteArray& out) : m_out(out) {}
-    void i16(int16_t v)
+    template <typename T>
+    void number(T v)
     {
-        char b[2];
+        char b[sizeof(T)];
         qToLittleEndian(v, b);
-        m_out.append(b, 2);
+        m_out.append(b, sizeof(T));
     }
-    void i32(int32_t v)
-    {
-        char b[4];
-        qToLittleEndian(v, b);
-        m_out.append(b, 4);
-    }
+    void i16(int16_t v) { number(v); }
+    void i32(int32_t v) { number(v); }
     bool str(const QString& s)
     {
         const QByteArray bytes = Cp932::encode(s);
         if (bytes.size() > FolderTreeFile::kMaxStringBytes)
             return false;
-        char b[2];
-        qToLittleEndian(static_cast<uint16_t>(bytes.size()), b);
-        m_out.append(b, 2);
+        number(static_cast<uint16_t>(bytes.size()));
         m_out.append(bytes);
         return true;
     }
@@ -68,26 +63,19 @@ public:
             m_problem = what + QStringLiteral(" at byte %1").arg(m_pos);
     }
 
-    bool i16(int16_t& v)
+    template <typename T>
+    bool number(T& v)
     {
-        if (!ok() || m_in.size() - m_pos < 2) {
+        if (!ok() || m_in.size() - m_pos < qsizetype(sizeof(T))) {
             fail(QStringLiteral("file cut short"));
             return false;
         }
-        v = qFromLittleEndian<int16_t>(m_in.constData() + m_pos);
-        m_pos += 2;
+        v = qFromLittleEndian<T>(m_in.constData() + m_pos);
+        m_pos += sizeof(T);
         return true;
     }
-    bool i32(int32_t& v)
-    {
-        if (!ok() || m_in.size() - m_pos < 4) {
-            fail(QStringLiteral("file cut short"));
-            return false;
-        }
-        v = qFromLittleEndian<int32_t>(m_in.constData() + m_pos);
-        m_pos += 4;
-        return true;
-    }
+    bool i16(int16_t& v) { return number(v); }
+    bool i32(int32_t& v) { return number(v); }
     bool str(QString& s)
     {
         if (!ok() || m_in.size() - m_pos < 2) {
@@ -182,7 +170,8 @@ bool readItem(Reader& r, int paramNum, ItemRec& item)
     return true;
 }
 
-// Spaces only, as the text form was written.
+// U+0020 only: GlobalDef::Trim_Space also drops ideographic spaces, TABs, line breaks and NULs,
+// which a name or param of this form may begin or end with.
 QString trimSpaces(const QString& s)
 {
     qsizetype b = 0;
@@ -194,10 +183,11 @@ QString trimSpaces(const QString& s)
     return s.mid(b, e - b);
 }
 
+// Blanks around the digits are allowed.
 bool toNumber(const QString& s, int32_t& v)
 {
     bool ok = false;
-    v = trimSpaces(s).toInt(&ok);
+    v = s.toInt(&ok);
     return ok;
 }
 

@@ -2,6 +2,7 @@
 #include "CollectionsTestEnv.h"
 
 #include "collections/FolderTreeFile.h"
+#include "core/Cp932.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
@@ -60,6 +61,22 @@ TEST_F(CollectionsTest, TextFormEscapesAndSpacesAreDecoded)
     s.Go(0);
     EXPECT_EQ(s.Get_(0, 0), QStringLiteral("semi;colon"));
     EXPECT_EQ(s.Get_(0, 1), QStringLiteral("line1\r\nline2"));
+}
+
+TEST_F(CollectionsTest, TextFormFieldsLoseOnlyTheirOuterSpaces)
+{
+    const QString name = QStringLiteral("\u3000全角\u3000");
+    const QString text = QStringLiteral("\ttabbed\t");
+    writeFile(path("store.ini"), Cp932::encode(QStringLiteral("F0, TOP ,0,-1,\r\nF1,  %1 , 1 ,\t0 ,7\r\nI7, 1 , 0 , a ,%2  \r\n")
+                                                   .arg(name, text)));
+    CFolderItem s;
+    s.InitInstance(path("store.ini"), 2, 0, false, 0, 0, QString());
+    ASSERT_EQ(s.Get_FolderNum(), 1);
+    EXPECT_EQ(s.Get_(0, 0), name);
+    s.Go(0);
+    EXPECT_EQ(view(s), QStringLiteral("a"));
+    EXPECT_EQ(s.Get_(0, 1), text);
+    EXPECT_FALSE(QFileInfo::exists(path("store.ini.broken")));
 }
 
 TEST_F(CollectionsTest, ADamagedBinaryFileIsKeptAsideBeforeWhatCouldBeReadIsSaved)
