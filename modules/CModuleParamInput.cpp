@@ -372,7 +372,7 @@ FERLANE_CONTROL_GETTERS(RegSel, RegSelects)
     Type CModuleParam::name(int input_idx, int idx) const                                         \
     {                                                                                             \
         const InputPage* p = page(input_idx);                                                     \
-        const auto* c = p ? itemAt(p->member, idx) : nullptr;                                         \
+        const auto* c = p ? itemAt(p->member, idx) : nullptr;                                     \
         return c ? c->field : Type();                                                             \
     }
 FERLANE_FIELD_GETTER(QString, Get_InputTextLabel, Texts, Label)
@@ -417,8 +417,8 @@ FERLANE_FIELD_GETTER(QString, Get_InputJudgeMessage, Judges, Message)
     QString CModuleParam::name(int input_idx, int idx, int item_idx) const                        \
     {                                                                                             \
         const InputPage* p = page(input_idx);                                                     \
-        const auto* c = p ? itemAt(p->member, idx) : nullptr;                                         \
-        const auto* item = c ? itemAt(c->items, item_idx) : nullptr;                                  \
+        const auto* c = p ? itemAt(p->member, idx) : nullptr;                                     \
+        const auto* item = c ? itemAt(c->items, item_idx) : nullptr;                              \
         return item ? item->field : QString();                                                    \
     }
 FERLANE_ITEM_GETTER(Get_InputSelectOptionLabel, Selects, Options, Label)

@@ -148,7 +148,7 @@ void CModuleParam::readResultKey(Section section, const QString& line, VbRegExp&
 #define FERLANE_RULE_GETTER(Type, IndexType, name, list, field)                                   \
     Type CModuleParam::name(IndexType idx) const                                                  \
     {                                                                                             \
-        const auto* rule = itemAt(m_result.list, idx);                                                \
+        const auto* rule = itemAt(m_result.list, idx);                                            \
         return rule ? rule->field : Type();                                                       \
     }
 FERLANE_RULE_GETTER(QString, qint32, Get_ResultPartStart, ResultParts, Start)
