@@ -48,12 +48,28 @@ int toned(int level, int tone)
     return level;
 }
 
+// Rounds to the nearest integer, halves to even (FE_TONEAREST, the default mode).
+int roundEven(double value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
+
 // Inverse of LevelValue, rounded the same way.
 int levelOf(int value, int level0, int level10)
 {
     if (level10 == level0)
         return 0;
-    return static_cast<int>(std::nearbyint(double(value - level0) * 10.0 / double(level10 - level0)));
+    return roundEven(double(value - level0) * 10.0 / double(level10 - level0));
+}
+
+// Nothing an engine could say: only blanks and control characters, which the engines drop.
+bool nothingToSay(const QString& text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace() && c.unicode() >= 0x20 && c.unicode() != 0x7f)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -113,8 +129,8 @@ int CTtsSapi::LanguageId(const QString& tag)
 
 int CTtsSapi::LevelValue(int level0, int level10, int level)
 {
-    // FE_TONEAREST, the default, rounds halves to even.
-    return level0 + static_cast<int>(std::nearbyint(double(level10 - level0) * level / 10.0));
+    // The sum is rounded, not the step: 1 + 2.5 gives 4, where 1 + round(2.5) would give 3.
+    return roundEven(level0 + double(level10 - level0) * level / 10.0);
 }
 
 bool CTtsSapi::Sapi5Taken(const TtsVoice& voice, const QStringList& filter) const
@@ -251,11 +267,17 @@ bool CTtsSapi::IsSapi4List(int lang_idx) const
     return vl.sel_idx <= vl.sapi4_num;
 }
 
-TtsEngine* CTtsSapi::ListEngine(int lang_idx) const
+TtsEngine* CTtsSapi::Usable(int family) const
 {
-    if (IsSapi4List(lang_idx))
+    // The usable flags outlive ExitInstance; the engines do not.
+    if (family == 4)
         return m_sapi4_ok ? m_sapi4 : nullptr;
     return m_sapi5_ok ? m_sapi5 : nullptr;
+}
+
+TtsEngine* CTtsSapi::ListEngine(int lang_idx) const
+{
+    return Usable(IsSapi4List(lang_idx) ? 4 : 5);
 }
 
 void CTtsSapi::Select_(int lang_idx, int idx)
@@ -266,7 +288,7 @@ void CTtsSapi::Select_(int lang_idx, int idx)
     vl.sel_idx = idx;
     const int id = vl.ids.at(idx - 1);
     if (idx <= vl.sapi4_num) {
-        if (!m_sapi4_ok)
+        if (!Usable(4))
             return;
         m_sapi4->selectVoice(id - 1);
         vl.engine = 4;
@@ -276,7 +298,7 @@ void CTtsSapi::Select_(int lang_idx, int idx)
         }
         return;
     }
-    if (!m_sapi5_ok)
+    if (!Usable(5))
         return;
     m_sapi5->selectVoice(id);
     m_speaking5 = false;
@@ -313,7 +335,7 @@ bool CTtsSapi::Speak(int lang_idx, const QString& text, int tone, bool purge, bo
     const int englishList = m_is_ja ? 1 : 0;
     QString said = text;
     if (!IsSapi4List(lang_idx)) {
-        if (!m_sapi5_ok)
+        if (!Usable(5))
             return false;
         if (lang_idx == englishList) {
             const QString delim = QStringLiteral("([ ,.()\\[\\]{}<>])");
@@ -331,18 +353,21 @@ bool CTtsSapi::Speak(int lang_idx, const QString& text, int tone, bool purge, bo
         } else {
             said.replace(QLatin1Char('|'), QLatin1Char(' '));
         }
+        if (purge)
+            m_sapi5->stop();
+        m_last_lang = lang_idx;
+        // A blank text would bring audio events after the caller has already ended its speech.
+        if (nothingToSay(said))
+            return false;
         m_speaking5 = true;
         // The tone goes to the engine as a pitch setting, never as markup inside the text.
         const int p = toned(m_pitch5, tone);
         m_sapi5->setParam(TtsEngine::Pitch, 2 * p - 10);
-        if (purge)
-            m_sapi5->stop();
         m_sapi5->speak(said);
-        m_last_lang = lang_idx;
         return true;
     }
 
-    if (!m_sapi4_ok)
+    if (!Usable(4))
         return false;
     if (lang_idx != englishList) {
         switch (m_tts_id) {
@@ -365,8 +390,10 @@ bool CTtsSapi::Speak(int lang_idx, const QString& text, int tone, bool purge, bo
         }
     }
     Set_Pitch(lang_idx, m_pitch4, tone);
-    m_sapi4->speak(said);
     m_last_lang = lang_idx;
+    if (nothingToSay(said))
+        return false;
+    m_sapi4->speak(said);
     return true;
 }
 
@@ -374,9 +401,9 @@ void CTtsSapi::SpeakStop(int sapi_type, bool /*sync*/)
 {
     // Stops are queued on the engine ahead of any later text, so a synchronous stop needs
     // no wait here.
-    if ((sapi_type == 0 || sapi_type == 1) && m_sapi4_ok)
+    if ((sapi_type == 0 || sapi_type == 1) && Usable(4))
         m_sapi4->stop();
-    if ((sapi_type == 0 || sapi_type == 2) && m_sapi5_ok)
+    if ((sapi_type == 0 || sapi_type == 2) && Usable(5))
         m_sapi5->stop();
 }
 
@@ -384,21 +411,20 @@ bool CTtsSapi::Speaking(int lang_idx, bool real_state) const
 {
     if (lang_idx != 0 && lang_idx != 1)
         return false;
-    if (IsSapi4List(lang_idx))
-        return m_sapi4_ok && m_sapi4->isSpeaking();
-    if (!m_sapi5_ok)
+    const TtsEngine* engine = ListEngine(lang_idx);
+    if (!engine)
         return false;
-    return real_state ? m_sapi5->isSpeaking() : m_speaking5;
+    if (IsSapi4List(lang_idx) || real_state)
+        return engine->isSpeaking();
+    return m_speaking5;
 }
 
 // Which engine a level goes to: 4 (the family 4 engine), 5, or 0 (none usable).
 int CTtsSapi::LevelEngine(int lang_idx) const
 {
-    if (lang_idx != 0 && lang_idx != 1)
+    if ((lang_idx != 0 && lang_idx != 1) || !ListEngine(lang_idx))
         return 0;
-    if (IsSapi4List(lang_idx))
-        return m_sapi4_ok ? 4 : 0;
-    return m_sapi5_ok ? 5 : 0;
+    return IsSapi4List(lang_idx) ? 4 : 5;
 }
 
 void CTtsSapi::SetSapi4Level(TtsEngine::Param param, int level)
@@ -456,7 +482,7 @@ int CTtsSapi::Get_Volume(int lang_idx) const
     case 4:
         return Sapi4Level(TtsEngine::Volume);
     case 5:
-        return m_sapi5->param(TtsEngine::Volume) / 10;
+        return roundEven(m_sapi5->param(TtsEngine::Volume) / 10.0);
     }
     return 0;
 }
@@ -467,7 +493,7 @@ int CTtsSapi::Get_Speed(int lang_idx) const
     case 4:
         return Sapi4Level(TtsEngine::Speed);
     case 5:
-        return (m_sapi5->param(TtsEngine::Speed) + 10) / 2;
+        return roundEven((m_sapi5->param(TtsEngine::Speed) + 10) / 2.0);
     }
     return 0;
 }

@@ -39,7 +39,7 @@ public:
     int Get_TTSID() const { return m_tts_id; }
     bool IsSapi5() const;
     void Select_(int lang_idx, int idx);
-    // True when the text went to an engine.
+    // True when the text went to an engine (a blank text never does).
     bool Speak(int lang_idx, const QString& text, int tone, bool purge, bool menu_read);
     void SpeakStop(int sapi_type, bool sync);
     bool Speaking(int lang_idx, bool real_state) const;
@@ -77,6 +77,8 @@ private:
     };
 
     bool IsSapi4List(int lang_idx) const;
+    // The engine of a family (4 or 5) while it is usable; null otherwise.
+    TtsEngine* Usable(int family) const;
     TtsEngine* ListEngine(int lang_idx) const;
     void ApplyLevels(int lang_idx);
     int LevelEngine(int lang_idx) const;

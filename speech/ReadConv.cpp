@@ -10,7 +10,8 @@
 
 namespace {
 const QString kUserFile = QStringLiteral("readconv_user.txt");
-const QChar kSlashStandIn(0xE000);  // private use: never in a rule file read as CP932
+// A noncharacter: CP932 decodes to none (its user-defined area starts at U+E000).
+const QChar kSlashStandIn(0xFFFF);
 }  // namespace
 
 QString ReadConv::UserFile() const
@@ -97,29 +98,28 @@ QString ReadConv::Convert(const QString& message)
     return text;
 }
 
+bool ReadConv::Changed(const QString& path, QString& time)
+{
+    const QString now = FileTime(path);
+    // A file first seen now only has its time noted.
+    if (time.isEmpty())
+        time = now;
+    if (time == now)
+        return false;
+    time = now;
+    return true;
+}
+
 bool ReadConv::IsUpdate()
 {
     const QString langFile = LangFile();
     if (!QFileInfo(langFile).isFile())
         return false;
-    const QString langNow = FileTime(langFile);
-    if (m_lang_time.isEmpty())
-        m_lang_time = langNow;
-    if (m_lang_time != langNow) {
-        m_lang_time = langNow;
+    const QString userFile = UserFile();
+    if (Changed(langFile, m_lang_time) ||
+        (QFileInfo(userFile).isFile() && Changed(userFile, m_user_time))) {
         InitInstance(m_conv_lang);
         return true;
-    }
-    const QString userFile = UserFile();
-    if (QFileInfo(userFile).isFile()) {
-        const QString userNow = FileTime(userFile);
-        if (m_user_time.isEmpty())
-            m_user_time = userNow;
-        if (m_user_time != userNow) {
-            m_user_time = userNow;
-            InitInstance(m_conv_lang);
-            return true;
-        }
     }
     return false;
 }

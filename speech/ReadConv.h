@@ -28,6 +28,8 @@ private:
     QString UserFile() const;
     QString LangFile() const;
     static QString FileTime(const QString& path);
+    // True when the file's time differs from `time`, which then takes it.
+    static bool Changed(const QString& path, QString& time);
     void LoadFile(const QString& path, const QString& name, QString& time);
 
     QStringList m_rules_pattern;

@@ -45,9 +45,13 @@ void onEvent(size_t msgId, size_t clientId, SPDNotificationType type)
         if (it != registry().end())
             shared = it->second.lock();
     }
-    if (!shared || static_cast<int>(msgId) <= shared->staleUpTo.load())
+    if (!shared)
         return;
+    // The worker stores staleUpTo before gen: reading gen first, a new gen always comes with
+    // its staleUpTo, so an old message's event is never taken for the new text's.
     const quint64 gen = shared->gen.load();
+    if (static_cast<int>(msgId) <= shared->staleUpTo.load())
+        return;
     const bool begin = type == SPD_EVENT_BEGIN;
     shared->notify([weak = std::weak_ptr<SpeechDispatcherEngine::Shared>(shared), gen, begin] {
         auto s = weak.lock();

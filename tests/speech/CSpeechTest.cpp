@@ -149,6 +149,17 @@ TEST_F(CSpeechTest, APartWithAnUnknownDigitStallsTheQueue)
     EXPECT_EQ(spokenTexts().last(), QStringLiteral("next"));
 }
 
+TEST_F(CSpeechTest, ABlankPartStallsTheQueueWithoutStrayAudio)
+{
+    start();
+    speech.Speak(QStringLiteral("&&pitch;0 &&pitch;0B"), false, 300);
+    EXPECT_EQ(window.indicator, (QList<bool>{true, false}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(engine->spoken().isEmpty());
+    EXPECT_FALSE(speech.Speaking(false));
+    EXPECT_EQ(window.indicator, (QList<bool>{true, false})) << "no late audio start";
+}
+
 TEST_F(CSpeechTest, PitchMarkedTextWithoutMarkersIsSpokenWhole)
 {
     start();

@@ -205,3 +205,77 @@ TEST(CTtsSapiHelpers, LanguageIdsAndProductCodes)
     EXPECT_EQ(CTtsSapi::ProductCode(QStringLiteral("Toshiba Text-to-Speech")), 4);
     EXPECT_EQ(CTtsSapi::ProductCode(QStringLiteral("protalker")), 0);
 }
+
+TEST(CTtsSapiHelpers, LevelValueRoundsTheSumHalvesToEven)
+{
+    struct Case {
+        int level0, level10, level, value;
+    };
+    // 1 + 2.5 = 3.5 gives 4, 3 - 2.5 = 0.5 gives 0: the sum is rounded, not the step.
+    for (const Case c : {Case{1, 6, 5, 4}, Case{3, -2, 5, 0}, Case{0, 5, 5, 2}, Case{2, 7, 5, 4},
+                         Case{80, 330, 3, 155}, Case{10, 0, 10, 0}}) {
+        EXPECT_EQ(CTtsSapi::LevelValue(c.level0, c.level10, c.level), c.value)
+            << c.level0 << ".." << c.level10 << " at " << c.level;
+    }
+}
+
+TEST_F(CTtsSapiTest, Family5LevelsReadBackRoundedHalvesToEven)
+{
+    tokens = QList<TtsVoice>{voice(QStringLiteral("j"), QStringLiteral("ja"))};
+    ASSERT_FALSE(tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true));
+    tts.Select_(0, 1);
+    struct Case {
+        int volume, volumeLevel, rate, speedLevel;
+    };
+    for (const Case c : {Case{55, 6, 1, 6}, Case{45, 4, -1, 4}, Case{70, 7, 4, 7}}) {
+        sapi5->setParam(TtsEngine::Volume, c.volume);
+        sapi5->setParam(TtsEngine::Speed, c.rate);
+        EXPECT_EQ(tts.Get_Volume(0), c.volumeLevel) << c.volume;
+        EXPECT_EQ(tts.Get_Speed(0), c.speedLevel) << c.rate;
+    }
+}
+
+TEST_F(CTtsSapiTest, CallsAfterExitInstanceDoNothing)
+{
+    modes = QList<TtsVoice>{voice(QStringLiteral("a"), QStringLiteral("ja"))};
+    tokens = QList<TtsVoice>{voice(QStringLiteral("b"), QStringLiteral("en-US"))};
+    ASSERT_TRUE(tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true));
+    tts.Select_(0, 1);
+    tts.Select_(1, 1);
+    tts.ExitInstance();
+    for (int list : {0, 1}) {
+        EXPECT_FALSE(tts.Speak(list, QStringLiteral("x"), 1, true, true));
+        EXPECT_FALSE(tts.Speaking(list, true));
+        EXPECT_FALSE(tts.Speaking(list, false));
+        tts.Set_Volume(list, 5);
+        tts.Set_Speed(list, 5);
+        tts.Set_Pitch(list, 5, 2);
+        EXPECT_EQ(tts.Get_Volume(list), 0);
+        EXPECT_EQ(tts.Get_Pitch(list), 0);
+    }
+    tts.SpeakStop(0, true);
+    EXPECT_EQ(tts.Get_Num(0), 0);
+}
+
+TEST_F(CTtsSapiTest, ABlankTextNeverReachesAnEngine)
+{
+    modes = QList<TtsVoice>{voice(QStringLiteral("a"), QStringLiteral("ja"))};
+    tokens = QList<TtsVoice>{voice(QStringLiteral("b"), QStringLiteral("en-US"))};
+    ASSERT_TRUE(tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true));
+    tts.Select_(0, 1);
+    tts.Select_(1, 1);
+    struct Case {
+        int list;
+        QString text;
+    };
+    // "|" becomes a blank on the Japanese list.
+    const Case cases[] = {{0, QStringLiteral(" \t ")}, {0, QStringLiteral("|")},
+                          {1, QStringLiteral("  ")}, {1, QStringLiteral("\r\n\x01")}};
+    for (const Case& c : cases)
+        EXPECT_FALSE(tts.Speak(c.list, c.text, 0, true, true)) << c.text.toStdString();
+    EXPECT_TRUE(sapi4->spoken().isEmpty());
+    EXPECT_TRUE(sapi5->spoken().isEmpty());
+    EXPECT_GE(sapi5->stopCount(), 2) << "the purge still happens";
+    EXPECT_FALSE(tts.Speaking(1, false));
+    EXPECT_TRUE(tts.Speak(1, QStringLiteral(" a "), 0, true, true));
+}

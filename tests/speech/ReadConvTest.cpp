@@ -70,6 +70,18 @@ TEST(ReadConv, UserRulesRunFirstAndEachRuleSeesTheResultBefore)
     EXPECT_EQ(conv.Convert(QString()), QString());
 }
 
+TEST(ReadConv, AUserDefinedCharacterIsNoSlash)
+{
+    TempHome home;
+    // F0 40 is the first user-defined character of CP932.
+    ASSERT_TRUE(home.writeFile(kUserFile, QByteArray("/\xF0\x40/x/\r\n")));
+    const QString userDefined = Cp932::decode(QByteArray("\xF0\x40"));
+    ASSERT_EQ(userDefined.size(), 1);
+    ReadConv conv;
+    conv.InitInstance(QStringLiteral("en"));
+    EXPECT_EQ(conv.Convert(userDefined + QStringLiteral("/")), QStringLiteral("x/"));
+}
+
 TEST(ReadConv, CaseMatters)
 {
     TempHome home;
