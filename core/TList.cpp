@@ -3,6 +3,15 @@
 #include "platform/ProcessList.h"
 #include "platform/WindowsVersion.h"
 
+namespace {
+
+qsizetype lastSeparator(const QString& path)
+{
+    return std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+}
+
+}  // namespace
+
 bool TList::InitInstance()
 {
     const int platformId = GetVersion();
@@ -12,10 +21,15 @@ bool TList::InitInstance()
     for (const platform::ProcessInfo& p : platform::processSource().processes()) {
         ProcEntry e;
         e.path = p.programPath;
-        e.path.remove(QStringLiteral("\\??\\"));
-        // The second module counts only when it is another, non-blank file.
-        if (!p.secondModule.trimmed().isEmpty() && p.secondModule != p.programPath)
-            e.modules.append(p.secondModule);
+        if (platformId == 1) {
+            // The 9x snapshot names the first module, the program itself, by its short name.
+            e.modules.append(e.path.mid(lastSeparator(e.path) + 1));
+        } else {
+            e.path.remove(QStringLiteral("\\??\\"));
+            // The second module counts only when it is another, non-blank file.
+            if (!p.secondModule.trimmed().isEmpty() && p.secondModule != p.programPath)
+                e.modules.append(p.secondModule);
+        }
         m_procs.append(e);
     }
     return true;
@@ -47,9 +61,8 @@ int TList::Find_Process(const QString& fileName) const
 {
     const QString wanted = fileName.toLower();
     for (int i = 1; i <= Get_Num(); ++i) {
-        const QString path = m_procs[i - 1].path;
-        const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-        if (path.mid(cut + 1).toLower() == wanted)
+        const QString& path = m_procs[i - 1].path;
+        if (path.mid(lastSeparator(path) + 1).toLower() == wanted)
             return i;
     }
     return 0;

@@ -5,8 +5,8 @@
 #include <QStringList>
 
 // A snapshot of the running processes (platform/ProcessList.h): for each, the full path of its
-// program file and at most one module, the first library other than the program. Indices are
-// 1-based.
+// program file and at most one module: on the NT line the first library other than the
+// program, on the 9x line the program's own short name. Indices are 1-based.
 class TList {
 public:
     // False only when the platform is neither line of the design; the list then stays as it was.

@@ -53,6 +53,26 @@ TEST(TList, PlatformOutsideBothLinesLeavesTheListAlone)
     platform::setWindowsVersionForTesting(std::nullopt);
 }
 
+TEST(TList, NineXLineRecordsTheProgramsOwnShortNameAsItsModule)
+{
+    platform::WindowsVersion v;
+    v.platformId = 1;
+    platform::setWindowsVersionForTesting(v);
+    platform::setProcessSource(std::make_unique<platform::FakeProcessSource>(QList<platform::ProcessInfo>{
+        {10, QStringLiteral("C:\\PTWIN\\KBDC.EXE"), QStringLiteral("C:\\WINDOWS\\SYSTEM\\KERNEL32.DLL")},
+        {11, QStringLiteral("/usr/bin/orca"), QString()},
+    }));
+    TList list;
+    ASSERT_TRUE(list.InitInstance());
+    ASSERT_EQ(list.Get_Num(), 2);
+    EXPECT_EQ(list.Get_ProcPath(1), QStringLiteral("C:\\PTWIN\\KBDC.EXE"));
+    ASSERT_EQ(list.Get_ModNum(1), 1);
+    EXPECT_EQ(list.Get_ModName(1, 1), QStringLiteral("KBDC.EXE"));
+    EXPECT_EQ(list.Get_ModName(2, 1), QStringLiteral("orca"));
+    platform::setProcessSource(nullptr);
+    platform::setWindowsVersionForTesting(std::nullopt);
+}
+
 TEST(TList, FindsThisTestProgramInTheRealProcessList)
 {
     platform::setProcessSource(nullptr);
