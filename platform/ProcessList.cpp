@@ -10,27 +10,45 @@ namespace platform {
 
 namespace {
 
-// The first file-backed mapping other than the program itself, in address order.
+// The path of one line of a maps file, or empty: fields are address perms offset dev inode
+// path, and the path begins at the first "/".
+QString mappedPath(const QByteArray& raw)
+{
+    const QByteArray line = raw.trimmed();
+    const qsizetype slash = line.indexOf(" /");
+    if (slash < 0)
+        return QString();
+    QString path = QFile::decodeName(line.mid(slash + 1));
+    if (path.endsWith(QLatin1String(" (deleted)")))
+        path.chop(10);
+    return path;
+}
+
+// The first file-backed mapping other than the program itself, in address order. Read in
+// blocks and only as far as needed: the maps of a large program run to thousands of lines
+// (and files in /proc report no size to read by).
 QString secondModuleOf(const QString& mapsFile, const QString& program)
 {
     QFile f(mapsFile);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
-    // Fields: address perms offset dev inode path; the path begins at the first "/".
-    // Files in /proc report no size, so the whole text is read at once.
-    const QByteArray text = f.readAll();
-    for (const QByteArray& raw : text.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        const qsizetype slash = line.indexOf(" /");
-        if (slash < 0)
-            continue;
-        QString path = QFile::decodeName(line.mid(slash + 1));
-        if (path.endsWith(QLatin1String(" (deleted)")))
-            path.chop(10);
-        if (path != program)
-            return path;
+    QByteArray pending;
+    for (;;) {
+        const QByteArray block = f.read(16384);
+        pending += block;
+        qsizetype start = 0;
+        for (qsizetype end; (end = pending.indexOf('\n', start)) >= 0 || (block.isEmpty() && start < pending.size());
+             start = end + 1) {
+            if (end < 0)
+                end = pending.size();  // the last line, without a line end
+            const QString path = mappedPath(pending.mid(start, end - start));
+            if (!path.isEmpty() && path != program)
+                return path;
+        }
+        if (block.isEmpty())
+            return QString();
+        pending.remove(0, start);
     }
-    return QString();
 }
 
 }  // namespace
