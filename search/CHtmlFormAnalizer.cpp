@@ -3,6 +3,7 @@
 #include "search/SearchServices.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 namespace {
 
@@ -68,6 +69,7 @@ int CHtmlFormAnalizer::Initialize(const QString& html)
 void CHtmlFormAnalizer::readInputs(HtmlFormEntry& entry, const QString& text)
 {
     const int n = std::min(m_htag->Initialize(QStringLiteral("input"), text), kMaxCount);
+    QHash<QString, int> groups;
     for (int j = 1; j <= n; ++j) {
         const QString type = arg(*m_htag, j, "type").toLower();
         bool noValue = false;
@@ -88,19 +90,15 @@ void CHtmlFormAnalizer::readInputs(HtmlFormEntry& entry, const QString& text)
         else if (type == QLatin1String("file"))
             kind = HtmlFile;
         else if (type == QLatin1String("radio")) {
-            HtmlChoice* group = nullptr;
-            for (HtmlChoice& g : entry.radios) {
-                if (g.name == field.name) {
-                    group = &g;
-                    break;
-                }
-            }
-            if (!group) {
+            // Groups by exact name; the index keeps pages with thousands of groups linear.
+            auto found = groups.constFind(field.name);
+            if (found == groups.cend()) {
                 if (entry.radios.size() >= kMaxCount)
                     continue;
                 entry.radios.append(HtmlChoice{field.name, {}, 0});
-                group = &entry.radios.last();
+                found = groups.insert(field.name, static_cast<int>(entry.radios.size()) - 1);
             }
+            HtmlChoice* group = &entry.radios[*found];
             if (group->options.size() >= kMaxCount)
                 continue;
             HtmlOption option;

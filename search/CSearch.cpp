@@ -91,6 +91,23 @@ void sortLongestFirst(QList<T>& list, int lo, int hi, Len len)
         sortLongestFirst(list, j + 1, hi, len);
 }
 
+// A judge action made only of decimal digits, read as a number (leading zeros allowed);
+// 0 for any other word or a number past 100.
+int judgePageNumber(const QString& action)
+{
+    if (action.isEmpty())
+        return 0;
+    int page = 0;
+    for (const QChar c : action) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        page = page * 10 + (c.unicode() - '0');
+        if (page > 100)
+            return 0;
+    }
+    return page;
+}
+
 QString numbered(const char* prefix, int k)
 {
     return QLatin1String(prefix) + QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
@@ -377,15 +394,9 @@ CSearch::JudgeResult CSearch::applyJudges(int input_idx, QString& error_message)
             m_dlgResponse = DlgOk;
             return JudgeResult::EndLoop;
         }
-        bool digits = !action.isEmpty() && action.size() <= 3;
-        for (const QChar c : action)
-            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (digits) {
-            const int page = action.toInt();
-            if (page >= 1 && page <= 100) {
-                m_session->Set_InputIdx(page - 1);
-                return JudgeResult::NextPage;
-            }
+        if (const int page = judgePageNumber(action); page >= 1 && page <= 100) {
+            m_session->Set_InputIdx(page - 1);
+            return JudgeResult::NextPage;
         }
     }
     return JudgeResult::None;

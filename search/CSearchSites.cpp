@@ -187,9 +187,10 @@ QString CSearchSites::field(int site_idx, int n) const
 
 QString CSearchSites::Get_ModulePath(int site_idx) const
 {
-    if (!validSite(site_idx))
+    const QString name = field(site_idx, 1);
+    if (!isModuleFileName(name))
         return QString();
-    return programPath(QStringLiteral("param\\") + m_list.Get_Param(site_idx, 1));
+    return programPath(QStringLiteral("param\\") + name);
 }
 
 QStringList CSearchSites::Get_ModuleNames() const

@@ -12,6 +12,7 @@
 #include <httplib.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "core/TextFile.h"
@@ -168,6 +169,31 @@ TEST(SearchRun, JumpToPageAndExecMessageReachesTheDialog)
     EXPECT_EQ(rig.dialog.messages, QStringList{QStringLiteral("Said Nothing")});
     // Page 3 has no address of its own: only page 1 and the result page were requested.
     EXPECT_EQ(rig.http.requests.size(), 2);
+}
+
+TEST(SearchRun, JumpActionsAreDecimalNumbers)
+{
+    const struct {
+        const char* action;
+        QList<int> opened;
+    } cases[] = {
+        {"3", {3}},
+        {"003", {3}},
+        {"0003", {3}},
+        {"3x", {1, 2, 3}},
+        {"+3", {1, 2, 3}},
+        {"0000000101", {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SearchRig rig;
+        ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "URL=http://127.0.0.1:@PORT@/empty.html",
+                                             QStringLiteral("Judge=%1,^").arg(QLatin1String(c.action)), "Submit=1,get",
+                                             "[Input]", "Text=Skipped,s,", "Submit=1,get", "[Input]", "Text=Word,q,",
+                                             "Submit=1,get", "[Result]", "URL=http://127.0.0.1:@PORT@/results1.html",
+                                             "Hit=<ul class=\"hits\">"})));
+        EXPECT_EQ(rig.run(), SearchOk) << c.action;
+        EXPECT_EQ(rig.dialog.openedPages, c.opened) << c.action;
+    }
 }
 
 TEST(SearchRun, BackOnFirstPageCancelsAndBackFromResultsShowsLastPage)
@@ -412,7 +438,12 @@ TEST(SearchDriver, RunsAModuleEndToEnd)
     out.close();
     const QString home = rig.home.root() + QStringLiteral("/driverhome");
 
+    // The per-user settings of the run (the daily update stamp) stay inside DIR too.
+    const QString elsewhere = rig.home.root() + QStringLiteral("/elsewhere");
     QProcess driver;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), elsewhere);
+    driver.setProcessEnvironment(env);
     driver.start(qEnvironmentVariable("FERLANE_TESTDRIVER"),
                  {QStringLiteral("search"), QStringLiteral("--home"), home, QStringLiteral("--module"), module,
                   QStringLiteral("--answer"), QStringLiteral("q=dog"), QStringLiteral("--more"), QStringLiteral("3")});
@@ -431,6 +462,8 @@ TEST(SearchDriver, RunsAModuleEndToEnd)
     EXPECT_TRUE(lines[6].startsWith(QStringLiteral("5\t")));
     EXPECT_EQ(lines[7], QStringLiteral("code\t7"));
     EXPECT_TRUE(QFile::exists(home + QStringLiteral("/autotest.log")));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
+    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/.config/ferlane/ferlane.ini")));
 }
 
 }  // namespace

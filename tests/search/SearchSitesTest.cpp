@@ -143,6 +143,8 @@ TEST_F(SitesTest, ListNamesAreUsedAsOneFileNameOnly)
     rig.home.writeFile(QStringLiteral("module.ini"), "../fl_x.pr1,Evil,c,a,m,d,0,\r\n");
     rig.home.writeFile(QStringLiteral("fl_x.pr1"), "");
     sites.InitInstance(&rig.http, false);
+    EXPECT_EQ(sites.Get_ModuleFileName(1), QStringLiteral("../fl_x.pr1"));
+    EXPECT_EQ(sites.Get_ModulePath(1), QString());
     QString err;
     EXPECT_EQ(sites.Search(1, false, err, QString(), false), SearchModuleMissing);
     sites.InitInstance(&rig.http, false);

@@ -84,8 +84,7 @@ int runSearch(const QStringList& args)
     // Everything the run keeps stays inside DIR.
     const QString homePath = QFileInfo(home).absoluteFilePath();
     qputenv("FERLANE_HOME", QFile::encodeName(homePath));
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(homePath + QStringLiteral("/.config")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(homePath + QStringLiteral("/.config")));
     platform::prepareProgramFolder(homePath, platform::shippedDataFolder());
     QDir().mkpath(homePath + QStringLiteral("/param"));
     QDir::setCurrent(homePath);
