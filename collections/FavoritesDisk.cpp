@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace FavoritesDisk {
 
 namespace {
@@ -121,7 +123,12 @@ QString Read_UrlFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    QByteArray bytes = file.read(kUrlFileReadLimit);
+    QByteArray bytes = file.read(kUrlFileReadLimit + 1);
+    if (bytes.size() > kUrlFileReadLimit) {
+        // The last line read may be cut short: an address is read whole or not at all.
+        const qsizetype end = std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r'));
+        bytes.truncate(std::max<qsizetype>(end, 0));
+    }
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);

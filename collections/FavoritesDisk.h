@@ -33,7 +33,7 @@ bool Is_RealDir(const QString& path);
 QByteArray UrlFile_Bytes(const QString& url);
 // Writes "<dir>/<title>.url" atomically (title used as it is).
 bool Write_UrlFile(const QString& dir, const QString& title, const QString& url, QString* error = nullptr);
-// Shortcut files are a few lines; a bigger file is read only this far.
+// Shortcut files are a few lines; a bigger file is read only this far, without the line cut there.
 constexpr qsizetype kUrlFileReadLimit = 1024 * 1024;
 // The value of "URL" in section "InternetShortcut"; "" when there is none or the path is no
 // regular file. Not cut at any length of its own.

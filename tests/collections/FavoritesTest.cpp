@@ -318,6 +318,10 @@ TEST_F(FavoritesTest, TheUrlOfAShortcutIsReadLikeAnInitialisationFile)
         {"a long file is read as far as the limit",
          "[InternetShortcut]\r\nURL=http://f/\r\n" + QByteArray(FavoritesDisk::kUrlFileReadLimit, ';'),
          QStringLiteral("http://f/")},
+        {"an address across the limit is not read cut short",
+         QByteArray(FavoritesDisk::kUrlFileReadLimit - 30, ';') + "\r\n[InternetShortcut]\r\nURL=http://h/" +
+             QByteArray(100, 'x') + "\r\n",
+         QString()},
         {"a key beyond the limit is not read",
          QByteArray(FavoritesDisk::kUrlFileReadLimit, ';') + "\r\n[InternetShortcut]\r\nURL=http://g/\r\n",
          QString()},
