@@ -42,17 +42,21 @@ QString withoutTrailingSeparator(const QString& path)
     return path;
 }
 
-// A wildcard pattern as the Windows file search reads it: without regard to case, "*.*" and
-// "*" take every name. Made once per listing, not once per entry.
+// A wildcard pattern as the Windows file search reads it: without regard to case, only "*"
+// and "?" are wildcards, and "*.*" and "*" take every name. Made once per listing.
 class Wildcard {
 public:
     explicit Wildcard(const QString& pattern)
     {
         if (pattern.isEmpty() || pattern == QLatin1String("*") || pattern == QLatin1String("*.*"))
             return;
-        m_re = QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::wildcardToRegularExpression(
-                                      pattern, QRegularExpression::UnanchoredWildcardConversion)),
-                                  QRegularExpression::CaseInsensitiveOption);
+        QString re;
+        for (const QChar c : pattern)
+            re += c == u'*' ? QStringLiteral(".*") : c == u'?' ? QStringLiteral(".")
+                                                              : QRegularExpression::escape(QString(c));
+        m_re = QRegularExpression(QRegularExpression::anchoredPattern(re),
+                                  QRegularExpression::CaseInsensitiveOption |
+                                      QRegularExpression::DotMatchesEverythingOption);
         m_any = false;
     }
     bool matches(const QString& name) const { return m_any || m_re.match(name).hasMatch(); }
@@ -299,6 +303,8 @@ bool Copy_Folder(const QString& source, const QString& destination, bool move, c
 QStringList Get_FileList(const QString& search, int kind, int& count, bool fullPath, bool speakCount)
 {
     count = 0;
+    if (search.isEmpty())
+        return QStringList();
     const QString native = To_NativePath(search);
     const qsizetype slash = native.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QString() : native.left(slash);

@@ -114,6 +114,20 @@ TEST(GlobalDefFolders, FileListFiltersByKindAndPattern)
     EXPECT_EQ(GlobalDef::Get_FileList(fav + QStringLiteral("*.*"), 0, count, false, false).size(), 7);
     EXPECT_TRUE(GlobalDef::Get_FileList(home.path() + QStringLiteral("\\nothere\\"), 0, count, false, false).isEmpty());
     EXPECT_EQ(count, 0);
+    // An empty search text finds nothing (not the current folder).
+    makeFile(home.path("in-current-folder.txt"));
+    EXPECT_TRUE(GlobalDef::Get_FileList(QString(), 0, count, false, false).isEmpty());
+    EXPECT_EQ(count, 0);
+    // Only "*" and "?" are wildcards; brackets and the like are part of the name.
+    for (const char* f : {"Br/[a].txt", "Br/a.txt", "Br/{b}.txt", "Br/b.txt", "Br/c+.txt"})
+        makeFile(home.path(QString::fromUtf8(f)));
+    const QString br = home.path() + QStringLiteral("/Br/");
+    EXPECT_EQ(GlobalDef::Get_FileList(br + QStringLiteral("[a].txt"), 0, count, false, false),
+              (QStringList{QString(), QStringLiteral("[a].txt")}));
+    EXPECT_EQ(GlobalDef::Get_FileList(br + QStringLiteral("{b}.*"), 0, count, false, false),
+              (QStringList{QString(), QStringLiteral("{b}.txt")}));
+    EXPECT_EQ(GlobalDef::Get_FileList(br + QStringLiteral("?+.TXT"), 0, count, false, false),
+              (QStringList{QString(), QStringLiteral("c+.txt")}));
     // Names CP932 cannot hold come back as they are, so they can be opened.
     makeFile(home.path(QStringLiteral("Uni/한국.txt")));
     const QStringList uni = GlobalDef::Get_FileList(home.path() + QStringLiteral("/Uni/"), 1, count, true, false);
