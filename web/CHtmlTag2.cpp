@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr qsizetype kMinBudget = 16 * 1024 * 1024;
+
 bool isWs(QChar c)
 {
     const char16_t u = c.unicode();
@@ -48,8 +50,9 @@ QString trimSpaces(const QString& s)
 }
 
 // Reads the attributes of a tag from `from`; returns the index of the ">" that ends the tag, or
-// the text's length when the text ends first.
-qsizetype parseTagArgs(const QString& t, qsizetype from, QList<CHtmlTag2::TagArg>& args)
+// the text's length when the text ends first. Every character read is taken from `budget`;
+// when none is left the tag reads as if the text had ended.
+qsizetype parseTagArgs(const QString& t, qsizetype from, QList<CHtmlTag2::TagArg>& args, qsizetype& budget)
 {
     enum State { Name, AfterName, Value, AfterValue };
     State state = Name;
@@ -63,6 +66,8 @@ qsizetype parseTagArgs(const QString& t, qsizetype from, QList<CHtmlTag2::TagArg
             args.last().value = value;
     };
     for (qsizetype i = from; i < t.size(); ++i) {
+        if (--budget < 0)
+            break;
         const QChar c = t.at(i);
         switch (state) {
         case Name:
@@ -263,15 +268,27 @@ void CHtmlTag2::takeTextAfter(Occurrence& item, qsizetype cs, bool isImg)
         if (at < 0)
             return;
         const qsizetype end = at + closing.size();
-        item.text = m_text.mid(cs, end - cs);
+        if (takeFromBudget(end - cs))
+            item.text = m_text.mid(cs, end - cs);
         item.positions[4] = static_cast<int>(end + 1);
         return;
     }
     const qsizetype lt = nextLt(cs);
     if (lt < 0)
         return;
-    item.text = GlobalDef::Trim_Space(m_text.mid(cs, lt - cs));
+    if (takeFromBudget(lt - cs))
+        item.text = GlobalDef::Trim_Space(m_text.mid(cs, lt - cs));
     item.positions[4] = static_cast<int>(lt + 1);
+}
+
+bool CHtmlTag2::takeFromBudget(qsizetype chars)
+{
+    if (chars > m_textBudget) {
+        m_textBudget = 0;
+        return false;
+    }
+    m_textBudget -= chars;
+    return true;
 }
 
 int CHtmlTag2::Initialize(const QString& tag_name, const QString& text)
@@ -291,13 +308,19 @@ int CHtmlTag2::Initialize(const QString& tag_name, const QString& text)
     const bool isScript = tag_name == QLatin1String("script");
     const bool isImg = tag_name == QLatin1String("img");
     const qsizetype n = m_text.size();
+    // Tags inside the attributes or the text of other occurrences are read again for each of
+    // them; on a hostile page that work grows with the square of its length. Past these
+    // budgets a tag's attributes read as if the text had ended there, and enclosed texts and
+    // inline tags stay empty. No real page comes near them.
+    qsizetype argBudget = std::max<qsizetype>(4 * n, kMinBudget);
+    m_textBudget = std::max<qsizetype>(8 * n, kMinBudget);
     m_items.resize(m_openings.size());
     for (size_t k = 0; k < m_openings.size(); ++k) {
         const Opening& o = m_openings[k];
         Occurrence& item = m_items[k];
         qsizetype cs = o.end;
         if (!o.hasGt) {
-            const qsizetype gt = parseTagArgs(m_text, o.end, item.args);
+            const qsizetype gt = parseTagArgs(m_text, o.end, item.args, argBudget);
             cs = gt < n ? gt + 1 : n;
         }
         item.positions[1] = static_cast<int>(o.start + 1);
@@ -308,9 +331,10 @@ int CHtmlTag2::Initialize(const QString& tag_name, const QString& text)
         if (closed) {
             item.positions[3] = static_cast<int>(close->start + 1);
             item.positions[4] = static_cast<int>(close->end + 1);
-            if (close->start > cs)
+            if (close->start > cs && takeFromBudget(close->start - cs)) {
                 item.text = m_text.mid(cs, close->start - cs);
-            collectInlineTags(item, cs, close->start);
+                collectInlineTags(item, cs, close->start);
+            }
         } else {
             item.noClose = true;
             item.positions[3] = item.positions[4] = static_cast<int>(cs + 1);
@@ -318,6 +342,9 @@ int CHtmlTag2::Initialize(const QString& tag_name, const QString& text)
         }
         m_pump.Pump_IfDue();
     }
+    if (argBudget < 0 || m_textBudget == 0)
+        GlobalDef::Log(QStringLiteral("html:scan: ") + tag_name
+                       + QStringLiteral(": too many tags inside other tags; attributes or texts left out"));
     return Get_Num();
 }
 

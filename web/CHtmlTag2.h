@@ -95,6 +95,8 @@ private:
     bool opensAgain(size_t k, qsizetype contentStart, qsizetype closeStart) const;
     void collectInlineTags(Occurrence& item, qsizetype from, qsizetype to) const;
     void takeTextAfter(Occurrence& item, qsizetype contentStart, bool isImg);
+    // Takes `chars` from the scan's budget for enclosed texts; false when it does not hold them.
+    bool takeFromBudget(qsizetype chars);
     // Where each occurrence's gap ends, and which occurrences lie inside an earlier one.
     void layout(std::vector<bool>& skipped, std::vector<qsizetype>& gapEnd) const;
 
@@ -105,5 +107,6 @@ private:
     std::vector<qsizetype> m_lt;
     std::vector<qsizetype> m_gt;
     QHash<QString, std::vector<qsizetype>> m_closingTexts;
+    qsizetype m_textBudget = 0;
     EventPump m_pump;
 };

@@ -72,16 +72,6 @@ void yieldSoon()
         pump().Pump_IfDue();
 }
 
-// The text without leading and trailing characters of the set.
-QString trimSet(const QString& text, QStringView chars)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && chars.contains(text.at(b)))
-        ++b;
-    while (e > b && chars.contains(text.at(e - 1)))
-        --e;
-    return b == 0 && e == text.size() ? text : text.mid(b, e - b);
-}
 
 bool containsAny(const QString& text, QStringView chars)
 {
@@ -96,17 +86,6 @@ bool isLinkType(int type)
     return type == 1 || type == 2 || type == 101 || type == 102;
 }
 
-// VB's Trim: spaces only.
-QString trimSpaces(const QString& text)
-{
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && text.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return text.mid(b, e - b);
-}
 
 bool isTagBlank(QChar c)
 {
@@ -461,8 +440,8 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
 
     // 5. Trim and language.
     const QString blanks = BlankChars() + QStringLiteral("\t\r\n");
-    m_title = trimSet(m_title, blanks);
-    T = trimSet(T, blanks);
+    m_title = TrimChars(m_title, blanks);
+    T = TrimChars(T, blanks);
     Report(0.265f);
     IsEnglish(T);
     Report(0.267f);
@@ -614,7 +593,7 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
             }
         }
         if (trimReading)
-            R2 = trimSpaces(R2);
+            R2 = TrimChars(R2, u" ");
         if (i % every == 0)
             Report(0.9f + 0.1f * static_cast<float>(i) / static_cast<float>(m_count));
     }
@@ -969,7 +948,7 @@ QString CMessageData::Remove_TitleLine(const QString& text)
 {
     const QString e12 = BlankClass();
     const QString special = QStringLiteral("([\\(\\)\\[\\]\\{\\}\\\\\\|\\.\\+\\?\\/\\$\\^\\*])");
-    const QString t = ReplaceAll(trimSpaces(m_title), special, QStringLiteral("\\$1"));
+    const QString t = ReplaceAll(TrimChars(m_title, u" "), special, QStringLiteral("\\$1"));
     QString out = text;
     VbRegExp& first = Re(QStringLiteral("^[") + e12 + QStringLiteral("\\r\\n]*(&_hl;&_rr;){0,1}[")
                          + e12 + QStringLiteral("\\r\\n]*") + t + QStringLiteral("([") + e12
@@ -1583,7 +1562,7 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
         text = pictures;
     if (text.contains(QLatin1Char('&')))
         text = CharRef().decode(text);
-    text = trimSpaces(text);
+    text = TrimChars(text, u" ");
     if (!containsAny(text, m_blankChars)) {
         // no blanks: nothing to fold or remove
     } else if (Test(text, m_linkBlankTest)) {

@@ -36,15 +36,6 @@ bool isFile(const QString& url)
     return url.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
-QString trimSpaces(const QString& text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && text.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return text.mid(b, e - b);
-}
 
 void pumpNow()
 {
@@ -97,7 +88,7 @@ QString CSimpleBrowser::Get_Title()
 {
     if (m_history.empty() || !m_mdata)
         return QString();
-    return trimSpaces(m_mdata->CharRef().decode(m_history.back().title));
+    return TrimChars(m_mdata->CharRef().decode(m_history.back().title), u" ");
 }
 
 QString CSimpleBrowser::Get_URL() const

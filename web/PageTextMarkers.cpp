@@ -223,6 +223,16 @@ bool IsJapaneseInterface()
     return GlobalDef::g_Lang == QLatin1String("ja");
 }
 
+QString TrimChars(const QString& text, QStringView chars)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && chars.contains(text.at(b)))
+        ++b;
+    while (e > b && chars.contains(text.at(e - 1)))
+        --e;
+    return b == 0 && e == text.size() ? text : text.mid(b, e - b);
+}
+
 qsizetype FindText(QStringView text, QStringView needle, qsizetype from)
 {
     if (needle.isEmpty())

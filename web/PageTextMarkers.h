@@ -41,6 +41,9 @@ inline bool HasText(QStringView text, QStringView needle)
     return FindText(text, needle) >= 0;
 }
 
+// The text without leading and trailing characters of the set (VB's Trim is the set " ").
+QString TrimChars(const QString& text, QStringView chars);
+
 // CR LF, lone CR and lone LF all become CR LF.
 QString NormalizeLineEnds(const QString& text);
 
