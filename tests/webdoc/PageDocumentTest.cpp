@@ -377,6 +377,36 @@ TEST_F(DocumentWalk, CharacterReadingStopsAtBothEndsAndSkipsCarriageReturns)
     EXPECT_FALSE(doc.IsShosaiDisp());
 }
 
+TEST_F(DocumentWalk, JoinedTextsForTheViews)
+{
+    QStringList items;
+    doc.Get_OrgMessages(items);
+    ASSERT_EQ(items.size(), doc.Get_MessageMaxNum() + 1);
+    EXPECT_EQ(items[0], QString());
+    EXPECT_EQ(items[2], QString());  // the header line's CR LF CR LF removed
+    const QString edit = doc.Get_OrgMessagesText(true);
+    // Each line on a row of its own, two blanks for every line break it held.
+    EXPECT_TRUE(edit.startsWith(QStringLiteral("Title\r\n    \r\n")));
+    EXPECT_EQ(edit.count(QStringLiteral("\r\n")), doc.Get_MessageMaxNum());
+}
+
+TEST(DocumentAnchors, AnchorLinesReadTheirTextAndKeepTheirName)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    buildLines(doc, QStringLiteral("T"), QStringLiteral("<p>前</p><a name=\"n1\">印</a><p>後</p>"), true);
+    int anchor = 0;
+    for (int i = 1; i <= doc.Get_MessageMaxNum(); ++i)
+        if (doc.Get_LineType(i) == 4)
+            anchor = i;
+    ASSERT_GT(anchor, 0);
+    int type = 0;
+    EXPECT_EQ(doc.Get_Message(anchor, type, true, false, false), QStringLiteral("印"));
+    int idx = anchor;
+    EXPECT_EQ(doc.Get_ReadMessage(idx), QStringLiteral("n1"));
+    EXPECT_EQ(doc.Jump_AnchorIndex(QStringLiteral("http://x/#n1")), anchor);
+}
+
 TEST_F(DocumentWalk, SnapshotRestoresLinesButNotTitleOrHeader)
 {
     doc.Set_Index(5);
