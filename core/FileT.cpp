@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QTimeZone>
 
 namespace {
 
@@ -55,20 +56,20 @@ QString FileT::Format_Regional(const QDateTime& localTime)
 QString FileT::Convert_StandardTime(const QString& dtime, bool* ok) const
 {
     const QString text = dtime.trimmed();
-    const QString date = regionalDateFormat();
-    QDateTime dt = QLocale::c().toDateTime(text, date + QLatin1Char(' ') + kRegionalTime);
-    if (!dt.isValid()) {
-        const QDate d = QLocale::c().toDate(text, date);
-        if (d.isValid())
-            dt = QDateTime(d, QTime(0, 0));
-    }
+    // Read as a plain clock reading: a local time the clocks skip is still a valid text.
+    auto read = [&text](const QString& dateFormat, const QString& timeFormat) {
+        const qsizetype space = text.lastIndexOf(QLatin1Char(' '));
+        if (space > 0 && text.indexOf(QLatin1Char(':'), space) > space) {
+            const QDate d = QLocale::c().toDate(text.left(space).trimmed(), dateFormat);
+            const QTime t = QLocale::c().toTime(text.mid(space + 1), timeFormat);
+            return d.isValid() && t.isValid() ? QDateTime(d, t, QTimeZone::utc()) : QDateTime();
+        }
+        const QDate d = QLocale::c().toDate(text, dateFormat);
+        return d.isValid() ? QDateTime(d, QTime(0, 0), QTimeZone::utc()) : QDateTime();
+    };
+    QDateTime dt = read(regionalDateFormat(), kRegionalTime);
     if (!dt.isValid())
-        dt = QDateTime::fromString(text, QStringLiteral("yyyy/M/d H:m:s"));
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(text, QStringLiteral("yyyy/M/d"));
-        if (d.isValid())
-            dt = QDateTime(d, QTime(0, 0));
-    }
+        dt = read(QStringLiteral("yyyy/M/d"), QStringLiteral("H:m:s"));
     if (ok)
         *ok = dt.isValid();
     return dt.isValid() ? Format_SystemTime(dt) : QString();
@@ -89,7 +90,8 @@ QString FileT::Get_Time(const QString& filepath, int type, bool localTime, bool 
     if (!localTime)
         return Format_SystemTime(utc);
     // The offset measured at start, applied to the UTC time as a plain local clock reading.
-    const QDateTime local(utc.addSecs(m_bias).date(), utc.addSecs(m_bias).time());
+    const QDateTime shifted = utc.addSecs(m_bias);
+    const QDateTime local(shifted.date(), shifted.time(), QTimeZone::utc());
     const QString regional = Format_Regional(local);
     if (!std_fmt)
         return regional;

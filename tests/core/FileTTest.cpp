@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 // A FileT that believes the machine runs on Japanese Standard Time.
@@ -54,6 +56,33 @@ TEST(FileT, TimesInUtcAndInLocalTime)
     EXPECT_EQ(t.Get_Time(home.path("missing.txt"), 2, true, true), QString());
     // Folders have stamps too.
     EXPECT_FALSE(t.Get_Time(home.path(), FileT::LastWriteTime, false, false).isEmpty());
+}
+
+TEST(FileT, LocalReadingIsThePlainClockEvenInTheHourTheClocksSkip)
+{
+    // On a machine in Central Europe the hour from 02:00 to 03:00 on 2021-03-28 does not exist
+    // in local time; the stamp plus the offset measured at start may still fall into it.
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    TempHome home;
+    ASSERT_TRUE(home.writeFile("a.txt", "x"));
+    setWriteTime(home.path("a.txt"), QDateTime(QDate(2021, 3, 28), QTime(1, 30), QTimeZone::utc()));
+    platform::setLocalClockForTesting([] {
+        return QDateTime(QDate(2021, 3, 1), QTime(9, 0), QTimeZone(3600));
+    });
+    FileT t;
+    t.InitInstance();
+    platform::setLocalClockForTesting({});
+    const QString standard = t.Get_Time(home.path("a.txt"), FileT::LastWriteTime, true, true);
+    const QString regional = t.Get_Time(home.path("a.txt"), FileT::LastWriteTime, true, false);
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
+    EXPECT_EQ(standard, QStringLiteral("2021/03/28 02:30:00"));
+    EXPECT_TRUE(regional.contains(QStringLiteral("2:30:00"))) << regional.toStdString();
 }
 
 TEST(FileT, RegionalMidnightShowsTheDateAloneAndReadsBackWithZeroTime)
