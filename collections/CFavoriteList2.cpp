@@ -191,7 +191,8 @@ int CFavoriteList2::Add_Folder(const QString& name, bool no_save)
     CFolderItem* s = Ready(true);
     if (!s)
         return -1;
-    const QString safe = FavoritesDisk::Safe_FolderName(name);
+    // A directory name must also fit the file system.
+    const QString safe = m_notLinked ? FavoritesDisk::Safe_FolderName(name) : FavoritesDisk::Fit_FolderName(name);
     if (!m_notLinked && !safe.isEmpty() && !s->Exist_Folder(safe)) {
         const QString dir = Current_Dir();
         if (dir.isEmpty()) {
@@ -276,7 +277,8 @@ bool CFavoriteList2::Update_Folder(int vidx, const QString& name, bool no_save)
     CFolderItem* s = Ready(true);
     if (!s)
         return false;
-    const QString safe = FavoritesDisk::Safe_FolderName(name);
+    // A directory name must also fit the file system.
+    const QString safe = m_notLinked ? FavoritesDisk::Safe_FolderName(name) : FavoritesDisk::Fit_FolderName(name);
     if (!s->Can_Update_Folder(vidx, safe))
         return false;
     if (!m_notLinked) {

@@ -15,6 +15,8 @@ namespace FavoritesDisk {
 
 namespace {
 
+const QString kUrlExtension = QStringLiteral(".url");
+
 // Longest file name most Linux file systems take, in bytes.
 constexpr qsizetype kNameMax = 255;
 
@@ -23,7 +25,7 @@ bool isControl(QChar c)
     return c.unicode() < 0x20 || c.unicode() == 0x7F;
 }
 
-QString safeName(const QString& name, qsizetype reserve)
+QString safeName(const QString& name)
 {
     QString s = name;
     GlobalDef::Make_SafeFileName(s);
@@ -33,13 +35,17 @@ QString safeName(const QString& name, qsizetype reserve)
         s = QStringLiteral("_");
     else if (s == QLatin1String(".."))
         s = QStringLiteral("__");
-    while (QFile::encodeName(s).size() + reserve > kNameMax) {
-        s.chop(s.size() >= 2 && s.at(s.size() - 1).isLowSurrogate() ? 2 : 1);
-    }
     return s;
 }
 
-const QString kUrlExtension = QStringLiteral(".url");
+// Short enough for the file system, with `reserve` bytes left for an extension. The safe
+// name holds no surrogates (CP932 has none), so a cut never splits a character.
+QString fitNameMax(QString s, qsizetype reserve)
+{
+    while (QFile::encodeName(s).size() + reserve > kNameMax)
+        s.chop(1);
+    return s;
+}
 
 QString urlName(const QString& title)
 {
@@ -55,7 +61,12 @@ QString titleOf(const QString& fileName)
 
 QString Safe_FolderName(const QString& name)
 {
-    return safeName(name, 0);
+    return safeName(name);
+}
+
+QString Fit_FolderName(const QString& name)
+{
+    return fitNameMax(safeName(name), 0);
 }
 
 QString Fit_Title(const QString& title)
@@ -63,7 +74,7 @@ QString Fit_Title(const QString& title)
     QString t = title;
     if (t.size() > kTitleLimit)
         t = t.left(t.at(kTitleLimit - 1).isHighSurrogate() ? kTitleLimit - 1 : kTitleLimit);
-    t = safeName(t, 4);
+    t = fitNameMax(safeName(t), kUrlExtension.size());
     return t.isEmpty() ? QStringLiteral("_") : t;
 }
 

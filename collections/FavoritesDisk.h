@@ -13,11 +13,12 @@ namespace FavoritesDisk {
 constexpr int kTitleLimit = 100;
 
 // A folder name made usable as one directory name: file-name safe (GlobalDef::Make_SafeFileName),
-// without control characters, "." and ".." replaced, short enough for the file system.
-// A blank name stays blank.
+// without control characters, "." and ".." replaced; no length limit. A blank name stays blank.
 QString Safe_FolderName(const QString& name);
+// The same, also cut to the longest name the file system takes (a directory to be made).
+QString Fit_FolderName(const QString& name);
 // A title as the file name of its ".url" file (without the extension): its first 100
-// characters made safe as above; never blank.
+// characters made safe as above and cut to what the file system takes; never blank.
 QString Fit_Title(const QString& title);
 // True when the text can be used as one name inside a folder: not blank, not "." or "..",
 // without "/", "\" or control characters.

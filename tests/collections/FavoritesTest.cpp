@@ -275,6 +275,22 @@ TEST_F(FavoritesTest, AnUnlinkedListIsFilledOnceAndThenWritesNoFiles)
     EXPECT_FALSE(QFileInfo::exists(fav(QStringLiteral("mine.url"))));
     list.Add_Folder(QStringLiteral("a/b"));
     EXPECT_EQ(list.Get_(0, 1), QStringLiteral("a_b"));
+    const QString longName(200, QChar(u'長'));  // more than a directory name can hold
+    EXPECT_EQ(list.Add_Folder(longName), 0);
+    EXPECT_EQ(list.Get_(0, 2), longName);
+}
+
+TEST_F(FavoritesTest, ALinkedFolderNameIsCutToWhatADirectoryNameHolds)
+{
+    CFavoriteList2 list;
+    list.InitInstance();
+    const QString longName(200, QChar(u'長'));
+    EXPECT_EQ(list.Add_Folder(longName), 0);
+    const QString stored = list.Get_(0, 0);
+    EXPECT_EQ(stored, QString(85, QChar(u'長')));  // 255 bytes of UTF-8
+    EXPECT_TRUE(FavoritesDisk::Is_RealDir(fav(stored)));
+    EXPECT_TRUE(list.Update_Folder(0, longName + QStringLiteral("x")));
+    EXPECT_EQ(list.Get_(0, 0), stored);
 }
 
 TEST_F(FavoritesTest, LinkingWithShiftMergesTheOldListIntoTheFavoritesFolder)
