@@ -17,6 +17,7 @@ public:
     // Resets the object, reads the module file at `path` (CP932) and checks it. True when the
     // file was read and passed every check. The values read stay whatever the result. A
     // rejected module's message is shown only in debug mode or when the module asks for it.
+    // A file of more than 1 MiB is not read: it fails like a missing one.
     bool InitInstance(const QString& path);
     void ExitInstance();
 
