@@ -286,8 +286,12 @@ bool CSimpleBrowser::Jump_MetaRefresh(const QString& contents, QString& url, QSt
         const QString content = argOf(tag, k, QStringLiteral("content"));
         if (!re.Test(content) || m_jumps >= kMaxJumps)
             continue;
-        const QString target = m_mdata->Url().Get_AbsoluteURL(
-            m_mdata->CharRef().decode(re.Replace(content, QStringLiteral("$2"))), location);
+        QString written = m_mdata->CharRef().decode(re.Replace(content, QStringLiteral("$2"))).trimmed();
+        // Pages often quote the address; the quotes are no part of it.
+        if (written.size() >= 2 && (written.front() == QLatin1Char('\'') || written.front() == QLatin1Char('"'))
+            && written.back() == written.front())
+            written = written.mid(1, written.size() - 2);
+        const QString target = m_mdata->Url().Get_AbsoluteURL(written, location);
         if (!MayFollow(target, location))
             continue;
         ++m_jumps;

@@ -41,6 +41,8 @@ protected:
         page("/notitle.html", "<html><body><p>No title here.</p></body></html>");
         page("/refresh.html", "<html><head><meta http-equiv=\"Refresh\" content=\"10; URL=sub/page2.html\">"
                               "<title>Moving</title></head><body>Old</body></html>");
+        page("/quoted.html", "<html><head><meta http-equiv=\"refresh\" content=\"0; url='page1.html'\">"
+                             "<title>Quoted</title></head><body>Old</body></html>");
         page("/self.html", "<html><head><meta http-equiv=\"refresh\" content=\"0;URL=self.html\">"
                            "<title>Self</title></head><body>Again</body></html>");
         page("/frames.html", "<html><head><title>Frames</title></head><frameset>"
@@ -173,6 +175,9 @@ TEST_F(Browser, RefreshIsFollowedAtOnceAndSelfRefreshStopsAfterFiveJumps)
     EXPECT_EQ(browser.Get_Depth(), 2);
     // Announced once, not again for the jump.
     EXPECT_EQ(env->speech.spoken.count(QStringLiteral("0\tページを開きます。")), 1);
+    browser.Clear();
+    ASSERT_EQ(browser.Go(url("/quoted.html"), QString(), true), 0);
+    EXPECT_EQ(browser.Get_URL(), url("/page1.html"));  // a quoted address loses its quotes
     browser.Clear();
     ASSERT_EQ(browser.Go(url("/self.html"), QString(), true), 0);
     EXPECT_EQ(hitsOf("/self.html"), 6);
