@@ -284,7 +284,7 @@ void CHtmlTag2::takeTextAfter(Occurrence& item, qsizetype cs, bool isImg)
 bool CHtmlTag2::takeFromBudget(qsizetype chars)
 {
     if (chars > m_textBudget) {
-        m_textBudget = 0;
+        m_textOverBudget = true;
         return false;
     }
     m_textBudget -= chars;
@@ -314,6 +314,7 @@ int CHtmlTag2::Initialize(const QString& tag_name, const QString& text)
     // inline tags stay empty. No real page comes near them.
     qsizetype argBudget = std::max<qsizetype>(4 * n, kMinBudget);
     m_textBudget = std::max<qsizetype>(8 * n, kMinBudget);
+    m_textOverBudget = false;
     m_items.resize(m_openings.size());
     for (size_t k = 0; k < m_openings.size(); ++k) {
         const Opening& o = m_openings[k];
@@ -342,7 +343,7 @@ int CHtmlTag2::Initialize(const QString& tag_name, const QString& text)
         }
         m_pump.Pump_IfDue();
     }
-    if (argBudget < 0 || m_textBudget == 0)
+    if (argBudget < 0 || m_textOverBudget)
         GlobalDef::Log(QStringLiteral("html:scan: ") + tag_name
                        + QStringLiteral(": too many tags inside other tags; attributes or texts left out"));
     return Get_Num();

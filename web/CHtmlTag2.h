@@ -24,6 +24,9 @@
 //   closing tag      "<" ws* "/" ws* name, then ">" or ws and anything up to the first ">"
 //   inline tag       "<" ws* [a-z-]+ anything up to the first ">" (opening tags only)
 // The name is matched literally; callers pass plain lower-case names.
+//
+// A tag that sits inside another occurrence is read again for each; on a hostile page the
+// work per scan is capped, and past the cap attributes, texts and inline tags are left out.
 class CHtmlTag2 {
 public:
     struct TagArg {
@@ -108,5 +111,6 @@ private:
     std::vector<qsizetype> m_gt;
     QHash<QString, std::vector<qsizetype>> m_closingTexts;
     qsizetype m_textBudget = 0;
+    bool m_textOverBudget = false;
     EventPump m_pump;
 };

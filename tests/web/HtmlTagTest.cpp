@@ -214,3 +214,20 @@ TEST(CHtmlTag2, LargePageOfUnclosedTagsStaysFast)
     EXPECT_EQ(tag.Initialize(QStringLiteral("p"), page), 20000);
     EXPECT_LE(EventPump::Count() - before, timer.elapsed() / 20 + 5);
 }
+
+TEST(CHtmlTag2, TagsInsideOtherTagsOnAHostilePageAreBounded)
+{
+    // Every "<a" sits in the unterminated attributes of the one before it, and every "<script"
+    // inside the text of the first: read tag by tag, the work and the copies grow with the
+    // square of the page. The scan still ends with every occurrence at its place.
+    CHtmlTag2 tag;
+    const int n = 100000;
+    const QString quotes = QStringLiteral("<a x=\"").repeated(n);
+    ASSERT_EQ(tag.Initialize(QStringLiteral("a"), quotes), n);
+    EXPECT_EQ(positions(tag, n)[1], quotes.size() - 5);
+    ASSERT_EQ(tag.Initialize(QStringLiteral("script"), QStringLiteral("<script>") + QStringLiteral("<script>x").repeated(n)
+                                                            + QStringLiteral("</script>")),
+              n + 1);
+    EXPECT_EQ(positions(tag, 1)[3], positions(tag, n + 1)[3]);
+    EXPECT_EQ(tag.Get_Text(n + 1, false), QStringLiteral("x"));
+}
