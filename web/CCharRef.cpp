@@ -26,11 +26,12 @@ bool isRefChar(char16_t c)
     return isCaselessLetter(c) || isDigit(c) || c == '#';
 }
 
-// The character of a numeric reference after its trip through CP932; 0 when it is removed.
+// The character of a numeric reference after its trip through CP932; "" when it is removed.
+// A zero character is removed too: page text never holds one (speech and files end there).
 // Cached: a page repeats the same few references many times.
 QString numericCharacter(unsigned value)
 {
-    if (value > 0xFFFF)
+    if (value == 0 || value > 0xFFFF)
         return {};
     static std::vector<int> cache(0x10000, -1);  // -1 unknown, 0x10000 removed
     int& slot = cache[value];

@@ -17,8 +17,8 @@ public:
 
     // Decimal, then hexadecimal, then named references.
     QString decode(const QString& text);
-    // "&#([0-9]+);": the character through CP932; removed above U+FFFF or when CP932 lacks it
-    // (a real "?" stays).
+    // "&#([0-9]+);": the character through CP932; removed above U+FFFF, for U+0000 or when
+    // CP932 lacks it (surrogates included; a real "?" stays).
     QString Decode_Numeric10(const QString& text);
     // "&#x([0-9A-F]+);", the same way.
     QString Decode_Numeric16(const QString& text);

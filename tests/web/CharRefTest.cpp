@@ -19,6 +19,9 @@ TEST(CCharRef, DecodeTable)
         {"&#x3042;&#x3044;", "あい"},
         {"&#70000;&#x1F600;", ""},
         {"&#99999999999999999999;x", "x"},
+        {"a&#0;b&#x0;c&#000;d", "abcd"},  // never a zero character in page text
+        {"&#xD800;&#56320;&#xFFFE;", ""},  // lone surrogates have no CP932 form
+        {"&#x10FFFF;&#x110000;&#1114112;", ""},
         {"&amp;lt;", "&lt;"},
         {"&#38;lt;", "<"},
         {"&amp;#65;", "&#65;"},

@@ -324,7 +324,7 @@ QString referenceNumeric(const QString& text, bool hex)
         out += text.mid(from, m.FirstIndex - from);
         bool ok = false;
         const qulonglong value = m.SubMatches.at(0).toULongLong(&ok, hex ? 16 : 10);
-        if (ok && value <= 0xFFFF)
+        if (ok && value > 0 && value <= 0xFFFF)  // a zero character is removed as well
             out += referenceThroughCp932(static_cast<char16_t>(value));
         from = m.FirstIndex + m.Length;
     }
