@@ -63,6 +63,12 @@ TEST(JudgeCharCode, EdgeCases)
         {"EUC JIS X 0212", bytes({0x8F, 0xB0, 0xA1, '\r'}), kEucJp},
         {"two-byte array: last byte never read", bytes({0x82, 0xA0}), kNone},
         {"Japanese after 100000 ASCII bytes", QByteArray(100000, 'a') + Cp932::encode(kSentence), kNone},
+        {"a pair ending at index 99999 counts", QByteArray(99998, 'a') + bytes({0x82, 0xA0}) + "zz", kShiftJis},
+        {"a pair reaching index 100000 does not", QByteArray(99999, 'a') + bytes({0x82, 0xA0}) + "zz", kNone},
+        {"a control byte at index 100000 is not seen", QByteArray(99998, 'a') + bytes({0x82, 0xA0, 0x01}) + "z", kShiftJis},
+        {"a zero byte right after ASCII but at L - 1 is no UTF-16", bytes({'A', 'B', 0, 'C'}), kNone},
+        {"Cyrillic two-byte UTF-8 scores for UTF-8 alone", bytes({0xD0, 0x90, 0xD0, 0x91, '\r'}), kUtf8},
+        {"two-byte UTF-8 with high trail bytes ties with EUC-JP", bytes({0xC3, 0xA9, 0xC3, 0xA8, '\r'}), kNone},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Judge_CharCode(c.input), c.expected) << c.what;
