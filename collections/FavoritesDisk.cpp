@@ -90,7 +90,9 @@ bool Is_SafeComponent(const QString& name)
 
 QString Dir_Of(const QString& root, const QStringList& names)
 {
-    if (root.isEmpty())
+    // The global module's folder procedures read "\\" as a separator, so such a root could
+    // make them delete or copy elsewhere.
+    if (root.isEmpty() || root.contains(QLatin1Char('\\')))
         return QString();
     QString path = root;
     for (const QString& name : names) {

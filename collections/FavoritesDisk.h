@@ -25,7 +25,8 @@ QString Fit_Title(const QString& title);
 bool Is_SafeComponent(const QString& name);
 
 // The directory of a folder path below the Favorites folder; "" when a name is not a safe
-// component or a part that exists below the Favorites folder is a symbolic link or no folder.
+// component, a part that exists below the Favorites folder is a symbolic link or no folder,
+// or the Favorites folder's own path holds a backslash.
 QString Dir_Of(const QString& root, const QStringList& names);
 // True for a real directory (not a symbolic link to one).
 bool Is_RealDir(const QString& path);

@@ -405,3 +405,22 @@ TEST_F(FavoritesTest, SpecialFilesAreNeverReadAsShortcuts)
     EXPECT_EQ(list.Get_LastError(), CollectionError::FileExists);
     EXPECT_TRUE(QFileInfo(fav(QStringLiteral("pipe.url"))).exists());
 }
+
+TEST_F(FavoritesTest, AFavoritesPathWithABackslashIsNotUsed)
+{
+    const QString odd = root() + QStringLiteral("/a\\b");
+    QDir().mkpath(odd + QStringLiteral("/X"));
+    QDir().mkpath(root() + QStringLiteral("/a/b/X"));
+    writeFile(root() + QStringLiteral("/a/b/X/keep"), "keep");
+    qputenv("FERLANE_FAVORITES", QFile::encodeName(odd));
+    CFavoriteList2 list;
+    list.InitInstance();
+    list.Back(true, false, true);
+    EXPECT_EQ(list.Add_Folder(QStringLiteral("Y")), -1);
+    EXPECT_EQ(list.Get_LastError(), CollectionError::UnsafeName);
+    for (int v = list.Get_Num() - 1; v >= 0; --v)
+        list.Delete(v);
+    qputenv("FERLANE_FAVORITES", QFile::encodeName(fav()));
+    EXPECT_EQ(readFile(root() + QStringLiteral("/a/b/X/keep")), QByteArray("keep"));
+    EXPECT_FALSE(QFileInfo::exists(odd + QStringLiteral("/Y")));
+}
