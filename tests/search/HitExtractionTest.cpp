@@ -5,6 +5,7 @@
 #include "core/GlobalDef.h"
 #include "modules/CModuleParam.h"
 #include "search/CSearchSession.h"
+#include "search/SubMatchTemplate.h"
 
 #include <httplib.h>
 
@@ -58,6 +59,34 @@ TEST_F(HitTest, StartEndCutsAndReplaceRules)
     ASSERT_EQ(rig.search.Get_ResultNum(), 2);
     EXPECT_EQ(rig.search.Get_Title(2), QStringLiteral("T1"));
     EXPECT_EQ(rig.search.Get_Record(2).Body, QStringLiteral("a\nb"));
+}
+
+TEST(SubMatchTemplate, NumbersAndPageText)
+{
+    const QStringList twelve{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "L"};
+    const struct {
+        const char* text;
+        QStringList subs;
+        const char* filled;
+    } cases[] = {
+        {"$2|$1", {"X", "Costs $1"}, "Costs $1|X"},  // page text is never read as a placeholder
+        {"$1$2", {"$", "2"}, "$2"},
+        {"$12-$1", twelve, "L-a"},
+        {"$12", {"a", "b"}, "a2"},
+        {"$3 stays", {"a", "b"}, "$3 stays"},
+        {"$05 $$1 $", {"a"}, "$05 $a $"},
+        {"$1", {""}, ""},
+        {"no groups $1", {}, "no groups $1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fillSubMatchTemplate(QString::fromUtf8(c.text), c.subs), QString::fromUtf8(c.filled)) << c.text;
+}
+
+TEST_F(HitTest, PageTextInATitleStaysAsWritten)
+{
+    load({"Hit=.", "[Title]", "RegExp=<b>([^<]*)</b><i>([^<]*)</i>", "Title=$2 ($1)"});
+    EXPECT_TRUE(rig.search.Analyze_Result(QStringLiteral("<b>Shop</b><i>Costs $1</i>"), false, false));
+    EXPECT_EQ(rig.search.Get_Title(1), QStringLiteral("Costs $1 (Shop)"));
 }
 
 TEST_F(HitTest, TitleTemplateTakesOptionLabels)
