@@ -331,6 +331,7 @@ TEST_F(FavoritesTest, TheUrlOfAShortcutIsReadLikeAnInitialisationFile)
         {"quoted", "[InternetShortcut]\r\nURL=\"http://c/\"\r\n", QStringLiteral("http://c/")},
         {"cut at a NUL", QByteArray(kWithNul, sizeof(kWithNul) - 1), QStringLiteral("http://d/")},
         {"no URL key", "[InternetShortcut]\r\nIconFile=x\r\n", QString()},
+        {"binary bytes", QByteArray("\x89PNG\r\n\x1a\n\xff\xfe[\x80URL=\xfd\r\n", 18), QString()},
         {"a long file is read as far as the limit",
          "[InternetShortcut]\r\nURL=http://f/\r\n" + QByteArray(FavoritesDisk::kUrlFileReadLimit, ';'),
          QStringLiteral("http://f/")},
