@@ -553,7 +553,10 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
     if (location_url && t.gotResponse) {
         const char* effective = nullptr;
         curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
-        *location_url = (effective ? QString::fromLatin1(effective) : QString()) + parts.fragment;
+        // The fragment as the caller wrote it: it is never sent, and anchors are found by it.
+        UrlParts written;
+        Split_URL(url, false, written);
+        *location_url = (effective ? QString::fromLatin1(effective) : QString()) + written.fragment;
     }
     const QByteArray contentType = t.header("Content-Type").toLower();
     m_utf8 = contentType.contains("utf-8");

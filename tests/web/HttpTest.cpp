@@ -291,6 +291,13 @@ TEST_F(HttpTest, RedirectReportsTheFinalUrlAndLogsBothLines)
                                        QStringLiteral("dl_url=") + location}));
 }
 
+TEST_F(HttpTest, FinalUrlKeepsTheFragmentAsWritten)
+{
+    QString location;
+    EXPECT_EQ(get(QStringLiteral("/final#あ い"), &location), QStringLiteral("final page"));
+    EXPECT_EQ(location, web.url(QStringLiteral("/final#あ い")));
+}
+
 TEST_F(HttpTest, PlainRequestLogsOnlyItsUrl)
 {
     QString location;
