@@ -587,10 +587,11 @@ QByteArray CHttp::Get_Binary(const QString& url, const QString& referer, QString
         QFile file(localPath(url, true));
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        const qint64 length = file.size();
-        if (length > g_bodyLimit)
+        // Read to the limit and no further: a device or a pipe reports no size and may not end.
+        const QByteArray bytes = file.read(g_bodyLimit + 1);
+        if (bytes.size() > g_bodyLimit)
             return {};
-        return file.readAll();
+        return bytes;
     }
     return Request(Verb::Get, url, referer, no_voice, false, size, &location_url, nullptr);
 }

@@ -409,6 +409,12 @@ TEST_F(HttpTest, FileUrlsOnlyWhenAllowed)
                                   CHttp::FileAccess::AllowFile),
               200);
     EXPECT_EQ(http.Get_StatusCode(url, QString(), CHttp::FileAccess::NoFile), 0);
+    // A device that never ends stops at the body limit, as a failure.
+    CHttp::Set_BodyLimitForTests(100000);
+    EXPECT_TRUE(http.Get_Binary(QStringLiteral("file:///dev/zero"), QString(), loc, true, size,
+                                CHttp::FileAccess::AllowFile)
+                    .isEmpty());
+    CHttp::Set_BodyLimitForTests(0);
 }
 
 TEST_F(HttpTest, StatusCodes)
