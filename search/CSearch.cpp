@@ -361,10 +361,9 @@ CSearch::JudgeResult CSearch::applyJudges(int input_idx, QString& error_message)
         const bool matched = m_reg->isValid() && m_reg->Test(m_pageText);
         if (!matched) {
             if (action == QLatin1String("exec")) {
-                if (m_backward && !stepBackTwice())
-                    return JudgeResult::Cancel;
+                const bool stepped = !m_backward || stepBackTwice();
                 autoTest(QStringLiteral("judge=no_exec back=") + boolText(m_backward));
-                return JudgeResult::NextPage;
+                return stepped ? JudgeResult::NextPage : JudgeResult::Cancel;
             }
             continue;
         }

@@ -171,6 +171,21 @@ TEST(SearchRun, JumpToPageAndExecMessageReachesTheDialog)
     EXPECT_EQ(rig.http.requests.size(), 2);
 }
 
+TEST(SearchRun, UnmatchedExecMovingBackOverPageOneCancels)
+{
+    SearchRig rig;
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "URL=http://127.0.0.1:@PORT@/empty.html", "Judge=exec,NOT-THERE",
+                                         "Submit=1,get", "[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                         "URL=http://127.0.0.1:@PORT@/results1.html", "Hit=<ul class=\"hits\">"})));
+    rig.dialog.setPageResponse(2, DlgBack);
+    EXPECT_EQ(rig.run(), SearchCancelled);
+    const QStringList log = rig.autotest();
+    const qsizetype passed = log.indexOf(QStringLiteral("judge=no_exec back=True"));
+    ASSERT_GE(passed, 0) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.value(passed + 1), QStringLiteral("sequence=cancel"));
+    EXPECT_EQ(rig.dialog.openedPages, QList<int>{2});
+}
+
 TEST(SearchRun, JumpActionsAreDecimalNumbers)
 {
     const struct {
