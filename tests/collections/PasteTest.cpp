@@ -217,3 +217,30 @@ TEST_F(CollectionsTest, PastingAllEntriesGoesNewestFirstAndKeepsTheFirstRefusalC
     s.Go(0);
     EXPECT_EQ(view(s), QStringLiteral("y x"));
 }
+
+TEST_F(CollectionsTest, ThePasteCursorFollowsALinkedRecordButNotACopy)
+{
+    struct Case {
+        bool shared;
+        int cursorIn;
+        int cursorOut;
+    };
+    // Root: [A] b c; A holds "a". "a" is pasted into the root, sorted by name: [A] a b c.
+    for (const Case& c : {Case{true, 0, 1}, Case{false, 0, -1}, Case{true, -1, -1}}) {
+        CFolderItem s;
+        open(s, QStringLiteral("c.ini"), 0, c.shared, 1);
+        s.Add_Folder(QStringLiteral("A"));
+        s.Add(item("b"));
+        s.Add(item("c"));
+        s.Go(0);
+        s.Add(item("a"));
+        s.Push(0, false);
+        s.Back();
+        int cursor = c.cursorIn;
+        EXPECT_EQ(s.Pop(-1, false, &cursor), 1);
+        EXPECT_EQ(cursor, c.cursorOut) << c.shared << ' ' << c.cursorIn;
+        EXPECT_EQ(view(s), QStringLiteral("[A] a b c"));
+        s.ExitInstance();
+        QFile::remove(path("c.ini"));
+    }
+}
