@@ -5,6 +5,7 @@
 #include "speech/SpeechCommon.h"
 #include "speech/SpeechDispatcherEngine.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 
 #include <cmath>
@@ -177,7 +178,16 @@ bool CTtsSapi::InitInstance(const QString& lang1_id, const QString& lang2_id, bo
         }
     }
 
-    if (m_sapi4 && m_sapi4->start(g_startTimeoutMs)) {
+    // Both engines come up at once, within the one wait.
+    for (TtsEngine* engine : {m_sapi4, m_sapi5}) {
+        if (engine)
+            engine->beginStart();
+    }
+    const QDeadlineTimer deadline(g_startTimeoutMs);
+    const auto remaining = [&deadline] {
+        return static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0));
+    };
+    if (m_sapi4 && m_sapi4->start(remaining())) {
         const QList<TtsVoice> modes = m_sapi4->voices();
         for (int list = 0; list < 2; ++list) {
             for (int i = 1; i <= modes.size(); ++i) {
@@ -194,7 +204,7 @@ bool CTtsSapi::InitInstance(const QString& lang1_id, const QString& lang2_id, bo
             m_sapi4_ok = true;
     }
 
-    if (m_sapi5 && m_sapi5->start(g_startTimeoutMs)) {
+    if (m_sapi5 && m_sapi5->start(remaining())) {
         const QList<TtsVoice> tokens = m_sapi5->voices();
         for (int list = 0; list < 2; ++list) {
             for (int i = 0; i < tokens.size(); ++i) {

@@ -97,10 +97,11 @@ EspeakEngine::~EspeakEngine()
     m_worker.reset();
 }
 
-bool EspeakEngine::start(int timeoutMs)
+void EspeakEngine::beginStart()
 {
-    if (m_present)
-        return true;
+    if (m_startPosted)
+        return;
+    m_startPosted = true;
     m_worker->post([shared = m_shared] {
         QList<TtsVoice> voices;
         bool ok = false;
@@ -130,6 +131,13 @@ bool EspeakEngine::start(int timeoutMs)
         shared->voices = voices;
         shared->ready.notify_all();
     });
+}
+
+bool EspeakEngine::start(int timeoutMs)
+{
+    if (m_present)
+        return true;
+    beginStart();
     std::unique_lock<std::mutex> lock(m_shared->mutex);
     if (!m_shared->ready.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                   [&] { return m_shared->startDone; }))

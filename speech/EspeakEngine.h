@@ -19,6 +19,7 @@ public:
     ~EspeakEngine() override;
 
     int family() const override { return 4; }
+    void beginStart() override;
     bool start(int timeoutMs) override;
     QList<TtsVoice> voices() const override { return m_voices; }
     bool selectVoice(int index) override;
@@ -44,6 +45,7 @@ private:
     int m_voice = -1;
     std::array<int, 3> m_params{100, 205, 50};
     bool m_present = false;
+    bool m_startPosted = false;
     bool m_speaking = false;
     bool m_begun = false;
     quint64 m_gen = 0;

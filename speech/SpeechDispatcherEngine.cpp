@@ -106,10 +106,11 @@ SpeechDispatcherEngine::~SpeechDispatcherEngine()
     m_worker.reset();
 }
 
-bool SpeechDispatcherEngine::start(int timeoutMs)
+void SpeechDispatcherEngine::beginStart()
 {
-    if (m_present)
-        return true;
+    if (m_startPosted)
+        return;
+    m_startPosted = true;
     m_worker->post([shared = m_shared] {
         QList<TtsVoice> voices;
         char* error = nullptr;
@@ -188,6 +189,13 @@ bool SpeechDispatcherEngine::start(int timeoutMs)
         shared->voices = voices;
         shared->ready.notify_all();
     });
+}
+
+bool SpeechDispatcherEngine::start(int timeoutMs)
+{
+    if (m_present)
+        return true;
+    beginStart();
     std::unique_lock<std::mutex> lock(m_shared->mutex);
     const bool answered = m_shared->ready.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                                    [&] { return m_shared->startDone; });

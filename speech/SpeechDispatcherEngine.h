@@ -21,6 +21,7 @@ public:
     ~SpeechDispatcherEngine() override;
 
     int family() const override { return 5; }
+    void beginStart() override;
     bool start(int timeoutMs) override;
     QList<TtsVoice> voices() const override { return m_voices; }
     bool selectVoice(int index) override;
@@ -59,6 +60,7 @@ private:
     QList<TtsVoice> m_voices;
     std::array<int, 3> m_params{100, 0, 0};
     bool m_present = false;
+    bool m_startPosted = false;
     bool m_responsive = true;
     bool m_speaking = false;
     bool m_begun = false;

@@ -29,8 +29,11 @@ public:
     ~TtsEngine() override = default;
 
     virtual int family() const = 0;
-    // Brings the engine up and lists its voices; false when it is absent. Waits at most
-    // `timeoutMs`: an engine that does not answer by then counts as absent.
+    // Sets the engine coming up without waiting, so that several engines come up at once.
+    virtual void beginStart() {}
+    // Brings the engine up (beginStart if that was not called) and lists its voices; false
+    // when it is absent. Waits at most `timeoutMs`: an engine that does not answer by then
+    // counts as absent.
     virtual bool start(int timeoutMs) = 0;
     virtual QList<TtsVoice> voices() const = 0;
     // 0-based index into voices().

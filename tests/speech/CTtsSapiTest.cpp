@@ -279,3 +279,47 @@ TEST_F(CTtsSapiTest, ABlankTextNeverReachesAnEngine)
     EXPECT_FALSE(tts.Speaking(1, false));
     EXPECT_TRUE(tts.Speak(1, QStringLiteral(" a "), 0, true, true));
 }
+
+namespace {
+
+// An engine that notes when it was set coming up and when it was waited for.
+class StartLogEngine final : public TtsEngine {
+public:
+    StartLogEngine(int family, QStringList& log) : m_family(family), m_log(log) {}
+    int family() const override { return m_family; }
+    void beginStart() override { m_log.append(QStringLiteral("begin %1").arg(m_family)); }
+    bool start(int) override
+    {
+        m_log.append(QStringLiteral("wait %1").arg(m_family));
+        return true;
+    }
+    QList<TtsVoice> voices() const override { return {}; }
+    bool selectVoice(int) override { return false; }
+    void speak(const QString&) override {}
+    void stop() override {}
+    bool isSpeaking() const override { return false; }
+    Range range(Param) const override { return {}; }
+    void setParam(Param, int) override {}
+    int param(Param) const override { return 0; }
+
+private:
+    int m_family;
+    QStringList& m_log;
+};
+
+}  // namespace
+
+TEST_F(CTtsSapiTest, BothEnginesComeUpAtOnce)
+{
+    QStringList log;
+    CTtsSapi::setEngineFactory([&log] {
+        std::vector<std::unique_ptr<TtsEngine>> engines;
+        engines.push_back(std::make_unique<StartLogEngine>(5, log));
+        engines.push_back(std::make_unique<StartLogEngine>(4, log));
+        return engines;
+    });
+    tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true);
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_TRUE(log.at(0).startsWith(QStringLiteral("begin")));
+    EXPECT_TRUE(log.at(1).startsWith(QStringLiteral("begin"))) << "no engine waited for alone";
+}
