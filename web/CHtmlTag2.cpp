@@ -7,6 +7,7 @@
 namespace {
 
 constexpr qsizetype kMinBudget = 16 * 1024 * 1024;
+constexpr qsizetype kIndexedNameLength = 64;
 
 bool isWs(QChar c)
 {
@@ -157,14 +158,31 @@ qsizetype CHtmlTag2::nextLt(qsizetype from) const
 
 qsizetype CHtmlTag2::nextClosingText(const QString& closing, qsizetype from)
 {
-    auto it = m_closingTexts.find(closing);
-    if (it == m_closingTexts.end()) {
-        std::vector<qsizetype> found;
-        for (qsizetype at = m_text.indexOf(closing); at >= 0; at = m_text.indexOf(closing, at + 1))
-            found.push_back(at);
-        it = m_closingTexts.insert(closing, std::move(found));
+    const QStringView name = QStringView(closing).mid(2, closing.size() - 3);
+    if (name.size() <= kIndexedNameLength && !name.contains(QLatin1Char('>'))) {
+        // "</" name ">" can only start where "</" is followed by that name up to the next ">".
+        if (!m_closingIndexed) {
+            m_closingIndexed = true;
+            for (qsizetype at = m_text.indexOf(QLatin1String("</")); at >= 0; at = m_text.indexOf(QLatin1String("</"), at + 1)) {
+                const qsizetype gt = nextGt(at + 2);
+                if (gt >= 0 && gt - at - 2 <= kIndexedNameLength)
+                    m_closingTexts[m_text.mid(at + 2, gt - at - 2)].push_back(at);
+            }
+        }
+        const auto it = m_closingTexts.constFind(name.toString());
+        return it == m_closingTexts.cend() ? -1 : firstAtOrAfter(it.value(), from);
     }
-    return firstAtOrAfter(it.value(), from);
+    // Long names are searched for, within the scan's budget.
+    if (m_searchBudget <= 0) {
+        m_textOverBudget = true;
+        return -1;
+    }
+    const qsizetype span = std::min<qsizetype>(m_text.size() - from, m_searchBudget + closing.size());
+    const qsizetype hit = QStringView(m_text).mid(from, span).indexOf(closing);
+    m_searchBudget -= hit < 0 ? span : hit + closing.size();
+    if (hit < 0 && span < m_text.size() - from)
+        m_textOverBudget = true;
+    return hit < 0 ? -1 : from + hit;
 }
 
 void CHtmlTag2::findTags(const QString& name)
@@ -302,6 +320,7 @@ int CHtmlTag2::Initialize(const QString& tag_name, const QString& text)
     m_lt.clear();
     m_gt.clear();
     m_closingTexts.clear();
+    m_closingIndexed = false;
     findTags(tag_name);
     if (m_openings.empty())
         return 0;
@@ -315,6 +334,7 @@ int CHtmlTag2::Initialize(const QString& tag_name, const QString& text)
     qsizetype argBudget = std::max<qsizetype>(4 * n, kMinBudget);
     m_textBudget = std::max<qsizetype>(8 * n, kMinBudget);
     m_textOverBudget = false;
+    m_searchBudget = m_textBudget;
     m_items.resize(m_openings.size());
     for (size_t k = 0; k < m_openings.size(); ++k) {
         const Opening& o = m_openings[k];

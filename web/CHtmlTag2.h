@@ -109,7 +109,9 @@ private:
     std::vector<Close> m_closes;
     std::vector<qsizetype> m_lt;
     std::vector<qsizetype> m_gt;
-    QHash<QString, std::vector<qsizetype>> m_closingTexts;
+    QHash<QString, std::vector<qsizetype>> m_closingTexts;  // name -> where "</" name ">" starts
+    bool m_closingIndexed = false;
+    qsizetype m_searchBudget = 0;
     qsizetype m_textBudget = 0;
     bool m_textOverBudget = false;
     EventPump m_pump;

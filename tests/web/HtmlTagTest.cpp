@@ -230,4 +230,12 @@ TEST(CHtmlTag2, TagsInsideOtherTagsOnAHostilePageAreBounded)
               n + 1);
     EXPECT_EQ(positions(tag, 1)[3], positions(tag, n + 1)[3]);
     EXPECT_EQ(tag.Get_Text(n + 1, false), QStringLiteral("x"));
+    // Each unclosed item is followed by an element of its own name that never closes: each
+    // would search the rest of the page for its closing tag.
+    QString items;
+    for (int i = 0; i < n; ++i)
+        items += QStringLiteral("<li><e%1>x").arg(i);
+    ASSERT_EQ(tag.Initialize(QStringLiteral("li"), items + QStringLiteral("<li><b>y</b>")), n + 1);
+    EXPECT_TRUE(tag.IsNoClose(n + 1));
+    EXPECT_EQ(tag.Get_Text(n + 1, false), QStringLiteral("<b>y</b>"));
 }
