@@ -22,12 +22,14 @@ bool Make_Folders(QString& path);
 // it points to is never touched.
 void Delete_Folder(const QString& path);
 // Copies (or moves) the folder `source` into `destination` (as destination/<name of source>),
-// with every file of each folder that matches `pattern`. Symbolic links are copied as links,
-// never followed; a destination inside the source is refused. A move deletes the source
-// only when every copy succeeded. False when something could not be copied.
+// with every file of each folder that matches `pattern` ("*" and "?" are the wildcards).
+// Symbolic links are copied as links, never followed; a destination inside the source, or the
+// source's own parent (the target would be the source itself), is refused. A move deletes the
+// source only when every copy succeeded. False when something could not be copied.
 bool Copy_Folder(const QString& source, const QString& destination, bool move, const QString& pattern);
 // The entries of a folder (search text ending in a separator) or of a pattern ("dir\*.url"),
-// in name order: kind 1 files only, 2 folders only, any other both; "." and ".." never.
+// in name order: kind 1 files only, 2 folders only, any other both; "." and ".." never; an
+// empty search text finds nothing.
 // Names come back as they are on disk, so that every entry can be opened again.
 // The result has the entries at indices 1..count; index 0 is empty.
 QStringList Get_FileList(const QString& search, int kind, int& count, bool fullPath, bool speakCount);
