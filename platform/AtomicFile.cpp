@@ -14,6 +14,7 @@ namespace platform {
 
 namespace {
 bool g_failBeforeRename = false;
+bool g_keepAsideFails = false;
 
 void setError(QString* error, const QString& what, int err)
 {
@@ -80,11 +81,24 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
     return true;
 }
 
+void setKeepAsideFails(bool fail)
+{
+    g_keepAsideFails = fail;
+}
+
 bool keepDamagedFileAside(const QString& path)
 {
+    if (g_keepAsideFails)
+        return false;
     if (!QFileInfo::exists(path))
         return true;
-    const QString aside = path + QStringLiteral(".broken");
+    // An earlier copy may hold more of the user's data than this one: never replace it.
+    QString aside = path + QStringLiteral(".broken");
+    for (int n = 1; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
+        if (n > 999)
+            return false;
+        aside = path + QStringLiteral(".broken.%1").arg(n);
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

@@ -15,8 +15,12 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
 // would, and reports failure. The temporary file is removed.
 void setAtomicWriteFailsBeforeRename(bool fail);
 
-// Keeps a damaged file aside as "<path>.broken" (replacing an older one) before anything
-// overwrites it. Returns false when the copy could not be made.
+// Keeps a damaged file aside as "<path>.broken" before anything overwrites it; when that name is
+// taken by an earlier copy, as "<path>.broken.1", ".2" and so on. Returns false when the copy
+// could not be made.
 bool keepDamagedFileAside(const QString& path);
+
+// Test hook: while set, keepDamagedFileAside fails as a full disk would.
+void setKeepAsideFails(bool fail);
 
 }  // namespace platform

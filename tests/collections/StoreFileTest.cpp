@@ -115,11 +115,12 @@ TEST_F(CollectionsTest, ADamagedFileThatCannotBeKeptAsideIsNeverOverwritten)
 {
     const QByteArray damaged = fixture("store_v1.bin").left(100);
     writeFile(path("store.ini"), damaged);
-    QDir().mkpath(path("store.ini.broken"));  // the copy cannot be made
+    platform::setKeepAsideFails(true);  // the copy cannot be made
     CFolderItem s;
     s.InitInstance(path("store.ini"), 2, 0, false, 0, 0, QString());
     EXPECT_EQ(s.Add({QStringLiteral("new"), QString()}), 0);
     EXPECT_EQ(s.Get_LastError(), CollectionError::SaveFailed);
+    platform::setKeepAsideFails(false);
     EXPECT_EQ(readFile(path("store.ini")), damaged);
 }
 

@@ -58,6 +58,11 @@ TEST(AtomicFile, DamagedFileIsKeptAsideBeforeAnOverwrite)
     home.writeFile(QStringLiteral("scrapbook.ini"), "damaged\x01bytes");
     ASSERT_TRUE(platform::keepDamagedFileAside(home.path(QStringLiteral("scrapbook.ini"))));
     EXPECT_EQ(home.readFile(QStringLiteral("scrapbook.ini.broken")), QByteArray("damaged\x01bytes"));
+    // A second damage never replaces the first copy.
+    home.writeFile(QStringLiteral("scrapbook.ini"), "damaged again");
+    ASSERT_TRUE(platform::keepDamagedFileAside(home.path(QStringLiteral("scrapbook.ini"))));
+    EXPECT_EQ(home.readFile(QStringLiteral("scrapbook.ini.broken")), QByteArray("damaged\x01bytes"));
+    EXPECT_EQ(home.readFile(QStringLiteral("scrapbook.ini.broken.1")), QByteArray("damaged again"));
     EXPECT_TRUE(platform::keepDamagedFileAside(home.path(QStringLiteral("missing.ini"))));
     EXPECT_FALSE(home.exists(QStringLiteral("missing.ini.broken")));
 }
