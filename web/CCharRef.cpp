@@ -169,14 +169,43 @@ QString CCharRef::Decode_Character(const QString& text)
     // each everywhere in the text as it stands then. A removal may join two pieces into a
     // reference found earlier; only then does a later duplicate of it remove anything again.
     QStringList found;
+    std::vector<std::pair<qsizetype, qsizetype>> removed;  // where the references to remove are
+    bool mayJoin = false;
     for (qsizetype i = s.indexOf(QLatin1Char('&')); i >= 0; i = s.indexOf(QLatin1Char('&'), i + 1)) {
         qsizetype e = i + 1;
         while (e < s.size() && isRefChar(s.at(e).unicode()))
             ++e;
         if (e > i + 1 && e < s.size() && s.at(e) == QLatin1Char(';')) {
             found.append(s.mid(i, e - i + 1));
+            if (found.last() != QLatin1String("&amp;"))
+                removed.emplace_back(i, e + 1);
             i = e;
         }
+    }
+    // Every occurrence of a found reference is one of the found places. Unless removing a run of
+    // them could join what stands around it into a new reference, all go in one pass.
+    for (size_t k = 0; k < removed.size() && !mayJoin; ++k) {
+        if (k > 0 && removed[k - 1].second == removed[k].first)
+            continue;
+        size_t last = k;
+        while (last + 1 < removed.size() && removed[last].second == removed[last + 1].first)
+            ++last;
+        const qsizetype before = removed[k].first - 1;
+        const qsizetype after = removed[last].second;
+        mayJoin = before >= 0 && (s.at(before) == QLatin1Char('&') || isRefChar(s.at(before).unicode()))
+                  && after < s.size() && (s.at(after) == QLatin1Char(';') || isRefChar(s.at(after).unicode()));
+    }
+    if (!mayJoin && !removed.empty()) {
+        QString out;
+        out.reserve(s.size());
+        qsizetype from = 0;
+        for (const auto& [b, e] : removed) {
+            out += QStringView(s).mid(from, b - from);
+            from = e;
+        }
+        out += QStringView(s).mid(from);
+        s = std::move(out);
+        found.clear();
     }
     QHash<QString, bool> mayBePresent;  // removed texts, and whether a removal joined them anew
     std::vector<qsizetype> joints;

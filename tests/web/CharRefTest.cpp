@@ -93,3 +93,17 @@ TEST(CCharRef, LargePageStaysFastAndPumpsNowAndThen)
     // Far fewer pumps than references: at most one per 20 ms of work (plus the fixed ones).
     EXPECT_LE(EventPump::Count() - before, timer.elapsed() / 20 + 5);
 }
+
+TEST(CCharRef, ManyDifferentNamedReferencesGoInOnePass)
+{
+    // Removed one after another, each everywhere, 100000 different references would take the
+    // square of the page; none of them can join its neighbours into a new one here.
+    QString page;
+    QString expected;
+    for (int i = 0; i < 100000; ++i) {
+        page += QStringLiteral("x &r%1;&amp; y").arg(i);
+        expected += QStringLiteral("x & y");
+    }
+    CCharRef ref;
+    EXPECT_EQ(ref.Decode_Character(page), expected);
+}
