@@ -8,6 +8,7 @@ namespace {
 
 constexpr qsizetype kMinBudget = 16 * 1024 * 1024;
 constexpr qsizetype kIndexedNameLength = 64;
+constexpr qsizetype kSearchedNames = 16;
 
 bool isWs(QChar c)
 {
@@ -160,16 +161,27 @@ qsizetype CHtmlTag2::nextClosingText(const QString& closing, qsizetype from)
 {
     const QStringView name = QStringView(closing).mid(2, closing.size() - 3);
     if (name.size() <= kIndexedNameLength && !name.contains(QLatin1Char('>'))) {
-        // "</" name ">" can only start where "</" is followed by that name up to the next ">".
-        if (!m_closingIndexed) {
+        const QString key = name.toString();
+        auto it = m_closingTexts.constFind(key);
+        if (it == m_closingTexts.cend() && !m_closingIndexed) {
+            if (m_closingTexts.size() < kSearchedNames) {
+                // A page has few of them: each is found by one search through the text.
+                std::vector<qsizetype>& found = m_closingTexts[key];
+                for (qsizetype at = m_text.indexOf(closing); at >= 0; at = m_text.indexOf(closing, at + 1))
+                    found.push_back(at);
+                return firstAtOrAfter(found, from);
+            }
+            // Many names: "</" name ">" can only start where "</" is followed by that name up
+            // to the next ">", so every "</" is filed once under what follows it.
             m_closingIndexed = true;
+            m_closingTexts.clear();
             for (qsizetype at = m_text.indexOf(QLatin1String("</")); at >= 0; at = m_text.indexOf(QLatin1String("</"), at + 1)) {
                 const qsizetype gt = nextGt(at + 2);
                 if (gt >= 0 && gt - at - 2 <= kIndexedNameLength)
                     m_closingTexts[m_text.mid(at + 2, gt - at - 2)].push_back(at);
             }
+            it = m_closingTexts.constFind(key);
         }
-        const auto it = m_closingTexts.constFind(name.toString());
         return it == m_closingTexts.cend() ? -1 : firstAtOrAfter(it.value(), from);
     }
     // Long names are searched for, within the scan's budget.

@@ -110,6 +110,7 @@ private:
     std::vector<qsizetype> m_lt;
     std::vector<qsizetype> m_gt;
     QHash<QString, std::vector<qsizetype>> m_closingTexts;  // name -> where "</" name ">" starts
+    // Whether m_closingTexts files every "</" of the text, or only the names asked for.
     bool m_closingIndexed = false;
     qsizetype m_searchBudget = 0;
     qsizetype m_textBudget = 0;
