@@ -162,6 +162,12 @@ protected:
                 return sink.write(block.data(), block.size());
             });
         });
+        s.Get("/many-headers", [](const httplib::Request&, httplib::Response& res) {
+            const std::string pad(1000, 'h');
+            for (int i = 0; i < 3000; ++i)
+                res.set_header("X-Pad-" + std::to_string(i), pad);
+            res.set_content("after the headers", "text/plain");
+        });
         s.Get("/paced", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(200000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
                 if (offset > 0)
@@ -467,6 +473,8 @@ TEST_F(HttpTest, EndlessBodyStopsAtTheLimitAsAFailure)
     EXPECT_EQ(size, 0);
     EXPECT_TRUE(http.Get_Binary(web.url(QStringLiteral("/huge-length")), QString(), loc, true, size).isEmpty());
     EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/big-length")), QString(), loc, true, size).size(), 1000000);
+    // Endless headers are no way around the limit: 3 MB of them fail the request too.
+    EXPECT_TRUE(http.Get_Binary(web.url(QStringLiteral("/many-headers")), QString(), loc, true, size).isEmpty());
 }
 
 TEST_F(HttpTest, SilentServerTimesOut)
