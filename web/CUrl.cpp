@@ -50,11 +50,17 @@ void CUrl::Get_Parts(const QString& url, QString& protocol, QString& host, QStri
 {
     qsizetype colon = 0, hostBegin = 0, hostEnd = 0;
     qsizetype start = -1;
-    for (qsizetype s = 0; s < url.size(); ++s)
-        if (isSchemeLetter(url.at(s)) && matchHead(url, s, colon, hostBegin, hostEnd)) {
+    for (qsizetype s = 0; s < url.size(); ++s) {
+        if (!isSchemeLetter(url.at(s)))
+            continue;
+        if (matchHead(url, s, colon, hostBegin, hostEnd)) {
             start = s;
             break;
         }
+        // Every later start in the same run of letters meets the same ":" test and fails too.
+        while (s + 1 < url.size() && isSchemeLetter(url.at(s + 1)))
+            ++s;
+    }
     if (start < 0) {
         protocol = host = object = anchor = url;
         return;

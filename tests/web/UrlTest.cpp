@@ -140,3 +140,15 @@ TEST(UrlEncode, DecodeUrl)
     EXPECT_EQ(Decode_URL(QStringLiteral("あ"), dropped), 0);
     EXPECT_TRUE(dropped.isEmpty());
 }
+
+TEST(CUrl, PartsOfALongTextWithoutAnAddress)
+{
+    // Every start in a long run of letters would read the run again.
+    const QString text = QString(1000000, QLatin1Char('a')) + QStringLiteral(":x");
+    CUrl url;
+    QString protocol, host, object, anchor;
+    url.Get_Parts(text, protocol, host, object, anchor);
+    EXPECT_EQ(protocol, text);
+    url.Get_Parts(text + QStringLiteral(" http://h/p#f"), protocol, host, object, anchor);
+    EXPECT_EQ(host, text + QStringLiteral(" h"));
+}
