@@ -56,6 +56,8 @@ QString metaCharset(const QString& text)
         p += w.size();
         return true;
     };
+    qsizetype semi = -1;        // the first ";" at or after the last tag's content
+    qsizetype failedSemi = -1;  // a ";" after which no charset declaration follows
     for (qsizetype i = t.indexOf(QLatin1String("<meta"), 0, Qt::CaseInsensitive); i >= 0;
          i = t.indexOf(QLatin1String("<meta"), i + 1, Qt::CaseInsensitive)) {
         qsizetype p = i + 5;
@@ -67,11 +69,16 @@ QString metaCharset(const QString& text)
         optional(p, QLatin1Char('"'));
         if (spaces(p) == 0 || !word(p, QLatin1String("content=")))
             continue;
-        const qsizetype semi = t.indexOf(QLatin1Char(';'), p);
+        if (semi < p)
+            semi = t.indexOf(QLatin1Char(';'), p);
         if (semi < 0)
             return {};  // no later tag can have one either
         if (semi == p)
             continue;  // "[^;]+" needs a character
+        // What follows the ";" decides alike for every tag that reaches it.
+        if (semi == failedSemi)
+            continue;
+        failedSemi = semi;
         p = semi + 1;
         spaces(p);
         if (!word(p, QLatin1String("charset=")))

@@ -5,6 +5,7 @@
 #include "core/GlobalDef.h"
 #include "core/VbRegExp.h"
 #include "web/CCharRef.h"
+#include "web/CHttp.h"
 #include "web/CHtmlTag2.h"
 #include "web/CUrl.h"
 
@@ -438,5 +439,37 @@ TEST(PatternAgreement, UrlHelpersOnTrickyAndRandomTexts)
                 expected = (u.contains(QLatin1Char('#')) ? u.left(u.lastIndexOf(QLatin1Char('#'))) : u) + child;
             EXPECT_EQ(url.Get_AbsoluteURL(child, u), expected) << qPrintable(child) << " against " << qPrintable(u);
         }
+    }
+}
+
+TEST(PatternAgreement, MetaCharsetDeclarationOnTrickyAndRandomTexts)
+{
+    // A body whose bytes the guess cannot place ("é" in UTF-8 scores alike for EUC-JP) is read
+    // as UTF-8 exactly when the declaration pattern finds "utf-8".
+    VbRegExp meta(QStringLiteral("<meta +http-equiv=\"?content-type\"? +content=\"?[^;]+; *charset=([^\" >]+)\"? */?>"), true,
+                  false);
+    QStringList heads = {
+        QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"),
+        QStringLiteral("<META  HTTP-EQUIV=content-type  CONTENT=text/html;charset=utf-8 />"),
+        QStringLiteral("<meta http-equiv=content-type content=\"a\"><meta x content=\"b; charset=utf-8\">"),
+        QStringLiteral("<meta http-equiv=content-type content=;charset=utf-8>"),
+        QStringLiteral("<meta http-equiv=content-type content=x; charset=utf-8/>"),
+        QStringLiteral("<meta http-equiv=content-type content=x; charset=utf8>"),
+        QStringLiteral("<meta http-equiv=content-type content=x;charset=shift_jis><meta http-equiv=content-type content=x;charset=utf-8>"),
+    };
+    const QStringList pieces = {
+        QStringLiteral("<meta"), QStringLiteral(" "), QStringLiteral("http-equiv="), QStringLiteral("\""),
+        QStringLiteral("content-type"), QStringLiteral("content="), QStringLiteral(";"), QStringLiteral("charset="),
+        QStringLiteral("utf-8"), QStringLiteral("UTF-8"), QStringLiteral(">"), QStringLiteral("/"), QStringLiteral("x"),
+    };
+    std::mt19937 rng(5101);
+    for (int i = 0; i < 5000; ++i)
+        heads.append(randomText(rng, pieces, 18));
+    for (const QString& head : std::as_const(heads)) {
+        QByteArray body = head.toLatin1() + "caf\xC3\xA9";
+        const QList<VbMatch> m = meta.Execute(QString::fromLatin1(body));
+        const bool utf8 = !m.isEmpty() && m[0].SubMatches[0].toLower() == QLatin1String("utf-8");
+        const QString text = CHttp::Decode_Body(body, static_cast<int>(body.size()), false, QStringLiteral("s"));
+        ASSERT_EQ(text.endsWith(QStringLiteral("caf\u00E9")), utf8) << qPrintable(head);
     }
 }
