@@ -7,6 +7,7 @@
 namespace {
 
 constexpr qsizetype kMinBudget = 16 * 1024 * 1024;
+constexpr qsizetype kAttributeCost = 32;  // an attribute's record weighs as much as that many characters
 constexpr qsizetype kIndexedNameLength = 64;
 constexpr qsizetype kSearchedNames = 16;
 
@@ -53,7 +54,7 @@ QString trimSpaces(const QString& s)
 
 // Reads the attributes of a tag from `from`; returns the index of the ">" that ends the tag, or
 // the text's length when the text ends first. Every character read is taken from `budget`;
-// when none is left the tag reads as if the text had ended.
+// (an attribute costs more); when none is left the tag reads as if the text had ended.
 qsizetype parseTagArgs(const QString& t, qsizetype from, QList<CHtmlTag2::TagArg>& args, qsizetype& budget)
 {
     enum State { Name, AfterName, Value, AfterValue };
@@ -78,6 +79,7 @@ qsizetype parseTagArgs(const QString& t, qsizetype from, QList<CHtmlTag2::TagArg
                 break;
             }
             args.append({trimSpaces(name).toLower(), QString()});
+            budget -= kAttributeCost;
             name.clear();
             if (c == QLatin1Char('>'))
                 return i;
@@ -342,8 +344,9 @@ int CHtmlTag2::Initialize(const QString& tag_name, const QString& text)
     // Tags inside the attributes or the text of other occurrences are read again for each of
     // them; on a hostile page that work grows with the square of its length. Past these
     // budgets a tag's attributes read as if the text had ended there, and enclosed texts and
-    // inline tags stay empty. No real page comes near them.
-    qsizetype argBudget = std::max<qsizetype>(4 * n, kMinBudget);
+    // inline tags stay empty. No real page comes near them: even a page that were one tag of
+    // one-letter attributes would spend 17 of the 32 per character.
+    qsizetype argBudget = std::max<qsizetype>(32 * n, kMinBudget);
     m_textBudget = std::max<qsizetype>(8 * n, kMinBudget);
     m_textOverBudget = false;
     m_searchBudget = m_textBudget;

@@ -239,3 +239,16 @@ TEST(CHtmlTag2, TagsInsideOtherTagsOnAHostilePageAreBounded)
     EXPECT_TRUE(tag.IsNoClose(n + 1));
     EXPECT_EQ(tag.Get_Text(n + 1, false), QStringLiteral("<b>y</b>"));
 }
+
+TEST(CHtmlTag2, OneTagOfManyAttributesIsReadWhole)
+{
+    // The densest attributes there are stay within what a scan may spend.
+    const int n = 1000000;
+    const QString text = QStringLiteral("<a ") + QStringLiteral("b ").repeated(n) + QStringLiteral("c=1>x</a>");
+    CHtmlTag2 tag;
+    ASSERT_EQ(tag.Initialize(QStringLiteral("a"), text), 1);
+    bool noArg = true;
+    EXPECT_EQ(tag.Get_Arg(1, QStringLiteral("c"), noArg), QStringLiteral("1"));
+    EXPECT_EQ(tag.Get_Text(1, false), QStringLiteral("x"));
+    EXPECT_EQ(tag.occurrence(1)->args.size(), n + 1);
+}
