@@ -1,6 +1,7 @@
 #include "collections/FolderTreeFile.h"
 
 #include "core/Cp932.h"
+#include "core/GlobalDef.h"
 #include "core/TextFile.h"
 
 #include <QtEndian>
@@ -170,19 +171,6 @@ bool readItem(Reader& r, int paramNum, ItemRec& item)
     return true;
 }
 
-// U+0020 only: GlobalDef::Trim_Space also drops ideographic spaces, TABs, line breaks and NULs,
-// which a name or param of this form may begin or end with.
-QString trimSpaces(const QString& s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
 // Blanks around the digits are allowed.
 bool toNumber(const QString& s, int32_t& v)
 {
@@ -278,7 +266,7 @@ bool FolderTreeFile::Decode(const QByteArray& bytes, int paramNum, QList<FolderR
 
 QString FolderTreeFile::DecodeTextField(const QString& field)
 {
-    QString s = trimSpaces(field);
+    QString s = GlobalDef::Trim_AsciiSpaces(field);
     s.replace(QLatin1String("&com:"), QLatin1String(","), Qt::CaseInsensitive);
     s.replace(QLatin1String("&sem:"), QLatin1String(";"), Qt::CaseInsensitive);
     s.replace(QLatin1String("&ret:"), QLatin1String("\r\n"), Qt::CaseInsensitive);
@@ -300,7 +288,7 @@ bool FolderTreeFile::ParseText(const QByteArray& bytes, int paramNum, QList<Fold
         skipped(QString(), QStringLiteral("text that is not CP932"));
     const QStringList lines = TextFile::splitLines(text);
     for (const QString& line : lines) {
-        if (trimSpaces(line).isEmpty())
+        if (GlobalDef::Trim_AsciiSpaces(line).isEmpty())
             continue;
         const QStringList fields = line.split(QLatin1Char(','));
         const QChar kind = fields.at(0).isEmpty() ? QChar() : fields.at(0).at(0).toUpper();
@@ -315,7 +303,7 @@ bool FolderTreeFile::ParseText(const QByteArray& bytes, int paramNum, QList<Fold
             f.name = DecodeTextField(fields.at(1));
             bool numbers = toNumber(fields.at(2), f.depth) && toNumber(fields.at(3), f.parent);
             for (const QString& part : fields.at(4).split(QLatin1Char(';'))) {
-                if (trimSpaces(part).isEmpty())
+                if (GlobalDef::Trim_AsciiSpaces(part).isEmpty())
                     continue;
                 int32_t itemId = 0;
                 numbers = numbers && toNumber(part, itemId);

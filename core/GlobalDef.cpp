@@ -121,6 +121,17 @@ QString Trim_Space(const QString& text)
     return text.mid(begin, end - begin);
 }
 
+QString Trim_AsciiSpaces(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 void Make_SafeFileName(QString& text)
 {
     text = Cp932::roundTrip(Trim_Space(text));

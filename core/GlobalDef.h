@@ -58,6 +58,9 @@ QString Get_NowString();
 QString Format_NowString(const QDateTime& time);
 // The text without surrounding blanks (space, ideographic space, CR, LF, TAB, NUL).
 QString Trim_Space(const QString& text);
+// The text without U+0020 at either end; other blanks stay (stored forms and tag names that
+// trim spaces only).
+QString Trim_AsciiSpaces(const QString& text);
 // Makes a text usable as one file name: trimmed, through CP932 and back, without CR, LF and
 // TAB, and with \ / : * ? " < > | turned into "_".
 void Make_SafeFileName(QString& text);

@@ -41,17 +41,6 @@ bool nameAt(const QString& text, qsizetype at, const QString& foldedName)
     return true;
 }
 
-QString trimSpaces(const QString& s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
 // Reads the attributes of a tag from `from`; returns the index of the ">" that ends the tag, or
 // the text's length when the text ends first. Every character read is taken from `budget`;
 // (an attribute costs more); when none is left the tag reads as if the text had ended.
@@ -78,7 +67,7 @@ qsizetype parseTagArgs(const QString& t, qsizetype from, QList<CHtmlTag2::TagArg
                 name += c;
                 break;
             }
-            args.append({trimSpaces(name).toLower(), QString()});
+            args.append({GlobalDef::Trim_AsciiSpaces(name).toLower(), QString()});
             budget -= kAttributeCost;
             name.clear();
             if (c == QLatin1Char('>'))
@@ -325,7 +314,7 @@ bool CHtmlTag2::takeFromBudget(qsizetype chars)
 
 int CHtmlTag2::Initialize(const QString& tag_name, const QString& text)
 {
-    if (trimSpaces(tag_name).isEmpty())
+    if (GlobalDef::Trim_AsciiSpaces(tag_name).isEmpty())
         return 0;
     m_text = text;
     m_items.clear();

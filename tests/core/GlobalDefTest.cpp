@@ -24,6 +24,12 @@ TEST(GlobalText, TrimSpaceRemovesEveryKindOfBlankAtTheEndsOnly)
     EXPECT_EQ(Trim_Space(QStringLiteral("x")), QStringLiteral("x"));
 }
 
+TEST(GlobalText, TrimAsciiSpacesKeepsEveryOtherBlank)
+{
+    EXPECT_EQ(Trim_AsciiSpaces(QStringLiteral("  \u3000a b\t  ")), QStringLiteral("\u3000a b\t"));
+    EXPECT_EQ(Trim_AsciiSpaces(QStringLiteral("   ")), QString());
+}
+
 TEST(GlobalText, SafeFileNameHasNoSeparatorsOrLineBreaks)
 {
     struct Case {
