@@ -3,6 +3,7 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/HostServices.h"
+#include "tests/support/RecordingSpeech.h"
 #include "tests/support/TempHome.h"
 #include "web/CMessageData.h"
 
@@ -18,17 +19,6 @@ inline void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
-// Speech that only records what it was asked to say.
-class RecordingSpeech : public SpeechOutput {
-public:
-    void Speak(const QString& text, bool, int line_type, bool, bool, bool) override
-    {
-        spoken.append(QString::number(line_type) + QLatin1Char('\t') + text);
-    }
-    void SpeakStop(bool, int) override {}
-    bool Speaking(bool) override { return false; }
-    QStringList spoken;
-};
 
 // A private program folder with the shipped captions of one interface language, the
 // program's settings and string table in place, and recorded speech.
