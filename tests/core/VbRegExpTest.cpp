@@ -65,9 +65,20 @@ TEST(VbRegExp, ReadsPatternsAsVBScriptDoes)
         {u"a$", "", u"a\n", u"none"},
         {u"^b", "", u"a\nb", u"none"},
         {u"^a|b$", "g", u"a\nb", u"0:a 2:b"},
+        {u"$", "g", u"a\n", u"2:"},
+        {u"^", "g", u"ab", u"0:"},
+        // word boundaries at the ends of the subject
+        {u"\\b", "g", u"ab", u"0: 2:"},
+        {u"\\B", "g", u"ab", u"1:"},
+        {u"\\B", "", u"", u"0:"},
+        {u"\\b", "", u"", u"none"},
         // "." is anything but LF
         {u"a.b", "", u"a\rb", u"0:a\rb"},
         {u"a.b", "", u"a\nb", u"none"},
+        {u".", "g", u"\u2028\u0085\n", u"0:\u2028 1:\u0085"},
+        {u"[^a]", "", u"a\n", u"1:\n"},
+        {u"[^a]", "i", u"A", u"none"},
+        {u"\\S", "", u"\u3000", u"0:\u3000"},
         // classes: "]" first is literal, [] does not compile
         {u"[]a]+", "", u"x]a", u"1:]a"},
         {u"[^]a]", "", u"]ab", u"2:b"},
@@ -79,6 +90,11 @@ TEST(VbRegExp, ReadsPatternsAsVBScriptDoes)
         {u"[\\u0000-\\uFFFF]", "", u"\U0001F600", u"0:\U0001F600"},
         // a back-reference to a group that took no part matches the empty string
         {u"(a)?b\\1", "", u"b", u"0:b[]"},
+        // inside its own group it has not been set yet, so it matches the empty string
+        {u"(a\\1)", "", u"aa", u"0:a[a]"},
+        // with IgnoreCase a back-reference matches in either case, full-width letters too
+        {u"(a)\\1", "i", u"aA", u"0:aA[a]"},
+        {u"(\uFF41)\\1", "i", u"\uFF41\uFF21", u"0:\uFF41\uFF21[\uFF41]"},
         // after an empty match at p the next attempt starts at p+1, never inside a pair
         {u"x*", "g", u"ab", u"0: 1: 2:"},
         {u"a*", "g", u"baa", u"0: 1:aa 3:"},
@@ -97,6 +113,12 @@ TEST(VbRegExp, ReadsPatternsAsVBScriptDoes)
         // quantifiers; a "{" that starts none is a literal
         {u"a{2}b{1,}c{0,1}?", "", u"aabbc", u"0:aabb"},
         {u"a{,2}", "", u"a{,2}", u"0:a{,2}"},
+        {u"a{1,2", "", u"a{1,2", u"0:a{1,2"},
+        {u"\\400\\cj", "", u" 0\n", u"0: 0\n"},
+        {u"[\\x41-\\x43]+", "", u"ABCD", u"0:ABC"},
+        {u"(a|b)+", "", u"ab", u"0:ab[b]"},
+        {u"(?=(a))a", "", u"a", u"0:a[a]"},
+        {u"a|", "g", u"ba", u"0: 1:a 2:"},
         {u"(?:ab)+(?=c)(?!d)", "", u"ababc", u"0:abab"},
         // replacement forms
         {u"(b)(c)?", "r", u"abd", u"a[b||b|a|d|$|$3|$0|$]d", u"[$1|$2|$&|$`|$'|$$|$3|$0|$]"},
@@ -105,6 +127,9 @@ TEST(VbRegExp, ReadsPatternsAsVBScriptDoes)
         {u"o", "r", u"foo", u"f0o", u"0"},
         {u"o", "gr", u"foo", u"f00", u"0"},
         {u"x*", "gr", u"ab", u"-a-b-", u"-"},
+        {u"x*", "gr", u"\U0001F600b\U0001F600", u"-\U0001F600-b-\U0001F600-", u"-"},
+        {u"(a)", "r", u"a", u"a0", u"$10"},
+        {u"(a)", "r", u"ab", u"[a|a|b]b", u"[$01|$&|$']"},
         {u"z", "gr", u"ab", u"ab", u"-"},
         // runaway patterns end as "no match" at their limit
         {u"(a+)+b", "", runawayOnPairs, u"none LIMIT"},
