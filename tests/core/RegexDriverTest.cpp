@@ -75,6 +75,19 @@ TEST(RegexDriver, PatternThatDoesNotCompilePrintsErrorAndExitsThree)
     EXPECT_EQ(run.out, QByteArray("error\n"));
 }
 
+TEST(RegexDriver, WhatFollowsTheModeIsThePatternEvenWhenItLooksLikeAnOption)
+{
+    const char* patterns[] = {"-g", "-i", "--test", "--", "-\\d"};
+    for (const char* pattern : patterns) {
+        const DriverRun run = regex({QStringLiteral("--execute"), QString::fromLatin1(pattern)},
+                                    QByteArray("x-g-i--test---1"));
+        EXPECT_EQ(run.exitCode, 0) << pattern;
+        EXPECT_TRUE(run.out.startsWith("count=1\n")) << pattern << ": " << run.out.constData();
+    }
+    EXPECT_EQ(regex({QStringLiteral("--replace"), QStringLiteral("-i"), QStringLiteral("-g")}, "a-gb").out,
+              QByteArray("a-ib\n"));
+}
+
 TEST(RegexDriver, BadUsageExitsTwo)
 {
     EXPECT_EQ(regex({QStringLiteral("a")}, "").exitCode, 2);

@@ -31,7 +31,9 @@ int runRegex(const QStringList& args)
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if (optionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
+        // The pattern follows the mode, so after it even "-g" or "--test" is the pattern.
+        if (optionsEnded || mode != Mode::None || !arg.startsWith(QLatin1Char('-'))
+            || arg == QLatin1String("-")) {
             patterns.append(arg);
             continue;
         }
@@ -50,17 +52,10 @@ int runRegex(const QStringList& args)
             next = Mode::Replace;
             replacement = args[++i];
         } else {
-            // Anything else that looks like an option is taken as the pattern once the mode
-            // is known, so patterns such as "-\d" need no "--".
-            if (mode == Mode::None)
-                return usage();
-            patterns.append(arg);
+            return usage();
         }
-        if (next != Mode::None) {
-            if (mode != Mode::None)
-                return usage();
+        if (next != Mode::None)
             mode = next;
-        }
     }
     if (mode == Mode::None || patterns.size() != 1)
         return usage();
