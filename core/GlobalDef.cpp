@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace GlobalDef {
@@ -210,8 +211,9 @@ void Speak_Progress(int position, int total, int steps)
             ++s.reports;
         s.callsSinceReport = 0;
     }
-    const int perMille =
-        static_cast<int>(std::nearbyint(static_cast<double>(position) / total * 1000.0));
+    // Bounded before the conversion: a position far past the total must not overflow an int.
+    const double ratio = std::clamp(static_cast<double>(position) / total * 1000.0, -1e6, 1e6);
+    const int perMille = static_cast<int>(std::nearbyint(ratio));
     const double now = platform::monotonicSeconds();
     const bool speaking = g_Speech && g_Speech->Speaking(false);
     if (!speaking && perMille != s.lastProgress && (perMille < 1000 || s.lastProgress != 0)

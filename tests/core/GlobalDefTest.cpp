@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace GlobalDef;
 
 TEST(GlobalText, NowStringPadsAllButTheYear)
@@ -183,6 +185,13 @@ TEST_F(Progress, CompletionHidesTheBarAndRestsSoTheNextTaskSpeaksAtOnce)
     EXPECT_EQ(rec.bar, -1);
     Speak_Progress(1, 10, 0);  // same moment, but the state is at rest
     EXPECT_EQ(rec.spoken.last(), QStringLiteral("10") + unit);
+}
+
+TEST_F(Progress, APositionFarBeyondTheTotalCountsAsComplete)
+{
+    Speak_Progress(std::numeric_limits<int>::max(), 1, 0);
+    EXPECT_TRUE(rec.spoken.isEmpty());
+    EXPECT_EQ(rec.bar, -1);
 }
 
 TEST_F(Progress, SilentOrInactiveMovesOnlyTheBar)
