@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace {
 
 QDateTime parseNowString(const QString& text)
@@ -46,7 +48,19 @@ QString DebugLog::Get_LapTime()
     const double now = platform::monotonicSeconds();
     const double lap = now - m_lapStart;
     m_lapStart = now;
-    return QString::number(lap, 'g', 7);
+    // Seven significant digits, but never in exponent form ("1.25e-05"): plain decimals.
+    QString text = QString::number(lap, 'g', 7);
+    if (!text.contains(QLatin1Char('e')))
+        return text;
+    const int exponent = lap > 0 ? static_cast<int>(std::floor(std::log10(lap))) : 0;
+    text = QString::number(lap, 'f', qBound(0, 6 - exponent, 40));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
 }
 
 bool DebugLog::Append(const QString& message, bool messageBox)

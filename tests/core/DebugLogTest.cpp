@@ -94,6 +94,20 @@ TEST_F(DebugLogFiles, LinesCarryTimeLapAndTheMessageUnchanged)
     EXPECT_EQ(home.readFile(QStringLiteral("autotest.log")), QByteArray("get_url=http://127.0.0.1/\r\nsequence=ok\r\n"));
 }
 
+TEST_F(DebugLogFiles, AShortLapIsStillAPlainDecimalNumber)
+{
+    DebugLog log;
+    log.Initialize(home.path(), true, 1);
+    clock += 0.0000125;
+    ASSERT_TRUE(log.Append(QStringLiteral("short")));
+    clock += 0.5;
+    ASSERT_TRUE(log.Append(QStringLiteral("half")));
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1], QStringLiteral("2024/03/05 09:07:02,0.0000125,short"));
+    EXPECT_EQ(lines[2], QStringLiteral("2024/03/05 09:07:02,0.5,half"));
+}
+
 TEST_F(DebugLogFiles, AMessageBoxIsShownOnlyWhileLogging)
 {
     struct Host : HostServices {
