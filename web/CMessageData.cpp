@@ -284,6 +284,47 @@ bool replaceAnchors(QString& text, QChar open, QChar close, bool display)
     });
 }
 
+// Every occurrence of a key of `cleaned` replaced by its value, in one pass (one replace per
+// key would be quadratic on pages with many links). Keys are marked spans: an open marker, at
+// most one more open marker, then the close marker, with no other marker between.
+QString replaceMarkedSpans(const QString& text, const QHash<QString, QString>& cleaned,
+                           QStringView opens, QStringView closes, QStringView marks)
+{
+    if (cleaned.isEmpty())
+        return text;
+    const qsizetype n = text.size();
+    const auto nextMark = [&](qsizetype from) {
+        while (from < n && !marks.contains(text.at(from)))
+            ++from;
+        return from;
+    };
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < n;) {
+        if (!opens.contains(text.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype j = nextMark(i + 1);
+        if (j < n && opens.contains(text.at(j)))
+            j = nextMark(j + 1);
+        const auto it = j < n && closes.contains(text.at(j))
+                            ? cleaned.constFind(text.mid(i, j - i + 1))
+                            : cleaned.constEnd();
+        if (it == cleaned.constEnd()) {
+            ++i;
+            continue;
+        }
+        out.append(QStringView(text).mid(copied, i - copied));
+        out.append(it.value());
+        copied = i = j + 1;
+    }
+    if (copied == 0)
+        return text;
+    out.append(QStringView(text).mid(copied));
+    return out;
+}
+
 }  // namespace
 
 CMessageData::CMessageData() = default;
@@ -538,12 +579,14 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
         if (sameCopy) {
             R = T;
         } else {
+            QHash<QString, QString> cleaned;
             for (const QString& text : changed) {
-                QString cleaned = text;
-                cleaned.remove(kRr);
-                cleaned.remove(kCrLf);
-                R.replace(text, cleaned);
+                QString c = text;
+                c.remove(kRr);
+                c.remove(kCrLf);
+                cleaned.insert(text, c);
             }
+            R = replaceMarkedSpans(R, cleaned, m1 + m3 + m5, m2 + m4 + m6, allMarks);
         }
         Report(0.9f);
     }

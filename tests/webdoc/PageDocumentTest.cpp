@@ -430,3 +430,22 @@ TEST_F(DocumentWalk, SnapshotRestoresLinesButNotTitleOrHeader)
     EXPECT_FALSE(other.IsDataDisp());
     EXPECT_EQ(other.Get_Title(), QStringLiteral("Other"));
 }
+
+TEST(PageDocument, LinkTextsWithSentenceBreaksStayOneLineAlsoInQuotedPages)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    const QString html = QStringLiteral(
+        "<p>An English page that quotes a mail and links twice to the same place.</p>\n"
+        "> quoted line of the mail\n"
+        "<p><a href=\"/a.html\">Read more. Now here</a></p>\n"
+        "<p><a href=\"/b.html\">Read more. Now there</a> and <a href=\"/a.html\">Read more. Now here</a></p>\n");
+    const auto lines = buildLines(doc, QStringLiteral("T"), html, true);
+    QStringList links;
+    for (const BuiltLine& line : lines)
+        if (line.type % 100 == 1)
+            links.append(line.display.trimmed() + QLatin1Char('=') + line.reading.trimmed());
+    EXPECT_EQ(links, (QStringList{QStringLiteral("〈Read more. Now here〉=http://example.test/a.html"),
+                                  QStringLiteral("〈Read more. Now there〉=http://example.test/b.html"),
+                                  QStringLiteral("〈Read more. Now here〉=http://example.test/a.html")}));
+}
