@@ -36,6 +36,28 @@ constexpr int kOutOfTime = -1000;  // our own code, beyond PCRE2's error numbers
 
 std::atomic<VbRegExp::LimitReporter> limitReporter{nullptr};
 
+// A callout at the start of every pattern runs once per start position, so that one call of
+// pcre2_match over many costly positions stops near its deadline too.
+struct Deadline {
+    Clock::time_point at;
+    unsigned calls = 0;
+};
+
+struct CalloutScope {
+    pcre2_match_context* context;
+    ~CalloutScope() { pcre2_set_callout(context, nullptr, nullptr); }
+};
+
+// The clock is read at every eighth position only: cheap positions stay cheap, and eight
+// positions at the match limit still end within a few tenths of a second.
+int checkDeadline(pcre2_callout_block*, void* data)
+{
+    auto* deadline = static_cast<Deadline*>(data);
+    if (++deadline->calls % 8 != 0)
+        return 0;
+    return Clock::now() > deadline->at ? PCRE2_ERROR_CALLOUT : 0;
+}
+
 // The match context and JIT stack are shared by every expression of a thread.
 struct MatchEnvironment {
     pcre2_match_context* context = nullptr;
@@ -77,6 +99,7 @@ bool isLimitError(int rc)
     case PCRE2_ERROR_HEAPLIMIT:
     case PCRE2_ERROR_JIT_STACKLIMIT:
     case PCRE2_ERROR_NOMEMORY:
+    case PCRE2_ERROR_CALLOUT:
     case kOutOfTime:
         return true;
     default:
@@ -86,7 +109,7 @@ bool isLimitError(int rc)
 
 QString pcreMessage(int code)
 {
-    if (code == kOutOfTime)
+    if (code == kOutOfTime || code == PCRE2_ERROR_CALLOUT)
         return QStringLiteral("time limit exceeded");
     PCRE2_UCHAR buffer[256];
     const int n = pcre2_get_error_message(code, buffer, sizeof buffer / sizeof buffer[0]);
@@ -205,6 +228,7 @@ struct VbRegExp::Impl {
         QString translated;
         if (!VbPattern::translate(pattern, translated, error))
             return false;
+        translated = QStringLiteral("(?C1)(?:") + translated + u')';
         pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
         if (cc)
             pcre2_set_newline(cc, PCRE2_NEWLINE_LF);
@@ -256,10 +280,14 @@ struct VbRegExp::Impl {
             reportFailure(PCRE2_ERROR_NOMEMORY, subject.size());
             return;
         }
+        Deadline inCall;
+        pcre2_set_callout(context, checkDeadline, &inCall);
+        const CalloutScope calloutScope{context};
         while (start <= length) {
             const PCRE2_SIZE windowEnd = length - start > window ? start + window : length;
             pcre2_set_offset_limit(context, windowEnd);
             const auto began = Clock::now();
+            inCall.at = began + kScanBudget;
             const int rc = pcre2_match(code, text, length, start, options, matchData, context);
             if (rc == PCRE2_ERROR_NOMATCH && windowEnd < length) {
                 const auto now = Clock::now();

@@ -40,6 +40,7 @@ TEST(VbRegExp, ReadsPatternsAsVBScriptDoes)
     const QString runawayOnPairs = QString(30, u'a') + QStringLiteral("!b");
     const QString nestedOnPage = oneMegabyte + QStringLiteral("!");
     const QString slowAtEveryPosition = oneMegabyte + QStringLiteral("c");
+    const QString twentyThousand(20000, u'a');
     const QString withNul = QStringLiteral("x\t") + QChar(0);
     const QString loneHigh = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
     const QString loneLow = QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b");
@@ -135,6 +136,9 @@ TEST(VbRegExp, ReadsPatternsAsVBScriptDoes)
         {u"(a+)+b", "", runawayOnPairs, u"none LIMIT"},
         {u"(\\w+\\s?)*$", "", nestedOnPage, u"none LIMIT"},
         {u"(?:a|b){0,2000}c", "", slowAtEveryPosition, u"none LIMIT"},
+        // each start position costs milliseconds, below the match limit: the time limit
+        // must stop the scan inside one call to the engine, not only between calls
+        {u"a{0,3000}a{0,3000}[^a]", "", twentyThousand, u"none LIMIT"},
     };
     for (const Case& c : cases) {
         const QString flags = QString::fromLatin1(c.flags);
