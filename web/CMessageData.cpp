@@ -325,6 +325,67 @@ QString replaceMarkedSpans(const QString& text, const QHash<QString, QString>& c
     return out;
 }
 
+// The quote marker at i: 1 for an opening one ("<&&quo" + one or two digits + ";"), 2 for a
+// closing one (";" + one or two digits + "quo&&>"), 0 for none; `length` receives its length.
+int quoteMarkerAt(QStringView text, qsizetype i, qsizetype& length)
+{
+    const qsizetype n = text.size();
+    const auto digitsAt = [&](qsizetype k) {
+        qsizetype d = 0;
+        while (k + d < n && d < 3 && text.at(k + d).unicode() >= u'0' && text.at(k + d).unicode() <= u'9')
+            ++d;
+        return d;
+    };
+    if (text.mid(i, 6).compare(u"<&&quo", Qt::CaseInsensitive) == 0) {
+        const qsizetype d = digitsAt(i + 6);
+        if (d >= 1 && d <= 2 && i + 6 + d < n && text.at(i + 6 + d) == QLatin1Char(';')) {
+            length = 7 + d;
+            return 1;
+        }
+    } else if (text.at(i) == QLatin1Char(';')) {
+        const qsizetype d = digitsAt(i + 1);
+        if (d >= 1 && d <= 2 && text.mid(i + 1 + d, 6).compare(u"quo&&>", Qt::CaseInsensitive) == 0) {
+            length = 7 + d;
+            return 2;
+        }
+    }
+    return 0;
+}
+
+// Whether a line (without its CR LF) matches
+// "([" + E12 + "\t]*O|C){0,}[" + E13 + E12 + "\t]*(O|C)*" (O, C the opening and closing quote
+// markers): the pattern's states followed together, in one pass.
+bool isQuoteBlankLine(QStringView line, QStringView blanks, QStringView prefixes)
+{
+    enum : unsigned { Markers = 1, BlanksBeforeOpen = 2, Prefixes = 4, Tail = 8 };
+    unsigned states = Markers;
+    for (qsizetype i = 0; i < line.size() && states;) {
+        const QChar c = line.at(i);
+        qsizetype length = 1;
+        const int marker = quoteMarkerAt(line, i, length);
+        unsigned next = 0;
+        if (marker) {
+            if (states & Markers)
+                next |= Markers | Tail;
+            if ((states & BlanksBeforeOpen) && marker == 1)
+                next |= Markers | Tail;
+            if (states & (Prefixes | Tail))
+                next |= Tail;
+        } else if (blanks.contains(c) || c == QLatin1Char('\t')) {
+            if (states & (Markers | BlanksBeforeOpen))
+                next |= BlanksBeforeOpen | Prefixes;
+            if (states & Prefixes)
+                next |= Prefixes;
+        } else if (prefixes.contains(c)) {
+            if (states & (Markers | BlanksBeforeOpen | Prefixes))
+                next |= Prefixes;
+        }
+        states = next;
+        i += length;
+    }
+    return (states & (Markers | Prefixes | Tail)) != 0;
+}
+
 }  // namespace
 
 CMessageData::CMessageData() = default;
@@ -543,11 +604,8 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
         T = head + T;
         R = head + R;
         yieldNow();
-        const QString runs = QStringLiteral("((([") + e12
-                             + QStringLiteral("\\t]*<&&quo[0-9]{1,2};|;[0-9]{1,2}quo&&>){0,}[") + e13
-                             + e12 + QStringLiteral("\\t]*(<&&quo[0-9]{1,2};|;[0-9]{1,2}quo&&>)*\\r\\n){2,})");
-        T = ReplaceAll(T, runs, QStringLiteral("$1&_rr;"));
-        R = ReplaceAll(R, runs, QStringLiteral("$1&_rr;"));
+        T = EndQuoteBlankRuns(T);
+        R = EndQuoteBlankRuns(R);
         T = ReplaceAll(T, QStringLiteral("(\\r\\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;"));
         R = ReplaceAll(R, QStringLiteral("(\\r\\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;"));
         yieldNow();
@@ -882,6 +940,44 @@ QString CMessageData::BreakParagraphs(const QString& text) const
         out.append(QStringView(text).mid(copied, l - copied));
         out.append(replacement);
         copied = searchFrom = r;
+    }
+    if (copied == 0)
+        return text;
+    out.append(QStringView(text).mid(copied));
+    return out;
+}
+
+QString CMessageData::EndQuoteBlankRuns(const QString& text) const
+{
+    // Two or more line ends with nothing but blanks, quote prefixes and quote markers in the
+    // lines between them end a document line: a line-break token goes after the run, as
+    // "((([" + E12 + "\t]*Q){0,}[" + E13 + E12 + "\t]*(Q)*" + CRLF + "){2,})" replaced by
+    // "$1&_rr;" (Q a quote marker) would put it, but in linear time over long lines.
+    const QString blanks = BlankChars();
+    const QString prefixes = QuoteChars();
+    QString out;
+    qsizetype copied = 0;
+    qsizetype lineStart = 0;
+    int run = 0;  // line ends that can belong to the current run
+    for (;;) {
+        const qsizetype end = FindText(text, kCrLf, lineStart);
+        const bool qualifies =
+            end >= 0 && isQuoteBlankLine(QStringView(text).mid(lineStart, end - lineStart), blanks, prefixes);
+        if (qualifies) {
+            ++run;
+        } else {
+            if (run >= 2) {
+                // lineStart is just after the run's last CR LF.
+                out.append(QStringView(text).mid(copied, lineStart - copied));
+                out.append(kRr);
+                copied = lineStart;
+            }
+            // The end of a line that does not qualify can still open a run.
+            run = end >= 0 ? 1 : 0;
+        }
+        if (end < 0)
+            break;
+        lineStart = end + 2;
     }
     if (copied == 0)
         return text;

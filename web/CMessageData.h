@@ -140,6 +140,7 @@ private:
     QString WithoutMarkup(const QString& text) const;
     QString JoinHeadlineRuns(const QString& text) const;
     QString BreakParagraphs(const QString& text) const;
+    QString EndQuoteBlankRuns(const QString& text) const;
     QString Remove_TitleLine(const QString& text);
     int Get_ByteLength(const QString& text) const;
     bool IsBlank(int idx) const;

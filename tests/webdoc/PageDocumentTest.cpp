@@ -449,3 +449,21 @@ TEST(PageDocument, LinkTextsWithSentenceBreaksStayOneLineAlsoInQuotedPages)
                                   QStringLiteral("〈Read more. Now there〉=http://example.test/b.html"),
                                   QStringLiteral("〈Read more. Now here〉=http://example.test/a.html")}));
 }
+
+TEST(PageDocument, BlankQuoteLinesEndDocumentLines)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    // A run of lines holding only prefixes, blanks and quote levels ends a document line after
+    // the run; a long line of blanks inside the quote counts as one of them.
+    const QString blanks(5000, QLatin1Char(' '));
+    const auto lines = buildLines(doc, QStringLiteral("件名"),
+                                  QStringLiteral("本文です。\r\n> 一\r\n> 続き\r\n> \r\n>\r\n> 二\r\n") + blanks
+                                      + QStringLiteral("\r\n\r\n> > 三\r\n> 四\r\n終わり"),
+                                  false);
+    QStringList got;
+    for (qsizetype i = 3; i < lines.size(); ++i)
+        got.append(QString::number(lines[i].type) + QLatin1Char(':') + lines[i].reading.simplified());
+    EXPECT_EQ(got, (QStringList{QStringLiteral("0:本文です。"), QStringLiteral("0:"), QStringLiteral("5:一 続き"),
+                                QStringLiteral("5:二"), QStringLiteral("5:三 四"), QStringLiteral("0:終わり")}));
+}
