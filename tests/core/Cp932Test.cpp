@@ -32,6 +32,8 @@ TEST(Cp932, WhatItCannotHoldBecomesAQuestionMark)
     EXPECT_EQ(Cp932::encode(QStringLiteral("a€b")), QByteArray("a?b"));
     EXPECT_EQ(Cp932::encode(QStringLiteral("😀")), QByteArray("?"));
     EXPECT_EQ(Cp932::roundTrip(QStringLiteral("x«y»")), QStringLiteral("x?y?"));
+    // Near look-alikes are not taken for the bytes of others: the yen sign is not the backslash.
+    EXPECT_EQ(Cp932::encode(QStringLiteral("\u00A5\u203E")), QByteArray("??"));
     // A lone surrogate from a hostile page must not break the conversion.
     const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
     EXPECT_EQ(Cp932::encode(lone), QByteArray("a?b"));
