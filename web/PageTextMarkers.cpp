@@ -281,38 +281,41 @@ QString NormalizeLineEnds(const QString& text)
 // without its end stays with everything after it.
 QString RemoveComments(const QString& text)
 {
-    const QLatin1String open("<!--");
-    QString s = text;
-    qsizetype from = 0;
-    QString out;
+    // Compacts in place: buf[0, w) is the text kept so far, buf[r, n) the text still to look at.
+    QString buf = text;
+    const qsizetype n = buf.size();
+    qsizetype w = 0, r = 0;
     for (;;) {
-        const qsizetype i = FindText(s, QStringView(u"<!--"), from);
+        const qsizetype i = FindText(buf, QStringView(u"<!--"), r);
         if (i < 0)
             break;
-        const qsizetype j = FindText(s, QStringView(u"-->"), i);
+        const qsizetype j = FindText(buf, QStringView(u"-->"), i);
         if (j < 0)
             break;
-        out.append(QStringView(s).mid(from, i - from));
-        from = j + 3;
-        // A cut can join a new "<!--" from the text on both sides of it; then look again
-        // from a little before the cut.
-        const qsizetype keep = std::min<qsizetype>(3, out.size());
-        bool joined = false;
-        for (qsizetype t = 1; t <= keep && !joined; ++t) {
-            const QString probe = out.right(t) + QStringView(s).mid(from, 4 - t).toString();
-            if (probe == open)
-                joined = true;
-        }
-        if (joined) {
-            s = out + QStringView(s).mid(from).toString();
-            from = std::max<qsizetype>(0, out.size() - 3);
-            out = s.left(from);
+        if (w != r)
+            std::copy(buf.cbegin() + r, buf.cbegin() + i, buf.begin() + w);
+        w += i - r;
+        r = j + 3;
+        // A cut can join a new "<!--" from the text on both sides of it: the kept part of it
+        // goes back in front of the rest (the cut left at least five characters of room).
+        for (qsizetype t = 1; t <= std::min<qsizetype>(3, w); ++t) {
+            if (r + 4 - t > n)
+                continue;
+            const QString probe = QStringView(buf).mid(w - t, t).toString() + QStringView(buf).mid(r, 4 - t).toString();
+            if (probe == QLatin1String("<!--")) {
+                std::copy(buf.cbegin() + (w - t), buf.cbegin() + w, buf.begin() + (r - t));
+                r -= t;
+                w -= t;
+                break;
+            }
         }
     }
-    if (from == 0)
-        return s;
-    out.append(QStringView(s).mid(from));
-    return out;
+    if (r == 0)
+        return buf;
+    if (w != r)
+        std::copy(buf.cbegin() + r, buf.cend(), buf.begin() + w);
+    buf.truncate(w + (n - r));
+    return buf;
 }
 
 }  // namespace PageTextMarkers

@@ -125,3 +125,37 @@ TEST(PageMarkup, EscapesAndBrackets)
     // A cut that joins a new comment opening from both sides is looked at again.
     EXPECT_EQ(PageTextMarkers::RemoveComments(QStringLiteral("<!<!--x-->-- y -->z")), QStringLiteral("z"));
 }
+
+TEST(PageMarkup, CommentsAreCutAsIfLookingAgainFromTheStart)
+{
+    // The plain rule: cut the first "<!--" through the first "-->" at or after it, then look
+    // again from the beginning.
+    const auto reference = [](QString s) {
+        for (;;) {
+            const qsizetype i = s.indexOf(QLatin1String("<!--"));
+            const qsizetype j = i < 0 ? -1 : s.indexOf(QLatin1String("-->"), i);
+            if (j < 0)
+                return s;
+            s.remove(i, j + 3 - i);
+        }
+    };
+    QStringList cases = {QStringLiteral("<!-->x"), QStringLiteral("a<!--->b"), QStringLiteral("<<!--a-->!--b-->c"),
+                         QStringLiteral("<!<!--a-->--b-->c"), QStringLiteral("<!-<!--a-->-b-->c-->d"),
+                         QStringLiteral("<!--a--><!--b"), QStringLiteral("x<!-- -- >y-->z"), QString()};
+    // Nested joins, and a fixed set of random mixes of the pieces.
+    cases.append(QString(200, QLatin1Char('<')) + QStringLiteral("<!--a-->")
+                 + QStringLiteral("!--b-->").repeated(200) + QStringLiteral("end"));
+    const QStringList pieces = {QStringLiteral("<"), QStringLiteral("!"), QStringLiteral("-"), QStringLiteral(">"),
+                                QStringLiteral("<!--"), QStringLiteral("-->"), QStringLiteral("x")};
+    unsigned seed = 12345;
+    for (int c = 0; c < 300; ++c) {
+        QString s;
+        for (int k = 0; k < 20; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            s += pieces.at((seed >> 16) % pieces.size());
+        }
+        cases.append(s);
+    }
+    for (const QString& s : cases)
+        EXPECT_EQ(PageTextMarkers::RemoveComments(s), reference(s)) << s.toStdString();
+}
