@@ -1,5 +1,6 @@
 #include "core/CSettings.h"
 #include "core/GlobalDef.h"
+#include "platform/AtomicFile.h"
 
 #include "tests/support/TempHome.h"
 
@@ -138,6 +139,22 @@ TEST_F(SettingsFile, AValueThatWouldBreakTheLineIsRefused)
     CSettings reread;
     reread.InitInstance();
     EXPECT_EQ(reread.Get_(80), QStringLiteral("browser %s"));
+    EXPECT_EQ(reread.Get_(92), QStringLiteral("9"));
+}
+
+TEST_F(SettingsFile, AWriteThatFailsHalfWayLeavesTheFileAsItWas)
+{
+    CSettings s;
+    s.InitInstance();
+    ASSERT_TRUE(s.Set_(22, QStringLiteral("14")));
+    const QByteArray before = home.readFile(QStringLiteral("option.ini"));
+    platform::setAtomicWriteFailsBeforeRename(true);
+    EXPECT_FALSE(s.Set_(22, QStringLiteral("20")));
+    platform::setAtomicWriteFailsBeforeRename(false);
+    EXPECT_EQ(home.readFile(QStringLiteral("option.ini")), before);
+    CSettings reread;
+    reread.InitInstance();
+    EXPECT_EQ(reread.Get_(22), QStringLiteral("14"));
     EXPECT_EQ(reread.Get_(92), QStringLiteral("9"));
 }
 
