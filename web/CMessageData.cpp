@@ -1089,14 +1089,16 @@ QString CMessageData::Remove_TitleLine(const QString& text)
     const QString special = QStringLiteral("([\\(\\)\\[\\]\\{\\}\\\\\\|\\.\\+\\?\\/\\$\\^\\*])");
     const QString t = ReplaceAll(TrimChars(m_title, u" "), special, QStringLiteral("\\$1"));
     QString out = text;
-    VbRegExp& first = Re(QStringLiteral("^[") + e12 + QStringLiteral("\\r\\n]*(&_hl;&_rr;){0,1}[")
-                         + e12 + QStringLiteral("\\r\\n]*") + t + QStringLiteral("([") + e12
-                         + QStringLiteral("\\r\\n]+)"));
+    // Patterns made from a title are used once: kept out of the cache, which would otherwise
+    // grow with every page opened in the same document.
+    VbRegExp first(QStringLiteral("^[") + e12 + QStringLiteral("\\r\\n]*(&_hl;&_rr;){0,1}[")
+                   + e12 + QStringLiteral("\\r\\n]*") + t + QStringLiteral("([") + e12
+                   + QStringLiteral("\\r\\n]+)"), true, true);
     if (first.Test(out))
         out = first.Replace(out, QStringLiteral("$2"));
     const QString bare = ReplaceAll(m_title, QStringLiteral("[（(][^）)]+[）)]$"), QString());
     const QString u = ReplaceAll(bare, special, QStringLiteral("\\$1"));
-    VbRegExp& second = Re(QStringLiteral("^[\\r\\n]*") + u + QStringLiteral("([\\r\\n]+)"));
+    VbRegExp second(QStringLiteral("^[\\r\\n]*") + u + QStringLiteral("([\\r\\n]+)"), true, true);
     if (second.Test(out))
         out = second.Replace(out, QStringLiteral("$1"));
     return out;
