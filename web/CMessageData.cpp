@@ -81,6 +81,14 @@ bool containsAny(const QString& text, QStringView chars)
     return false;
 }
 
+// Whether the line-break or headline token starts at i; case is ignored, as the patterns
+// that remove the tokens ignore it.
+bool isTokenAt(const QString& text, qsizetype i)
+{
+    const QStringView piece = QStringView(text).mid(i, 5);
+    return piece.compare(kRr, Qt::CaseInsensitive) == 0 || piece.compare(kHl, Qt::CaseInsensitive) == 0;
+}
+
 bool isLinkType(int type)
 {
     return type == 1 || type == 2 || type == 101 || type == 102;
@@ -854,7 +862,7 @@ bool CMessageData::IsEnglish(const QString& text)
             continue;
         }
         if (c == QLatin1Char('&')
-            && (QStringView(text).mid(i, 5) == kRr || QStringView(text).mid(i, 5) == kHl)) {
+            && isTokenAt(text, i)) {
             i += 5;
             continue;
         }
@@ -881,7 +889,7 @@ QString CMessageData::WithoutMarkup(const QString& text) const
         const QChar c = text.at(i);
         qsizetype skip = 0;
         if (c == QLatin1Char('&')
-            && (QStringView(text).mid(i, 5) == kRr || QStringView(text).mid(i, 5) == kHl))
+            && isTokenAt(text, i))
             skip = 5;
         else
             for (int k = 1; k <= 6 && !skip; ++k)
@@ -997,7 +1005,7 @@ QString CMessageData::JoinHeadlineRuns(const QString& text) const
     qsizetype i = 0;
     const qsizetype n = text.size();
     for (;;) {
-        const qsizetype t = text.indexOf(token, i);
+        const qsizetype t = text.indexOf(token, i, Qt::CaseInsensitive);
         if (t < 0)
             break;
         qsizetype l = t;
@@ -1008,7 +1016,7 @@ QString CMessageData::JoinHeadlineRuns(const QString& text) const
             qsizetype j = r;
             while (j < n && isBlank(text.at(j)))
                 ++j;
-            if (QStringView(text).mid(j, token.size()) == token) {
+            if (QStringView(text).mid(j, token.size()).compare(token, Qt::CaseInsensitive) == 0) {
                 r = j + token.size();
                 continue;
             }

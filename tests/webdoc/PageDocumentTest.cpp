@@ -467,3 +467,14 @@ TEST(PageDocument, BlankQuoteLinesEndDocumentLines)
     EXPECT_EQ(got, (QStringList{QStringLiteral("0:本文です。"), QStringLiteral("0:"), QStringLiteral("5:一 続き"),
                                 QStringLiteral("5:二"), QStringLiteral("5:三 四"), QStringLiteral("0:終わり")}));
 }
+
+TEST(PageDocument, TokensInAnyCaseAreNotCountedAsText)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    // Fifteen letters and tokens: too short to decide English by, whatever the tokens' case.
+    for (const QString& token : {QStringLiteral("&_rr;"), QStringLiteral("&_RR;"), QStringLiteral("&_Hl;")})
+        EXPECT_FALSE(doc.IsEnglish(QStringLiteral("abcdefghijklmno") + token)) << token.toStdString();
+    buildLines(doc, QStringLiteral("T"), QStringLiteral("<p>one&_HL;two&_Rr;three</p>"), true);
+    EXPECT_EQ(doc.Get_RowMessage().trimmed(), QStringLiteral("onetwothree"));
+}
