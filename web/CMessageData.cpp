@@ -1054,8 +1054,9 @@ QString CMessageData::Mark_QuoteLevel(const QString& text)
     };
     Q_UNUSED(e13);
     int n = 0;
-    // Levels beyond 99 have no line type; deeper prefixes stay as text.
-    while (n < 99 && prefix.Test(W)) {
+    // A line type is 4 + the level, and from 100 on the types mean the second language: levels
+    // beyond 95 would be read as something else, so deeper prefixes stay as text.
+    while (n < 95 && prefix.Test(W)) {
         ++n;
         bool inRun = false;
         const QString openMark = QStringLiteral("<&&quo%1;").arg(n);

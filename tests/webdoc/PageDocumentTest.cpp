@@ -168,6 +168,22 @@ TEST(PageDocument, QuotedMailKeepsPrefixesOnScreenAndLevelsInTypes)
                                 QStringLiteral("0:ありがとう:ありがとう")}));
 }
 
+TEST(PageDocument, AVeryDeepQuoteNeverTakesASecondLanguageLineType)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    QString deep;
+    for (int level = 1; level <= 120; ++level)
+        deep += QStringLiteral("> ").repeated(level) + QStringLiteral("日本語の段落です。\r\n");
+    const auto lines = buildLines(doc, QStringLiteral("Re: 深い"), QStringLiteral("始めの文章です。\r\n") + deep + QStringLiteral("終わりの文章です。"), false);
+    int deepest = 0;
+    for (const auto& line : lines) {
+        EXPECT_LT(line.type, 100) << qPrintable(line.display.left(40));
+        deepest = qMax(deepest, line.type);
+    }
+    EXPECT_EQ(deepest, 4 + 95);
+}
+
 TEST(PageDocument, FragmentWithEscapedBlankOpensOnTheLineBeforeTheAnchor)
 {
     PageEnvironment env;
