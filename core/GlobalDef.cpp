@@ -186,12 +186,10 @@ QString Delimit_LongHiragana(const QString& text)
         return text;
     constexpr qsizetype kPiece = 90;
     QString joined;
+    // A piece the input method cannot take (or no input method at all) stays as it is.
     for (qsizetype at = 0; at < text.size(); at += kPiece) {
         const QString piece = text.mid(at, kPiece);
-        const std::optional<QString> clauses = Host().DelimitReadingClauses(piece);
-        if (!clauses && at == 0 && text.size() <= kPiece)
-            return text;  // no input method at all
-        joined += clauses.value_or(piece);
+        joined += Host().DelimitReadingClauses(piece).value_or(piece);
     }
     return joined;
 }
