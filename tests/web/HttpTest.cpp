@@ -61,15 +61,6 @@ protected:
         http.InitInstance(kAgent, QString(), 2000, 5000, 5000);
         serveFixtures();
         ASSERT_TRUE(web.start());
-        waitUntilListening(web);
-    }
-
-    // stop() right after start() can come before the server thread listens, and is then lost;
-    // wait until it listens.
-    static void waitUntilListening(FixtureWebServer& server)
-    {
-        for (int i = 0; i < 500 && !server.server().is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 
     void TearDown() override
@@ -525,7 +516,6 @@ TEST_F(HttpTest, ProxyTakesEveryRequest)
             res.set_content("via proxy: " + r->body, "text/plain");
     });
     ASSERT_TRUE(proxy.start());
-    waitUntilListening(proxy);
     http.InitInstance(kAgent, QStringLiteral("127.0.0.1:%1").arg(proxy.port()), 2000, 5000, 5000);
     EXPECT_EQ(get(QStringLiteral("/final")), QStringLiteral("via proxy: final page"));
     EXPECT_EQ(QString::fromStdString(seen), web.url(QStringLiteral("/final")));

@@ -12,8 +12,6 @@
 #include <httplib.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 #include <map>
 #include <mutex>
 
@@ -60,9 +58,6 @@ protected:
         page("/fileiframe.html", "<html><head><title>Iframe trap</title></head><body>Outer"
                                  "<iframe src=\"" + fileUrl + "\" name=\"f\"></iframe></body></html>");
         ASSERT_TRUE(server.start());
-        // A server stopped before its thread listens would never stop: wait until it runs.
-        for (int i = 0; i < 200 && !server.server().is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         http.InitInstance(QStringLiteral("Ferlane test"), QString(), 5000, 5000, 5000);
         browser.InitInstance(&http, &doc);
         // The document that was live before the browser opened.
