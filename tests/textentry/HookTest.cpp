@@ -5,6 +5,9 @@
 #include "textentry/TextEntryShell.h"
 #include "textentry/mSpeakTextBox.h"
 
+#include "tests/support/ScopedEnv.h"
+
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QStyle>
 #include <QTest>
@@ -169,4 +172,28 @@ TEST_F(HookTest, TheCaretPositionStartsAtTheSelectionStart)
     set(21, QStringLiteral("0"));
     press(Qt::Key_Up);
     EXPECT_EQ(spoken(), QStringList{QStringLiteral("300\tBC\r\n")});
+}
+
+TEST(TextEntryCaptions, ShippedCaptionsHoldEveryEntryTheTextEntrySpeaks)
+{
+    const QList<int> used = [] {
+        QList<int> out;
+        for (int n = 176; n <= 215; ++n)
+            out.append(n);
+        out << 219 << 220 << 221 << 223 << 224 << 225 << 226 << 227 << 230 << 231 << 232 << 233 << 234 << 235;
+        return out;
+    }();
+    for (const char* lang : {"ja", "en"}) {
+        TempHome home;
+        const QString name = QStringLiteral("/lang/%1/caption.%1").arg(QLatin1String(lang));
+        QFile shipped(qEnvironmentVariable("FERLANE_DATA_DIR") + name);
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << lang;
+        ASSERT_TRUE(home.writeFile(name.mid(1), shipped.readAll()));
+        ScopedEnv locale("LC_ALL", QByteArray(lang) == "ja" ? "ja_JP.UTF-8" : "en_US.UTF-8");
+        CStringTable table;
+        ASSERT_TRUE(table.InitInstance()) << lang;
+        ASSERT_EQ(table.Get_Lang(), QLatin1String(lang));
+        for (int n : used)
+            EXPECT_FALSE(table.Get_(n).trimmed().isEmpty()) << lang << " entry " << n;
+    }
 }
