@@ -137,11 +137,10 @@ public:
 
 private:
     // Qt counts a line break as one character; the shown text as two.
+    // Each block before the position's block ends in one break.
     int toShown(int position) const
     {
-        const QString plain = m_edit->toPlainText();
-        const int end = qBound(0, position, static_cast<int>(plain.size()));
-        return position + static_cast<int>(QStringView(plain).left(end).count(QLatin1Char('\n')));
+        return position + qMax(0, m_edit->document()->findBlock(position).blockNumber());
     }
     static int fromShown(const QString& shown, int position)
     {
