@@ -3,6 +3,7 @@
 
 #include "core/Cp932.h"
 #include "platform/AtomicFile.h"
+#include "platform/ProgramFolder.h"
 #include "speech/CShosaiYomi.h"
 
 #include <QFile>
@@ -308,6 +309,76 @@ TEST_F(ShosaiYomiTest, MissingTableIsUsedAsFarAsItGoesButNotCached)
     EXPECT_EQ(y.LoadedFrom(), QStringLiteral("tables (incomplete)"));
     EXPECT_EQ(y.Get_ShosaiYomi(QStringLiteral("あ"), false, false, false, false), QStringLiteral("ﾋﾗｶﾞﾅｱ|"));
     EXPECT_FALSE(home.exists(QStringLiteral("lang/ja/exp_read.ja.bin")));
+}
+
+}  // namespace
+
+namespace {
+
+// The tables the program ships, copied into a private program folder.
+class ShippedTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString shipped = platform::shippedDataFolder();
+        for (const char* name : {"lang/ja/exp_read.ja", "lang/ja/exp_read2.ja", "lang/ja/exp_read3.ja",
+                                 "lang/en/exp_read.en"}) {
+            QFile file(shipped + QLatin1Char('/') + QLatin1String(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+            home.writeFile(QLatin1String(name), file.readAll());
+        }
+    }
+    TempHome home;
+};
+
+TEST_F(ShippedTablesTest, JapaneseTablesGiveEveryCp932CharacterAReading)
+{
+    CShosaiYomi y;
+    y.InitInstance(true, home.path());
+    EXPECT_EQ(y.LoadedFrom(), QStringLiteral("tables"));
+    EXPECT_LE(y.Count(), CShosaiYomi::kMaxEntry);
+    QStringList missing;
+    for (int b = 0x20; b <= 0xdf; ++b) {
+        if (b >= 0x7f && b <= 0xa0)
+            continue;
+        const QString c = Cp932::decode(QByteArray(1, static_cast<char>(b)));
+        if (y.Get_ShosaiYomi(c, false, true, false, false).isEmpty())
+            missing.append(c);
+    }
+    // Every double-byte character of the JIS rows (symbols, kana, letters, kanji levels 1 and 2).
+    for (int hi = 0x81; hi <= 0xea; ++hi) {
+        if (hi >= 0xa0 && hi <= 0xdf)
+            continue;
+        for (int lo = 0x40; lo <= 0xfc; ++lo) {
+            const QByteArray bytes{static_cast<char>(hi), static_cast<char>(lo)};
+            const QString c = Cp932::decode(bytes);
+            if (c.size() != 1 || c == QStringLiteral("?") || Cp932::encode(c) != bytes)
+                continue;
+            if (y.Get_ShosaiYomi(c, false, true, false, false).isEmpty())
+                missing.append(c);
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+
+    // A kanji reads as a word that shows it, then its own reading.
+    EXPECT_TRUE(y.Get_ShosaiYomi(QStringLiteral("漢"), false, false, false, false).endsWith(QStringLiteral("ﾉｶﾝ|")));
+    QString text = QStringLiteral("「字」");
+    EXPECT_EQ(y.Get_CharAlphaNumeric(text), QStringLiteral("j"));
+    // "ヴ" is read in detail by its phonetic reading.
+    EXPECT_EQ(y.Get_ShosaiYomi(QStringLiteral("ヴ"), false, false, false, false),
+              QStringLiteral("ｾﾞﾝｶｸｶﾀｶﾅｳｴﾉﾉｳﾆﾃﾝﾃﾝ|"));
+}
+
+TEST_F(ShippedTablesTest, EnglishTableNamesEverySingleByteCode)
+{
+    CShosaiYomi y;
+    y.InitInstance(false, home.path());
+    EXPECT_EQ(y.LoadedFrom(), QStringLiteral("tables"));
+    EXPECT_EQ(y.Get_AsciiYomi('A', false, false), QStringLiteral("&&pitch;2A"));
+    EXPECT_EQ(y.Get_AsciiYomi('a', true, false), QStringLiteral("alfa"));
+    EXPECT_EQ(y.Get_AsciiYomi('!', false, false), QStringLiteral("exclamation mark"));
+    for (int code = 1; code < 256; ++code)
+        EXPECT_FALSE(y.Get_AsciiYomi(code, false, false).isEmpty()) << code;
 }
 
 }  // namespace
