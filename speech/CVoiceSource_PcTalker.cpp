@@ -220,7 +220,7 @@ void CVoiceSource_PcTalker::VoiceReset()
 
 void CVoiceSource_PcTalker::Set_KtosFullkeyMode(bool enable)
 {
-    if (!IsActiveKtos() || speech::setting(90) == QLatin1String("0"))
+    if (speech::setting(90) == QLatin1String("0") || !IsActiveKtos())
         return;
     const int32_t current = Bridge("KtosGetStatus", 30, 0, 0);
     const auto switchTo = [&](int32_t mode) {

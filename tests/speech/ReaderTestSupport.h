@@ -19,6 +19,12 @@
 #include <dlfcn.h>
 
 #include <functional>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // A fake control library of the test folder, opened by the same absolute path as the adapter
 // opens it, so that both reach the one loaded copy.
