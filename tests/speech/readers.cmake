@@ -27,7 +27,7 @@ speech_fake_reader(fake_ktos ktosusr DEFINES FAKE_KTOS)
 speech_fake_reader(fake_nvda nvdaControllerClient32 DEFINES FAKE_NVDA)
 
 ferlane_add_test(speech_reader_tests
-  SOURCES CShosaiYomiTest.cpp ReaderAdaptersTest.cpp PcTalkerNvdaTest.cpp
+  SOURCES CShosaiYomiTest.cpp ReaderAdaptersTest.cpp PcTalkerNvdaTest.cpp VoiceSourceChoiceTest.cpp
   DEPS ferlane_speech)
 add_dependencies(speech_reader_tests Pradlix ${FAKE_READER_TARGETS})
 target_compile_definitions(speech_reader_tests PRIVATE
