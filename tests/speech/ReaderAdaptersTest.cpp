@@ -255,3 +255,39 @@ TEST_F(ReaderAdaptersTest, XpNavoTurnsItsSoundBackOnOnlyWhenItWasOn)
 }
 
 }  // namespace
+
+namespace {
+
+class LibrarySearchTest : public ReaderTestBase {};
+
+TEST_F(LibrarySearchTest, LibrariesAreFoundOnTheProgramFolderAndPathsButNeverTheCurrentFolder)
+{
+    ScopedEnv libraryPath("LD_LIBRARY_PATH", "");
+    ScopedEnv path("PATH", ":.:relative/dir");
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral(FAKE_READERS_DIR)));
+    CVoiceSource_95Reader fromCurrentFolder;
+    EXPECT_FALSE(fromCurrentFolder.IsInstalled());
+    EXPECT_FALSE(fromCurrentFolder.InitInstance());
+    ASSERT_TRUE(QDir::setCurrent(current));
+
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_READERS_DIR "/soundp.dll"), home.path(QStringLiteral("soundp.dll"))));
+    CVoiceSource_95Reader fromProgramFolder;
+    EXPECT_TRUE(fromProgramFolder.IsInstalled());
+
+    ScopedEnv pathWithReaders("PATH", "/nonexistent:" FAKE_READERS_DIR);
+    CVoiceSource_Catwalk fromPath;
+    EXPECT_TRUE(fromPath.InitInstance());
+}
+
+TEST_F(LibrarySearchTest, NvdaIgnoresTheSapiSwitch)
+{
+    CVoiceSource_Nvda nvda;
+    GlobalDef::g_ForceSapi = true;
+    fake("nvdaControllerClient32").answer("nvdaController_testIfRunning", 1);
+    ASSERT_TRUE(nvda.InitInstance());
+    fake("nvdaControllerClient32").answer("nvdaController_testIfRunning", 0);
+    EXPECT_TRUE(nvda.IsActive());
+}
+
+}  // namespace
