@@ -378,8 +378,10 @@ void CSpeech::Poll_Tick()
 {
     if (!IsReaderSource(m_vsource))
         return;
-    VoiceSourceAdapter* adapter = Adapter(m_vsource);
-    if (adapter && adapter->IsActive() && !adapter->IsSpeaking()) {
+    // A timer tick has no caller to hand a broken reader library to: such a reader counts as
+    // silent.
+    VoiceSourceAdapter* adapter = Running(m_vsource);
+    if (adapter && !ReaderSpeaking(adapter)) {
         m_speaking = false;
         if (m_timer)
             m_timer->stop();

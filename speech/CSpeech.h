@@ -105,6 +105,8 @@ private:
     PcTalkerSource* PcTalker() const;
     // A reader's adapter when that reader runs; null otherwise.
     VoiceSourceAdapter* Running(int vsource);
+    // The reader is speaking; false when its library fails.
+    static bool ReaderSpeaking(VoiceSourceAdapter* adapter);
     void Start_KtcHandOver();
     void End_KtcHandOver();
     int Get_IndexByName(const QString& text, bool second_lang);

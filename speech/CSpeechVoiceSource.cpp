@@ -81,6 +81,11 @@ VoiceSourceAdapter* CSpeech::Running(int vsource)
     return adapter && guardedAnswer([&] { return adapter->IsActive(); }) ? adapter : nullptr;
 }
 
+bool CSpeech::ReaderSpeaking(VoiceSourceAdapter* adapter)
+{
+    return guardedAnswer([&] { return adapter->IsSpeaking(); });
+}
+
 bool CSpeech::IsActive(int id)
 {
     if (id == 3)

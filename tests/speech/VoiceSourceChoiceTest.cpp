@@ -1,6 +1,7 @@
 // The choice of the voice source and the coordination of the screen readers, with fake
 // readers that record every call in one journal, a fake KTOS mutex and a recording engine.
 #include "tests/speech/ReaderTestSupport.h"
+#include "tests/speech/SpeechFakes.h"
 
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
@@ -516,6 +517,28 @@ TEST_F(VoiceSourceChoiceTest, RealAdaptersWithoutTheirLibrariesLeaveTheSpeechEng
     EXPECT_FALSE(s.IsActive(102));
     EXPECT_EQ(s.Get_SR_Name(), QString());
     s.ExitInstance();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VoiceSourceChoiceTest, ABrokenReaderLibraryDoesNotStopTheSpeakingPoll)
+{
+    readers[10].active = true;
+    start(QStringLiteral("10"));
+    speech.Speak(QStringLiteral("text"), false, 0);
+    EXPECT_TRUE(speech.Speaking(false));
+    struct Throwing : FakeReader {
+        bool IsSpeaking() override { throw platform::LibraryError("gone"); }
+    };
+    Throwing broken;
+    broken.journal = &journal;
+    broken.active = true;
+    speech.Set_Adapter(10, &broken);
+    timer.start(1);
+    EXPECT_TRUE(waitFor([&] { return !speech.Speaking(false); }));
+    speech.Set_Adapter(10, &readers[10]);
 }
 
 }  // namespace
