@@ -369,6 +369,32 @@ TEST_F(ShippedTablesTest, JapaneseTablesGiveEveryCp932CharacterAReading)
               QStringLiteral("ｾﾞﾝｶｸｶﾀｶﾅｳｴﾉﾉｳﾆﾃﾝﾃﾝ|"));
 }
 
+TEST_F(ShippedTablesTest, LongMixedTextIsReadAndWalkedClauseByClause)
+{
+    CShosaiYomi y;
+    y.InitInstance(true, home.path());
+    // The kanji table itself is a long text of kanji, spaces, half-width kana and letters.
+    const QString text = Cp932::decode(home.readFile(QStringLiteral("lang/ja/exp_read3.ja")));
+    ASSERT_GT(text.size(), 50000);
+    const QString detailed = y.Get_ShosaiYomi(text, false, false, true, false);
+    EXPECT_GT(detailed.size(), text.size());
+    EXPECT_FALSE(y.Get_NamerakaYomi(text, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")).isEmpty());
+    int pos = 1;
+    int clauses = 0;
+    for (;;) {
+        int next = 0;
+        y.Get_NextClause(text, pos, false, next);
+        if (next <= pos)
+            break;
+        pos = next;
+        ++clauses;
+    }
+    EXPECT_GT(clauses, 6000);
+    int back = 0;
+    y.Get_NextClause(text, pos, true, back);
+    EXPECT_LT(back, pos);
+}
+
 TEST_F(ShippedTablesTest, EnglishTableNamesEverySingleByteCode)
 {
     CShosaiYomi y;
