@@ -371,7 +371,7 @@ def kanji_entries(kanjidic, ipadic):
                     continue
                 # Common words of well-known kanji first; a reading the kanji is best known by
                 # (its first reading) breaks ties.
-                score = cost + 15 * min(o_freq, 2500) + (0 if own == plain else 1500)
+                score = cost + 15 * min(o_freq, 2500) + (0 if own == plain else 6000)
                 if best is None or score < best[0]:
                     best = (score, reading, own)
         if best:
