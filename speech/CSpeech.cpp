@@ -99,6 +99,7 @@ bool CSpeech::InitInstance(QTimer* timer, bool lang_ja)
 
     m_vsource = 1;
     m_tts_ready = false;
+    Init_Readers();
     if (speech::setting(77) == QLatin1String("6") && GlobalDef::g_Settings)
         GlobalDef::g_Settings->Set_(77, QStringLiteral("2"));
     Change_VoiceSource();
@@ -178,21 +179,6 @@ void CSpeech::Set_Pitch(int level, bool second_lang)
 bool CSpeech::IsAllSpeakSR() const
 {
     return m_vsource == 4 || m_vsource == 5 || m_vsource == 7 || m_vsource == 10;
-}
-
-bool CSpeech::IsActive(int id)
-{
-    if (id == 3)
-        return Get_Num(false, false) > 0;
-    if (IsReaderSource(id)) {
-        VoiceSourceAdapter* adapter = Adapter(id);
-        return adapter && adapter->IsActive();
-    }
-    if (id == 101) {
-        VoiceSourceAdapter* adapter = IsAllSpeakSR() ? Adapter(m_vsource) : nullptr;
-        return adapter && adapter->IsActivePindisp();
-    }
-    return false;
 }
 
 void CSpeech::Set_Indicator(bool speaking)
@@ -392,8 +378,10 @@ void CSpeech::Poll_Tick()
 {
     if (!IsReaderSource(m_vsource))
         return;
-    VoiceSourceAdapter* adapter = Adapter(m_vsource);
-    if (adapter && adapter->IsActive() && !adapter->IsSpeaking()) {
+    // A timer tick has no caller to hand a broken reader library to: such a reader counts as
+    // silent.
+    VoiceSourceAdapter* adapter = Running(m_vsource);
+    if (adapter && !ReaderSpeaking(adapter)) {
         m_speaking = false;
         if (m_timer)
             m_timer->stop();
@@ -428,41 +416,6 @@ bool CSpeech::Speaking(bool real_state)
     if (m_vsource == 3 && real_state && m_sapi)
         return m_sapi->Speaking(0, true) || m_sapi->Speaking(1, true);
     return m_speaking;
-}
-
-void CSpeech::Change_VoiceSource()
-{
-    bool ok = false;
-    const int v = speech::setting(77).trimmed().toInt(&ok);
-    if (!ok)
-        return;
-    const auto runs = [this](int id) { return IsActive(id); };
-    int result = 1;
-    if (v == 2) {
-        VoiceSourceAdapter* pctalker = Adapter(5);
-        if (runs(4))
-            result = 4;
-        else if (runs(5) && pctalker->Get_VersionNo() > 5)
-            result = 5;
-        else if (runs(7))
-            result = 7;
-        else if (runs(10))
-            result = 10;
-        else {
-            Init_Tts();
-            result = Get_Num(false, false) > 0 ? 3 : 1;
-        }
-    } else if (v == 3) {
-        Init_Tts();
-        result = Get_Num(false, false) > 0 ? 3 : 1;
-    } else if (IsReaderSource(v)) {
-        result = runs(v) ? v : 1;
-    }
-    if (result == m_vsource)
-        return;
-    m_vsource = result;
-    if (result == 3)
-        Load_TtsSetting();
 }
 
 int CSpeech::Get_IndexByName(const QString& text, bool second_lang)
