@@ -3,6 +3,7 @@
 #include "collections/FolderTreeFile.h"
 #include "collections/PasteHandler.h"
 #include "core/GlobalDef.h"
+#include "core/PartitionSort.h"
 #include "platform/AtomicFile.h"
 
 #include <QFile>
@@ -220,6 +221,21 @@ void CFolderItem::Merge_Folder(const QList<FolderRec>& mfolders, const QList<Ite
     }
 }
 
+void CFolderItem::Drop_UnusedRecords()
+{
+    QSet<int32_t> used;
+    for (const FolderRec& f : m_folders)
+        for (int32_t id : f.items)
+            used.insert(id);
+    for (const Entry& e : m_clipboard)
+        if (e[1] != -1)
+            used.insert(e[1]);
+    const qsizetype before = m_items.size();
+    m_items.removeIf([&](const ItemRec& item) { return !used.contains(item.id); });
+    if (m_items.size() != before)
+        Make_CurrentIndex(true);  // the view holds positions in the item sequence
+}
+
 bool CFolderItem::Save()
 {
     if (m_filepath.isEmpty())
@@ -228,6 +244,10 @@ bool CFolderItem::Save()
         m_lastError = CollectionError::SaveFailed;
         return false;
     }
+    // A record no folder links any more would keep a deleted text readable in the file (and
+    // every cut and paste of a folder would add copies): it is not written, and its id is free
+    // again. One still on the clipboard stays until the paste.
+    Drop_UnusedRecords();
     QByteArray bytes;
     QString tooLong;
     if (!FolderTreeFile::Encode(m_folders, m_items, bytes, &tooLong)) {
@@ -664,44 +684,19 @@ void CFolderItem::Set_SortType(int sort_type)
 
 void CFolderItem::Sort_View()
 {
-    if (m_viewItems.size() < 2 || (m_sortType != 1 && m_sortType != 2))
+    const int n = static_cast<int>(m_viewItems.size());
+    if (n < 2 || (m_sortType != 1 && m_sortType != 2))
         return;
-    Sort_Range(0, static_cast<int>(m_viewItems.size()) - 1);
-}
-
-int CFolderItem::Compare_ToPivot(int pos, const QString& pivotText, int32_t pivotCount) const
-{
-    const ItemRec& item = m_items.at(m_viewItems.at(pos));
-    if (m_sortType == 1) {
-        const int c = item.params.value(m_sortParamIdx).compare(pivotText, Qt::CaseInsensitive);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    // Most used first.
-    return item.useCount > pivotCount ? -1 : (item.useCount < pivotCount ? 1 : 0);
-}
-
-void CFolderItem::Sort_Range(int lo, int hi)
-{
-    int i = lo;
-    int j = hi;
-    const ItemRec& pivot = m_items.at(m_viewItems.at((lo + hi) / 2));
-    const QString pivotText = pivot.params.value(m_sortParamIdx);
-    const int32_t pivotCount = pivot.useCount;
-    for (;;) {
-        while (i < hi && Compare_ToPivot(i, pivotText, pivotCount) < 0)
-            ++i;
-        while (j > lo && Compare_ToPivot(j, pivotText, pivotCount) > 0)
-            --j;
-        if (i >= j)
-            break;
-        Swap_Positions(i, j);
-        ++i;
-        --j;
-    }
-    if (lo < i - 1)
-        Sort_Range(lo, i - 1);
-    if (j + 1 < hi)
-        Sort_Range(j + 1, hi);
+    auto item = [&](int pos) -> const ItemRec& { return m_items.at(m_viewItems.at(pos)); };
+    // Type 1: the param in text order without regard to case; type 2: most used first.
+    auto before = [&](int a, int b) {
+        if (m_sortType == 1)
+            return item(a).params.value(m_sortParamIdx).compare(item(b).params.value(m_sortParamIdx),
+                                                                 Qt::CaseInsensitive) < 0;
+        return item(a).useCount > item(b).useCount;
+    };
+    std::vector<int> ranks = PartitionSort::ranksOf(n, before);
+    PartitionSort::sort(ranks, [this](int a, int b) { Swap_Positions(a, b); });
 }
 
 void CFolderItem::Swap_Positions(int a, int b)
