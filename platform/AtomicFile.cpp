@@ -179,9 +179,10 @@ void setAtomicWriteHookBeforeRename(std::function<void()> hook)
     g_beforeRename = std::move(hook);
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error, LinkHandling links)
 {
-    const QByteArray target = followLinks(QFile::encodeName(path));
+    const QByteArray named = QFile::encodeName(path);
+    const QByteArray target = links == LinkHandling::WriteThrough ? followLinks(named) : named;
     if (target.isEmpty()) {
         setError(error, path, errno);
         return false;

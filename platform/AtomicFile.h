@@ -12,12 +12,16 @@ namespace platform {
 // either the old file or the new one, never a mixture. Returns false (target untouched) on any
 // failure; `error` then says why.
 //
-// A symbolic link is written through: the file it finally names is replaced (its temporary
-// sits beside it), and the link stays. The temporary is "<file>.tmp-<process id>-XXXXXX",
-// locked while the save runs; each save first removes the temporaries of the same file that
-// saves killed before their rename left behind (their process has ended and nobody holds
-// their lock).
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+// A symbolic link is written through by default: the file it finally names is replaced (its
+// temporary sits beside it), and the link stays, so a file kept in a dotfiles folder stays
+// linked. Files named from outside input (favourites' shortcuts) take Replace: a link there is
+// replaced by the file, and what it points to is never touched. The temporary is
+// "<file>.tmp-<process id>-XXXXXX", locked while the save runs; each save first removes the
+// temporaries of the same file that saves killed before their rename left behind (their
+// process has ended and nobody holds their lock).
+enum class LinkHandling { WriteThrough, Replace };
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
+                         LinkHandling links = LinkHandling::WriteThrough);
 
 // Test hook: while set, writeFileAtomically stops just before its rename, as a crash there
 // would, and reports failure. The temporary file is removed.

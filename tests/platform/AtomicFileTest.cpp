@@ -193,6 +193,14 @@ TEST(AtomicFile, ALinkedFileIsWrittenThroughAndStaysLinked)
     EXPECT_TRUE(QFileInfo(home.path(QStringLiteral("later.ini"))).isSymLink());
     EXPECT_EQ(home.readFile(QStringLiteral("dotfiles/later.ini")), QByteArray("first"));
 
+    // Told to replace links, the write puts the file in the link's place and leaves the
+    // file it pointed to alone.
+    ASSERT_TRUE(platform::writeFileAtomically(home.path(QStringLiteral("alias.ini")), "own file", nullptr,
+                                              platform::LinkHandling::Replace));
+    EXPECT_FALSE(QFileInfo(home.path(QStringLiteral("alias.ini"))).isSymLink());
+    EXPECT_EQ(home.readFile(QStringLiteral("alias.ini")), QByteArray("own file"));
+    EXPECT_EQ(home.readFile(QStringLiteral("dotfiles/option.ini")), QByteArray("written through alias.ini"));
+
     // A loop of links is an error, and both links stay as they were.
     ASSERT_TRUE(QFile::link(home.path(QStringLiteral("b.ini")), home.path(QStringLiteral("a.ini"))));
     ASSERT_TRUE(QFile::link(home.path(QStringLiteral("a.ini")), home.path(QStringLiteral("b.ini"))));
