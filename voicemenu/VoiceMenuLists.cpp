@@ -15,6 +15,8 @@
 #include "web/CMessageData.h"
 #include "web/CSimpleBrowser.h"
 
+#include <QGuiApplication>
+
 #include <array>
 
 using namespace vmenu;
@@ -247,7 +249,8 @@ void VoiceMenu::Build_List(int realIdx)
         return;
     }
     case 97: {
-        if (mFontInfo::Get_FontCount() == 0)
+        // Fonts can be listed only with a window system; a headless run lists none.
+        if (mFontInfo::Get_FontCount() == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             mFontInfo::Enum_Fonts(128, QString());
         m_items = mFontInfo::Get_FontNames();
         const QString font = Setting(36);
