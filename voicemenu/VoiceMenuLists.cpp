@@ -108,8 +108,6 @@ void VoiceMenu::Build_List(int realIdx)
         return;
     case 1:
         m_items = m_ssite->Get_ModuleNames();
-        if (!m_items.isEmpty())
-            m_items.prepend(QString());
         m_siteIdx = realIdx;
         return;
     case 2:
