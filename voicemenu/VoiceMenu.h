@@ -218,7 +218,7 @@ private:
     void Entry_Collection(FolderList& list, int d);
     void Open_Text(int menu, int r, bool jump, bool scrap);
     void Entry_Reading();
-    void Entry_FolderChooser(int d, bool is_enter);
+    bool Entry_FolderChooser(int d, bool is_enter);
     bool Entry_SettingsBranch(int n);
     QString Farewell(bool shutdown) const;
 

@@ -170,8 +170,7 @@ bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
         NotBuilt("CAction.Entry_ActionMenu");
         return false;
     case 20:
-        Entry_FolderChooser(d, is_enter);
-        return false;
+        return Entry_FolderChooser(d, is_enter);
     default:
         if (m_menu >= 21 && m_menu <= 113) {
             if (!Entry_SettingsBranch(n))
@@ -237,10 +236,10 @@ void VoiceMenu::Entry_Reading()
     }
 }
 
-void VoiceMenu::Entry_FolderChooser(int d, bool is_enter)
+bool VoiceMenu::Entry_FolderChooser(int d, bool is_enter)
 {
     if (m_chooser < 1 || m_chooser > 3)
-        return;
+        return false;
     FolderList* list = CollectionOf(20);
     int o = 0;
     if (d > 1 && list->Get_Depth() == 0)
@@ -253,7 +252,7 @@ void VoiceMenu::Entry_FolderChooser(int d, bool is_enter)
         Change_Menu(-1);
         Add_FI_Item(m_chooser, true, false);
         list->Back(true, false);
-        return;
+        return false;
     }
     if (list->Get_FolderNum() == 0 || o == 0) {
         list->Back();
@@ -264,6 +263,7 @@ void VoiceMenu::Entry_FolderChooser(int d, bool is_enter)
         Change_Menu(20);
         m_cursor = 0;
     }
+    return true;
 }
 
 bool VoiceMenu::Entry_SettingsBranch(int n)

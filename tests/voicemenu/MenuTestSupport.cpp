@@ -2,6 +2,7 @@
 
 #include "core/GlobalDef.h"
 #include "platform/ProgramFolder.h"
+#include "voicemenu/HeadlessTick.h"
 
 #include <QCoreApplication>
 
@@ -52,13 +53,8 @@ bool MenuSession::start()
 
 void MenuSession::settle()
 {
-    for (int guard = 0; guard < 100000; ++guard) {
-        QCoreApplication::processEvents();
-        if (speech.Speaking(false))
-            continue;
-        if (GlobalDef::g_HoldAutoRead || !vm || !vm->Read_Message())
-            break;
-    }
+    if (vm)
+        RunHeadlessTicks(*vm, speech);
     QCoreApplication::processEvents();
 }
 

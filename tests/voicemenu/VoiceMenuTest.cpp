@@ -3,6 +3,7 @@
 #include "collections/CScrapBook.h"
 #include "collections/CSiteBookmark.h"
 #include "core/GlobalDef.h"
+#include "platform/SettingsStore.h"
 #include "web/CMessageData.h"
 
 #include <gtest/gtest.h>
@@ -461,6 +462,91 @@ TEST(VoiceMenuStart, AMissingMenuFileStopsStartUpWithItsMessage)
     QFile::remove(s.home.path(QStringLiteral("lang/ja/menu.ja")));
     EXPECT_FALSE(s.start());
     EXPECT_EQ(s.menus.Get_LoadError(), QStringLiteral("missing lang\\ja\\menu.ja"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VoiceMenuStart, LaterStartsRewriteTheUpdateAddressesWithoutTheWizard)
+{
+    MenuSession s;
+    platform::SettingsStore& store = platform::settingsStore();
+    const QString app = QStringLiteral("ferlane"), update = QStringLiteral("Update");
+    store.saveSetting(app, update, QStringLiteral("URL"), QStringLiteral("http://old.example/fl/updurl.txt"));
+    ASSERT_TRUE(s.start());
+    s.vm->InitialSetting();
+    EXPECT_TRUE(s.dialogs.opened.isEmpty());
+    EXPECT_EQ(store.getSetting(app, update, QStringLiteral("URL")), S(165) + QStringLiteral("fl/updurl.txt"));
+    EXPECT_EQ(store.getSetting(app, update, QStringLiteral("Version")), S(165) + QStringLiteral("fl/version.txt"));
+}
+
+TEST(VoiceMenuLists, TheActionMenuWithoutActionsReturnsAtOnce)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Change_Menu(5);
+    s.vm->Change_Menu(19);
+    EXPECT_EQ(s.vm->Get_MenuNo(), 5);
+    EXPECT_EQ(s.vm->Get_HistoryDepth(), 1);
+}
+
+TEST(VoiceMenuLists, TheFolderChooserListsTheTopFolderFirst)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    CScrapBook& scraps = s.vm->Scrapbook();
+    scraps.Add_Folder(QStringLiteral("Empty"));
+    scraps.Add2(QStringLiteral("loose"), QStringLiteral("x"));
+    s.vm->Set_FolderChooser(3);
+    s.vm->Change_Menu(20);
+    EXPECT_EQ(s.vm->Get_ItemNum(), 2);
+    EXPECT_EQ(s.vm->Get_Item(1), S(332));
+    EXPECT_EQ(s.vm->Get_Item(2), QStringLiteral("Empty"));
+    // A folder without folders inside is not entered.
+    s.said();
+    s.choose(2);
+    EXPECT_EQ(s.said(), QStringList{line0(S(333))});
+    EXPECT_EQ(s.vm->Get_Index(), 2);
+    EXPECT_EQ(scraps.Get_Depth(), 0);
+    s.choose(1);
+    EXPECT_EQ(s.said(), QStringList{line0(S(333))});
+    // Without a collection the chooser lists nothing and Enter does nothing.
+    s.vm->Set_FolderChooser(0);
+    s.vm->Change_Menu(20);
+    s.enter();
+    EXPECT_TRUE(s.said().isEmpty());
+}
+
+TEST(VoiceMenuReading, EnterWhileReadingCarriesOutTheLineSilently)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Scrapbook().Add2(QStringLiteral("Note"), QStringLiteral("one\r\ntwo\r\nthree"));
+    s.vm->Change_Menu(3);
+    s.vm->Select_(1, true, true, false);
+    s.vm->Entry(false, false, false);  // opened; reading has not run yet
+    s.said();
+    s.vm->Read_Message();
+    EXPECT_TRUE(s.vm->IsReading());
+    s.vm->Entry(false, false, false);
+    EXPECT_EQ(s.said().size(), 1);  // the line just read, and nothing from Enter
+    EXPECT_TRUE(s.vm->IsReadable());
+}
+
+TEST(VoiceMenuEntry, NoSpeakStillClearsTheSuffix)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Change_Menu(68);
+    s.vm->Select_(2, true, true, false);
+    s.said();
+    s.vm->Entry(false, true, false);
+    s.settle();
+    EXPECT_TRUE(s.said().isEmpty());
+    EXPECT_EQ(s.settings.Get_(29), QStringLiteral("1"));
+    s.enter();
+    EXPECT_EQ(s.said(), QStringList{line0(S(39) + QStringLiteral("読まない") + S(40))});
 }
 
 }  // namespace

@@ -20,11 +20,11 @@
 #include "search/ScriptedInputDialog.h"
 #include "speech/CSpeech.h"
 #include "voicemenu/CMenuData.h"
+#include "voicemenu/HeadlessTick.h"
 #include "voicemenu/ScriptedMenuDialogs.h"
 #include "voicemenu/SpokenTextTap.h"
 #include "voicemenu/VoiceMenu.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,19 +105,6 @@ bool parseAction(const QString& text, Action& action)
         }
     }
     return true;
-}
-
-// What the main tick does between keys: read the open text on while speech rests.
-void settle(VoiceMenu& vm, CSpeech& speech)
-{
-    for (int guard = 0; guard < 1000000; ++guard) {
-        QCoreApplication::processEvents();
-        if (speech.Speaking(false))
-            continue;
-        if (GlobalDef::g_HoldAutoRead || !vm.Read_Message())
-            break;
-    }
-    QCoreApplication::processEvents();
 }
 
 int runMenu(const QStringList& args)
@@ -203,10 +190,10 @@ int runMenu(const QStringList& args)
         if (speech.IsEnable_2ndLang())
             menus.InitInstance(GlobalDef::g_Lang, detail);
         vm.InitialSetting();
-        settle(vm, speech);
+        RunHeadlessTicks(vm, speech);
         for (const Action& action : actions) {
             action(vm);
-            settle(vm, speech);
+            RunHeadlessTicks(vm, speech);
         }
         driver::printFields({QStringLiteral("menu"), QString::number(vm.Get_MenuNo()), QString::number(vm.Get_Index())});
         vm.ExitInstance();
