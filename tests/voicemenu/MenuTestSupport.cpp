@@ -70,3 +70,11 @@ void MenuSession::choose(int k)
     vm->Select_(k, true, true, false);
     enter();
 }
+
+int MenuSession::find(const QString& text) const
+{
+    for (int k = 1; k <= vm->Get_ItemNum(); ++k)
+        if (vm->Get_Item(k).startsWith(text))
+            return k;
+    return 0;
+}

@@ -63,6 +63,8 @@ public:
     void top() { vm->GoMain(); settle(); }
     // Moves the cursor to entry k without speaking, then Enter.
     void choose(int k);
+    // The position of the first entry of the current list that starts with the text; 0 when none.
+    int find(const QString& text) const;
 
     TempHome home;
     ScopedEnv locale;

@@ -113,10 +113,7 @@ TEST_F(VoiceMenuSearch, ABookmarkRunsItsModule)
     s.vm->Bookmarks().Back(true);
     s.vm->Bookmarks().Add2(QStringLiteral("My search"), QStringLiteral("FL_MENU.PR1"));
     s.vm->Change_Menu(2);
-    int mine = 0;
-    for (int k = 1; k <= s.vm->Get_ItemNum(); ++k)
-        if (s.vm->Get_Item(k) == QStringLiteral("My search"))
-            mine = k;
+    const int mine = s.find(QStringLiteral("My search"));
     ASSERT_GT(mine, 0);
     s.choose(mine);
     EXPECT_EQ(s.vm->Get_MenuNo(), 12);

@@ -190,10 +190,7 @@ TEST(VoiceMenuEntry, FoldersOpenWithTheirPathAndBackLandsOnThem)
     const int folders = marks.Get_FolderNum();
     marks.Add_Folder(QStringLiteral("Zeta"));
     s.vm->Change_Menu(2);
-    int zeta = 0;
-    for (int k = 1; k <= s.vm->Get_ItemNum(); ++k)
-        if (s.vm->Get_Item(k).startsWith(QStringLiteral("Zeta")))
-            zeta = k;
+    const int zeta = s.find(QStringLiteral("Zeta"));
     ASSERT_GT(zeta, 0);
     EXPECT_LE(zeta, folders + 1);
     s.said();
@@ -211,10 +208,7 @@ TEST(VoiceMenuEntry, ABookmarkOfAModuleNotInstalledSaysSo)
     ASSERT_TRUE(s.start());
     s.vm->Bookmarks().Add2(QStringLiteral("Gone"), QStringLiteral("fl_gone.pr1"));
     s.vm->Change_Menu(2);
-    int gone = 0;
-    for (int k = 1; k <= s.vm->Get_ItemNum(); ++k)
-        if (s.vm->Get_Item(k) == QStringLiteral("Gone"))
-            gone = k;
+    const int gone = s.find(QStringLiteral("Gone"));
     ASSERT_GT(gone, 0);
     s.said();
     s.choose(gone);
