@@ -544,3 +544,62 @@ TEST(VoiceMenuEntry, NoSpeakStillClearsTheSuffix)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VoiceMenuLists, ValueListsNameWhatIsStored)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    // Main voice settings: volume, speed and pitch in one phrase.
+    s.vm->Change_Menu(22);
+    s.said();
+    s.choose(2);
+    ASSERT_EQ(s.vm->Get_MenuNo(), 57);
+    EXPECT_EQ(s.said(), QStringList{line0(title(s, 57) + S(10) + S(21) + QStringLiteral("10") + S(10) +
+                                          QStringLiteral("6") + S(10) + QStringLiteral("5") + S(22))});
+    // The engine's voices, with the stored one under the cursor.
+    s.vm->Change_Menu(62);
+    ASSERT_EQ(s.vm->Get_ItemNum(), s.speech.Get_Num(false, false));
+    ASSERT_GE(s.vm->Get_ItemNum(), 1);
+    EXPECT_EQ(s.vm->Get_Index(), 1);
+    EXPECT_EQ(s.vm->Get_Item(1), s.speech.Get_Name(1, false));
+    // Dial-up entries: none on this system, so the "no connection" entry alone.
+    s.vm->Change_Menu(111);
+    EXPECT_EQ(s.vm->Get_ItemNum(), 1);
+    EXPECT_EQ(s.vm->Get_Item(1), S(361));
+    EXPECT_EQ(s.vm->Get_Index(), 1);
+    // The font size of setting 22 ("11" by default).
+    s.vm->Change_Menu(98);
+    EXPECT_EQ(s.vm->Get_Item(s.vm->Get_Index()), QStringLiteral("11"));
+    // A stored value outside the list selects nothing.
+    s.settings.Set_(61, QStringLiteral("7"));
+    s.vm->Change_Menu(29);
+    EXPECT_EQ(s.vm->Get_Index(), 0);
+}
+
+TEST(VoiceMenuReading, StepsStopAtTheLastLineAndSilentMovesSayNothing)
+{
+    MenuSession s;
+    s.settings.Set_(66, QStringLiteral("1"));  // automatic reading off
+    ASSERT_TRUE(s.start());
+    s.vm->Scrapbook().Add2(QStringLiteral("Note"), QStringLiteral("one\r\ntwo"));
+    s.vm->Change_Menu(3);
+    s.choose(1);
+    ASSERT_EQ(s.vm->Get_MenuNo(), 15);
+    const int last = s.vm->Document().Get_MessageMaxNum();
+    s.vm->Select_(last, true, true, false);
+    EXPECT_EQ(s.vm->Get_Index(), last);
+    s.said();
+    s.down();
+    EXPECT_EQ(s.vm->Get_Index(), last);
+    EXPECT_EQ(s.said().size(), 1);
+    // Once reading was stopped, Enter with automatic reading off repeats the current text.
+    s.vm->Stop_Read();
+    const QString text = s.vm->Get_Text();
+    s.enter();
+    EXPECT_EQ(s.said(), QStringList{line0(text)});
+    EXPECT_FALSE(s.vm->IsReadable());
+}
+
+}  // namespace
