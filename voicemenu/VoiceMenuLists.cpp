@@ -54,8 +54,7 @@ const Preselect* preselectOf(int menu)
 
 }  // namespace
 
-// The stored-value pairs, shared with the settings leaves.
-bool voicemenuPreselectPair(int menu, int& setting, int& offset)
+bool vmenu::PreselectPair(int menu, int& setting, int& offset)
 {
     const Preselect* p = preselectOf(menu);
     if (!p)

@@ -18,8 +18,6 @@
 
 using namespace vmenu;
 
-bool voicemenuPreselectPair(int menu, int& setting, int& offset);
-
 void VoiceMenu::Save_Setting(int field, const QString& value, int d)
 {
     m_text = S(39) + Get_Item(d) + S(40);
@@ -200,7 +198,7 @@ bool VoiceMenu::Entry_SettingLeaf(int d, int n)
     }
     int setting = 0;
     int offset = 0;
-    if (!voicemenuPreselectPair(m_menu, setting, offset))
+    if (!PreselectPair(m_menu, setting, offset))
         return false;
     Save_Setting(setting, QString::number(n - offset), d);
     return true;
