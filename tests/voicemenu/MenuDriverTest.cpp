@@ -58,6 +58,21 @@ TEST(MenuDriver, ChangesASettingAndWalksBackToTheTop)
     EXPECT_EQ(option.readAll().split(';').value(29), QByteArray("3"));
 }
 
+TEST(MenuDriver, WalksIntoEverySubMenuOfTheTopAndBack)
+{
+    QTemporaryDir dir;
+    // Entry 4 (favourites), 8 (update), 9 and 10 run commands of their own.
+    const DriverRun run = runDriver(dir.path(), words("down enter back down enter back down enter back down "
+                                                      "down enter back down enter back down enter back"));
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    for (const char* title : {"0\tSearch sites.", "0\tSite bookmarks.", "0\tScrapbook.", "0\tSettings.",
+                              "0\tHelp topics."})
+        EXPECT_TRUE(run.lines.contains(QString::fromUtf8(title))) << title;
+    EXPECT_TRUE(run.lines.filter(QStringLiteral("Search modules to download")).size() == 1);
+    EXPECT_EQ(run.lines.filter(QStringLiteral("0\tTop menu. ")).size(), 6);
+    EXPECT_EQ(run.lines.last(), QStringLiteral("menu\t0\t7"));
+}
+
 TEST(MenuDriver, SettingsAndNamesApply)
 {
     QTemporaryDir dir;
