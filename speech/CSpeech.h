@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <map>
+#include <optional>
 
 class CTtsSapi;
 class DetailedReading;
@@ -73,8 +75,27 @@ public:
     static const QString kJapaneseIds;
     static const QString kEnglishIds;
 
+    // How long a text spoken before any engine was ready waits for one.
+    static constexpr int kHoldLimitMs = 3000;
+
 private:
+    // A text that came while the engines were still coming up.
+    struct HeldText {
+        QString text;
+        QString logged;
+        int line_type = 0;
+        int tone = 0;
+        bool second = false;
+    };
+
     void Init_Tts();
+    // The SAPI path of Speak from the reading conversion on.
+    void Speak_Sapi(const QString& text, const QString& logged, int line_type, int tone, bool second);
+    // SAPI is the chosen source but no engine has come up yet.
+    bool Awaits_Engine() const;
+    void On_VoicesChanged();
+    // Hands the held text to the engines once there is a voice, or lets it go.
+    void Say_Held(bool give_up);
     int Get_IndexByName(const QString& text, bool second_lang);
     void Load_TtsSetting();
     void Poll_Tick();
@@ -107,4 +128,6 @@ private:
     bool m_speaking = false;
     bool m_in_vc = false;
     VbRegExp m_sep_regexp;
+    std::optional<HeldText> m_held;
+    QTimer m_hold_timer;
 };
