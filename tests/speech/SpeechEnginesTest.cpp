@@ -237,10 +237,18 @@ struct InterfaceRun {
         CTtsSapi::setEngineFactory({});
         GlobalDef::g_Settings = nullptr;
     }
+    // "ja" or "en" for the voice that spoke last, else its tag.
     QString voiceLanguage() const
     {
         const int v = engine->selectedVoice();
-        return v >= 0 ? engine->voices().at(v).language : QString();
+        const QString tag = v >= 0 ? engine->voices().at(v).language : QString();
+        switch (CTtsSapi::LanguageId(tag) & 0x3ff) {
+        case 0x11:
+            return QStringLiteral("ja");
+        case 0x09:
+            return QStringLiteral("en");
+        }
+        return tag;
     }
     QByteArray logText() const
     {
@@ -274,7 +282,7 @@ QStringList silentVoices(CTtsSapi& tts, TtsEngine& engine, int waitMs)
             seen.insert(v);
             const int before = static_cast<int>(started.count());
             const int endedBefore = static_cast<int>(ended.count());
-            engine.speak(QStringLiteral("Line 1."));
+            engine.speak(QStringLiteral("1"));
             if (!waitFor([&] { return ended.count() > endedBefore; }, waitMs) ||
                 started.count() == before)
                 silent.append(engine.voices().at(v).name);
@@ -299,13 +307,15 @@ TEST(EspeakEngine, WithOnlyEspeakBothInterfacesSpeakBothLanguages)
         const QString english = QStringLiteral("Hello there");
         // A Japanese line with kanji reaches the engine as kana; the log keeps the text.
         EXPECT_EQ(say(speech, run, ja ? japanese : english, 0, 10000),
-                  ja ? QStringLiteral("ja") : QStringLiteral("en-us"));
+                  ja ? QStringLiteral("ja") : QStringLiteral("en"));
         EXPECT_EQ(speech.Get_VoiceSourceID(), 3);
+        EXPECT_EQ(speech.Get_Name(1, false), ja ? QStringLiteral("eSpeak NG Japanese")
+                                                : QStringLiteral("eSpeak NG English (America)"));
         if (ja) {
             EXPECT_EQ(espeak()->lastSynthesized(), QStringLiteral("キョーワトーキョーエ"));
         }
         EXPECT_EQ(say(speech, run, ja ? english : japanese, 100, 10000),
-                  ja ? QStringLiteral("en-us") : QStringLiteral("ja"));
+                  ja ? QStringLiteral("en") : QStringLiteral("ja"));
         if (!ja) {
             EXPECT_EQ(espeak()->lastSynthesized(), QStringLiteral("キョーワトーキョーエ"));
         }
@@ -354,7 +364,7 @@ TEST(SpeechDispatcherEngine, SpeaksThroughAPrivateDaemonAndReturnsToIdle)
     EXPECT_TRUE(engine.isResponsive());
 }
 
-TEST(SpeechDispatcherEngine, ADaemonThatDoesNotAnswerCountsAsAbsent)
+TEST(SpeechDispatcherEngine, ADaemonThatNeverAnswersHoldsNothingUp)
 {
     TempHome home;
     // A socket that takes the connection and never says a word.
@@ -367,17 +377,40 @@ TEST(SpeechDispatcherEngine, ADaemonThatDoesNotAnswerCountsAsAbsent)
     memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
     ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
     ASSERT_EQ(listen(listener, 4), 0);
-    qputenv("SPEECHD_ADDRESS", "unix_socket:" + path);
-
     {
-        SpeechDispatcherEngine engine;
-        EXPECT_FALSE(engine.start(300));
-        EXPECT_TRUE(engine.voices().isEmpty());
-        QSignalSpy ended(&engine, &TtsEngine::audioEnded);
-        engine.speak(QStringLiteral("nobody listens"));
-        EXPECT_TRUE(waitFor([&] { return ended.count() == 1; }, 5000));
+        ScopedEnv address("SPEECHD_ADDRESS", "unix_socket:" + path);
+        {
+            SpeechDispatcherEngine engine;
+            EXPECT_FALSE(engine.start(300));
+            EXPECT_TRUE(engine.voices().isEmpty());
+            QSignalSpy ended(&engine, &TtsEngine::audioEnded);
+            engine.speak(QStringLiteral("nobody listens"));
+            EXPECT_TRUE(waitFor([&] { return ended.count() == 1; }, 5000));
+        }
+        // Beside espeak-ng the first text is said at once.
+        CSettings settings;
+        settings.InitInstance();
+        settings.Set_(77, QStringLiteral("3"));
+        GlobalDef::g_Settings = &settings;
+        EspeakEngine* espeak = nullptr;
+        CTtsSapi::setEngineFactory([&espeak] {
+            std::vector<std::unique_ptr<TtsEngine>> engines;
+            engines.push_back(std::make_unique<SpeechDispatcherEngine>());
+            engines.push_back(std::make_unique<EspeakEngine>(EspeakEngine::Output::Memory));
+            espeak = static_cast<EspeakEngine*>(engines.back().get());
+            return engines;
+        });
+        {
+            CSpeech speech;
+            ASSERT_TRUE(speech.InitInstance(nullptr, true));
+            speech.Speak(QStringLiteral("こんにちは"), true, 0);
+            ASSERT_TRUE(waitFor([&] { return !speech.Speaking(false); }));
+            EXPECT_GT(espeak->samplesProduced(), 1000);
+            EXPECT_TRUE(speech.Sapi()->IsStarting()) << "the daemon is still waited for";
+        }
+        CTtsSapi::setEngineFactory({});
+        GlobalDef::g_Settings = nullptr;
     }
-    qunsetenv("SPEECHD_ADDRESS");
     close(listener);
 }
 
@@ -481,4 +514,78 @@ TEST(SpeechDispatcherEngine, StoppingLeavesOtherClientsSpeechAlone)
     EXPECT_TRUE(waitFor([] { return g_otherCancelled.load() > 0; }, 5000));
     EXPECT_TRUE(waitFor([&] { return ended.count() == 1; }, 20000)) << "our text came after";
     spd_close(reader);
+}
+
+TEST(SpeechDispatcherEngine, WithOnlySpeechDispatcherBothInterfacesSpeakBothLanguages)
+{
+    for (const bool ja : {true, false}) {
+        SCOPED_TRACE(ja ? "Japanese interface" : "English interface");
+        InterfaceRun run([] { return std::make_unique<SpeechDispatcherEngine>(); });
+        PrivateSpeechDispatcher daemon(run.home.root() + QStringLiteral("/runtime"));
+        ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
+        CSpeech speech;
+        ASSERT_TRUE(speech.InitInstance(nullptr, ja));
+        ASSERT_TRUE(waitFor([&] { return speech.Get_VoiceSourceID() == 3; }, 20000));
+        auto* sd = static_cast<SpeechDispatcherEngine*>(run.engine);
+        const QString japanese = QStringLiteral("今日は東京へ");
+        const QString english = QStringLiteral("Hello there");
+        EXPECT_EQ(say(speech, run, ja ? japanese : english, 0, 20000),
+                  ja ? QStringLiteral("ja") : QStringLiteral("en"));
+        EXPECT_EQ(say(speech, run, ja ? english : japanese, 100, 20000),
+                  ja ? QStringLiteral("en") : QStringLiteral("ja"));
+        // The daemon's espeak-ng module gets the kanji as kana too; the log keeps the text.
+        EXPECT_EQ(sd->lastSent(), ja ? english : QStringLiteral("キョーワトーキョーエ"));
+        EXPECT_EQ(QString::fromUtf8(run.logText()),
+                  ja ? QStringLiteral("0\t今日は東京へ\n100\tHello there\n")
+                     : QStringLiteral("0\tHello there\n100\t今日は東京へ\n"));
+        EXPECT_EQ(silentVoices(*speech.Sapi(), *run.engine, 20000), QStringList());
+    }
+}
+
+TEST(SpeechDispatcherEngine, ASlowDaemonIsUsedOnceItAnswersWhileEspeakSaysTheFirstWords)
+{
+    TempHome home;
+    PrivateSpeechDispatcher daemon(home.root() + QStringLiteral("/runtime"));
+    ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
+    SlowRelay relay(home.root() + QStringLiteral("/runtime/slow.sock"), daemon.socketPath(), 2000);
+    ASSERT_TRUE(relay.listening());
+    ScopedEnv address("SPEECHD_ADDRESS", QFile::encodeName(QStringLiteral("unix_socket:") + relay.path()));
+    CSettings settings;
+    settings.InitInstance();
+    settings.Set_(77, QStringLiteral("2"));
+    GlobalDef::g_Settings = &settings;
+    EspeakEngine* espeak = nullptr;
+    SpeechDispatcherEngine* sd = nullptr;
+    CTtsSapi::setEngineFactory([&] {
+        std::vector<std::unique_ptr<TtsEngine>> engines;
+        engines.push_back(std::make_unique<EspeakEngine>(EspeakEngine::Output::Memory));
+        espeak = static_cast<EspeakEngine*>(engines.back().get());
+        engines.push_back(std::make_unique<SpeechDispatcherEngine>());
+        sd = static_cast<SpeechDispatcherEngine*>(engines.back().get());
+        return engines;
+    });
+    {
+        CSpeech speech;
+        ASSERT_TRUE(speech.InitInstance(nullptr, false));
+        speech.Speak(QStringLiteral("First words"), false, 0);
+        ASSERT_TRUE(waitFor([&] { return !speech.Speaking(false); }));
+        EXPECT_GT(espeak->samplesProduced(), 1000) << "the engine that came first said them";
+        EXPECT_EQ(sd->acceptedCount(), 0);
+
+        // The daemon answers late and is not taken for absent: its voices join the lists.
+        ASSERT_TRUE(waitFor([&] { return !speech.Sapi()->IsStarting(); }, 20000));
+        int daemonVoice = 0;
+        for (int i = 1; i <= speech.Get_Num(false, false) && daemonVoice == 0; ++i) {
+            if (speech.Get_Name(i, false).endsWith(QStringLiteral(" (espeak-ng)")))
+                daemonVoice = i;
+        }
+        ASSERT_GT(daemonVoice, 0);
+        EXPECT_TRUE(speech.Get_Name(1, false).startsWith(QStringLiteral("eSpeak NG "))) << "the default stays";
+        speech.Select_(daemonVoice, false);
+        speech.Speak(QStringLiteral("Now the daemon"), false, 0);
+        EXPECT_TRUE(waitFor([&] { return sd->acceptedCount() == 1; }, 20000));
+        ASSERT_TRUE(waitFor([&] { return !speech.Speaking(false); }, 20000));
+    }
+    CTtsSapi::setEngineFactory({});
+    GlobalDef::g_Settings = nullptr;
 }
