@@ -6,6 +6,7 @@
 #include "speech/SpeechDispatcherEngine.h"
 
 #include <QHash>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -216,15 +217,25 @@ bool CTtsSapi::InitInstance(const QString& lang1_id, const QString& lang2_id, bo
         m_starting.push_back(e);
     }
 
-    // Every engine comes up on its own thread; none is waited for.
+    // Every engine comes up on its own thread; none is waited for. The in-process engine is
+    // ready in tens of milliseconds and says the first words; a speech-dispatcher started on
+    // demand costs a process start and seconds of its own work, so it begins once the
+    // in-process engine has answered (or after kFamily5DelayMs), off the first words' path.
     m_in_init = true;
-    for (TtsEngine* engine : {m_sapi4, m_sapi5}) {
-        if (engine)
-            engine->beginStart();
-    }
+    if (m_sapi4)
+        m_sapi4->beginStart();
+    if (m_sapi5 && (!m_sapi4 || !IsStarting(m_sapi4)))
+        m_sapi5->beginStart();
+    else if (m_sapi5)
+        QTimer::singleShot(kFamily5DelayMs, m_sapi5, [e = m_sapi5] { e->beginStart(); });
     m_in_init = false;
     m_pitch5 = 5;
     return m_voice_list[1].num > 0;
+}
+
+bool CTtsSapi::IsStarting(const TtsEngine* engine) const
+{
+    return std::find(m_starting.begin(), m_starting.end(), engine) != m_starting.end();
 }
 
 void CTtsSapi::OnEngineStarted(TtsEngine* engine, bool present)
@@ -260,6 +271,9 @@ void CTtsSapi::OnEngineStarted(TtsEngine* engine, bool present)
     }
     if (!m_in_init)
         emit VoicesChanged();
+    // After the owner has had the voices, so that a text waiting for them goes out first.
+    if (engine == m_sapi4 && m_sapi5)
+        m_sapi5->beginStart();
 }
 
 void CTtsSapi::ExitInstance()

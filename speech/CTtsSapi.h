@@ -35,6 +35,8 @@ public:
     bool InitInstance(const QString& lang1_id, const QString& lang2_id, bool is_ja);
     // An engine has not reported yet whether it is there.
     bool IsStarting() const { return !m_starting.empty(); }
+    // How long the family 5 engine's start waits for the family 4 engine at most.
+    static constexpr int kFamily5DelayMs = 200;
     void ExitInstance();
     int Get_Num(int lang_idx) const;
     QString Get_Name(int lang_idx, int idx) const;
@@ -96,6 +98,7 @@ private:
     QString Replace(const QString& text, const QString& pattern, const QString& replacement);
     bool Sapi5Taken(const TtsVoice& voice, const QStringList& filter) const;
     void OnEngineStarted(TtsEngine* engine, bool present);
+    bool IsStarting(const TtsEngine* engine) const;
     // The engine's voices that list `list` takes (0-based), those that speak the list's
     // language best first.
     QList<int> TakenVoices(const TtsEngine* engine, int list) const;

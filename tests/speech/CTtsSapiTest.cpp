@@ -365,7 +365,7 @@ private:
 
 }  // namespace
 
-TEST_F(CTtsSapiTest, InitInstanceSetsBothEnginesComingUpAndWaitsForNeither)
+TEST_F(CTtsSapiTest, InitInstanceWaitsForNoEngineAndStartsTheDaemonAfterTheInProcessOne)
 {
     QStringList log;
     CTtsSapi::setEngineFactory([&log] {
@@ -375,8 +375,11 @@ TEST_F(CTtsSapiTest, InitInstanceSetsBothEnginesComingUpAndWaitsForNeither)
         return engines;
     });
     tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true);
-    EXPECT_EQ(log, (QStringList{QStringLiteral("begin 4"), QStringLiteral("begin 5")}));
+    EXPECT_EQ(log, QStringList{QStringLiteral("begin 4")});
     EXPECT_TRUE(tts.IsStarting());
+    // The family 4 engine never answers: the other starts all the same, a moment later.
+    ASSERT_TRUE(waitFor([&] { return log.size() == 2; }, 5000));
+    EXPECT_EQ(log.last(), QStringLiteral("begin 5"));
 }
 
 TEST_F(CTtsSapiTest, AnEngineThatComesUpLaterJoinsTheListsAheadOfTheOther)
@@ -398,9 +401,10 @@ TEST_F(CTtsSapiTest, AnEngineThatComesUpLaterJoinsTheListsAheadOfTheOther)
         return engines;
     });
     QSignalSpy changed(&tts, &CTtsSapi::VoicesChanged);
-    EXPECT_TRUE(tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true));
-    EXPECT_EQ(changed.count(), 0) << "an engine ready at once is part of InitInstance";
+    EXPECT_FALSE(tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true));
+    EXPECT_EQ(changed.count(), 0);
     EXPECT_TRUE(tts.IsStarting());
+    ASSERT_TRUE(waitFor([&] { return changed.count() == 1; }, 5000)) << "family 5 began a moment later";
     ASSERT_EQ(tts.Get_Num(0), 1);
     tts.Select_(0, 1);
     ASSERT_TRUE(tts.Speak(0, QStringLiteral("first"), 0, true, true));
@@ -408,7 +412,7 @@ TEST_F(CTtsSapiTest, AnEngineThatComesUpLaterJoinsTheListsAheadOfTheOther)
     sapi5->finish();
 
     sapi4->finishStart();
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.count(), 2);
     EXPECT_FALSE(tts.IsStarting());
     ASSERT_EQ(tts.Get_Num(0), 2);
     EXPECT_EQ(tts.Get_Name(0, 1), QStringLiteral("Rec ja4"));
