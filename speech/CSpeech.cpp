@@ -52,7 +52,7 @@ CSpeech::CSpeech(QObject* parent) : QObject(parent)
 {
     m_hold_timer.setSingleShot(true);
     m_hold_timer.setInterval(kHoldLimitMs);
-    connect(&m_hold_timer, &QTimer::timeout, this, [this] { Say_Held(true); });
+    connect(&m_hold_timer, &QTimer::timeout, this, &CSpeech::Drop_Held);
 }
 
 CSpeech::~CSpeech()
@@ -157,10 +157,10 @@ void CSpeech::On_VoicesChanged()
         Change_VoiceSource();
     else if (m_vsource == 3)
         Load_TtsSetting();
-    Say_Held(false);
+    Say_Held();
 }
 
-void CSpeech::Say_Held(bool give_up)
+void CSpeech::Say_Held()
 {
     if (!m_held)
         return;
@@ -169,11 +169,16 @@ void CSpeech::Say_Held(bool give_up)
         m_held.reset();
         m_hold_timer.stop();
         Speak_Sapi(held.text, held.logged, held.line_type, held.tone, held.second);
-        return;
+    } else if (!Awaits_Engine()) {
+        Drop_Held();
     }
-    if (!give_up && Awaits_Engine())
+}
+
+void CSpeech::Drop_Held()
+{
+    if (!m_held)
         return;
-    // No engine came: the text is dropped as one no engine took, and its block ends.
+    // Dropped as a text no engine took: its speech and its block end.
     m_held.reset();
     m_hold_timer.stop();
     AudioEnd();
@@ -467,6 +472,11 @@ void CSpeech::SpeakStop(bool sync, int vsource)
 {
     if (vsource != m_vsource)
         return;
+    // A text still waiting for an engine is stopped before it is ever heard.
+    if (m_held) {
+        Drop_Held();
+        return;
+    }
     switch (vsource) {
     case 3:
         if (Get_Num(false, false) >= 1)

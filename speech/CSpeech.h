@@ -94,8 +94,10 @@ private:
     // SAPI is the chosen source but no engine has come up yet.
     bool Awaits_Engine() const;
     void On_VoicesChanged();
-    // Hands the held text to the engines once there is a voice, or lets it go.
-    void Say_Held(bool give_up);
+    // Hands the held text to the engines once there is a voice, or lets it go when none can
+    // come any more.
+    void Say_Held();
+    void Drop_Held();
     int Get_IndexByName(const QString& text, bool second_lang);
     void Load_TtsSetting();
     void Poll_Tick();

@@ -42,9 +42,12 @@ public:
     virtual bool selectVoice(int index) = 0;
     // The selected voice (0-based), -1 before any.
     virtual int selectedVoice() const = 0;
-    // Speaks plain text: nothing in it is taken as markup or as a command.
+    // Speaks plain text: nothing in it is taken as markup or as a command. What still plays is
+    // cut at once. Conversions the synthesizer needs (kana for espeak-ng's Japanese voice) are
+    // the engine's own.
     virtual void speak(const QString& text) = 0;
-    // Stops this program's speech and drops what is queued; other programs' speech is left.
+    // Stops this program's speech at once and drops what is queued, also what the sound device
+    // still holds; other programs' speech is left.
     virtual void stop() = 0;
     // From speak() until the audio of that text has ended.
     virtual bool isSpeaking() const = 0;

@@ -452,6 +452,19 @@ TEST_F(CSpeechTest, ATextHeldForAnEngineThatIsAbsentEndsItsSpeech)
     EXPECT_EQ(window.indicator, (QList<bool>{true, false}));
 }
 
+TEST_F(CSpeechTest, StoppingDropsATextStillWaitingForAnEngine)
+{
+    engineDelayed = true;
+    start(QStringLiteral("2"), true);
+    speech.Speak(QStringLiteral("never heard"), true, 0);
+    speech.SpeakStop(false, speech.Get_VoiceSourceID());
+    EXPECT_FALSE(speech.IsBlockMode());
+    EXPECT_FALSE(speech.Speaking(false));
+    engine->finishStart();
+    EXPECT_EQ(speech.Get_VoiceSourceID(), 3);
+    EXPECT_TRUE(engine->spoken().isEmpty());
+}
+
 TEST_F(CSpeechTest, AStoredVoiceOfAnEngineStillComingUpIsKeptAndChosenWhenItComes)
 {
     const QString stored = QStringLiteral("Recording voice (English)");
