@@ -18,6 +18,7 @@ public:
     bool start();
     QString why() const { return m_why; }
     QString socketPath() const;
+    qint64 pid() const { return m_process.processId(); }
 
 private:
     QString m_folder;

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -412,6 +414,26 @@ TEST(SpeechDispatcherEngine, ADaemonThatNeverAnswersHoldsNothingUp)
         GlobalDef::g_Settings = nullptr;
     }
     close(listener);
+}
+
+TEST(SpeechDispatcherEngine, ADaemonThatStallsIsSpokenToAgainOnceItAnswers)
+{
+    TempHome home;
+    PrivateSpeechDispatcher daemon(home.root() + QStringLiteral("/runtime"));
+    ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
+    SpeechDispatcherEngine engine;
+    ASSERT_TRUE(engine.start(20000));
+    engine.setAnswerTimeout(300);
+    QSignalSpy ended(&engine, &TtsEngine::audioEnded);
+    ASSERT_EQ(kill(static_cast<pid_t>(daemon.pid()), SIGSTOP), 0);
+    engine.speak(QStringLiteral("while it sleeps"));
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 5000)) << "the speech must end";
+    EXPECT_FALSE(engine.isResponsive());
+    ASSERT_EQ(kill(static_cast<pid_t>(daemon.pid()), SIGCONT), 0);
+    ASSERT_TRUE(waitFor([&] { return engine.isResponsive(); }, 20000)) << "taken for gone for good";
+    engine.speak(QStringLiteral("awake again"));
+    EXPECT_TRUE(waitFor([&] { return engine.acceptedCount() == 2; }, 20000));
+    EXPECT_TRUE(waitFor([&] { return ended.count() == 2; }, 20000));
 }
 
 TEST(SpeechDispatcherEngine, ADaemonWithoutSoundStillEndsTheSpeech)
