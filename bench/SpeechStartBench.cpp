@@ -52,6 +52,8 @@ int child(int argc, char** argv, bool ja)
     qputenv("FERLANE_HOME", QFile::encodeName(dir.path() + QStringLiteral("/home")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + QStringLiteral("/config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/data")));
+    // The program works in its program folder, where the settings file lives.
+    QDir::setCurrent(dir.path() + QStringLiteral("/home"));
     QCoreApplication app(argc, argv);
     CSettings settings;
     settings.InitInstance();
