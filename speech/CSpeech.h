@@ -7,10 +7,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <map>
 #include <memory>
 #include <vector>
+#include <optional>
 
 class CTtsSapi;
 class DetailedReading;
@@ -98,7 +100,19 @@ public:
     static const QString kJapaneseIds;
     static const QString kEnglishIds;
 
+    // How long a text spoken before any engine was ready waits for one.
+    static constexpr int kHoldLimitMs = 3000;
+
 private:
+    // A text that came while the engines were still coming up.
+    struct HeldText {
+        QString text;
+        QString logged;
+        int line_type = 0;
+        int tone = 0;
+        bool second = false;
+    };
+
     void Init_Tts();
     // Creates the adapter of every screen reader that has none yet and initialises it.
     void Init_Readers();
@@ -109,6 +123,15 @@ private:
     static bool ReaderSpeaking(VoiceSourceAdapter* adapter);
     void Start_KtcHandOver();
     void End_KtcHandOver();
+    // The SAPI path of Speak from the reading conversion on.
+    void Speak_Sapi(const QString& text, const QString& logged, int line_type, int tone, bool second);
+    // SAPI is the chosen source but no engine has come up yet.
+    bool Awaits_Engine() const;
+    void On_VoicesChanged();
+    // Hands the held text to the engines once there is a voice, or lets it go when none can
+    // come any more.
+    void Say_Held();
+    void Drop_Held();
     int Get_IndexByName(const QString& text, bool second_lang);
     void Load_TtsSetting();
     void Poll_Tick();
@@ -148,4 +171,6 @@ private:
     int m_ktc_state = 0;
     int m_ktc_ticks = 0;
     CMutex m_ktc_mutex;
+    std::optional<HeldText> m_held;
+    QTimer m_hold_timer;
 };
