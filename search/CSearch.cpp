@@ -15,15 +15,22 @@
 #include "search/SearchServices.h"
 #include "search/SecretQuery.h"
 #include "search/SubMatchTemplate.h"
+#include "search/TextReplacer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QSet>
 #include <QThread>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
 const QString kApp = QStringLiteral("ferlane");
+constexpr int kAttemptPauseMs = 100;
 
 // Lets keys and speech through, at most about every 20 ms so long pages stay fast.
 void pumpEvents()
@@ -65,30 +72,50 @@ bool schemeAllowed(const QString& url, bool allowFile)
     return allowFile && startsWithScheme(t, "file:");
 }
 
-// The quicksort of the hit analysis: longest first, on a 1-based range.
+// The quicksort of the hit analysis: longest first, on a 1-based range. The ranges left to sort
+// are kept on a list rather than the call stack (their order does not change the result), and a
+// range that has been split far more often than a fair split would need (only input built to
+// defeat the pivot does that) is finished by a stable sort, so the time stays n log n.
 template <typename T, typename Len>
 void sortLongestFirst(QList<T>& list, int lo, int hi, Len len)
 {
-    if (lo >= hi)
-        return;
-    const auto pivot = len(list[(lo + hi) / 2 - 1]);
-    int i = lo;
-    int j = hi;
-    for (;;) {
-        while (len(list[i - 1]) > pivot)
+    struct Range {
+        int lo;
+        int hi;
+        int depth;
+    };
+    int maxDepth = 16;
+    for (int n = hi - lo + 1; n > 1; n /= 2)
+        maxDepth += 2;
+    QList<Range> ranges{{lo, hi, 0}};
+    while (!ranges.isEmpty()) {
+        const Range r = ranges.takeLast();
+        if (r.lo >= r.hi)
+            continue;
+        if (r.depth > maxDepth) {
+            std::stable_sort(list.begin() + (r.lo - 1), list.begin() + r.hi,
+                             [&len](const T& a, const T& b) { return len(a) > len(b); });
+            continue;
+        }
+        const auto pivot = len(list[(r.lo + r.hi) / 2 - 1]);
+        int i = r.lo;
+        int j = r.hi;
+        for (;;) {
+            while (len(list[i - 1]) > pivot)
+                ++i;
+            while (len(list[j - 1]) < pivot)
+                --j;
+            if (i >= j)
+                break;
+            list.swapItemsAt(i - 1, j - 1);
             ++i;
-        while (len(list[j - 1]) < pivot)
             --j;
-        if (i >= j)
-            break;
-        list.swapItemsAt(i - 1, j - 1);
-        ++i;
-        --j;
+        }
+        if (r.lo < i - 1)
+            ranges.append({r.lo, i - 1, r.depth + 1});
+        if (j + 1 < r.hi)
+            ranges.append({j + 1, r.hi, r.depth + 1});
     }
-    if (lo < i - 1)
-        sortLongestFirst(list, lo, i - 1, len);
-    if (j + 1 < hi)
-        sortLongestFirst(list, j + 1, hi, len);
 }
 
 // A judge action made only of decimal digits, read as a number (leading zeros allowed);
@@ -108,9 +135,17 @@ int judgePageNumber(const QString& action)
     return page;
 }
 
-QString numbered(const char* prefix, int k)
+// Waits the pause between two attempts at a result page with the event loop running, so that
+// Esc reaches the window meanwhile.
+void pauseBetweenAttempts()
 {
-    return QLatin1String(prefix) + QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(kAttemptPauseMs);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(kAttemptPauseMs, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 }  // namespace
@@ -358,7 +393,14 @@ CSearch::JudgeResult CSearch::applyJudges(int input_idx, QString& error_message)
         const QString pattern = m_param->Get_InputJudgeRegExp(input_idx, k);
         m_reg->setPattern(pattern);
         // A pattern that does not compile never matches.
-        const bool matched = m_reg->isValid() && m_reg->Test(m_pageText);
+        const bool valid = m_reg->isValid();
+        if (!valid) {
+            GlobalDef::Log(QStringLiteral("search: judge %1 of input page %2 does not compile (%3): %4")
+                               .arg(k)
+                               .arg(input_idx)
+                               .arg(m_reg->errorMessage(), pattern));
+        }
+        const bool matched = valid && m_reg->Test(m_pageText);
         if (!matched) {
             if (action == QLatin1String("exec")) {
                 const bool stepped = !m_backward || stepBackTwice();
@@ -428,8 +470,9 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
 
     bool cancelled = false;
     int visits = 0;
+    bool userStep = false;  // the user's own OK or Back led to this step
     for (;;) {
-        if (++visits > kMaxPageVisits) {
+        if (!userStep && ++visits > kMaxPageVisits) {
             GlobalDef::Log(QStringLiteral("search: too many input pages visited, search ended"));
             autoTest(QStringLiteral("sequence=fail"));
             m_dlgResponse = DlgFail;
@@ -468,6 +511,7 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
             m_session->Set_URL(m_lastFinal);
         m_param->Make_InputRegComment(input_idx, m_pageText);
 
+        userStep = false;
         const JudgeResult judged = applyJudges(input_idx, error_message);
         if (judged == JudgeResult::NextPage)
             continue;
@@ -484,11 +528,15 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
             m_host->Open_Dlg();
         const QString message = m_judgeMessage;
         m_judgeMessage.clear();
+        bool shown = false;
         if (m_dialog) {
             m_dialog->Initialize(*this, input_idx, !m_backward, comment_off, message, default_key);
-            if (m_dlgResponse == DlgOk)
+            if (m_dlgResponse == DlgOk) {
                 m_dialog->ShowModal();
+                shown = true;
+            }
         }
+        userStep = shown && (m_dlgResponse == DlgOk || m_dlgResponse == DlgBack);
         if (m_dlgResponse == DlgPass) {
             if (m_backward)
                 m_dlgResponse = DlgBack;
@@ -530,7 +578,7 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
     if (m_session->Get_URL().isEmpty())
         return SearchFailed;
 
-    const int attempts = std::max(0, m_param->Get_Retry()) + 1;
+    const int attempts = attemptCount();
     const bool hasContinue = !m_param->Get_ContinueRegExp().isEmpty();
     const bool resultAllowsFile = startsWithScheme(m_param->Get_ResultURL(), "file:")
         || startsWithScheme(m_param->Get_InputURL(m_session->Get_InputIdx()), "file:");
@@ -561,12 +609,32 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
             code = SearchOk;
             break;
         }
-        if (attempt < attempts)
-            QThread::msleep(100);
+        if (attempt < attempts && !waitForNextAttempt())
+            break;
     }
     if (hasContinue)
         m_nextUrl = continuation;
     return code;
+}
+
+int CSearch::attemptCount() const
+{
+    return std::clamp(m_param->Get_Retry(), 0, kMaxRetries) + 1;
+}
+
+bool CSearch::cancelRequested() const
+{
+    return m_host && m_host->CancelRequested();
+}
+
+bool CSearch::waitForNextAttempt()
+{
+    if (!cancelRequested())
+        pauseBetweenAttempts();
+    if (!cancelRequested())
+        return true;
+    GlobalDef::Log(QStringLiteral("search: further attempts at the result page given up (Esc)"));
+    return false;
 }
 
 QString CSearch::continuationOf(const QString& html)
@@ -589,7 +657,7 @@ int CSearch::Execute_Continue(bool is_all)
     if (m_nextUrl.isEmpty())
         return SearchNoNextPage;
     const QString atCall = m_nextUrl;
-    const int attempts = std::max(0, m_param->Get_Retry()) + 1;
+    const int attempts = attemptCount();
     m_lastFinal.clear();
     int code = SearchNoNextPage;
     QString continuation;
@@ -606,7 +674,8 @@ int CSearch::Execute_Continue(bool is_all)
         }
         if (attempt < attempts) {
             m_nextUrl = atCall;
-            QThread::msleep(100);
+            if (!waitForNextAttempt())
+                break;
         }
     }
     m_nextUrl = continuation;
@@ -684,6 +753,11 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
             count = 1;
         }
         count = Extract_ResultLinks(page, links, count);
+        if (count > kMaxHitsPerPage) {
+            logHitsLeftOut(count);
+            count = kMaxHitsPerPage;
+            links.resize(count);
+        }
         QString referer;
         for (int i = m_param->IsThisPage() ? 1 : 0; i < count; ++i) {
             QString location;
@@ -702,10 +776,15 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
         if (!matches.isEmpty()) {
             qsizetype cursor = 0;
             for (const VbMatch& m : matches) {
+                if (chunks.size() == kMaxHitsPerPage)
+                    break;
                 chunks.append(page.mid(cursor, m.FirstIndex - cursor));
                 cursor = m.FirstIndex + m.Length;
             }
-            chunks.append(page.mid(cursor));
+            if (chunks.size() < kMaxHitsPerPage)
+                chunks.append(page.mid(cursor));
+            else
+                logHitsLeftOut(matches.size() + 1);
         } else {
             chunks.append(page);
         }
@@ -744,6 +823,13 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
     return added > 0;
 }
 
+void CSearch::logHitsLeftOut(qsizetype found)
+{
+    GlobalDef::Log(QStringLiteral("search: the result page has %1 hits; only the first %2 are taken")
+                       .arg(found)
+                       .arg(kMaxHitsPerPage));
+}
+
 void CSearch::speakProgress(int position, const QString& digits)
 {
     bool ok = false;
@@ -754,13 +840,54 @@ void CSearch::speakProgress(int position, const QString& digits)
         GlobalDef::Speak_Count(position);
 }
 
+// A module's replace rules may not make a text grow without end (a rule that doubles every
+// character, written thirty times over, would fill the memory): a rule whose result would be
+// longer than four times the text the rules started from, and some thousand characters more, is
+// skipped.
+QString CSearch::applyReplaceRules(const QString& text, ReplaceRules which)
+{
+    const CModuleParam& p = *m_param;
+    const int n = which == TitleBefore ? p.Get_T1Num()
+        : which == TitleAfter          ? p.Get_T2Num()
+        : which == BodyBefore          ? p.Get_B1Num()
+                                       : p.Get_B2Num();
+    const qsizetype cap = maxRuleResult(text.size());
+    QString result = text;
+    for (int i = 1; i <= n; ++i) {
+        const QString from = which == TitleBefore ? p.Get_T1From(i)
+            : which == TitleAfter                 ? p.Get_T2From(i)
+            : which == BodyBefore                 ? p.Get_B1From(i)
+                                                  : p.Get_B2From(i);
+        const QString to = which == TitleBefore ? p.Get_T1To(i)
+            : which == TitleAfter               ? p.Get_T2To(i)
+            : which == BodyBefore               ? p.Get_B1To(i)
+                                                : p.Get_B2To(i);
+        QString replaced = replaceAll(result, from, to);
+        if (replaced.size() > cap) {
+            static const char* const kNames[] = {"[Title] BeforeReplace", "[Title] AfterReplace",
+                                                 "[Body] BeforeReplace", "[Body] AfterReplace"};
+            GlobalDef::Log(QStringLiteral("search: %1 rule %2 skipped: its result would be longer than %3 characters")
+                               .arg(QLatin1String(kNames[which]))
+                               .arg(i)
+                               .arg(cap));
+            continue;
+        }
+        result = std::move(replaced);
+    }
+    return result;
+}
+
+qsizetype CSearch::maxRuleResult(qsizetype start)
+{
+    return start * kRuleGrowth + kRuleSlack;
+}
+
 bool CSearch::Add_Result(const QString& chunk, const QString& url, const QString& title_template)
 {
     QString titleSource = cutParts(chunk, 1);
     const QString bodySource = cutParts(chunk, 2);
     SearchResultRecord record;
-    for (int i = 1; i <= m_param->Get_T1Num(); ++i)
-        titleSource = replaceAll(titleSource, m_param->Get_T1From(i), m_param->Get_T1To(i));
+    titleSource = applyReplaceRules(titleSource, TitleBefore);
     if (!title_template.isEmpty()) {
         record.Title = title_template;
         if (!Extract_Title(titleSource, record.Title)) {
@@ -770,11 +897,8 @@ bool CSearch::Add_Result(const QString& chunk, const QString& url, const QString
     } else {
         record.Title = titleSource;
     }
-    for (int i = 1; i <= m_param->Get_T2Num(); ++i)
-        record.Title = replaceAll(record.Title, m_param->Get_T2From(i), m_param->Get_T2To(i));
-    record.Body = bodySource;
-    for (int i = 1; i <= m_param->Get_B1Num(); ++i)
-        record.Body = replaceAll(record.Body, m_param->Get_B1From(i), m_param->Get_B1To(i));
+    record.Title = applyReplaceRules(record.Title, TitleAfter);
+    record.Body = applyReplaceRules(bodySource, BodyBefore);
     Extract_Body(record.Body);
     record.URL = url;
     record.Date = m_pageTime.isEmpty() ? GlobalDef::Get_NowString() : m_pageTime;
@@ -897,18 +1021,11 @@ QString CSearch::Get_Body(int idx)
     if (body.isEmpty())
         body = QStringLiteral("\r\n") + caption(240) + QStringLiteral("\r\n\r\n") + caption(241) + record.URL;
 
-    for (int i = 1; i <= m_param->Get_B2Num(); ++i)
-        body = replaceAll(body, m_param->Get_B2From(i), m_param->Get_B2To(i));
+    body = applyReplaceRules(body, BodyAfter);
 
-    if (m_param->Get_S_Num() > 0) {
-        const int n = static_cast<int>(m_symbols.size());
-        for (int k = 1; k <= n; ++k) {
-            if (!m_symbols[k - 1].first.isEmpty())
-                body.replace(m_symbols[k - 1].first, numbered("symbol_", k));
-        }
-        for (int k = n; k >= 1; --k)
-            body.replace(numbered("symbol_", k), m_symbols[k - 1].second);
-    }
+    // Each text of the stored body is replaced once: a To is never taken for a later From.
+    if (m_param->Get_S_Num() > 0 && !m_symbols.isEmpty())
+        body = TextReplacer(m_symbols).apply(body);
 
     static const char* const kLayoutTags[] = {
         "<\\/?h[0-9][^>]*>", "<\\/?table[^>]*>", "<\\/?td[^>]*>",   "<\\/?tr[^>]*>",
@@ -922,16 +1039,21 @@ QString CSearch::Get_Body(int idx)
     const QList<VbMatch> links = m_reg->Execute(body);
     if (!links.isEmpty()) {
         QStringList list;
+        QSet<QString> seen;
         for (const VbMatch& m : links) {
             const QString address = m.SubMatches.value(1);
-            if (!list.contains(address))
+            if (!seen.contains(address)) {
+                seen.insert(address);
                 list.append(address);
+            }
         }
         sortLongestFirst(list, 1, static_cast<int>(list.size()), [](const QString& s) { return s.size(); });
-        for (int j = 1; j <= list.size(); ++j)
-            body.replace(list[j - 1], numbered("url_", j));
-        for (int j = static_cast<int>(list.size()); j >= 1; --j)
-            body.replace(numbered("url_", j), CSearchSession::Concatenate_URL(record.URL, list[j - 1]));
+        // Every occurrence of a link address, also outside its tag, becomes the absolute address.
+        QList<QPair<QString, QString>> absolute;
+        absolute.reserve(list.size());
+        for (const QString& link : std::as_const(list))
+            absolute.append({link, CSearchSession::Concatenate_URL(record.URL, link)});
+        body = TextReplacer(absolute).apply(body);
     }
     return m_chref ? m_chref->decode(body) : body;
 }
