@@ -565,7 +565,7 @@ TEST(SearchRun, RetriesAreBoundedAndEscGivesThemUp)
         if (esc > 0)
             rig.search.Set_Services(&host, &rig.dialog, &rig.tagAdapter);
         ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
-                                             "URL=http://127.0.0.1:@PORT@/count", "Hit=<ul>", "Retry=30000"})));
+                                             "URL=http://127.0.0.1:@PORT@/count", "Hit=<ul>", "Retry=15"})));
         EXPECT_EQ(rig.run(), SearchFailed);
         EXPECT_EQ(hits.load(), esc > 0 ? esc : CSearch::kMaxRetries + 1) << esc;
     }
