@@ -44,7 +44,6 @@ bool isNumeric(const QString& text, double* value = nullptr)
     return ok;
 }
 
-
 bool startsWithWebScheme(const QString& url)
 {
     return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
