@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char32_t kSurrogateFirst = 0xD800;
@@ -57,7 +59,7 @@ public:
             error = error_;
             return false;
         }
-        out = out_;
+        out = withCallouts();
         return true;
     }
 
@@ -72,6 +74,37 @@ private:
     int groups_ = 0;  // capturing groups opened so far
     int depth_ = 0;
     Prev prev_ = Prev::Nothing;
+    // Where in out_ the last atom begins, the groups still open begin, and a repeated atom
+    // gets its callout.
+    qsizetype atomStart_ = 0;
+    QList<qsizetype> groupStarts_;
+    QList<qsizetype> callouts_;
+
+    // A callout before every repeated atom runs each time the match enters the repeat, also
+    // after backtracking into an earlier one: one attempt that rescans a long run of text
+    // over and over (two repeats of the same blanks, a lazy repeat tried from every end of
+    // another) passes a callout between any two scans and so stops near its deadline. Work
+    // that goes on without entering a repeat is bounded by the pattern and one scan of the
+    // subject. The positions are collected and the callouts put in at the end, so that a
+    // large group repeated many times is never copied.
+    QString withCallouts() const
+    {
+        if (callouts_.isEmpty())
+            return out_;
+        QList<qsizetype> at = callouts_;
+        std::sort(at.begin(), at.end());
+        const QLatin1String callout("(?C2)");
+        QString out;
+        out.reserve(out_.size() + at.size() * callout.size());
+        qsizetype copied = 0;
+        for (const qsizetype p : at) {
+            out += QStringView(out_).mid(copied, p - copied);
+            out += callout;
+            copied = p;
+        }
+        out += QStringView(out_).mid(copied);
+        return out;
+    }
 
     void fail(const QString& message)
     {
@@ -100,6 +133,7 @@ private:
             ++i_;
             --depth_;
             out_ += u')';
+            atomStart_ = groupStarts_.takeLast();
             prev_ = Prev::Atom;
             return;
         case u'*':
@@ -125,6 +159,7 @@ private:
         case u'.':
             // The compile context's newline is LF, so "." is anything but LF.
             ++i_;
+            atomStart_ = out_.size();
             out_ += u'.';
             prev_ = Prev::Atom;
             return;
@@ -147,6 +182,7 @@ private:
 
     void literal(char32_t c)
     {
+        atomStart_ = out_.size();
         if (isSurrogate(c))
             out_ += kNever;
         else if (isAsciiAlnum(c))
@@ -160,6 +196,7 @@ private:
 
     void openGroup()
     {
+        groupStarts_.append(out_.size());
         ++i_;
         if (at(i_, u'?')) {
             // Only (?: (?= (?! exist in VBScript; every other (? form is a syntax error there.
@@ -183,6 +220,7 @@ private:
     {
         if (prev_ != Prev::Atom)
             return fail(QStringLiteral("nothing to repeat"));
+        callouts_.append(atomStart_);
         out_ += q;
         if (at(i_, u'?')) {
             ++i_;
@@ -338,6 +376,7 @@ private:
         }
         if (isShorthand(c)) {
             ++i_;
+            atomStart_ = out_.size();
             out_ += u'\\', out_ += QChar(c);
             prev_ = Prev::Atom;
             return;
@@ -374,6 +413,7 @@ private:
     void backReference(int group, int digits)
     {
         i_ += digits;
+        atomStart_ = out_.size();
         out_ += QStringLiteral("\\g{%1}").arg(group);
         prev_ = Prev::Atom;
     }
@@ -458,6 +498,7 @@ private:
             items.append(item);
         }
         ++i_;
+        atomStart_ = out_.size();
         emitClass(negated, items);
         prev_ = Prev::Atom;
     }
