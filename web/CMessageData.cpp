@@ -9,6 +9,7 @@
 #include "web/CHtmlTag2.h"
 #include "web/CUrl.h"
 #include "web/EventPump.h"
+#include "web/PageMatchers.h"
 #include "web/PageTextMarkers.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace PageMatchers;
 using namespace PageTextMarkers;
 
 namespace {
@@ -81,318 +83,11 @@ bool containsAny(const QString& text, QStringView chars)
     return false;
 }
 
-// Whether the line-break or headline token starts at i; case is ignored, as the patterns
-// that remove the tokens ignore it.
-bool isTokenAt(const QString& text, qsizetype i)
-{
-    const QStringView piece = QStringView(text).mid(i, 5);
-    return piece.compare(kRr, Qt::CaseInsensitive) == 0 || piece.compare(kHl, Qt::CaseInsensitive) == 0;
-}
-
 bool isLinkType(int type)
 {
     return type == 1 || type == 2 || type == 101 || type == 102;
 }
 
-
-bool isTagBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t');
-}
-
-bool letterIs(const QString& text, qsizetype i, char lower)
-{
-    return i < text.size() && text.at(i).toLatin1() != 0
-           && (text.at(i).unicode() | 0x20) == static_cast<ushort>(lower) && text.at(i).unicode() < 128;
-}
-
-// The line breaks of HTML and the removal of every other tag, exactly as the patterns
-// "(<dd>|<dt>)" -> CRLF CRLF, then
-// "(<[ \r\n\t]*br([ \r\n\t]+[^>]*){0,}>|<[ \r\n\t]*/[ \r\n\t]*p([ \r\n\t]+[^>]*){0,}>|<[ \r\n\t]*tr([ \r\n\t]+[^>]*){0,}>)"
-// -> CRLF, then "(<[^>]+>|\t)" -> "" would do it (case ignored), one pass each.
-QString htmlBreaksAndTags(const QString& input)
-{
-    const QLatin1String crlf("\r\n");
-    // 1. <dd> and <dt>.
-    QString text;
-    {
-        const qsizetype n = input.size();
-        qsizetype from = 0;
-        for (qsizetype i = input.indexOf(QLatin1Char('<')); i >= 0 && i < n;
-             i = input.indexOf(QLatin1Char('<'), i + 1)) {
-            if (letterIs(input, i + 1, 'd') && (letterIs(input, i + 2, 'd') || letterIs(input, i + 2, 't'))
-                && i + 3 < n && input.at(i + 3) == QLatin1Char('>')) {
-                text.append(QStringView(input).mid(from, i - from));
-                text.append(crlf);
-                text.append(crlf);
-                from = i + 4;
-                i += 3;
-            }
-        }
-        if (from == 0)
-            text = input;
-        else
-            text.append(QStringView(input).mid(from));
-    }
-    // 2. <br ...>, </p ...>, <tr ...>.
-    QString broken;
-    {
-        const qsizetype n = text.size();
-        qsizetype from = 0;
-        for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0 && i < n;
-             i = text.indexOf(QLatin1Char('<'), i + 1)) {
-            qsizetype j = i + 1;
-            while (j < n && isTagBlank(text.at(j)))
-                ++j;
-            qsizetype nameEnd = -1;
-            if (letterIs(text, j, 'b') && letterIs(text, j + 1, 'r')) {
-                nameEnd = j + 2;
-            } else if (letterIs(text, j, 't') && letterIs(text, j + 1, 'r')) {
-                nameEnd = j + 2;
-            } else if (j < n && text.at(j) == QLatin1Char('/')) {
-                qsizetype k = j + 1;
-                while (k < n && isTagBlank(text.at(k)))
-                    ++k;
-                if (letterIs(text, k, 'p'))
-                    nameEnd = k + 1;
-            }
-            if (nameEnd < 0 || nameEnd >= n)
-                continue;
-            qsizetype end = -1;
-            if (text.at(nameEnd) == QLatin1Char('>'))
-                end = nameEnd;
-            else if (isTagBlank(text.at(nameEnd)))
-                end = text.indexOf(QLatin1Char('>'), nameEnd);
-            if (end < 0)
-                continue;
-            broken.append(QStringView(text).mid(from, i - from));
-            broken.append(crlf);
-            from = end + 1;
-            i = end;
-        }
-        if (from == 0)
-            broken = text;
-        else
-            broken.append(QStringView(text).mid(from));
-    }
-    // 3. Every other tag and every tab.
-    QString out;
-    out.reserve(broken.size());
-    const qsizetype n = broken.size();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = broken.at(i);
-        if (c == QLatin1Char('\t')) {
-            out.append(QStringView(broken).mid(from, i - from));
-            from = i + 1;
-        } else if (c == QLatin1Char('<') && i + 1 < n && broken.at(i + 1) != QLatin1Char('>')) {
-            const qsizetype end = broken.indexOf(QLatin1Char('>'), i + 1);
-            if (end < 0)
-                continue;
-            out.append(QStringView(broken).mid(from, i - from));
-            from = end + 1;
-            i = end;
-        }
-    }
-    if (from == 0)
-        return broken;
-    out.append(QStringView(broken).mid(from));
-    return out;
-}
-
-// One piece of a hand-matched pattern: where the match ends (its last character) and what
-// replaces it; end < 0 when nothing matches at that position.
-struct Span {
-    qsizetype end = -1;
-    QStringView keep;        // replacement: open + keep + close when `wrap`, else keep
-    bool wrap = false;
-};
-
-// Rebuilds the text with every match replaced, leftmost first, as a global regular-expression
-// replacement does; `match` is asked at each position holding `open`.
-template <typename Match>
-bool rewriteSpans(QString& text, QChar open, QChar close, Match match)
-{
-    const qsizetype n = text.size();
-    QString out;
-    qsizetype from = 0;
-    bool any = false;
-    for (qsizetype i = text.indexOf(open); i >= 0 && i < n; i = text.indexOf(open, i + 1)) {
-        const Span span = match(i);
-        if (span.end < 0)
-            continue;
-        any = true;
-        out.append(QStringView(text).mid(from, i - from));
-        if (span.wrap)
-            out.append(open);
-        out.append(span.keep);
-        if (span.wrap)
-            out.append(close);
-        from = span.end + 1;
-        i = span.end;
-    }
-    if (!any)
-        return false;
-    out.append(QStringView(text).mid(from));
-    text = out;
-    return true;
-}
-
-// The link and mail forms of a line, matched by hand exactly as
-// "(" + O + "([^" + O + C + "]+)){0,1}" + O + "([^" + C + "]+)" + C would match: each match
-// becomes O + text + C (display) or the target (reading).
-bool replaceLinks(QString& text, QChar open, QChar close, bool display)
-{
-    const QStringView view(text);
-    return rewriteSpans(text, open, close, [&](qsizetype i) {
-        const qsizetype n = view.size();
-        qsizetype j = i + 1;
-        while (j < n && view.at(j) != open && view.at(j) != close)
-            ++j;
-        if (j > i + 1 && j < n && view.at(j) == open) {
-            const qsizetype m = view.indexOf(close, j + 1);
-            if (m > j + 1)
-                return display ? Span{m, view.mid(i + 1, j - i - 1), true} : Span{m, view.mid(j + 1, m - j - 1), false};
-        }
-        const qsizetype m = view.indexOf(close, i + 1);
-        if (m > i + 1)
-            return display ? Span{m, QStringView(), true} : Span{m, view.mid(i + 1, m - i - 1), false};
-        return Span();
-    });
-}
-
-// "M7([^M8]+)M8" replaced by "$1".
-bool replaceAttachments(QString& text, QChar open, QChar close)
-{
-    const QStringView view(text);
-    return rewriteSpans(text, open, close, [&](qsizetype i) {
-        const qsizetype m = view.indexOf(close, i + 1);
-        return m > i + 1 ? Span{m, view.mid(i + 1, m - i - 1), false} : Span();
-    });
-}
-
-// "M5([^M5M6]*)M5([^M5M6]+)M6" replaced by "$1" (display) or "$2" (reading).
-bool replaceAnchors(QString& text, QChar open, QChar close, bool display)
-{
-    const QStringView view(text);
-    return rewriteSpans(text, open, close, [&](qsizetype i) {
-        const qsizetype n = view.size();
-        const auto plain = [&](qsizetype k) { return view.at(k) != open && view.at(k) != close; };
-        qsizetype j = i + 1;
-        while (j < n && plain(j))
-            ++j;
-        if (j >= n || view.at(j) != open)
-            return Span();
-        qsizetype k = j + 1;
-        while (k < n && plain(k))
-            ++k;
-        if (k == j + 1 || k >= n || view.at(k) != close)
-            return Span();
-        return display ? Span{k, view.mid(i + 1, j - i - 1), false} : Span{k, view.mid(j + 1, k - j - 1), false};
-    });
-}
-
-// Every occurrence of a key of `cleaned` replaced by its value, in one pass (one replace per
-// key would be quadratic on pages with many links). Keys are marked spans: an open marker, at
-// most one more open marker, then the close marker, with no other marker between.
-QString replaceMarkedSpans(const QString& text, const QHash<QString, QString>& cleaned,
-                           QStringView opens, QStringView closes, QStringView marks)
-{
-    if (cleaned.isEmpty())
-        return text;
-    const qsizetype n = text.size();
-    const auto nextMark = [&](qsizetype from) {
-        while (from < n && !marks.contains(text.at(from)))
-            ++from;
-        return from;
-    };
-    QString out;
-    qsizetype copied = 0;
-    for (qsizetype i = 0; i < n;) {
-        if (!opens.contains(text.at(i))) {
-            ++i;
-            continue;
-        }
-        qsizetype j = nextMark(i + 1);
-        if (j < n && opens.contains(text.at(j)))
-            j = nextMark(j + 1);
-        const auto it = j < n && closes.contains(text.at(j))
-                            ? cleaned.constFind(text.mid(i, j - i + 1))
-                            : cleaned.constEnd();
-        if (it == cleaned.constEnd()) {
-            ++i;
-            continue;
-        }
-        out.append(QStringView(text).mid(copied, i - copied));
-        out.append(it.value());
-        copied = i = j + 1;
-    }
-    if (copied == 0)
-        return text;
-    out.append(QStringView(text).mid(copied));
-    return out;
-}
-
-// The quote marker at i: 1 for an opening one ("<&&quo" + one or two digits + ";"), 2 for a
-// closing one (";" + one or two digits + "quo&&>"), 0 for none; `length` receives its length.
-int quoteMarkerAt(QStringView text, qsizetype i, qsizetype& length)
-{
-    const qsizetype n = text.size();
-    const auto digitsAt = [&](qsizetype k) {
-        qsizetype d = 0;
-        while (k + d < n && d < 3 && text.at(k + d).unicode() >= u'0' && text.at(k + d).unicode() <= u'9')
-            ++d;
-        return d;
-    };
-    if (text.mid(i, 6).compare(u"<&&quo", Qt::CaseInsensitive) == 0) {
-        const qsizetype d = digitsAt(i + 6);
-        if (d >= 1 && d <= 2 && i + 6 + d < n && text.at(i + 6 + d) == QLatin1Char(';')) {
-            length = 7 + d;
-            return 1;
-        }
-    } else if (text.at(i) == QLatin1Char(';')) {
-        const qsizetype d = digitsAt(i + 1);
-        if (d >= 1 && d <= 2 && text.mid(i + 1 + d, 6).compare(u"quo&&>", Qt::CaseInsensitive) == 0) {
-            length = 7 + d;
-            return 2;
-        }
-    }
-    return 0;
-}
-
-// Whether a line (without its CR LF) matches
-// "([" + E12 + "\t]*O|C){0,}[" + E13 + E12 + "\t]*(O|C)*" (O, C the opening and closing quote
-// markers): the pattern's states followed together, in one pass.
-bool isQuoteBlankLine(QStringView line, QStringView blanks, QStringView prefixes)
-{
-    enum : unsigned { Markers = 1, BlanksBeforeOpen = 2, Prefixes = 4, Tail = 8 };
-    unsigned states = Markers;
-    for (qsizetype i = 0; i < line.size() && states;) {
-        const QChar c = line.at(i);
-        qsizetype length = 1;
-        const int marker = quoteMarkerAt(line, i, length);
-        unsigned next = 0;
-        if (marker) {
-            if (states & Markers)
-                next |= Markers | Tail;
-            if ((states & BlanksBeforeOpen) && marker == 1)
-                next |= Markers | Tail;
-            if (states & (Prefixes | Tail))
-                next |= Tail;
-        } else if (blanks.contains(c) || c == QLatin1Char('\t')) {
-            if (states & (Markers | BlanksBeforeOpen))
-                next |= BlanksBeforeOpen | Prefixes;
-            if (states & Prefixes)
-                next |= Prefixes;
-        } else if (prefixes.contains(c)) {
-            if (states & (Markers | BlanksBeforeOpen | Prefixes))
-                next |= Prefixes;
-        }
-        states = next;
-        i += length;
-    }
-    return (states & (Markers | Prefixes | Tail)) != 0;
-}
 
 }  // namespace
 
@@ -531,9 +226,9 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
         Report(0.26f);
         T = Remove_TitleLine(T);
         yieldNow();
-        m_rawText = WithoutMarkup(T);
+        m_rawText = WithoutMarkup(T, allMarks);
         yieldNow();
-        T = JoinHeadlineRuns(T);
+        T = JoinHeadlineRuns(T, BlankChars() + QStringLiteral("\t\r\n"));
         yieldNow();
         if (T.contains(m5 + m5))
             T = ReplaceAll(T,
@@ -612,15 +307,15 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
         T = head + T;
         R = head + R;
         yieldNow();
-        T = EndQuoteBlankRuns(T);
-        R = EndQuoteBlankRuns(R);
+        T = EndQuoteBlankRuns(T, BlankChars(), QuoteChars());
+        R = EndQuoteBlankRuns(R, BlankChars(), QuoteChars());
         T = ReplaceAll(T, QStringLiteral("(\\r\\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;"));
         R = ReplaceAll(R, QStringLiteral("(\\r\\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;"));
         yieldNow();
     } else {
         T = head + T;
         yieldNow();
-        T = BreakParagraphs(T);
+        T = BreakParagraphs(T, LineBlankChars());
         yieldNow();
         R = T;
     }
@@ -633,26 +328,20 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
                                 + inner + QStringLiteral("[") + m2 + m4 + m6 + QStringLiteral("]");
         const bool sameCopy = R == T;
         QSet<QString> changed;
+        const auto onOneLine = [](const QString& span) {
+            QString text = span;
+            text.remove(kRr);
+            return JoinLines(text);
+        };
         T = ReplaceSpans(
-            T, pattern,
-            [](const VbMatch& m) {
-                QString text = m.Value;
-                text.remove(kRr);
-                text.remove(kCrLf);
-                return text;
-            },
-            0.6f, 0.3f, &changed);
+            T, pattern, [&](const VbMatch& m) { return onOneLine(m.Value); }, 0.6f, 0.3f, &changed);
         if (sameCopy) {
             R = T;
         } else {
             QHash<QString, QString> cleaned;
-            for (const QString& text : changed) {
-                QString c = text;
-                c.remove(kRr);
-                c.remove(kCrLf);
-                cleaned.insert(text, c);
-            }
-            R = replaceMarkedSpans(R, cleaned, m1 + m3 + m5, m2 + m4 + m6, allMarks);
+            for (const QString& text : changed)
+                cleaned.insert(text, onOneLine(text));
+            R = ReplaceMarkedSpans(R, cleaned, m1 + m3 + m5, m2 + m4 + m6, allMarks);
         }
         Report(0.9f);
     }
@@ -748,7 +437,6 @@ void CMessageData::LoadMarks()
     const QString e12 = BlankClass();
     m_linkBlankTest = QStringLiteral("([a-z][") + e12 + QStringLiteral("]+[a-z]|[0-9][") + e12 + QStringLiteral("]+[0-9])");
     m_blankRun = QStringLiteral("[") + e12 + QStringLiteral("]+");
-    m_blankOne = QStringLiteral("([") + e12 + QStringLiteral("])");
 }
 
 void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
@@ -803,9 +491,9 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
     const auto linkLike = [&](const QString& open, const QString& close, int code) {
         if (!D.contains(open.at(0)) || !D.contains(close.at(0)))
             return;
-        if (!replaceLinks(D, open.at(0), close.at(0), true))
+        if (!ReplaceLinks(D, open.at(0), close.at(0), true))
             return;
-        replaceLinks(R, open.at(0), close.at(0), false);
+        ReplaceLinks(R, open.at(0), close.at(0), false);
         if (D.contains(open + close))
             D = R;
         type = code + (secondForLinks ? 100 : 0);
@@ -814,14 +502,14 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
     linkLike(m1, m2, 1);
     linkLike(m3, m4, 2);
     // 8. Attachment.
-    if (D.contains(m7.at(0)) && replaceAttachments(D, m7.at(0), m_marks[8].at(0))) {
-        replaceAttachments(R, m7.at(0), m_marks[8].at(0));
+    if (D.contains(m7.at(0)) && ReplaceAttachments(D, m7.at(0), m_marks[8].at(0))) {
+        ReplaceAttachments(R, m7.at(0), m_marks[8].at(0));
         type = 200;
         ++m_attachCount;
     }
     // 9. Anchor.
-    if (D.contains(m5.at(0)) && replaceAnchors(D, m5.at(0), m_marks[6].at(0), true)) {
-        replaceAnchors(R, m5.at(0), m_marks[6].at(0), false);
+    if (D.contains(m5.at(0)) && ReplaceAnchors(D, m5.at(0), m_marks[6].at(0), true)) {
+        ReplaceAnchors(R, m5.at(0), m_marks[6].at(0), false);
         type = m_secondLanguage ? 104 : 4;
     }
     // 10. Escapes back.
@@ -835,40 +523,9 @@ bool CMessageData::IsEnglish(const QString& text)
     if (text.isEmpty())
         return m_english;
     m_english = false;
-    const QChar m1 = Mark(1).at(0), m2 = Mark(2).at(0), m3 = Mark(3).at(0), m4 = Mark(4).at(0),
-                m5 = Mark(5).at(0), m6 = Mark(6).at(0);
-    const auto isMark = [&](QChar c) {
-        return c == m1 || c == m2 || c == m3 || c == m4 || c == m5 || c == m6;
-    };
     // What is left without marked spans, loose markers 1-4, blanks, line breaks, tabs and the
-    // two tokens (the same as removing every match of the pattern, leftmost first).
-    QString left;
-    left.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = text.at(i);
-        if (c == m1 || c == m3 || c == m5) {
-            qsizetype j = i + 1;
-            while (j < n && !isMark(text.at(j)))
-                ++j;
-            if (j > i + 1 && j < n && (text.at(j) == m2 || text.at(j) == m4 || text.at(j) == m6)) {
-                i = j + 1;
-                continue;
-            }
-        }
-        if (c == m1 || c == m2 || c == m3 || c == m4 || c == QLatin1Char(' ') || c == QLatin1Char('\r')
-            || c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('&')
-            && isTokenAt(text, i)) {
-            i += 5;
-            continue;
-        }
-        left.append(c);
-        ++i;
-    }
+    // two tokens.
+    const QString left = WithoutMarkedText(text, Mark(1) + Mark(2) + Mark(3) + Mark(4) + Mark(5) + Mark(6));
     const qsizetype count = left.size();
     if (count < 20)
         return false;
@@ -877,160 +534,6 @@ bool CMessageData::IsEnglish(const QString& text)
     if (share >= 0.95f)
         m_english = true;
     return m_english;
-}
-
-QString CMessageData::WithoutMarkup(const QString& text) const
-{
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = text.at(i);
-        qsizetype skip = 0;
-        if (c == QLatin1Char('&')
-            && isTokenAt(text, i))
-            skip = 5;
-        else
-            for (int k = 1; k <= 6 && !skip; ++k)
-                if (c == m_marks[k].at(0))
-                    skip = 1;
-        if (skip) {
-            out.append(QStringView(text).mid(from, i - from));
-            i += skip;
-            from = i;
-        } else {
-            ++i;
-        }
-    }
-    out.append(QStringView(text).mid(from));
-    return out;
-}
-
-QString CMessageData::BreakParagraphs(const QString& text) const
-{
-    // Every blank line ends a document line: two or more line breaks with only blanks and
-    // tabs around them become CR LF CR LF and a line-break token (as the pattern
-    // "([" + E12 + "\t]*" + CRLF + "[" + E12 + "\t]*){2,}" would replace them, but in linear time
-    // also over long runs of blanks).
-    const QString blanks = BlankChars() + QStringLiteral("\t");
-    const auto isBlank = [&blanks](QChar c) { return blanks.contains(c); };
-    const QString replacement = QStringLiteral("\r\n\r\n&_rr;");
-    const qsizetype n = text.size();
-    QString out;
-    qsizetype copied = 0;
-    qsizetype searchFrom = 0;
-    for (;;) {
-        const qsizetype c = FindText(text, kCrLf, searchFrom);
-        if (c < 0)
-            break;
-        qsizetype l = c;
-        while (l > searchFrom && isBlank(text.at(l - 1)))
-            --l;
-        int breaks = 1;
-        qsizetype r = c + 2;
-        for (;;) {
-            qsizetype j = r;
-            while (j < n && isBlank(text.at(j)))
-                ++j;
-            if (j + 1 < n && text.at(j) == QLatin1Char('\r') && text.at(j + 1) == QLatin1Char('\n')) {
-                ++breaks;
-                r = j + 2;
-                continue;
-            }
-            r = j;
-            break;
-        }
-        if (breaks < 2) {
-            searchFrom = c + 2;
-            continue;
-        }
-        out.append(QStringView(text).mid(copied, l - copied));
-        out.append(replacement);
-        copied = searchFrom = r;
-    }
-    if (copied == 0)
-        return text;
-    out.append(QStringView(text).mid(copied));
-    return out;
-}
-
-QString CMessageData::EndQuoteBlankRuns(const QString& text) const
-{
-    // Two or more line ends with nothing but blanks, quote prefixes and quote markers in the
-    // lines between them end a document line: a line-break token goes after the run, as
-    // "((([" + E12 + "\t]*Q){0,}[" + E13 + E12 + "\t]*(Q)*" + CRLF + "){2,})" replaced by
-    // "$1&_rr;" (Q a quote marker) would put it, but in linear time over long lines.
-    const QString blanks = BlankChars();
-    const QString prefixes = QuoteChars();
-    QString out;
-    qsizetype copied = 0;
-    qsizetype lineStart = 0;
-    int run = 0;  // line ends that can belong to the current run
-    for (;;) {
-        const qsizetype end = FindText(text, kCrLf, lineStart);
-        const bool qualifies =
-            end >= 0 && isQuoteBlankLine(QStringView(text).mid(lineStart, end - lineStart), blanks, prefixes);
-        if (qualifies) {
-            ++run;
-        } else {
-            if (run >= 2) {
-                // lineStart is just after the run's last CR LF.
-                out.append(QStringView(text).mid(copied, lineStart - copied));
-                out.append(kRr);
-                copied = lineStart;
-            }
-            // The end of a line that does not qualify can still open a run.
-            run = end >= 0 ? 1 : 0;
-        }
-        if (end < 0)
-            break;
-        lineStart = end + 2;
-    }
-    if (copied == 0)
-        return text;
-    out.append(QStringView(text).mid(copied));
-    return out;
-}
-
-QString CMessageData::JoinHeadlineRuns(const QString& text) const
-{
-    // A run of headline tokens with only blanks around and between them becomes one
-    // paragraph start with one headline token.
-    const QString token = QStringLiteral("&_hl;&_rr;");
-    const QString blanks = BlankChars() + QStringLiteral("\t\r\n");
-    const auto isBlank = [&blanks](QChar c) { return blanks.contains(c); };
-    const QString replacement = kCrLf + kCrLf + token;
-    QString out;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    for (;;) {
-        const qsizetype t = text.indexOf(token, i, Qt::CaseInsensitive);
-        if (t < 0)
-            break;
-        qsizetype l = t;
-        while (l > i && isBlank(text.at(l - 1)))
-            --l;
-        qsizetype r = t + token.size();
-        for (;;) {
-            qsizetype j = r;
-            while (j < n && isBlank(text.at(j)))
-                ++j;
-            if (QStringView(text).mid(j, token.size()).compare(token, Qt::CaseInsensitive) == 0) {
-                r = j + token.size();
-                continue;
-            }
-            r = j;
-            break;
-        }
-        out.append(QStringView(text).mid(i, l - i));
-        out.append(replacement);
-        i = r;
-    }
-    if (i == 0)
-        return text;
-    out.append(QStringView(text).mid(i));
-    return out;
 }
 
 QString CMessageData::Mark_QuoteLevel(const QString& text)
@@ -1251,10 +754,9 @@ CMessageData::LineRecord CMessageData::Get_LineRecord(int idx) const
 bool CMessageData::IsBlank(int idx) const
 {
     const QString& line = m_display.at(idx);
-    const QString blanks = BlankChars();
+    const QString blanks = LineBlankChars();
     for (const QChar c : line) {
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QLatin1Char('\t')
-            && !blanks.contains(c))
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n') && !blanks.contains(c))
             return false;
     }
     return true;
@@ -1264,7 +766,7 @@ bool CMessageData::IsHeadlineBlank(int idx) const
 {
     for (const QChar c : m_display.at(idx)) {
         if (c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QLatin1Char(' ')
-            && c != QChar(0x3000) && c != QLatin1Char('\t'))
+            && c != QChar(0x3000) && c != QLatin1Char('\t') && c != QChar(0x00A0))
             return false;
     }
     return true;
@@ -1648,9 +1150,10 @@ QString CMessageData::Replace_HtmlTags(const QString& html, const QString& locat
         }
         text = out;
     }
-    // 12. Three or more line breaks with only blanks between them make one blank line.
+    // 12. Three or more line breaks with only blanks (no-break spaces too) between them make
+    // one blank line.
     return ReplaceAll(text,
-                      QStringLiteral("((\\r\\n[") + BlankClass() + QStringLiteral("\\t]*){3,})"),
+                      QStringLiteral("((\\r\\n[") + BlankClass() + QStringLiteral("\\t\\u00A0]*){3,})"),
                       QStringLiteral("\r\n\r\n"));
 }
 
@@ -1707,7 +1210,7 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
         target = ReplaceAll(target, QStringLiteral("[\\t\\r\\n]+"), QString());
 
     if (containsAny(text, u"<\t\r\n&"))
-        text = ReplaceAll(text, QStringLiteral("(<[^>]+>|[\\t\\r\\n]|&_hl;|&_rr;)"), QString());
+        text = RemoveTags(text, true);
     if (text.isEmpty())
         text = pictures;
     if (text.contains(QLatin1Char('&')))
@@ -1718,7 +1221,7 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
     } else if (Test(text, m_linkBlankTest)) {
         text = ReplaceAll(text, m_blankRun, QStringLiteral(" "));
     } else {
-        text = ReplaceAll(text, m_blankOne, QString());
+        text = RemoveCjkBlanks(text, m_blankChars);
     }
 
     QString out;
@@ -1751,7 +1254,7 @@ QString CMessageData::FindReplace_Link(const QString& input)
     QString text = input;
     if (m_isHtml) {
         if (text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('\t')))
-            text = htmlBreaksAndTags(text);
+            text = HtmlBreaksAndTags(text);
         yieldSoon();
         if (text.contains(QLatin1Char('&')))
             text = CharRef().decode(text);
