@@ -144,6 +144,9 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
     QString target = url;
     QString location;
     QString previous;  // the page that made the last jump
+    // A link on a web page, also one that the page's base address made local, never opens a
+    // local file; the user may open one directly, and a local page may lead to another.
+    const bool mayOpenFile = direct || reload || (m_history.size() > 1 && isFile(m_history.back().url));
     for (;;) {
         if (!reload) {
             if (m_history.size() > 1)
@@ -169,7 +172,7 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
             }
         }
         // Only the address asked for may be a local file, or one a local page leads to.
-        const bool allowFile = m_jumps == 0 || isFile(previous);
+        const bool allowFile = (m_jumps == 0 && mayOpenFile) || isFile(previous);
         m_contents = Fetch(target, referer, location, allowFile);
         if (m_contents.isEmpty())
             return -1;

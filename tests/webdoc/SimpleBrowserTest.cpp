@@ -7,6 +7,7 @@
 #include "web/CSimpleBrowser.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 #include <httplib.h>
@@ -57,6 +58,9 @@ protected:
                                     "\" name=\"f\"><frame src=\"inner.html\" name=\"ok\"></frameset></html>");
         page("/fileiframe.html", "<html><head><title>Iframe trap</title></head><body>Outer"
                                  "<iframe src=\"" + fileUrl + "\" name=\"f\"></iframe></body></html>");
+        page("/filelinks.html", "<html><head><base href=\"file://" + QFileInfo(localFile).absolutePath().toStdString() +
+                                    "/\"><title>Links</title></head><body><a href=\"secret.html\">Based</a> "
+                                    "<a href=\"" + fileUrl + "\">Direct</a></body></html>");
         ASSERT_TRUE(server.start());
         http.InitInstance(QStringLiteral("Ferlane test"), QString(), 5000, 5000, 5000);
         browser.InitInstance(&http, &doc);
@@ -236,6 +240,32 @@ TEST_F(Browser, WebPagesCannotOpenLocalFiles)
     // The user may still open a local file directly.
     browser.Clear();
     ASSERT_EQ(browser.Go(QStringLiteral("file://") + localFile, QString(), true), 0);
+    EXPECT_TRUE(text().contains(QStringLiteral("LOCAL SECRET")));
+}
+
+// Links on a web page to local files, written so or made so by the page's base address, are
+// shown but never opened; from a local page they are.
+TEST_F(Browser, LinksOnWebPagesNeverOpenLocalFiles)
+{
+    env->setSetting(45, QStringLiteral("2"));
+    ASSERT_EQ(browser.Go(url("/filelinks.html"), QString(), false), 0);
+    QStringList targets;
+    for (int i = 1; i <= doc.Get_MessageMaxNum(); ++i) {
+        int idx = i;
+        if (doc.Get_LineType(i) == 1)
+            targets.append(doc.Get_ReadMessage(idx).remove(QStringLiteral("\r\n")));
+    }
+    const QString fileUrl = QStringLiteral("file://") + localFile;
+    ASSERT_EQ(targets, QStringList({fileUrl, fileUrl}));
+    for (const QString& target : std::as_const(targets)) {
+        EXPECT_EQ(browser.Go(target, QString(), false), -1);
+        EXPECT_EQ(browser.Get_URL(), url("/filelinks.html"));
+        EXPECT_FALSE(text().contains(QStringLiteral("LOCAL SECRET")));
+    }
+    // A local page may lead to another local file.
+    browser.Clear();
+    ASSERT_EQ(browser.Go(fileUrl, QString(), true), 0);
+    ASSERT_EQ(browser.Go(fileUrl, QString(), false), 0);
     EXPECT_TRUE(text().contains(QStringLiteral("LOCAL SECRET")));
 }
 
