@@ -9,6 +9,7 @@
 #include "web/Charsets.h"
 #include "web/CHtmlTag2.h"
 #include "web/CUrl.h"
+#include "WebTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -226,15 +227,6 @@ void expectSameScan(const QString& tag, const QString& text)
     }
 }
 
-QString randomText(std::mt19937& rng, const QStringList& pieces, int maxPieces)
-{
-    std::uniform_int_distribution<int> count(0, maxPieces);
-    std::uniform_int_distribution<qsizetype> pick(0, pieces.size() - 1);
-    QString s;
-    for (int n = count(rng); n > 0; --n)
-        s += pieces.at(pick(rng));
-    return s;
-}
 
 }  // namespace
 
