@@ -74,19 +74,24 @@ private:
     int groups_ = 0;  // capturing groups opened so far
     int depth_ = 0;
     Prev prev_ = Prev::Nothing;
-    // Where in out_ the last atom begins, the groups still open begin, and a repeated atom
-    // gets its callout.
+    // Where in out_ the last atom begins, whether it is a group, and where the groups still
+    // open begin.
     qsizetype atomStart_ = 0;
+    bool atomIsGroup_ = false;
     QList<qsizetype> groupStarts_;
+    // A callout before a repeated atom runs each time the match enters the repeat, also after
+    // backtracking into an earlier repeat: one attempt that rescans a long run of text over
+    // and over (two repeats of the same blanks, a lazy repeat tried from every end of another)
+    // passes a callout between any two scans and so stops near its deadline. The first
+    // repeat of a pattern needs none (the callout at the start precedes its one scan per
+    // attempt) unless a repeated group around it enters it again, so the common patterns that
+    // open with a repeat after a frequent character pay nothing more.
     QList<qsizetype> callouts_;
+    QList<qsizetype> firstRepeats_;  // repeats before any other, callouts only if a group repeats them
+    bool repeated_ = false;
 
-    // A callout before every repeated atom runs each time the match enters the repeat, also
-    // after backtracking into an earlier one: one attempt that rescans a long run of text
-    // over and over (two repeats of the same blanks, a lazy repeat tried from every end of
-    // another) passes a callout between any two scans and so stops near its deadline. Work
-    // that goes on without entering a repeat is bounded by the pattern and one scan of the
-    // subject. The positions are collected and the callouts put in at the end, so that a
-    // large group repeated many times is never copied.
+    // The callouts are put in at the end, so that a large group repeated many times is never
+    // copied.
     QString withCallouts() const
     {
         if (callouts_.isEmpty())
@@ -134,6 +139,7 @@ private:
             --depth_;
             out_ += u')';
             atomStart_ = groupStarts_.takeLast();
+            atomIsGroup_ = true;
             prev_ = Prev::Atom;
             return;
         case u'*':
@@ -160,6 +166,7 @@ private:
             // The compile context's newline is LF, so "." is anything but LF.
             ++i_;
             atomStart_ = out_.size();
+            atomIsGroup_ = false;
             out_ += u'.';
             prev_ = Prev::Atom;
             return;
@@ -183,6 +190,7 @@ private:
     void literal(char32_t c)
     {
         atomStart_ = out_.size();
+        atomIsGroup_ = false;
         if (isSurrogate(c))
             out_ += kNever;
         else if (isAsciiAlnum(c))
@@ -220,7 +228,14 @@ private:
     {
         if (prev_ != Prev::Atom)
             return fail(QStringLiteral("nothing to repeat"));
-        callouts_.append(atomStart_);
+        if (atomIsGroup_) {
+            // Every repeat inside is entered again on each round of the group.
+            for (qsizetype k = firstRepeats_.size() - 1; k >= 0; --k)
+                if (firstRepeats_[k] > atomStart_)
+                    callouts_.append(firstRepeats_.takeAt(k));
+        }
+        (repeated_ ? callouts_ : firstRepeats_).append(atomStart_);
+        repeated_ = true;
         out_ += q;
         if (at(i_, u'?')) {
             ++i_;
@@ -377,6 +392,7 @@ private:
         if (isShorthand(c)) {
             ++i_;
             atomStart_ = out_.size();
+            atomIsGroup_ = false;
             out_ += u'\\', out_ += QChar(c);
             prev_ = Prev::Atom;
             return;
@@ -414,6 +430,7 @@ private:
     {
         i_ += digits;
         atomStart_ = out_.size();
+        atomIsGroup_ = false;
         out_ += QStringLiteral("\\g{%1}").arg(group);
         prev_ = Prev::Atom;
     }
@@ -499,6 +516,7 @@ private:
         }
         ++i_;
         atomStart_ = out_.size();
+        atomIsGroup_ = false;
         emitClass(negated, items);
         prev_ = Prev::Atom;
     }
