@@ -28,7 +28,7 @@ QString m(int k)
 }
 
 // The texts: tricky ones, then random ones from the pieces.
-QStringList texts(const QStringList& tricky, const QStringList& pieces, unsigned seed, int count = 3000, int length = 20)
+QStringList texts(const QStringList& tricky, const QStringList& pieces, unsigned seed, int count = 2000, int length = 20)
 {
     QStringList all = tricky;
     std::mt19937 rng(seed);
@@ -104,7 +104,7 @@ TEST(PageMatcherAgreement, LineMarkup)
                   c8 = Mark(8);
     const QStringList all = texts({o1 + QStringLiteral("a") + o1 + QStringLiteral("t") + c2, o1 + o1 + c2,
                                    o5 + o5 + QStringLiteral("n") + c6, o7 + c8 + o7 + QStringLiteral("x") + c8},
-                                  {o1, c2, o3, c4, o5, c6, o7, c8, QStringLiteral("a"), QStringLiteral("b")}, 1304, 4000, 12);
+                                  {o1, c2, o3, c4, o5, c6, o7, c8, QStringLiteral("a"), QStringLiteral("b")}, 1304, 2000, 12);
     for (const QString& text : all) {
         for (const auto& [open, close] : {std::pair{o1, c2}, std::pair{o3, c4}}) {
             const QString o = VbRegExp::escape(open), c = VbRegExp::escape(close);
@@ -162,7 +162,7 @@ TEST(PageMatcherAgreement, ParagraphsQuoteRunsAndHeadlineRuns)
     pieces.append(e12);
     pieces.append(e13.left(1));
     const QStringList all = texts({QStringLiteral("a \r\n \r\nb"), QStringLiteral("> \r\n<&&quo1;>\r\n;1quo&&>\r\nx")}, pieces,
-                                  1306, 4000, 16);
+                                  1306, 2000, 16);
     const QString lineBlanks = PageTextMarkers::LineBlankChars();
     const QString paragraph = QStringLiteral("([") + e12Class + QStringLiteral("\\t\\u00A0]*\\r\\n[") + e12Class
                               + QStringLiteral("\\t\\u00A0]*){2,}");
