@@ -275,6 +275,8 @@ void DialogFrame::Show_DlgHelp()
     viewer.Initialize(help, 0, true);
     viewer.setWindowTitle(windowTitle() + Str(15));
     viewer.Show_Modal();
+    // The owner comes back to the front, as the window system does when an owned window goes.
+    activateWindow();
 }
 
 bool DialogFrame::Step_FontSize(bool up, QWidget* box, int savedWindowState)
