@@ -4,6 +4,8 @@
 #include "core/CSettings.h"
 #include "core/GlobalDef.h"
 
+#include <QFileInfo>
+
 void DialogServices::Speak_EditFocused(const QString& text)
 {
     if (GlobalDef::g_Speech) {
@@ -15,6 +17,19 @@ void DialogServices::Speak_EditFocused(const QString& text)
 bool DialogServices::IsReverse_LRKey()
 {
     return !GlobalDef::g_Settings || GlobalDef::g_Settings->Get_(10) == QLatin1String("0");
+}
+
+bool DialogServices::IsDriveReady(const QString& drive)
+{
+    return QFileInfo(drive).isDir() && QFileInfo(drive).isReadable();
+}
+
+QString DialogServices::Get_CharAlphaNumeric(const QString& text)
+{
+    for (QChar c : text)
+        if (c.isLetterOrNumber())
+            return QString(c.toLower());
+    return QString();
 }
 
 CAppColor& DialogServices::AppColor()

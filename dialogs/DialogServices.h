@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class CAppColor;
+class MigemoQuery;
 class ColorTarget;
 class QWidget;
 class TreeColorTarget;
@@ -47,6 +48,14 @@ public:
     virtual void Set_Volume(int /*level*/, bool /*second_lang*/) {}
     virtual void Set_Speed(int /*level*/, bool /*second_lang*/) {}
     virtual void Do_InitialSetting() {}
+
+    // The list chooser: the roots of the file system it starts from, whether one can be read,
+    // the search letter of a name (the initial of its reading) and the romaji find (null when
+    // C/Migemo is not open).
+    virtual QStringList Drives() { return {QStringLiteral("/")}; }
+    virtual bool IsDriveReady(const QString& drive);
+    virtual QString Get_CharAlphaNumeric(const QString& text);
+    virtual MigemoQuery* Migemo() { return nullptr; }
 
     // The program's colour object and the main window's coloured controls (the message box,
     // the item list and the site tree); the defaults have no controls.
