@@ -56,6 +56,47 @@ bool WidgetColorTarget::SetBackColor(quint32 color)
     return true;
 }
 
+std::optional<int> DialogWindowPlace::Get(Property p) const
+{
+    const QRect g = m_w->geometry();
+    const int dpi = std::max(1, m_w->logicalDpiX());
+    auto tw = [dpi](int px) { return px * 1440 / dpi; };
+    switch (p) {
+    case Top: return tw(g.top());
+    case Left: return tw(g.left());
+    case Width: return tw(g.width());
+    case Height: return tw(g.height());
+    case WindowState:
+        return m_w->isMaximized() ? 2 : (m_w->isMinimized() ? 1 : 0);
+    }
+    return std::nullopt;
+}
+bool DialogWindowPlace::Set(Property p, int v)
+{
+    QRect g = m_w->geometry();
+    const int px = m_w->Twips(v);
+    switch (p) {
+    case Top: g.moveTop(px); break;
+    case Left: g.moveLeft(px); break;
+    case Width:
+        if (px <= 0)
+            return false;
+        g.setWidth(px);
+        break;
+    case Height:
+        if (px <= 0)
+            return false;
+        g.setHeight(px);
+        break;
+    case WindowState:
+        if (v == 2)
+            m_w->setWindowState(Qt::WindowMaximized);
+        return true;
+    }
+    m_w->setGeometry(g);
+    return true;
+}
+
 DialogFrame::DialogFrame(QWidget* parent) : QDialog(parent)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CFormState.h"
 #include "core/ColorTargets.h"
 
 #include <QDialog>
@@ -20,6 +21,19 @@ public:
 
 private:
     QWidget* m_widget;
+};
+
+class DialogFrame;
+
+// A dialog's window as the window-state memory sees it: place and size in twips.
+class DialogWindowPlace : public FormStateWindow {
+public:
+    explicit DialogWindowPlace(DialogFrame* w) : m_w(w) {}
+    std::optional<int> Get(Property p) const override;
+    bool Set(Property p, int v) override;
+
+private:
+    DialogFrame* m_w;
 };
 
 // What every spoken modal dialog shares: the load step (dialog hook, fonts, the text box's

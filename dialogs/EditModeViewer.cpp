@@ -12,55 +12,6 @@
 
 const QString EditModeViewer::kFormSection = QStringLiteral("FormLocation\\EditModeViewer");
 
-// The viewer's window as the window-state memory sees it: place and size in twips.
-class EditModeViewer::WindowPlace : public FormStateWindow {
-public:
-    explicit WindowPlace(EditModeViewer* w) : m_w(w) {}
-    std::optional<int> Get(Property p) const override
-    {
-        const QRect g = m_w->geometry();
-        const int dpi = std::max(1, m_w->logicalDpiX());
-        auto tw = [dpi](int px) { return px * 1440 / dpi; };
-        switch (p) {
-        case Top: return tw(g.top());
-        case Left: return tw(g.left());
-        case Width: return tw(g.width());
-        case Height: return tw(g.height());
-        case WindowState:
-            return m_w->isMaximized() ? 2 : (m_w->isMinimized() ? 1 : 0);
-        }
-        return std::nullopt;
-    }
-    bool Set(Property p, int v) override
-    {
-        QRect g = m_w->geometry();
-        const int px = m_w->Twips(v);
-        switch (p) {
-        case Top: g.moveTop(px); break;
-        case Left: g.moveLeft(px); break;
-        case Width:
-            if (px <= 0)
-                return false;
-            g.setWidth(px);
-            break;
-        case Height:
-            if (px <= 0)
-                return false;
-            g.setHeight(px);
-            break;
-        case WindowState:
-            if (v == 2)
-                m_w->setWindowState(Qt::WindowMaximized);
-            return true;
-        }
-        m_w->setGeometry(g);
-        return true;
-    }
-
-private:
-    EditModeViewer* m_w;
-};
-
 EditModeViewer::EditModeViewer(QWidget* parent)
     : DialogFrame(parent), m_view(new QPlainTextEdit(this)), m_timer_help(new QTimer(this)), m_timer_end(new QTimer(this))
 {
@@ -96,7 +47,7 @@ void EditModeViewer::Load_Step()
     m_key_pending = false;
     setWindowTitle(Str(94));
     m_form_state = std::make_unique<CFormState>();
-    m_place = std::make_unique<WindowPlace>(this);
+    m_place = std::make_unique<DialogWindowPlace>(this);
     QFont f = m_view->font();
     if (SettingInt(22) > 0)
         f.setPointSize(SettingInt(22));

@@ -48,8 +48,7 @@ private:
     QTimer* m_timer_help;
     QTimer* m_timer_end;
     std::unique_ptr<CFormState> m_form_state;
-    class WindowPlace;
-    std::unique_ptr<WindowPlace> m_place;
+    std::unique_ptr<DialogWindowPlace> m_place;
     int m_cur_pos = 0;
     bool m_auto_read = false;
     bool m_key_pending = false;
