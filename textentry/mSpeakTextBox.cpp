@@ -9,6 +9,7 @@
 #include "textentry/TextEntryReading.h"
 
 #include <cmath>
+#include <new>
 
 namespace mSpeakTextBox {
 
