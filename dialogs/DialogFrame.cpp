@@ -224,6 +224,9 @@ bool DialogFrame::eventFilter(QObject* watched, QEvent* event)
             On_FocusOut(w);
         }
         break;
+    case QEvent::MouseButtonRelease:
+        On_MouseUp(w, static_cast<QMouseEvent*>(event));
+        break;
     case QEvent::WindowActivate:
         if (w == this)
             On_Activate();

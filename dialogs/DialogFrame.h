@@ -7,6 +7,7 @@
 #include <QString>
 
 class QKeyEvent;
+class QMouseEvent;
 class QPushButton;
 
 // The colours of a text box or list as the colour schemes set them: its palette's text and
@@ -88,6 +89,7 @@ protected:
     virtual void On_Activate() {}
     virtual void On_FocusIn(QWidget* /*widget*/) {}
     virtual void On_FocusOut(QWidget* /*widget*/) {}
+    virtual void On_MouseUp(QWidget* /*widget*/, QMouseEvent* /*event*/) {}
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -173,6 +174,26 @@ void MultiSelector::On_FocusIn(QWidget* widget)
         m_model.Speak_ActiveList(false);
     }
     Sync();
+}
+
+void MultiSelector::On_MouseUp(QWidget* widget, QMouseEvent* event)
+{
+    // The click lands on the list's viewport.
+    QListWidget* list = widget->parentWidget() == m_candidates ? m_candidates
+                        : widget->parentWidget() == m_selected ? m_selected
+                                                               : nullptr;
+    if (!list)
+        return;
+    if (event->button() == Qt::LeftButton) {
+        // One click goes into the clicked folder, a double click chooses the clicked entry.
+        if (m_model.Queue_Empty())
+            m_model.clicked_position = list->currentRow() + 1;
+        m_model.Queue_Click(1);
+        m_timer_click->start();
+    } else if (event->button() == Qt::MiddleButton) {
+        m_model.Queue_Click(2);
+        m_timer_click->start();
+    }
 }
 
 void MultiSelector::Sync()

@@ -36,6 +36,7 @@ protected:
     bool On_KeyUp(QKeyEvent* event) override;
     void On_Activate() override;
     void On_FocusIn(QWidget* widget) override;
+    void On_MouseUp(QWidget* widget, QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -64,6 +64,7 @@ public:
     // Keys and timers.
     void Run_Action(int code);
     void Queue_Click(int code) { m_queue.append(code); }
+    bool Queue_Empty() const { return m_queue.isEmpty(); }
     void Click_Tick();
     // A digit typed; false with the chosen list active (the key passes).
     bool Add_Digit(int digit);

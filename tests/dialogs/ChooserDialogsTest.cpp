@@ -86,6 +86,34 @@ TEST_F(ChooserDialogsTest, ChooserSpeaksTheIntroductionAndTheEntries)
     });
 }
 
+TEST_F(ChooserDialogsTest, ClickGoesIntoAFolderAndDoubleClickChooses)
+{
+    GlobalDef::g_SelectResult.clear();
+    MultiSelector chooser;
+    chooser.Initialize(QStringLiteral("choose"), 0, root, 0, 1);
+    runModal(chooser, [&] {
+        settle();
+        QListWidget* list = chooser.List_Candidate();
+        auto rowOf = [list](const QString& name) {
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text().endsWith(name))
+                    return i;
+            return -1;
+        };
+        auto click = [list](int row, int times) {
+            const QPoint at = list->visualItemRect(list->item(row)).center();
+            for (int i = 0; i < times; ++i)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        };
+        click(rowOf(QStringLiteral("docs")), 1);
+        settle();
+        EXPECT_EQ(chooser.Model().current_folder, root + QStringLiteral("/docs"));
+        click(rowOf(QStringLiteral("readme.txt")), 2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !chooser.isVisible(); }, 1000));
+    });
+    EXPECT_EQ(GlobalDef::g_SelectResult, root + QStringLiteral("/docs/readme.txt"));
+}
+
 struct PathCase {
     const char* name;
     QString typed;
