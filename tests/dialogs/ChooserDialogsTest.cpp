@@ -23,8 +23,8 @@ protected:
         root = home.path(QStringLiteral("tree"));
         settings.Set_(75, QStringLiteral("1"));
     }
-    // Waits out the chooser's timers.
-    static void settle() { QTest::qWait(60); }
+    // Waits out the chooser's timers (20 ms actions, 1 ms clicks with setting 75 "1").
+    static void settle() { QTest::qWait(150); }
     QString root;
 };
 
@@ -33,6 +33,7 @@ struct ChooserCase {
     std::vector<int> keys;  // Qt keys; negative: with Shift
     QString result;         // relative to the tree; "-" for untouched
     int count;
+    int limit = 1;
 };
 
 TEST_F(ChooserDialogsTest, ChooserKeysChooseConfirmOrLeave)
@@ -43,14 +44,14 @@ TEST_F(ChooserDialogsTest, ChooserKeysChooseConfirmOrLeave)
         {"Right into the folder, then Enter on its file", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return},
          QStringLiteral("docs/readme.txt"), 1},
         {"Esc writes nothing", {Qt::Key_End, Qt::Key_Escape}, QStringLiteral("-"), 0},
-        {"Tab to the empty chosen list and Enter confirms empty", {Qt::Key_Tab, Qt::Key_Return}, QString(), 0},
+        {"Tab to the empty chosen list and Enter confirms empty", {Qt::Key_Tab, Qt::Key_Return}, QString(), 0, 0},
     };
     for (const ChooserCase& c : cases) {
         SCOPED_TRACE(c.name);
         GlobalDef::g_SelectResult.clear();
         GlobalDef::g_SelectCount = 0;
         MultiSelector chooser;
-        chooser.Initialize(QStringLiteral("choose"), 0, root, 0, c.name[0] == 'T' ? 0 : 1);
+        chooser.Initialize(QStringLiteral("choose"), 0, root, 0, c.limit);
         GlobalDef::g_SelectResult = QStringLiteral("-");
         runModal(chooser, [&] {
             settle();
