@@ -71,9 +71,11 @@ TEST(ShippedModules, EveryShippedModuleIsValid)
         // The shipped file points at the real site, over https only.
         QFile f(stagedPath(QStringLiteral("param/") + name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        for (const QString& line : TextFile::splitLines(Cp932::decode(f.readAll())))
-            if (line.startsWith(QLatin1String("URL=")) && line.size() > 4)
+        for (const QString& line : TextFile::splitLines(Cp932::decode(f.readAll()))) {
+            if (line.startsWith(QLatin1String("URL=")) && line.size() > 4) {
                 EXPECT_TRUE(line.startsWith(QLatin1String("URL=https://"))) << line.toStdString();
+            }
+        }
     }
 }
 
