@@ -48,7 +48,10 @@ if(NOT module MATCHES "0d0a")
   message(FATAL_ERROR "installed module has no CR LF line ends")
 endif()
 file(READ ${PREFIX}/share/applications/ferlane.desktop desktop)
-foreach(line "Exec=ferlane\n" "Icon=ferlane\n" "Categories=Accessibility\;Network\;\n")
+foreach(line IN ITEMS [=[Exec=ferlane
+]=] [=[Icon=ferlane
+]=] [=[Categories=Accessibility;Network;
+]=])
   string(FIND "${desktop}" "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "desktop entry lacks ${line}")
