@@ -17,8 +17,9 @@ namespace {
 using platform::FakeProcessSource;
 using platform::ProcessInfo;
 
-// The fake installer notes each run and its switches in "installed.log" beside it.
-const QByteArray kInstallerScript("#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$(dirname \"$0\")/installed.log\"\n");
+// The fake installer notes each run and its switches in "installed.log" of the folder it is
+// started in, the program folder.
+const QByteArray kInstallerScript("#!/bin/sh\nprintf '%s\\n' \"$*\" >> installed.log\n");
 
 struct Started {
     QString program;
@@ -68,8 +69,12 @@ protected:
             installedDuringMainWait |= waits.size() <= mainPolls && !installedLog().isEmpty();
             source->setProcesses(running(waits.size() < mainPolls));
         };
-        s.run = [](const QString& program, const QStringList& arguments, const QString&) {
-            return QProcess::execute(program, arguments) >= 0;
+        s.run = [this](const QString& program, const QStringList& arguments, const QString& folder) {
+            ranFrom.append(program);
+            QProcess p;
+            p.setWorkingDirectory(folder);
+            p.start(program, arguments);
+            return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit;
         };
         s.start = [this](const QString& program, const QStringList& arguments, const QString&) {
             restarts.append({program, arguments});
@@ -93,6 +98,7 @@ protected:
     TestSigningKey key;
     std::unique_ptr<platform::ProcessSource> processes;
     QList<int> waits;
+    QStringList ranFrom;
     bool installedDuringMainWait = false;
     QStringList confirmations;
     QList<Started> restarts;
@@ -106,6 +112,11 @@ TEST_F(UpdaterTest, WaitsForTheMainProgramRunsTheInstallerOnceThenRestartsWithTh
     EXPECT_FALSE(installedDuringMainWait);
     EXPECT_EQ(waits, (QList<int>{200, 200, 200, 1000}));
     EXPECT_EQ(installedLog(), QStringLiteral("/s /v/qn\n"));
+    // The verified bytes run from a private copy, never from the folder anyone may write to.
+    ASSERT_EQ(ranFrom.size(), 1);
+    EXPECT_TRUE(QFileInfo(ranFrom.first()).isAbsolute());
+    EXPECT_NE(QFileInfo(ranFrom.first()).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo::exists(ranFrom.first()));  // removed with its folder
     ASSERT_EQ(confirmations.size(), 1);
     EXPECT_EQ(confirmations.first(), QStringLiteral("Zelmark|") + zelmark::MainForm::DoneMessage());
     ASSERT_EQ(restarts.size(), 1);
@@ -174,7 +185,7 @@ TEST_F(UpdaterTest, EndsAtOnceWithoutAnAbsoluteExistingMainProgram)
 
 TEST_F(UpdaterTest, AnInstallerThatRemovesItselfEndsTheUpdaterWithoutRestart)
 {
-    const QByteArray selfRemoving = kInstallerScript + "rm -f \"$0\"\n";
+    const QByteArray selfRemoving = kInstallerScript + "rm -f update.exe\n";
     placeInstaller(selfRemoving, key.signatureText(selfRemoving));
     runUpdater({mainProgram});
     EXPECT_EQ(installedLog(), QStringLiteral("/s /v/qn\n"));

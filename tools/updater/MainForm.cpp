@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace zelmark {
 
@@ -42,13 +43,26 @@ void MainForm::Wait_ForProcess(const QString& name)
     }
 }
 
-bool MainForm::Installer_IsSigned(const QString& installer) const
+QString MainForm::Copy_SignedInstaller(const QString& installer, const QString& privateFolder) const
 {
     QFile sigFile(QDir(m_s.folder).filePath(SignatureName()));
     if (!sigFile.open(QIODevice::ReadOnly) || sigFile.size() > 1024)
-        return false;
+        return {};
     const QByteArray sig = ReleaseSignature::Decode_Signature(QString::fromLatin1(sigFile.readAll()));
-    return ReleaseSignature::Verify_File(installer, sig, m_s.key);
+    QFile in(installer);
+    if (sig.isEmpty() || !in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError || !ReleaseSignature::Verify(bytes, sig, m_s.key))
+        return {};
+    const QString copy = QDir(privateFolder).filePath(InstallerName());
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(bytes) != bytes.size() || !out.flush())
+        return {};
+    out.close();
+    if (!QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    return copy;
 }
 
 void MainForm::Form_Load(const QStringList& commandLine)
@@ -65,11 +79,15 @@ void MainForm::Form_Load(const QStringList& commandLine)
     if (!QFileInfo(installer).isFile())
         return;
     // The download may have been replaced since the main program checked it: check it again,
-    // and give it the right to run only after the check has passed.
-    if (!Installer_IsSigned(installer))
+    // and run exactly the bytes that passed, from a folder only this user can write, so nothing
+    // can swap the file between the check and the start.
+    QTemporaryDir privateFolder;
+    if (!privateFolder.isValid())
         return;
-    QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!m_s.run(installer, InstallerSwitches(), m_s.folder))
+    const QString signedCopy = Copy_SignedInstaller(installer, privateFolder.path());
+    if (signedCopy.isEmpty())
+        return;
+    if (!m_s.run(signedCopy, InstallerSwitches(), m_s.folder))
         return;
     m_s.wait(kAfterInstallerMs);
     if (!QFileInfo::exists(installer))

@@ -20,7 +20,7 @@ namespace zelmark {
 // followed by the switches it was started with. Nothing is ever found through the search path
 // or run through a shell, and the installer runs only when its signature ("update.exe.sig",
 // the base64 text the update site published) verifies against the key, checked again just
-// before the start.
+// before the start on the very bytes that are then run.
 class MainForm {
 public:
     struct Services {
@@ -54,7 +54,9 @@ public:
 private:
     // Polls until no process's program file name begins with `name` (lower case).
     void Wait_ForProcess(const QString& name);
-    bool Installer_IsSigned(const QString& installer) const;
+    // Reads the installer once, verifies those bytes and writes them into `privateFolder` as a
+    // program; the copy's path, or "" when the installer is not the project's.
+    QString Copy_SignedInstaller(const QString& installer, const QString& privateFolder) const;
 
     Services m_s;
 };
