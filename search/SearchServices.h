@@ -48,6 +48,8 @@ public:
     virtual void PlaySoundSync(const QString& /*file*/) {}
     // Speaks a text as the search engine always does (no block, line type 0, purge, focus move).
     virtual void Speak(const QString& /*text*/) {}
+    // Rebuilds the site tree after a module was installed.
+    virtual void Init_Tree() {}
 };
 
 class CSearch;
