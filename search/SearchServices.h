@@ -50,6 +50,9 @@ public:
     virtual void Speak(const QString& /*text*/) {}
     // Rebuilds the site tree after a module was installed.
     virtual void Init_Tree() {}
+    // The user pressed Esc to stop a long operation (the voice menu's long-operation cancel
+    // flag): the search gives up the attempts at a result page that it has not made yet.
+    virtual bool CancelRequested() { return false; }
 };
 
 class CSearch;
