@@ -169,3 +169,19 @@ TEST_F(SearchUiTest, OpeningAnnouncementNamesTheSiteOnPageOneAndTheCommentGoingF
         EXPECT_EQ(page.focusText(page.firstInUse()), c.field);
     }
 }
+
+TEST_F(SearchUiTest, AnEmptyListIsDroppedAndTheFocusGoesToTheNextInput)
+{
+    ASSERT_TRUE(load({"[Input]", "Select=Cat,cat", "Text=Word,q,", "Submit=1,get"}));
+    atPage(1);
+    DynCreatePage page;
+    ASSERT_EQ(page.Initialize(rig.search, 1, true, false, QString(), QString()), Opening::Shown);
+    EXPECT_FALSE(page.slot(0).inUse());
+    EXPECT_TRUE(page.slot(0).labelTag.isEmpty());
+    EXPECT_EQ(page.firstInUse(), 1);
+    // OK still records the dropped list, under its name with an empty label.
+    page.slot(1).text = QStringLiteral("w");
+    ASSERT_TRUE(page.Command_OK());
+    EXPECT_TRUE(hasOption(QStringLiteral("cat")));
+    EXPECT_EQ(remembered(1, QStringLiteral("cat")), QStringLiteral("<none>"));
+}
