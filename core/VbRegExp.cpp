@@ -27,6 +27,7 @@ constexpr size_t kJitStackMax = 64 * 1024 * 1024;
 // costs PCRE2 its scan for a required character, and shrink when they take long.
 using Clock = std::chrono::steady_clock;
 constexpr auto kScanBudget = std::chrono::milliseconds(100);
+std::chrono::milliseconds g_scanBudget = kScanBudget;
 constexpr auto kCheapWindow = std::chrono::milliseconds(2);
 constexpr auto kDearWindow = std::chrono::milliseconds(15);
 constexpr PCRE2_SIZE kFirstWindow = 4 * 1024;
@@ -272,7 +273,7 @@ struct VbRegExp::Impl {
 
     // Calls onMatch(ovector) for the first match, or each match with `all`, left to right,
     // until it answers false. After an empty match at p the next attempt starts at p+1, past a
-    // whole surrogate pair. The whole call, every match included, stops at kScanBudget.
+    // whole surrogate pair. The whole call, every match included, stops at the scan budget.
     template <typename OnMatch>
     void forEachMatch(const QString& subject, bool all, OnMatch onMatch)
     {
@@ -283,7 +284,7 @@ struct VbRegExp::Impl {
         const auto length = PCRE2_SIZE(subject.size());
         PCRE2_SIZE start = 0;
         uint32_t options = 0;
-        const auto deadline = Clock::now() + kScanBudget;
+        const auto deadline = Clock::now() + g_scanBudget;
         PCRE2_SIZE window = kFirstWindow;
         pcre2_match_context* context = matchContext();
         if (!context) {
@@ -511,6 +512,11 @@ qsizetype VbRegExp::replaceLimit(qsizetype subjectLength)
 void VbRegExp::setReplaceLimitForTests(qsizetype units)
 {
     g_replaceLimit = units > 0 ? units : kReplaceLimit;
+}
+
+void VbRegExp::setTimeLimitForTests(int milliseconds)
+{
+    g_scanBudget = milliseconds > 0 ? std::chrono::milliseconds(milliseconds) : kScanBudget;
 }
 
 bool VbRegExp::hitReplaceLimit() const { return d->hitReplaceLimit; }

@@ -65,6 +65,9 @@ public:
     static qsizetype replaceLimit(qsizetype subjectLength);
     // Tests lower the fixed part of the limit; 0 restores it.
     static void setReplaceLimitForTests(qsizetype units);
+    // Tests whose subject is not the time limit (large pages on a loaded or sanitized build)
+    // widen it; 0 restores it.
+    static void setTimeLimitForTests(int milliseconds);
 
     // The pattern that matches `text` literally.
     static QString escape(const QString& text);

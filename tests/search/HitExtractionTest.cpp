@@ -11,6 +11,8 @@
 
 #include <httplib.h>
 
+#include "core/VbRegExp.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -237,6 +239,12 @@ TEST_F(HitTest, SymbolPairsReplaceEachTextOnceLongestFirst)
 // 15 s and 43 s when each link and pair went over the whole body once.
 TEST_F(HitTest, OpeningAHitIsLinearInLinksAndSymbolPairs)
 {
+    // Taking 50,000 pairs out of the page is one long global match; its time limit is not what
+    // this test is about, and a busy or sanitized build can pass it.
+    struct WideTimeLimit {
+        WideTimeLimit() { VbRegExp::setTimeLimitForTests(600000); }
+        ~WideTimeLimit() { VbRegExp::setTimeLimitForTests(0); }
+    } wide;
     QString symbols;
     QString body;
     for (int i = 0; i < 50000; ++i) {

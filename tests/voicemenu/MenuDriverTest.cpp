@@ -117,6 +117,7 @@ TEST(MenuDriver, SearchesAndOpensAResultFromTheFixtureServer)
     ASSERT_TRUE(placed.open(QIODevice::WriteOnly));
     placed.write(web.withPort(module.readAll()));
     placed.close();
+    ASSERT_TRUE(listOnlyTheFixtureModule(dir.path()));
 
     const DriverRun run = runDriver(dir.path(), QStringList{QStringLiteral("--answer"), QStringLiteral("q=lighthouse")}
                                               + words("down enter down enter down down enter"));

@@ -5,6 +5,8 @@
 #include "voicemenu/HeadlessTick.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 MenuSession::MenuSession(const QString& lang, bool shippedCaptions)
     : locale("LC_ALL", lang == QLatin1String("ja") ? QByteArray("ja_JP.UTF-8") : QByteArray("en_US.UTF-8")),
@@ -77,4 +79,17 @@ int MenuSession::find(const QString& text) const
         if (vm->Get_Item(k).startsWith(text))
             return k;
     return 0;
+}
+
+bool listOnlyTheFixtureModule(const QString& home)
+{
+    const QByteArray line = "fl_menu.pr1,Fixture search,Searches the fixture server,Test Author,,2026/01/01,0,\r\n";
+    for (const char* lang : {"ja", "en"}) {
+        const QString folder = home + QStringLiteral("/lang/") + QLatin1String(lang);
+        QDir().mkpath(folder);
+        QFile list(folder + QStringLiteral("/module.") + QLatin1String(lang));
+        if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate) || list.write(line) != line.size())
+            return false;
+    }
+    return true;
 }

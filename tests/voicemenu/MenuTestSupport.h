@@ -42,6 +42,11 @@ public:
 // One user's session with the voice menu in a private program folder: the shipped menu files,
 // settings in option.ini, speech through the recording engine, a fixture caption whose entry N
 // reads "≪N≫" (unless the shipped captions are asked for), and a recording main window.
+// Makes the search-site list of the program folder `home` the fixture module alone: the shipped
+// module lists are replaced by one naming tests/voicemenu/fixtures/fl_menu.pr1, so the shipped
+// search sites stay out of the tests' menus.
+bool listOnlyTheFixtureModule(const QString& home);
+
 class MenuSession {
 public:
     explicit MenuSession(const QString& lang = QStringLiteral("ja"), bool shippedCaptions = false);

@@ -27,6 +27,7 @@ protected:
         ASSERT_TRUE(module.open(QIODevice::ReadOnly));
         moduleText = web.withPort(module.readAll());
         s.home.writeFile(QStringLiteral("param\\fl_menu.pr1"), moduleText);
+        ASSERT_TRUE(listOnlyTheFixtureModule(s.home.path()));
         dialog.setAnswer(QStringLiteral("q"), QStringLiteral("lighthouse"));
     }
     void startSearchMenu()
