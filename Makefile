@@ -29,5 +29,11 @@ asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# Starts the program on the user's display with the program folder ~/.local/share/ferlane
+# (created and seeded from the shipped data by the program itself).
+run: build
+	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set); run it from a desktop session." >&2; exit 1; fi
+	FERLANE_DATA_DIR=$(CURDIR)/$(BUILD)/share/ferlane $(BUILD)/app/ferlane
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
