@@ -137,6 +137,8 @@ walk_menus)
   key Home;   expect "Search sites"
   key Return; expect "Search sites."
   key Left;   expect "Top menu"
+  # A typed item number as long as the item count's selects at once.
+  key 1 0;    expect "Exit Ferlane"
   key q
   expect_exit 0
   ;;
