@@ -37,5 +37,11 @@ install: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD)
 
+# Starts the program on the user's display with the program folder ~/.local/share/ferlane
+# (created and seeded from the shipped data by the program itself).
+run: build
+	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set); run it from a desktop session." >&2; exit 1; fi
+	FERLANE_DATA_DIR=$(CURDIR)/$(BUILD)/share/ferlane $(BUILD)/app/ferlane
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -18,6 +18,11 @@ public:
     // The exit flags the main tick acts on.
     virtual void Set_End() {}
     virtual bool IsEnd() const { return false; }
+    virtual void Set_EmergencyEnd() {}
+    virtual bool IsEmergencyEnd() const { return false; }
+    virtual bool IsUpdateEnd() const { return false; }
+    virtual void Set_GoingInTray() {}
+    virtual bool IsGoingInTray() const { return false; }
     // The speaking poll the speech output runs on; null lets speech keep its own.
     virtual QTimer* SpeakTimer() { return nullptr; }
 

@@ -235,8 +235,53 @@ void VoiceMenu::Jump_Bookmark() { NotBuilt("Jump_Bookmark"); }
 void VoiceMenu::Jump_Scrapbook() { NotBuilt("Jump_Scrapbook"); }
 void VoiceMenu::JumpConfig() { NotBuilt("JumpConfig"); }
 void VoiceMenu::JumpAudioConfig(int) { NotBuilt("JumpAudioConfig"); }
-void VoiceMenu::JumpExit(bool) { NotBuilt("JumpExit"); }
-void VoiceMenu::JumpEmergencyExit() { NotBuilt("JumpEmergencyExit"); }
+void VoiceMenu::JumpExit(bool silent)
+{
+    // The narrowing find is ended here once it exists.
+    Return_Setting(false);
+    m_readable = false;
+    m_reading = false;
+    Change_Menu(0);
+    Select_(10, true, true, false);
+    m_host->Update_List(false);
+    if (m_host->IsUpdateEnd()) {
+        m_text = S(316);
+        m_host->Set_End();
+    } else if (Setting(86).compare(QLatin1String("1"), Qt::CaseInsensitive) == 0 && !m_host->IsGoingInTray()
+               && !m_host->IsEmergencyEnd()) {
+        m_text = S(363);
+        m_host->Set_GoingInTray();
+    } else {
+        const QString how = Setting(9);
+        bool end = false;
+        if (how == QLatin1String("1")) {
+            m_text = Farewell(false);
+            end = true;
+        } else if (how == QLatin1String("2")) {
+            Change_Menu(11);
+            m_host->Update_List(false);
+        } else if (how == QLatin1String("3")) {
+            m_text = Farewell(true);
+            m_shutdown = true;
+            end = true;
+        }
+        if (m_host->IsEnd()) {
+            Disp_Msg(S(44), true);
+            m_host->Set_EmergencyEnd();
+        }
+        if (end)
+            m_host->Set_End();
+    }
+    if (!silent)
+        Speak(m_text + m_suffix);
+    m_suffix.clear();
+}
+
+void VoiceMenu::JumpEmergencyExit()
+{
+    Disp_Msg(S(44), true);
+    m_host->Set_EmergencyEnd();
+}
 void VoiceMenu::JumpBBookMark() { NotBuilt("JumpBBookMark"); }
 void VoiceMenu::Jump_Menu(int) { NotBuilt("Jump_Menu"); }
 void VoiceMenu::Jump_URLInput() { NotBuilt("Jump_URLInput"); }

@@ -73,7 +73,7 @@ bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
         case 4: JumpBBookMark(); break;
         case 8: Do_Zelmark(); break;
         case 9: Open_URL(S(165) + QStringLiteral("fl/fl_info.html"), 0); break;
-        case 10: JumpExit(false); break;
+        case 10: JumpExit(false); return false;  // it speaks its own text
         default: Change_Menu(n); break;
         }
         break;

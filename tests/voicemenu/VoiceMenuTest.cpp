@@ -439,15 +439,67 @@ TEST(VoiceMenuStubs, CommandsToComeSayNothingAndLogIt)
     s.settings.Set_(33, QStringLiteral("1"));
     GlobalDef::g_DebugMode = true;
     ASSERT_TRUE(s.start());
-    s.vm->JumpExit(false);
+    s.vm->Jump_Bookmark();
     s.vm->Help();
     s.settle();
     EXPECT_TRUE(s.said().isEmpty());
     EXPECT_FALSE(s.host.end);
     const QByteArray log = s.home.readFile(QStringLiteral("debug.log"));
-    EXPECT_TRUE(log.contains("vmenu:JumpExit: not built yet"));
+    EXPECT_TRUE(log.contains("vmenu:Jump_Bookmark: not built yet"));
     EXPECT_TRUE(log.contains("vmenu:init: disp menu."));
     GlobalDef::g_DebugMode = false;
+}
+
+TEST(VoiceMenuExit, TheExitCommandFollowsTheExitSetting)
+{
+    struct Case {
+        const char* setting9;
+        bool ends;
+        int menu;
+        bool shutdown;
+    };
+    const Case cases[] = {
+        {"1", true, 0, false},
+        {"2", false, 11, false},
+        {"3", true, 0, true},
+        {"0", false, 0, false},
+    };
+    QStringList farewells;
+    for (const Case& c : cases) {
+        MenuSession s;
+        s.settings.Set_(9, QLatin1String(c.setting9));
+        ASSERT_TRUE(s.start());
+        s.down();
+        s.enter();
+        s.said();
+        s.vm->JumpExit(false);
+        s.settle();
+        const QStringList said = s.said();
+        EXPECT_EQ(s.host.end, c.ends) << c.setting9;
+        EXPECT_EQ(s.vm->Get_MenuNo(), c.menu) << c.setting9;
+        EXPECT_EQ(s.vm->IsShutdown(), c.shutdown) << c.setting9;
+        if (c.menu == 0) {
+            EXPECT_EQ(s.vm->Get_Index(), 10) << c.setting9;
+        }
+        ASSERT_EQ(said.size(), 1) << c.setting9 << " " << said.join(QLatin1Char('|')).toStdString();
+        if (c.ends)
+            farewells.append(said[0]);
+    }
+    // Ending, and ending with the computer shut down, are told apart.
+    ASSERT_EQ(farewells.size(), 2);
+    EXPECT_NE(farewells[0], farewells[1]);
+}
+
+TEST(VoiceMenuExit, TheTopMenusExitEntrySpeaksTheFarewellOnce)
+{
+    MenuSession s;
+    s.settings.Set_(9, QStringLiteral("1"));
+    ASSERT_TRUE(s.start());
+    s.vm->Select_(10, true, true, false);
+    s.said();
+    s.enter();
+    EXPECT_TRUE(s.host.end);
+    EXPECT_EQ(s.said().size(), 1);
 }
 
 TEST(VoiceMenuStart, AMissingMenuFileStopsStartUpWithItsMessage)

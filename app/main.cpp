@@ -1,0 +1,37 @@
+// ferlane: the program. Without a display it says so and ends with status 1.
+#include "platform/ProgramFolder.h"
+#include "shell/MainForm.h"
+#include "shell/SingleInstance.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
+    if (platformName.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fputs("ferlane: no display (DISPLAY is not set); start it from a desktop session.\n", stderr);
+        return 1;
+    }
+    // The program speaks X11 (hot keys, selection, focus); under Wayland it runs through XWayland.
+    if (platformName.isEmpty() && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ferlane"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    shell::SingleInstance instance(shell::SingleInstance::ServerName(platform::programFolder()));
+    if (instance.HandOver())
+        return 0;
+    instance.Listen();
+
+    shell::MainForm form;
+    QObject::connect(&instance, &shell::SingleInstance::bringForwardRequested, &form, &shell::MainForm::BringForward);
+    if (!form.Start())
+        return 1;
+    return QApplication::exec();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QKeyEvent;
+
+namespace shell {
+
+// Key codes as the key dispatcher speaks them (the virtual-key numbering: 13 Enter, 27 Esc,
+// 37 to 40 the arrows, 65 to 90 the letters, 96 to 105 the numeric pad, 112 on F1 …).
+enum Vk : int {
+    VkBack = 8, VkTab = 9, VkReturn = 13, VkShift = 16, VkControl = 17, VkMenu = 18,
+    VkEscape = 27, VkSpace = 32, VkPrior = 33, VkNext = 34, VkEnd = 35, VkHome = 36,
+    VkLeft = 37, VkUp = 38, VkRight = 39, VkDown = 40, VkInsert = 45, VkDelete = 46,
+    Vk0 = 48, Vk9 = 57, VkA = 65, VkZ = 90, VkLWin = 91, VkApps = 93, VkNumpad0 = 96,
+    VkNumpad9 = 105, VkAdd = 107, VkSubtract = 109, VkF1 = 112, VkF12 = 123,
+    VkComma = 188, VkPeriod = 190, VkSlash = 191,
+};
+
+// The dispatcher's code of a Qt key event; 0 for a key it has no code for.
+int VirtualKeyOf(int qtKey, bool keypad);
+int VirtualKeyOf(const QKeyEvent& event);
+
+// The digit a digit key stands for, or -1.
+int DigitOfKey(int vk);
+
+// An item number typed digit by digit. Digits beyond the length of the item count's decimal
+// text are ignored: no item needs them, and the number can never overflow.
+class TypedNumber {
+public:
+    void Add(int digit, int itemCount);
+    int Value() const { return m_value; }
+    // True when the number has as many digits as the item count (nothing more can follow).
+    bool IsComplete(int itemCount) const;
+    void Clear() { m_value = 0; m_digits = 0; }
+
+private:
+    int m_value = 0;
+    int m_digits = 0;
+};
+
+// The click queue: codes in arrival order, of which the interpreter reads the first two. The
+// count stops at the queue's size instead of rising on, so a flood of clicks can neither
+// overflow it nor write past the queue.
+class ClickQueue {
+public:
+    static constexpr int kCapacity = 10001;
+    void Push(int code);
+    int Count() const { return m_count; }
+    int At(int i) const { return i < qMin(m_count, 2) ? m_first[i] : 0; }
+    void Clear() { m_count = 0; }
+
+private:
+    int m_first[2] = {0, 0};
+    int m_count = 0;
+};
+
+}  // namespace shell

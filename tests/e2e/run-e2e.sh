@@ -1,0 +1,177 @@
+#!/bin/bash
+# run-e2e.sh FERLANE DATA_DIR SCENARIO
+# Runs one scenario against the real program on a private Xvfb display, in a temporary program
+# folder and XDG folders, with the recording speech engine writing every spoken text to a log.
+# Waits on the log with deadlines; never on fixed sleeps.
+set -u
+FERLANE=$1 DATA=$2 SCENARIO=$3
+
+if [ "$SCENARIO" = no_display ]; then
+  # Without a display the program says so in one line and ends with a non-zero status.
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM FERLANE_HOME=/nonexistent/ferlane "$FERLANE" 2>&1)
+  status=$?
+  [ "$status" -ne 0 ] || { echo "FAIL: exit status 0 without a display"; exit 1; }
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] && printf '%s\n' "$out" | grep -q "no display" ||
+    { echo "FAIL: unexpected message: $out"; exit 1; }
+  echo "PASS: $SCENARIO"
+  exit 0
+fi
+
+if [ -z "${FERLANE_E2E_INNER:-}" ]; then
+  for tool in Xvfb xvfb-run xdotool xauth; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
+      exit 77
+    fi
+  done
+  export FERLANE_E2E_INNER=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/ferlane-e2e.XXXXXX")
+PID=
+cleanup() {
+  [ -n "$PID" ] && kill "$PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+unset QT_QPA_PLATFORM
+export FERLANE_HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data \
+       XDG_CACHE_HOME=$WORK/cache XDG_RUNTIME_DIR=$WORK/run FERLANE_FAVORITES=$WORK/Favorites \
+       FERLANE_DATA_DIR=$DATA FERLANE_SPEECH_ENGINE=recording FERLANE_SPEECH_LOG=$WORK/speech.log \
+       LANG=C.UTF-8 LC_ALL=C.UTF-8
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+INI=$XDG_CONFIG_HOME/ferlane/ferlane.ini
+LOG=$FERLANE_SPEECH_LOG
+DEADLINE=20
+MARK=0
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- speech log"; cat "$LOG" 2>/dev/null
+  echo "--- program output"; cat "$WORK/out.txt" 2>/dev/null
+  exit 1
+}
+
+start() {
+  : > "$LOG"
+  MARK=0
+  "$FERLANE" > "$WORK/out.txt" 2>&1 &
+  PID=$!
+}
+
+# Marks the log's end: expect() looks only at what is spoken after it.
+mark() { MARK=$(wc -l < "$LOG"); }
+
+# expect TEXT: waits until a line spoken after the mark contains TEXT.
+expect() {
+  local end=$((SECONDS + DEADLINE))
+  while [ $SECONDS -le $end ]; do
+    tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | grep -qF -- "$1" && { mark; return 0; }
+    kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for \"$1\""
+    sleep 0.05
+  done
+  fail "\"$1\" was not spoken within ${DEADLINE}s"
+}
+
+key() { mark; xdotool key "$@"; }
+
+# expect_exit STATUS: waits for the program to end and checks its status.
+expect_exit() {
+  local end=$((SECONDS + DEADLINE))
+  while kill -0 "$PID" 2>/dev/null; do
+    [ $SECONDS -le $end ] || fail "the program did not end within ${DEADLINE}s"
+    sleep 0.05
+  done
+  wait "$PID"
+  local status=$?
+  PID=
+  [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
+
+# The section's lines of the settings store, or nothing.
+section() { awk -v s="[$1]" '$0 == s {on=1; next} /^\[/ {on=0} on' "$INI"; }
+
+# A finished first start: the program folder seeded and the first-run wizard behind.
+first_start() {
+  start
+  expect "Welcome"
+  key q
+  expect "Goodbye"
+  expect_exit 0
+}
+
+# set_option N VALUE: setting N in the program folder's option.ini (field 0 is unused).
+set_option() {
+  local f=$FERLANE_HOME/option.ini
+  awk -v n="$1" -v v="$2" 'BEGIN {FS = OFS = ";"} {sub(/\r$/, ""); $(n + 1) = v; printf "%s\r\n", $0}' "$f" > "$f.new" &&
+    mv "$f.new" "$f"
+}
+
+case $SCENARIO in
+first_start)
+  first_start
+  [ -d "$FERLANE_HOME" ] && [ -f "$FERLANE_HOME/option.ini" ] || fail "the program folder was not seeded"
+  section 'Update' | grep -q '^URL=' || fail "the update address was not stored"
+  ;;
+second_start)
+  first_start
+  start
+  expect "Ferlane, Welcome"
+  # A second copy brings the first forward and ends at once.
+  "$FERLANE" > "$WORK/second.txt" 2>&1
+  [ $? -eq 0 ] || fail "the second copy did not end cleanly"
+  key q
+  expect_exit 0
+  ;;
+walk_menus)
+  first_start
+  start
+  expect "Welcome"
+  key Down;   expect "Search sites"
+  key Return; expect "Search sites."
+  key Escape; expect "Top menu"
+  key Down Down; expect "Site bookmarks"
+  key End;    expect "Exit Ferlane"
+  key Home;   expect "Search sites"
+  key Return; expect "Search sites."
+  key Left;   expect "Top menu"
+  # A typed item number as long as the item count's selects at once.
+  key 1 0;    expect "Exit Ferlane"
+  key q
+  expect_exit 0
+  ;;
+exit_menu)
+  first_start
+  set_option 9 2
+  printf '[LiveUpdate]\r\nSite1=x\r\n' >> "$INI"
+  start
+  expect "Welcome"
+  key End;    expect "Exit Ferlane"
+  key Return; expect "Exit"
+  key Down;   expect "Exit Ferlane"
+  key Return; expect "Goodbye"
+  expect_exit 0
+  section 'FormLocation\MainForm' | grep -q '^Width=' || fail "the window place was not saved"
+  grep -qF '[LiveUpdate]' "$INI" && fail "the LiveUpdate section is still there"
+  ;;
+missing_captions)
+  # Nothing shipped: the caption file is missing, its box is shown and OK ends the program.
+  mkdir -p "$WORK/empty"
+  export FERLANE_DATA_DIR=$WORK/empty
+  start
+  end=$((SECONDS + DEADLINE))
+  until xdotool search --name '^Ferlane$' >/dev/null 2>&1; do
+    [ $SECONDS -le $end ] || fail "no message box within ${DEADLINE}s"
+    kill -0 "$PID" 2>/dev/null || fail "the program ended without its message box"
+    sleep 0.05
+  done
+  xdotool key Return
+  expect_exit 1
+  ;;
+*)
+  fail "no scenario $SCENARIO"
+  ;;
+esac
+echo "PASS: $SCENARIO"
