@@ -78,6 +78,19 @@ QByteArray adversarialStore(int n)
     return out.prepend('\x04');  // folder tree, sorted by use
 }
 
+// A module file (CR LF lines) whose result rules end with the given lines, then a NUL and the
+// result page: the input of the hit-extraction target.
+QByteArray moduleAndPage(const QList<QByteArray>& resultRules, const QByteArray& page)
+{
+    QList<QByteArray> lines = {"[Module]", "Name=Regression", "[Input]", "URL=http://127.0.0.1/search?q=%<q>%",
+                               "Text=Keyword,q", "Submit=1,get", "[Result]", "URL=http://127.0.0.1/search"};
+    lines += resultRules;
+    QByteArray out = lines.join("\r\n") + "\r\n";
+    out.append('\0');
+    out.append(page);
+    return out;
+}
+
 bool write(const QString& folder, const QString& name, const QByteArray& bytes)
 {
     QDir().mkpath(folder);
@@ -100,7 +113,7 @@ int main(int argc, char** argv)
     const QString store = out + QStringLiteral("/store");
     const QByteArray html = QByteArray(1, '\0');  // an HTML page
     // Every target's folder exists, so the replay can be given it whether or not it has inputs.
-    for (const char* target : {"regex", "module", "page", "markup", "form", "store"})
+    for (const char* target : {"regex", "module", "page", "markup", "form", "store", "hits"})
         QDir().mkpath(out + QLatin1Char('/') + QLatin1String(target));
 
     bool ok = true;
@@ -127,6 +140,23 @@ int main(int argc, char** argv)
     ok &= write(markup, "references-between-letters", pieces('\0', {"a", lettersAroundReferences(100000), ""}));
 
     ok &= write(store, "adversarial-sort-order", adversarialStore(120000));
+
+    const QString hits = out + QStringLiteral("/hits");
+    QList<QByteArray> doubling = {"Hit=<li>(.*?)</li>", "[Body]", "RegExp=(.*)", "Body=$1"};
+    for (int i = 0; i < 28; ++i)
+        doubling.append("BeforeReplace=/./$&$&/");
+    ok &= write(hits, "doubling-replace-rules", moduleAndPage(doubling, "<li>0123456789abcdef0123456789abcdef</li>"));
+    ok &= write(hits, "two-million-hits", moduleAndPage({"Hit=<b>(.?)"}, repeated("<b>", 2000001)));
+    ok &= write(hits, "body-with-relative-links",
+                moduleAndPage({"Hit=<li>([\\s\\S]*?)</li>", "[Body]", "RegExp=([\\s\\S]*)", "Body=$1"},
+                              "<li>" + repeated("<a href=\"rel/p.html\">link</a> ", 20000) + "</li>"));
+    QByteArray symbols;
+    for (int i = 0; i < 50000; ++i)
+        symbols.append("<img src=s" + QByteArray::number(i) + ".gif alt=" + QByteArray::number(i) + ">");
+    ok &= write(hits, "body-with-symbol-pairs",
+                moduleAndPage({"Hit=<li>([\\s\\S]*?)</li>", "[Body]", "RegExp=([\\s\\S]*)", "Body=$1",
+                               "SymbolReplace=<img src=([^ >]*) alt=([^ >]*)>,$1,$2"},
+                              "<li>" + symbols + "</li>"));
     if (!ok) {
         std::fprintf(stderr, "fuzz-make-regressions: cannot write into %s\n", argv[1]);
         return 1;
