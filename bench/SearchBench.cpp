@@ -41,21 +41,31 @@ QString makePage()
     return page;
 }
 
-void BM_AnalyzeResult(benchmark::State& state)
-{
+// A search run with the module of the given lines, without HTTP.
+struct BenchSearch {
+    bool load(const QStringList& module)
+    {
+        const QString path = dir.path() + QStringLiteral("/fl_bench.pr1");
+        TextFile::writeLines(path, module);
+        forms.InitInstance(nullptr, &chrefAdapter);
+        return search.InitInstance(nullptr, &reg, &chrefAdapter, &forms, path);
+    }
     QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/fl_bench.pr1");
-    TextFile::writeLines(path, kModule);
     CCharRef chref;
-    CCharRefSearchAdapter chrefAdapter(chref);
+    CCharRefSearchAdapter chrefAdapter{chref};
     CHtmlFormAnalizer forms;
-    forms.InitInstance(nullptr, &chrefAdapter);
     VbRegExp reg;
     CSearch search;
-    if (!search.InitInstance(nullptr, &reg, &chrefAdapter, &forms, path)) {
+};
+
+void BM_AnalyzeResult(benchmark::State& state)
+{
+    BenchSearch bench;
+    if (!bench.load(kModule)) {
         state.SkipWithError("bench module does not load");
         return;
     }
+    CSearch& search = bench.search;
     const QString page = makePage();
     int hits = 0;
     for (auto _ : state) {
@@ -69,6 +79,38 @@ void BM_AnalyzeResult(benchmark::State& state)
     state.counters["hits"] = hits;
 }
 BENCHMARK(BM_AnalyzeResult)->Unit(benchmark::kMillisecond);
+
+// Opening one hit (CSearch::Get_Body) whose body of about 1 MB holds 20,000 relative links, with
+// 50,000 symbol pairs: every link and pair is replaced in one pass over the body.
+void BM_GetBody(benchmark::State& state)
+{
+    BenchSearch bench;
+    if (!bench.load({"[FileInfo]", "Author=bench", "[Module]", "Name=Body", "[Input]", "Text=Word,q,", "Submit=1,get",
+                     "[Result]", "URL=http://127.0.0.1/search", "Hit=.", "[Body]",
+                     "SymbolReplace=<s ([^ >]+) ([^ >]*)>,$1,$2"})) {
+        state.SkipWithError("bench module does not load");
+        return;
+    }
+    CSearch& search = bench.search;
+    QString symbols;
+    QString body;
+    for (int i = 0; i < 50000; ++i) {
+        symbols += QStringLiteral("<s :%1: [%1]>").arg(i);
+        body += QStringLiteral(":%1: ").arg(i);
+    }
+    for (int i = 0; i < 20000; ++i)
+        body += QStringLiteral("<a href=\"../d%1/p.html\">link %1</a> ").arg(i);
+    search.Make_Symbols(symbols);
+    search.Analyze_Result(body, false, false);
+    qsizetype length = 0;
+    for (auto _ : state) {
+        length = search.Get_Body(1).size();
+        benchmark::DoNotOptimize(length);
+    }
+    state.counters["body_kb"] = static_cast<double>(body.toUtf8().size()) / 1024;
+    state.counters["pairs"] = static_cast<double>(search.symbols().size());
+}
+BENCHMARK(BM_GetBody)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 #include "collections/CFolderItem.h"
 
+#include "collections/FolderItemDetail.h"
 #include "collections/FolderTreeFile.h"
-#include "collections/PasteHandler.h"
 #include "core/GlobalDef.h"
+#include "core/PartitionSort.h"
 #include "platform/AtomicFile.h"
 
 #include <QFile>
@@ -14,38 +15,7 @@
 #include <limits>
 #include <vector>
 
-namespace {
-
-constexpr int32_t kMaxId = 65535;
-constexpr int32_t kMaxCount = std::numeric_limits<int32_t>::max();
-// Deeper than any real tree; only a damaged file with looping parents gets here.
-constexpr int kMaxNesting = 1000;
-
-bool sameText(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-void log(const QString& message)
-{
-    GlobalDef::Log(QStringLiteral("collections:") + message);
-}
-
-// The smallest id from 1 to 65535 that no record uses; 0 when all are taken.
-template <typename Rec>
-int smallestFreeId(const QList<Rec>& records)
-{
-    std::vector<bool> used(kMaxId + 1, false);
-    for (const Rec& r : records)
-        if (r.id >= 0 && r.id <= kMaxId)
-            used[r.id] = true;
-    for (int id = 1; id <= kMaxId; ++id)
-        if (!used[id])
-            return id;
-    return 0;
-}
-
-}  // namespace
+using namespace FolderItemDetail;
 
 // ---- opening and loading ----------------------------------------------------------------
 
@@ -220,6 +190,21 @@ void CFolderItem::Merge_Folder(const QList<FolderRec>& mfolders, const QList<Ite
     }
 }
 
+void CFolderItem::Drop_UnusedRecords()
+{
+    QSet<int32_t> used;
+    for (const FolderRec& f : m_folders)
+        for (int32_t id : f.items)
+            used.insert(id);
+    for (const Entry& e : m_clipboard)
+        if (e[1] != -1)
+            used.insert(e[1]);
+    const qsizetype before = m_items.size();
+    m_items.removeIf([&](const ItemRec& item) { return !used.contains(item.id); });
+    if (m_items.size() != before)
+        Make_CurrentIndex(true);  // the view holds positions in the item sequence
+}
+
 bool CFolderItem::Save()
 {
     if (m_filepath.isEmpty())
@@ -228,6 +213,10 @@ bool CFolderItem::Save()
         m_lastError = CollectionError::SaveFailed;
         return false;
     }
+    // A record no folder links any more would keep a deleted text readable in the file (and
+    // every cut and paste of a folder would add copies): it is not written, and its id is free
+    // again. One still on the clipboard stays until the paste.
+    Drop_UnusedRecords();
     QByteArray bytes;
     QString tooLong;
     if (!FolderTreeFile::Encode(m_folders, m_items, bytes, &tooLong)) {
@@ -664,44 +653,19 @@ void CFolderItem::Set_SortType(int sort_type)
 
 void CFolderItem::Sort_View()
 {
-    if (m_viewItems.size() < 2 || (m_sortType != 1 && m_sortType != 2))
+    const int n = static_cast<int>(m_viewItems.size());
+    if (n < 2 || (m_sortType != 1 && m_sortType != 2))
         return;
-    Sort_Range(0, static_cast<int>(m_viewItems.size()) - 1);
-}
-
-int CFolderItem::Compare_ToPivot(int pos, const QString& pivotText, int32_t pivotCount) const
-{
-    const ItemRec& item = m_items.at(m_viewItems.at(pos));
-    if (m_sortType == 1) {
-        const int c = item.params.value(m_sortParamIdx).compare(pivotText, Qt::CaseInsensitive);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    // Most used first.
-    return item.useCount > pivotCount ? -1 : (item.useCount < pivotCount ? 1 : 0);
-}
-
-void CFolderItem::Sort_Range(int lo, int hi)
-{
-    int i = lo;
-    int j = hi;
-    const ItemRec& pivot = m_items.at(m_viewItems.at((lo + hi) / 2));
-    const QString pivotText = pivot.params.value(m_sortParamIdx);
-    const int32_t pivotCount = pivot.useCount;
-    for (;;) {
-        while (i < hi && Compare_ToPivot(i, pivotText, pivotCount) < 0)
-            ++i;
-        while (j > lo && Compare_ToPivot(j, pivotText, pivotCount) > 0)
-            --j;
-        if (i >= j)
-            break;
-        Swap_Positions(i, j);
-        ++i;
-        --j;
-    }
-    if (lo < i - 1)
-        Sort_Range(lo, i - 1);
-    if (j + 1 < hi)
-        Sort_Range(j + 1, hi);
+    auto item = [&](int pos) -> const ItemRec& { return m_items.at(m_viewItems.at(pos)); };
+    // Type 1: the param in text order without regard to case; type 2: most used first.
+    auto before = [&](int a, int b) {
+        if (m_sortType == 1)
+            return item(a).params.value(m_sortParamIdx).compare(item(b).params.value(m_sortParamIdx),
+                                                                 Qt::CaseInsensitive) < 0;
+        return item(a).useCount > item(b).useCount;
+    };
+    std::vector<int> ranks = PartitionSort::ranksOf(n, before);
+    PartitionSort::sort(ranks, [this](int a, int b) { Swap_Positions(a, b); });
 }
 
 void CFolderItem::Swap_Positions(int a, int b)
@@ -713,412 +677,4 @@ void CFolderItem::Swap_Positions(int a, int b)
         if (a < ids.size() && b < ids.size())
             ids.swapItemsAt(a, b);
     }
-}
-
-// ---- editing ----------------------------------------------------------------------------
-
-bool CFolderItem::Can_Add(const QStringList& params)
-{
-    Ensure_Loaded();
-    if (Key_InView(params.value(m_uniqueIdx)))
-        return false;
-    return Params_Fit(params);
-}
-
-int CFolderItem::Add(const QStringList& params, bool no_save)
-{
-    Ensure_Loaded();
-    int result = -1;
-    if (Can_Add(params)) {
-        const QString key = params.value(m_uniqueIdx);
-        int recPos = -1;
-        if (m_totalUnique) {
-            for (int i = 0; i < m_items.size() && recPos < 0; ++i)
-                if (sameText(m_items.at(i).params.value(m_uniqueIdx), key))
-                    recPos = i;
-            if (recPos >= 0 && m_items[recPos].refCount < kMaxCount)
-                ++m_items[recPos].refCount;
-        }
-        if (recPos < 0) {
-            const int id = New_ItemId();
-            if (id == 0) {
-                m_lastError = CollectionError::StoreFull;
-                log(QStringLiteral("add: %1 has no free record id").arg(m_filepath));
-            } else {
-                ItemRec item;
-                item.id = id;
-                item.params = FolderTreeFile::FitParamCount(params, m_paramNum);
-                m_items.append(item);
-                recPos = static_cast<int>(m_items.size()) - 1;
-            }
-        }
-        const int pos = Current_FolderPos();
-        if (recPos >= 0 && pos >= 0) {
-            m_folders[pos].items.append(m_items.at(recPos).id);
-            m_memVidx = static_cast<int>(m_viewFolders.size() + m_folders.at(pos).items.size()) - 1;
-            m_memId = m_items.at(recPos).id;
-            m_memIsFolder = false;
-            result = 0;
-        }
-    }
-    Make_CurrentIndex();
-    Save_Unless(no_save);
-    return result;
-}
-
-int CFolderItem::Add_Folder(const QString& name, bool no_save)
-{
-    Ensure_Loaded();
-    if (Folder_NameInView(name))
-        return -1;
-    if (GlobalDef::Trim_Space(name).isEmpty())
-        return -2;
-    if (!Params_Fit({name}))
-        return -1;
-    const int id = New_FolderId();
-    const int pos = Current_FolderPos();
-    if (id == 0 || pos < 0) {
-        // Id 0 is the root's; handing it out would make the tree loop.
-        m_lastError = CollectionError::StoreFull;
-        log(QStringLiteral("add folder: %1 has no free folder id").arg(m_filepath));
-        return -1;
-    }
-    FolderRec f;
-    f.id = id;
-    f.name = name;
-    f.depth = m_folders.at(pos).depth + 1;
-    f.parent = m_path.last();
-    m_folders.append(f);
-    Make_CurrentIndex(true);
-    Save_Unless(no_save);
-    return 0;
-}
-
-int CFolderItem::Duplicate(int item_idx, bool no_save)
-{
-    Ensure_Loaded();
-    if (item_idx < 0 || item_idx >= m_items.size())
-        return -1;
-    const QStringList params = m_items.at(item_idx).params;  // Add may grow m_items
-    return Add(params, no_save);
-}
-
-void CFolderItem::Incriment(int vidx, bool no_save, bool no_sort)
-{
-    Ensure_Loaded();
-    const int fn = static_cast<int>(m_viewFolders.size());
-    if (vidx < fn || vidx >= Get_Num())
-        return;
-    ItemRec& item = m_items[m_viewItems.at(vidx - fn)];
-    if (item.useCount < kMaxCount)
-        ++item.useCount;
-    if (!no_sort)
-        Sort_View();
-    Save_Unless(no_save);
-}
-
-bool CFolderItem::Can_Update(int vidx, const QStringList& params)
-{
-    Ensure_Loaded();
-    const int fn = static_cast<int>(m_viewFolders.size());
-    if (vidx < fn || vidx >= Get_Num())
-        return false;
-    if (Key_InView(params.value(m_uniqueIdx), vidx))
-        return false;
-    return Params_Fit(params);
-}
-
-bool CFolderItem::Update(int vidx, const QStringList& params, bool no_save, bool no_sort)
-{
-    if (!Can_Update(vidx, params))
-        return false;
-    ItemRec& item = m_items[m_viewItems.at(vidx - m_viewFolders.size())];
-    for (int i = 0; i < m_paramNum; ++i)
-        item.params[i] = params.value(i);
-    if (!no_sort)
-        Sort_View();
-    Save_Unless(no_save);
-    return true;
-}
-
-bool CFolderItem::Can_Update_Folder(int vidx, const QString& name)
-{
-    if (!IsFolder(vidx) || Folder_NameInView(name, vidx))
-        return false;
-    return Params_Fit({name});
-}
-
-bool CFolderItem::Update_Folder(int vidx, const QString& name, bool no_save)
-{
-    if (!Can_Update_Folder(vidx, name))
-        return false;
-    m_folders[m_viewFolders.at(vidx)].name = name;
-    Save_Unless(no_save);
-    return true;
-}
-
-void CFolderItem::Unlink(int item_id)
-{
-    const int ip = Item_Pos(item_id);
-    if (ip >= 0 && m_items.at(ip).refCount > 1)
-        --m_items[ip].refCount;
-}
-
-void CFolderItem::Delete(int vidx, bool no_save)
-{
-    Ensure_Loaded();
-    const int fn = static_cast<int>(m_viewFolders.size());
-    if (vidx < 0 || vidx >= Get_Num())
-        return;
-    if (vidx < fn) {
-        Delete_FolderTree(m_folders.at(m_viewFolders.at(vidx)).id);
-    } else {
-        const int pos = Current_FolderPos();
-        if (pos >= 0 && vidx - fn < m_folders.at(pos).items.size())
-            Unlink(m_folders[pos].items.takeAt(vidx - fn));
-    }
-    Make_CurrentIndex(true);
-    Save_Unless(no_save);
-}
-
-void CFolderItem::Delete_FolderTree(int folder_id)
-{
-    if (Folder_Pos(folder_id) < 0 || Is_OnPath(folder_id))
-        return;
-    const int vi = View_FolderIndex(folder_id);
-    if (vi < 0 || !Go(vi))
-        return;
-    QList<int32_t> subs;
-    for (int pos : m_viewFolders)
-        subs.append(m_folders.at(pos).id);
-    for (int k = static_cast<int>(subs.size()) - 1; k >= 0; --k)
-        Delete_FolderTree(subs.at(k));
-    const QList<int32_t> ids = m_folders.at(Current_FolderPos()).items;
-    for (int k = static_cast<int>(ids.size()) - 1; k >= 0; --k)
-        Unlink(ids.at(k));
-    Back();
-    const int pos = Folder_Pos(folder_id);
-    if (pos >= 0)
-        m_folders.removeAt(pos);
-}
-
-void CFolderItem::Move(int src, int dest)
-{
-    Ensure_Loaded();
-    const int fn = static_cast<int>(m_viewFolders.size());
-    const int num = Get_Num();
-    if (src == dest || src < 0 || src >= num)
-        return;
-    if (src < fn) {
-        dest = std::clamp(dest, 0, fn - 1);
-        const int from = m_viewFolders.at(src);
-        const int to = m_viewFolders.at(dest);
-        m_folders.move(from, to);
-    } else {
-        dest = std::clamp(dest, fn, num - 1);
-        const int pos = Current_FolderPos();
-        if (pos >= 0)
-            m_folders[pos].items.move(src - fn, dest - fn);
-    }
-    Make_CurrentIndex(true);
-    Save();
-}
-
-// ---- cut, copy and paste ----------------------------------------------------------------
-
-bool CFolderItem::Push(int vidx, bool Move)
-{
-    Ensure_Loaded();
-    const int fn = static_cast<int>(m_viewFolders.size());
-    if (vidx < 0 || vidx >= Get_Num())
-        return false;
-    const int32_t flag = Move ? 1 : 0;
-    if (vidx < fn)
-        m_clipboard.append({m_folders.at(m_viewFolders.at(vidx)).id, -1, flag});
-    else
-        m_clipboard.append({m_path.last(), m_items.at(m_viewItems.at(vidx - fn)).id, flag});
-    return true;
-}
-
-void CFolderItem::Get_Pushed(int idx, QString& path, int& item_idx, bool& is_move)
-{
-    path.clear();
-    item_idx = -1;
-    is_move = false;
-    if (idx < 1 || idx > m_clipboard.size())
-        return;
-    const Entry& e = m_clipboard.at(idx - 1);
-    path = Get_FolderPathNames(e[0]).join(QLatin1Char('\\'));
-    if (e[1] != -1)
-        item_idx = Item_Pos(e[1]);
-    is_move = e[2] == 1;
-}
-
-int CFolderItem::Pop(int vidx, bool all_item, int* last_pop_vidx)
-{
-    Ensure_Loaded();
-    m_pasteError = 0;
-    m_lastError = CollectionError::None;
-    if (m_clipboard.isEmpty() || vidx >= Get_Num() || vidx < -1)
-        return 0;
-    const int lastPop = last_pop_vidx ? *last_pop_vidx : 0;
-    int notedId = -1;
-    if (IsFolder(lastPop))
-        notedId = m_folders.at(m_viewFolders.at(lastPop)).id;
-    bool entered = false;
-    if (IsFolder(vidx))
-        entered = Go(vidx);
-    const int n = all_item ? static_cast<int>(m_clipboard.size()) : 1;
-    int sum = 0;
-    int lastKind = 0;  // 1 folder, 2 item
-    int lastItemId = 0;
-    for (int k = 0; k < n && !m_clipboard.isEmpty(); ++k)
-        sum += Paste_One(lastKind, lastItemId);
-    if (entered)
-        Back();
-    else
-        Make_CurrentIndex();
-    if (last_pop_vidx && lastPop >= 0 && sum > 0) {
-        if (entered)
-            *last_pop_vidx = notedId >= 0 ? View_FolderIndex(notedId) : -1;
-        else
-            *last_pop_vidx = lastKind == 2 ? View_ItemIndex(lastItemId) : -1;
-    }
-    Save();
-    return sum;
-}
-
-int CFolderItem::Paste_One(int& last_kind, int& last_item_id)
-{
-    const Entry e = m_clipboard.takeLast();
-    const int32_t target = m_path.last();
-    const bool cut = e[2] == 1;
-    if (e[1] == -1) {
-        const int fpos = Folder_Pos(e[0]);
-        if (fpos < 0)
-            return 0;
-        if (m_folders.at(fpos).parent == target) {
-            m_pasteError = 2;
-            return 0;
-        }
-        if (Is_OnPath(e[0])) {
-            m_pasteError = 1;
-            return 0;
-        }
-        last_kind = 1;
-        bool mirrored = true;
-        if (m_pasteHandler && !m_pasteHandler->Paste_Folder(e[0], mirrored))
-            return 0;
-        bool complete = true;
-        const int count = Copy_FolderTree(e[0], complete, 0);
-        if (cut) {
-            if (complete && mirrored) {
-                if (m_pasteHandler)
-                    m_pasteHandler->Remove_Folder(e[0]);
-                Remove_MovedFolder(e[0], 0);
-            } else {
-                // Something did not arrive: the source stays, so nothing is lost.
-                log(QStringLiteral("paste: folder %1 was not moved completely; its source is kept").arg(e[0]));
-            }
-        }
-        return count;
-    }
-    if (e[0] == target) {
-        m_pasteError = 2;
-        return 0;
-    }
-    last_kind = 2;
-    last_item_id = e[1];
-    const int ipos = Item_Pos(e[1]);
-    if (ipos < 0)
-        return 0;
-    const QStringList params = m_items.at(ipos).params;
-    if (Key_InView(params.value(m_uniqueIdx)))
-        return 0;
-    if (m_pasteHandler && !m_pasteHandler->Paste_Item(e[0], params))
-        return 0;
-    if (Add(params, true) != 0)
-        return 0;
-    if (cut) {
-        if (m_pasteHandler)
-            m_pasteHandler->Remove_Item(e[0], params);
-        Remove_MovedItem(e[0], e[1]);
-    }
-    return 1;
-}
-
-int CFolderItem::Copy_FolderTree(int folder_id, bool& complete, int guard)
-{
-    if (Is_OnPath(folder_id)) {
-        m_pasteError = 1;
-        complete = false;
-        return 0;
-    }
-    const int fpos = Folder_Pos(folder_id);
-    if (fpos < 0 || guard > kMaxNesting) {
-        complete = false;
-        return 0;
-    }
-    const FolderRec source = m_folders.at(fpos);
-    QList<int32_t> subs;
-    for (const FolderRec& f : m_folders)
-        if (f.parent == folder_id && f.id != folder_id)
-            subs.append(f.id);
-
-    Add_Folder(source.name, true);
-    int vi = -1;
-    for (int k = 0; k < m_viewFolders.size() && vi < 0; ++k)
-        if (sameText(m_folders.at(m_viewFolders.at(k)).name, source.name))
-            vi = k;
-    if (vi < 0 || !Go(vi)) {
-        complete = false;
-        return 0;
-    }
-    int count = 0;
-    for (int32_t id : source.items) {
-        const int ip = Item_Pos(id);
-        if (ip < 0)
-            continue;
-        const QStringList params = m_items.at(ip).params;  // Add may grow m_items
-        if (Add(params, true) == 0)
-            ++count;
-        else if (!(m_totalUnique && View_ItemIndex(id) >= 0))
-            complete = false;  // the target keeps another item under that key
-    }
-    for (int32_t sub : subs)
-        count += Copy_FolderTree(sub, complete, guard + 1);
-    Back();
-    return count;
-}
-
-void CFolderItem::Remove_MovedItem(int folder_id, int item_id)
-{
-    const int fpos = Folder_Pos(folder_id);
-    if (fpos < 0 || Item_Pos(item_id) < 0)
-        return;
-    const qsizetype at = m_folders.at(fpos).items.indexOf(item_id);
-    if (at >= 0)
-        m_folders[fpos].items.removeAt(at);
-    Unlink(item_id);
-    Make_CurrentIndex(true);
-}
-
-void CFolderItem::Remove_MovedFolder(int folder_id, int guard)
-{
-    if (guard > kMaxNesting || folder_id == 0)
-        return;
-    QList<int32_t> subs;
-    for (const FolderRec& f : m_folders)
-        if (f.parent == folder_id && f.id != folder_id)
-            subs.append(f.id);
-    for (int k = static_cast<int>(subs.size()) - 1; k >= 0; --k)
-        Remove_MovedFolder(subs.at(k), guard + 1);
-    const int pos = Folder_Pos(folder_id);
-    if (pos >= 0) {
-        const QList<int32_t> ids = m_folders.at(pos).items;
-        for (int k = static_cast<int>(ids.size()) - 1; k >= 0; --k)
-            Unlink(ids.at(k));
-        m_folders.removeAt(Folder_Pos(folder_id));
-    }
-    Make_CurrentIndex(true);
 }

@@ -15,7 +15,8 @@ class PasteHandler;
 // records (which several folders may share), a current folder with its view (sub-folders
 // first, then items, numbered from 0), a sort, a remembered entry, a cut/copy clipboard and
 // one file. Loaded on first use; every change rewrites the whole file atomically unless the
-// caller says no_save.
+// caller says no_save. A record that no folder links (and that is not on the clipboard) is
+// dropped at the next save, so a deleted text does not stay in the file.
 class CFolderItem {
 public:
     CFolderItem() = default;
@@ -117,6 +118,7 @@ private:
     void Merge_Folder(const QList<FolderRec>& mfolders, const QList<ItemRec>& mitems,
                       const FolderRec& mfolder, int guard);
     void Save_Unless(bool no_save);
+    void Drop_UnusedRecords();
 
     int Folder_Pos(int id) const;
     int Item_Pos(int id) const;
@@ -131,8 +133,6 @@ private:
     bool Params_Fit(const QStringList& params);
 
     void Sort_View();
-    void Sort_Range(int lo, int hi);
-    int Compare_ToPivot(int pos, const QString& pivotText, int32_t pivotCount) const;
     void Swap_Positions(int a, int b);
 
     void Collect_Subtree(int folder_id, QList<int>& distinct, int& total) const;

@@ -125,7 +125,9 @@ bool Write_UrlFile(const QString& dir, const QString& title, const QString& url,
 {
     if (dir.isEmpty() || !Is_SafeComponent(title))
         return false;
-    return platform::writeFileAtomically(dir + QLatin1Char('/') + urlName(title), UrlFile_Bytes(url), error);
+    // A link under that name may lead anywhere: it is replaced, never written through.
+    return platform::writeFileAtomically(dir + QLatin1Char('/') + urlName(title), UrlFile_Bytes(url), error,
+                                         platform::LinkHandling::Replace);
 }
 
 QString Read_UrlFile(const QString& path)

@@ -2,6 +2,7 @@
 
 #include "core/Cp932.h"
 #include "core/GlobalDef.h"
+#include "core/PartitionSort.h"
 #include "core/TextFile.h"
 #include "platform/AtomicFile.h"
 
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -108,17 +110,23 @@ bool BookmarkList::InitInstance(const QString& path, int param_num, const QStrin
     m_binary = is_binary;
     m_records.clear();
     m_damaged = false;
+    m_unreadable = false;
     m_marker = 0;
 
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         return true;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        GlobalDef::Log(QStringLiteral("bookmarklist:init: cannot read ") + path);
+    const bool opened = f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = opened ? f.readAll() : QByteArray();
+    if (!opened || f.error() != QFileDevice::NoError) {
+        // The list is empty for this run, but the records in the file are not gone: the
+        // file is never replaced by what this run knows.
+        m_unreadable = true;
+        GlobalDef::Log(QStringLiteral("bookmarklist:init: cannot read ") + path +
+                       QStringLiteral("; it will not be rewritten"));
         return true;
     }
-    const QByteArray bytes = f.readAll();
     f.close();
     if (bytes.size() >= 4)
         m_marker = qFromLittleEndian<qint32>(bytes.constData());
@@ -141,6 +149,9 @@ bool BookmarkList::Load_Binary(const QByteArray& bytes)
     const qint32 count = r.i32();
     if (r.failed || count < 0)
         return false;
+    // What a save after Clear writes: the marker and a count of 0, and no block at all.
+    if (count == 0 && r.remaining() == 0)
+        return true;
     // Every block takes at least two bytes; a count beyond that is damage, not a reason to
     // allocate.
     const qint64 blocks = static_cast<qint64>(count) + 1;
@@ -324,42 +335,26 @@ void BookmarkList::Move(int source, int dest, bool no_save)
 
 void BookmarkList::Sort(int sort_idx, bool ascending, bool numeric_sort)
 {
-    if (sort_idx < 1 || sort_idx > m_paramNum || Get_Num() == 0)
+    const int n = Get_Num();
+    if (sort_idx < 1 || sort_idx > m_paramNum || n == 0)
         return;
-    QuickSort(1, Get_Num(), sort_idx, ascending, numeric_sort);
-}
-
-void BookmarkList::QuickSort(int first, int last, int sort_idx, bool ascending, bool numeric)
-{
-    // key(a) < key(b) as -1, 0, 1.
-    auto compare = [&](const Record& rec, const QString& pivotText, qint64 pivotNumber) {
-        if (numeric) {
-            const qint64 k = numberKey(rec.field(sort_idx));
-            return k < pivotNumber ? -1 : (k > pivotNumber ? 1 : 0);
-        }
-        const int c = rec.field(sort_idx).compare(pivotText, Qt::CaseSensitive);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    };
-    const QString pivotText = m_records[(first + last) / 2].field(sort_idx);
-    const qint64 pivotNumber = numberKey(pivotText);
-    const int before = ascending ? -1 : 1;
-    int i = first;
-    int j = last;
-    for (;;) {
-        while (compare(m_records[i], pivotText, pivotNumber) == before)
-            ++i;
-        while (compare(m_records[j], pivotText, pivotNumber) == -before)
-            --j;
-        if (i >= j)
-            break;
-        m_records.swapItemsAt(i, j);
-        ++i;
-        --j;
+    // Keys of records 1..N at positions 0..N-1.
+    QStringList texts;
+    std::vector<qint64> numbers;
+    for (int i = 1; i <= n; ++i) {
+        if (numeric_sort)
+            numbers.push_back(numberKey(m_records[i].field(sort_idx)));
+        else
+            texts.append(m_records[i].field(sort_idx));
     }
-    if (first < i - 1)
-        QuickSort(first, i - 1, sort_idx, ascending, numeric);
-    if (j + 1 < last)
-        QuickSort(j + 1, last, sort_idx, ascending, numeric);
+    auto before = [&](int a, int b) {
+        if (numeric_sort)
+            return ascending ? numbers[a] < numbers[b] : numbers[a] > numbers[b];
+        const int c = texts.at(a).compare(texts.at(b), Qt::CaseSensitive);
+        return ascending ? c < 0 : c > 0;
+    };
+    std::vector<int> ranks = PartitionSort::ranksOf(n, before);
+    PartitionSort::sort(ranks, [this](int a, int b) { m_records.swapItemsAt(a + 1, b + 1); });
 }
 
 QByteArray BookmarkList::Encode_Binary() const
@@ -388,6 +383,10 @@ bool BookmarkList::Save()
 {
     if (m_path.isEmpty())
         return false;
+    if (m_unreadable) {
+        GlobalDef::Log(QStringLiteral("bookmarklist:save: not written, the file could not be read: ") + m_path);
+        return false;
+    }
     if (m_damaged) {
         if (QFileInfo::exists(m_path) && !platform::keepDamagedFileAside(m_path)) {
             GlobalDef::Log(QStringLiteral("bookmarklist:save: cannot keep the damaged file aside: ") + m_path);

@@ -13,7 +13,8 @@
 //
 // Every save replaces the file atomically. A file that could not be read completely (a
 // damaged binary file, text lines that had to be dropped) is kept aside as "<file>.broken"
-// before the first save overwrites it.
+// before the first save overwrites it. A file that exists but cannot be opened gives an empty
+// list and is never rewritten while the list stays bound to it.
 class BookmarkList {
 public:
     bool InitInstance(const QString& path, int param_num, const QString& delimitter, bool is_binary);
@@ -25,6 +26,8 @@ public:
     bool Remove(int idx, bool no_save = false);
     void Clear(bool no_save = false);
     void Move(int source, int dest, bool no_save = false);
+    // The designed quicksort on one field (not stable: equal keys end where its exchanges put
+    // them), carried out without recursion and in n log² n on every order.
     void Sort(int sort_idx, bool ascending, bool numeric_sort);
     // False when the file could not be written (memory stays as it is).
     bool Save();
@@ -56,7 +59,6 @@ private:
     void Load_Text(const QByteArray& bytes);
     QString Escape_Field(const QString& field) const;
     QString Unescape_Field(const QString& field) const;
-    void QuickSort(int first, int last, int sort_idx, bool ascending, bool numeric);
     void SaveUnlessAsked(bool no_save);
 
     QString m_path;
@@ -65,6 +67,7 @@ private:
     bool m_binary = false;
     qint32 m_marker = 0;
     bool m_damaged = false;
+    bool m_unreadable = false;
     // Indices 0..N; index 0 is never a record. Empty while no array exists (a fresh list, and
     // after Clear), which the binary form shows as no blocks at all.
     QList<Record> m_records;

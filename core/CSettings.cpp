@@ -1,7 +1,9 @@
 #include "core/CSettings.h"
 
+#include "core/Cp932.h"
 #include "core/GlobalDef.h"
 #include "core/TextFile.h"
+#include "platform/AtomicFile.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -33,14 +35,29 @@ void CSettings::LoadDefaults()
 void CSettings::InitInstance()
 {
     const QString file = Get_FileName();
+    m_keepFile = false;
     QString line;
-    const bool exists = QFileInfo::exists(file);
-    if (exists && !TextFile::readFirstLine(file, line))
+    const QFileInfo info(file);
+    const bool exists = info.exists();
+    const bool readable = !exists || TextFile::readFirstLine(file, line);
+    if (!readable)
         line.clear();  // unreadable counts as empty
     const QStringList parts = line.split(QLatin1Char(';'));
     const int filled = static_cast<int>(parts.size()) - 1;  // the number of ";"
     if (!exists || line.isEmpty() || filled > kCount) {
         LoadDefaults();
+        // The defaults are about to replace whatever the file held: the user's values stay
+        // within reach in the copy, and a file that cannot be copied is never replaced.
+        if (exists && (!readable || info.size() > 0)) {
+            GlobalDef::Log(QStringLiteral("settings:load: ") + file +
+                           QStringLiteral(" is damaged; kept aside as .broken"));
+            if (!platform::keepDamagedFileAside(file)) {
+                m_keepFile = true;
+                GlobalDef::Log(QStringLiteral("settings:load: cannot keep ") + file +
+                               QStringLiteral(" aside; it will not be rewritten"));
+                return;
+            }
+        }
     } else {
         if (filled == kCount) {
             for (int i = 0; i <= kCount; ++i)
@@ -72,6 +89,13 @@ bool CSettings::Set_(int index, const QString& value)
                            .arg(index));
         return false;
     }
+    // The file is CP932: a character it cannot hold would come back as "?" at the next start.
+    if (!Cp932::canHold(value)) {
+        GlobalDef::Log(QStringLiteral("settings:set: value of setting %1 refused, it holds a character "
+                                      "option.ini cannot keep")
+                           .arg(index));
+        return false;
+    }
     m_values[Exchange(index)] = value;
     if (Save_File())
         return true;
@@ -88,6 +112,8 @@ QString CSettings::Get_(int index) const
 
 bool CSettings::Save_File() const
 {
+    if (m_keepFile)
+        return false;
     QString line;
     for (int i = 1; i <= kCount; ++i)
         line += QLatin1Char(';') + m_values[i];

@@ -17,11 +17,14 @@ public:
     static const QString& DefaultLine();
 
     // Loads "option.ini"; a missing, empty or over-long line gives the defaults, a short one is
-    // completed from them, and the file is then written.
+    // completed from them, and the file is then written. A file that cannot be read, or whose
+    // first line is empty or over-long, is first kept aside as "option.ini.broken"; when that
+    // copy cannot be made the file is left alone for the whole run.
     void InitInstance();
     // Stores a value and rewrites the file. Numbers outside 1..92 are ignored. A value holding
     // ";", CR or LF would shift or cut the later values at the next load: it is refused and the
-    // old value kept. False when refused, ignored or not written.
+    // old value kept; so is a value holding a character CP932 cannot keep, which would read
+    // back as "?". False when refused, ignored or not written.
     bool Set_(int index, const QString& value);
     // "" outside 1..92.
     QString Get_(int index) const;
@@ -31,5 +34,6 @@ private:
     void LoadDefaults();
     static int Exchange(int index);
 
-    std::array<QString, kCount + 1> m_values;  // 0 holds what stood before the first ";"
+    std::array<QString, kCount + 1> m_values;
+    bool m_keepFile = false;  // a damaged option.ini that could not be kept aside  // 0 holds what stood before the first ";"
 };

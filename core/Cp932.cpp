@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 
 #include <memory>
+#include <string>
 
 namespace Cp932 {
 
@@ -12,18 +13,31 @@ struct ConverterDeleter {
     void operator()(UConverter* c) const { ucnv_close(c); }
 };
 
+UConverter* openConverter(bool stopAtUnmappable)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* c = ucnv_open("windows-31j", &status);
+    if (U_FAILURE(status))
+        qFatal("ICU has no windows-31j converter");
+    status = U_ZERO_ERROR;
+    if (stopAtUnmappable)
+        ucnv_setFromUCallBack(c, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    else
+        ucnv_setSubstChars(c, "?", 1, &status);
+    return c;
+}
+
 // ICU converters are not thread-safe; one per thread, opened on first use.
 UConverter* converter()
 {
-    thread_local std::unique_ptr<UConverter, ConverterDeleter> conv = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        UConverter* c = ucnv_open("windows-31j", &status);
-        if (U_FAILURE(status))
-            qFatal("ICU has no windows-31j converter");
-        status = U_ZERO_ERROR;
-        ucnv_setSubstChars(c, "?", 1, &status);
-        return std::unique_ptr<UConverter, ConverterDeleter>(c);
-    }();
+    thread_local std::unique_ptr<UConverter, ConverterDeleter> conv(openConverter(false));
+    return conv.get();
+}
+
+// The same, but a character CP932 cannot hold ends the conversion with an error.
+UConverter* strictConverter()
+{
+    thread_local std::unique_ptr<UConverter, ConverterDeleter> conv(openConverter(true));
     return conv.get();
 }
 
@@ -43,17 +57,48 @@ bool isAscii(const char* s, qsizetype n)
     return true;
 }
 
+// Input methods and UTF-8 pages give the JIS forms of characters that CP932 holds under
+// Microsoft's code points; without this they would all become "?". The yen sign and the
+// overline stay unmapped: 0x5C and 0x7E are the backslash and the tilde.
+char16_t cp932Form(char16_t c)
+{
+    switch (c) {
+    case 0x301C: return 0xFF5E;  // wave dash -> full-width tilde (0x8160)
+    case 0x2212: return 0xFF0D;  // minus sign -> full-width hyphen-minus (0x817C)
+    case 0x2016: return 0x2225;  // double vertical line -> parallel to (0x8161)
+    case 0x00A2: return 0xFFE0;  // cent sign (0x8191)
+    case 0x00A3: return 0xFFE1;  // pound sign (0x8192)
+    case 0x00AC: return 0xFFE2;  // not sign (0x81CA)
+    case 0x2014: return 0x2015;  // em dash -> horizontal bar (0x815C)
+    default: return c;
+    }
+}
+
 }  // namespace
 
-QByteArray encode(const QString& text)
+namespace {
+
+// Encodes with the given converter; false when the converter reports an error.
+bool encodeWith(UConverter* c, const QString& text, QByteArray& out)
 {
     const auto* src = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype n = text.size();
-    if (isAscii(src, n))
-        return text.toLatin1();
-    UConverter* c = converter();
+    if (isAscii(src, n)) {
+        out = text.toLatin1();
+        return true;
+    }
+    std::u16string mapped;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t m = cp932Form(src[i]);
+        if (m != src[i] && mapped.empty())
+            mapped.assign(src, static_cast<size_t>(n));
+        if (!mapped.empty())
+            mapped[static_cast<size_t>(i)] = m;
+    }
+    if (!mapped.empty())
+        src = mapped.data();
     ucnv_resetFromUnicode(c);
-    QByteArray out(n * 2 + 4, Qt::Uninitialized);
+    out.resize(n * 2 + 4);
     UErrorCode status = U_ZERO_ERROR;
     int32_t len = ucnv_fromUChars(c, out.data(), static_cast<int32_t>(out.size()), src,
                                   static_cast<int32_t>(n), &status);
@@ -64,10 +109,27 @@ QByteArray encode(const QString& text)
         len = ucnv_fromUChars(c, out.data(), static_cast<int32_t>(out.size()), src,
                               static_cast<int32_t>(n), &status);
     }
-    if (U_FAILURE(status))
-        return {};
+    if (U_FAILURE(status)) {
+        out.clear();
+        return false;
+    }
     out.truncate(len);
+    return true;
+}
+
+}  // namespace
+
+QByteArray encode(const QString& text)
+{
+    QByteArray out;
+    encodeWith(converter(), text, out);
     return out;
+}
+
+bool canHold(const QString& text)
+{
+    QByteArray out;
+    return encodeWith(strictConverter(), text, out);
 }
 
 QString decode(const char* bytes, qsizetype size)

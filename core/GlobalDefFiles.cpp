@@ -272,6 +272,12 @@ bool Copy_Folder(const QString& source, const QString& destination, bool move, c
         return false;
     }
     QString target = To_NativePath(to) + QLatin1Char('/') + name;
+    // A link in the destination leads out of it: writing into it or through it would change
+    // files the user never chose as the target.
+    if (QFileInfo(target).isSymLink()) {
+        Log(QStringLiteral("globaldef:copy_folder: the target is a symbolic link, not written: ") + target);
+        return false;
+    }
     if (!Make_Folders(target))
         return false;
 
@@ -288,7 +294,12 @@ bool Copy_Folder(const QString& source, const QString& destination, bool move, c
         } else if (e.isDir()) {
             ok = Copy_Folder(e.filePath(), target, false, pattern) && ok;
         } else if (wanted.matches(e.fileName())) {
-            ok = files.CopyFile(e.filePath(), dest) && ok;
+            if (QFileInfo(dest).isSymLink()) {
+                Log(QStringLiteral("globaldef:copy_folder: a symbolic link is in the way, not written: ") + dest);
+                ok = false;
+            } else {
+                ok = files.CopyFile(e.filePath(), dest) && ok;
+            }
         }
     }
     if (move) {

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char32_t kSurrogateFirst = 0xD800;
@@ -57,7 +59,7 @@ public:
             error = error_;
             return false;
         }
-        out = out_;
+        out = withCallouts();
         return true;
     }
 
@@ -72,6 +74,42 @@ private:
     int groups_ = 0;  // capturing groups opened so far
     int depth_ = 0;
     Prev prev_ = Prev::Nothing;
+    // Where in out_ the last atom begins, whether it is a group, and where the groups still
+    // open begin.
+    qsizetype atomStart_ = 0;
+    bool atomIsGroup_ = false;
+    QList<qsizetype> groupStarts_;
+    // A callout before a repeated atom runs each time the match enters the repeat, also after
+    // backtracking into an earlier repeat: one attempt that rescans a long run of text over
+    // and over (two repeats of the same blanks, a lazy repeat tried from every end of another)
+    // passes a callout between any two scans and so stops near its deadline. The first
+    // repeat of a pattern needs none (the callout at the start precedes its one scan per
+    // attempt) unless a repeated group around it enters it again, so the common patterns that
+    // open with a repeat after a frequent character pay nothing more.
+    QList<qsizetype> callouts_;
+    QList<qsizetype> firstRepeats_;  // repeats before any other, callouts only if a group repeats them
+    bool repeated_ = false;
+
+    // The callouts are put in at the end, so that a large group repeated many times is never
+    // copied.
+    QString withCallouts() const
+    {
+        if (callouts_.isEmpty())
+            return out_;
+        QList<qsizetype> at = callouts_;
+        std::sort(at.begin(), at.end());
+        const QLatin1String callout("(?C2)");
+        QString out;
+        out.reserve(out_.size() + at.size() * callout.size());
+        qsizetype copied = 0;
+        for (const qsizetype p : at) {
+            out += QStringView(out_).mid(copied, p - copied);
+            out += callout;
+            copied = p;
+        }
+        out += QStringView(out_).mid(copied);
+        return out;
+    }
 
     void fail(const QString& message)
     {
@@ -100,6 +138,8 @@ private:
             ++i_;
             --depth_;
             out_ += u')';
+            atomStart_ = groupStarts_.takeLast();
+            atomIsGroup_ = true;
             prev_ = Prev::Atom;
             return;
         case u'*':
@@ -125,6 +165,8 @@ private:
         case u'.':
             // The compile context's newline is LF, so "." is anything but LF.
             ++i_;
+            atomStart_ = out_.size();
+            atomIsGroup_ = false;
             out_ += u'.';
             prev_ = Prev::Atom;
             return;
@@ -147,6 +189,8 @@ private:
 
     void literal(char32_t c)
     {
+        atomStart_ = out_.size();
+        atomIsGroup_ = false;
         if (isSurrogate(c))
             out_ += kNever;
         else if (isAsciiAlnum(c))
@@ -160,6 +204,7 @@ private:
 
     void openGroup()
     {
+        groupStarts_.append(out_.size());
         ++i_;
         if (at(i_, u'?')) {
             // Only (?: (?= (?! exist in VBScript; every other (? form is a syntax error there.
@@ -183,6 +228,14 @@ private:
     {
         if (prev_ != Prev::Atom)
             return fail(QStringLiteral("nothing to repeat"));
+        if (atomIsGroup_) {
+            // Every repeat inside is entered again on each round of the group.
+            for (qsizetype k = firstRepeats_.size() - 1; k >= 0; --k)
+                if (firstRepeats_[k] > atomStart_)
+                    callouts_.append(firstRepeats_.takeAt(k));
+        }
+        (repeated_ ? callouts_ : firstRepeats_).append(atomStart_);
+        repeated_ = true;
         out_ += q;
         if (at(i_, u'?')) {
             ++i_;
@@ -338,6 +391,8 @@ private:
         }
         if (isShorthand(c)) {
             ++i_;
+            atomStart_ = out_.size();
+            atomIsGroup_ = false;
             out_ += u'\\', out_ += QChar(c);
             prev_ = Prev::Atom;
             return;
@@ -374,6 +429,8 @@ private:
     void backReference(int group, int digits)
     {
         i_ += digits;
+        atomStart_ = out_.size();
+        atomIsGroup_ = false;
         out_ += QStringLiteral("\\g{%1}").arg(group);
         prev_ = Prev::Atom;
     }
@@ -458,6 +515,8 @@ private:
             items.append(item);
         }
         ++i_;
+        atomStart_ = out_.size();
+        atomIsGroup_ = false;
         emitClass(negated, items);
         prev_ = Prev::Atom;
     }

@@ -34,10 +34,16 @@ constexpr PCRE2_SIZE kSmallestWindow = 256;
 constexpr PCRE2_SIZE kLargestWindow = PCRE2_SIZE(1) << 30;
 constexpr int kOutOfTime = -1000;  // our own code, beyond PCRE2's error numbers
 
+// Replace gives up on a result longer than this (UTF-16 units), or twice its subject when
+// that is more: "$'" or "$&$&" repeated over a page would otherwise take gigabytes.
+constexpr qsizetype kReplaceLimit = 64 * 1024 * 1024;
+qsizetype g_replaceLimit = kReplaceLimit;
+
 std::atomic<VbRegExp::LimitReporter> limitReporter{nullptr};
 
-// A callout at the start of every pattern runs once per start position, so that one call of
-// pcre2_match over many costly positions stops near its deadline too.
+// Callouts keep one call of pcre2_match near the deadline: number 1 at the start of the
+// pattern runs once per start position, number 2 before every repeated atom each time the
+// match enters it (see VbPattern).
 struct Deadline {
     Clock::time_point at;
     unsigned calls = 0;
@@ -48,12 +54,14 @@ struct CalloutScope {
     ~CalloutScope() { pcre2_set_callout(context, nullptr, nullptr); }
 };
 
-// The clock is read at every eighth position only: cheap positions stay cheap, and eight
-// positions at the match limit still end within a few tenths of a second.
-int checkDeadline(pcre2_callout_block*, void* data)
+// At start positions the clock is read at every eighth one only: cheap positions stay cheap,
+// and eight positions at the match limit still end within a few tenths of a second. Inside
+// an attempt a callout is reached only where a repeat is entered, which may follow a scan
+// of the whole subject, so the clock is read every time.
+int checkDeadline(pcre2_callout_block* block, void* data)
 {
     auto* deadline = static_cast<Deadline*>(data);
-    if (++deadline->calls % 8 != 0)
+    if (block->callout_number == 1 && ++deadline->calls % 8 != 0)
         return 0;
     return Clock::now() > deadline->at ? PCRE2_ERROR_CALLOUT : 0;
 }
@@ -203,6 +211,7 @@ struct VbRegExp::Impl {
     int groups = 0;
     QString error;
     bool hitLimit = false;
+    bool hitReplaceLimit = false;
 
     Impl() = default;
     Impl(const Impl& other) : pattern(other.pattern), ignoreCase(other.ignoreCase), global(other.global) {}
@@ -261,8 +270,9 @@ struct VbRegExp::Impl {
         return true;
     }
 
-    // Calls onMatch(ovector) for the first match, or each match with `all`, left to right.
-    // After an empty match at p the next attempt starts at p+1, past a whole surrogate pair.
+    // Calls onMatch(ovector) for the first match, or each match with `all`, left to right,
+    // until it answers false. After an empty match at p the next attempt starts at p+1, past a
+    // whole surrogate pair. The whole call, every match included, stops at kScanBudget.
     template <typename OnMatch>
     void forEachMatch(const QString& subject, bool all, OnMatch onMatch)
     {
@@ -280,14 +290,15 @@ struct VbRegExp::Impl {
             reportFailure(PCRE2_ERROR_NOMEMORY, subject.size());
             return;
         }
+        // One budget for the whole call, however many matches it finds.
         Deadline inCall;
+        inCall.at = deadline;
         pcre2_set_callout(context, checkDeadline, &inCall);
         const CalloutScope calloutScope{context};
         while (start <= length) {
             const PCRE2_SIZE windowEnd = length - start > window ? start + window : length;
             pcre2_set_offset_limit(context, windowEnd);
             const auto began = Clock::now();
-            inCall.at = began + kScanBudget;
             const int rc = pcre2_match(code, text, length, start, options, matchData, context);
             if (rc == PCRE2_ERROR_NOMATCH && windowEnd < length) {
                 const auto now = Clock::now();
@@ -313,9 +324,12 @@ struct VbRegExp::Impl {
             // The subject was checked once (MATCH_INVALID_UTF makes PCRE2 skip it anyway).
             options |= PCRE2_NO_UTF_CHECK;
             const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData);
-            onMatch(ovector);
-            if (!all)
+            if (!onMatch(ovector) || !all)
                 return;
+            if (Clock::now() > deadline) {
+                reportFailure(kOutOfTime, subject.size());
+                return;
+            }
             start = ovector[1];
             if (ovector[1] == ovector[0]) {
                 ++start;
@@ -411,7 +425,7 @@ QString VbRegExp::errorMessage()
 bool VbRegExp::Test(const QString& subject)
 {
     bool found = false;
-    d->forEachMatch(subject, false, [&](const PCRE2_SIZE*) { found = true; });
+    d->forEachMatch(subject, false, [&](const PCRE2_SIZE*) { return found = true; });
     return found;
 }
 
@@ -427,43 +441,79 @@ QList<VbMatch> VbRegExp::Execute(const QString& subject)
         for (int g = 1; g <= d->groups; ++g)
             m.SubMatches.append(d->group(subject, ovector, g));
         matches.append(std::move(m));
+        return true;
     });
     return matches;
 }
 
 QString VbRegExp::Replace(const QString& subject, const QString& replacement)
 {
+    d->hitReplaceLimit = false;
     if (!d->compile()) {
         d->hitLimit = false;
         return subject;
     }
     const QList<ReplacementPart> parts = parseReplacement(replacement, d->groups);
+    const qsizetype limit = replaceLimit(subject.size());
     QString out;
     qsizetype copied = 0;
     bool replaced = false;
+    // Grows the result by `piece`, never beyond the limit; false once it would pass it.
+    const auto append = [&](QStringView piece) {
+        if (piece.size() > limit - out.size())
+            return false;
+        if (out.size() + piece.size() > out.capacity())
+            out.reserve(qMin(limit, qMax(2 * out.capacity(), out.size() + piece.size())));
+        out += piece;
+        return true;
+    };
     d->forEachMatch(subject, d->global, [&](const PCRE2_SIZE* ovector) {
         const auto from = qsizetype(ovector[0]);
         const auto to = qsizetype(ovector[1]);
         if (!replaced)
-            out.reserve(subject.size() + replacement.size());
+            out.reserve(qMin(limit, subject.size() + replacement.size()));
         replaced = true;
-        out += QStringView(subject).sliced(copied, from - copied);
+        bool fits = append(QStringView(subject).sliced(copied, from - copied));
         for (const ReplacementPart& part : parts) {
+            if (!fits)
+                break;
             switch (part.kind) {
-            case ReplacementPart::Text: out += part.text; break;
-            case ReplacementPart::Group: out += d->group(subject, ovector, part.group); break;
-            case ReplacementPart::Match: out += QStringView(subject).sliced(from, to - from); break;
-            case ReplacementPart::Before: out += QStringView(subject).first(from); break;
-            case ReplacementPart::After: out += QStringView(subject).sliced(to); break;
+            case ReplacementPart::Text: fits = append(part.text); break;
+            case ReplacementPart::Group: fits = append(d->group(subject, ovector, part.group)); break;
+            case ReplacementPart::Match: fits = append(QStringView(subject).sliced(from, to - from)); break;
+            case ReplacementPart::Before: fits = append(QStringView(subject).first(from)); break;
+            case ReplacementPart::After: fits = append(QStringView(subject).sliced(to)); break;
             }
         }
         copied = to;
+        d->hitReplaceLimit = !fits;
+        return fits;
     });
     if (!replaced)
         return subject;
-    out += QStringView(subject).sliced(copied);
-    return out;
+    if (!d->hitReplaceLimit && append(QStringView(subject).sliced(copied)))
+        return out;
+    d->hitReplaceLimit = true;
+    if (const LimitReporter report = limitReporter.load())
+        report(QStringLiteral("VbRegExp: replacement result longer than %1 characters (pattern \"%2\", "
+                              "subject of %3 characters), subject left unchanged")
+                   .arg(limit)
+                   .arg(d->pattern)
+                   .arg(subject.size()));
+    return subject;
 }
+
+qsizetype VbRegExp::replaceLimit(qsizetype subjectLength)
+{
+    return qMax(g_replaceLimit, 2 * subjectLength);
+}
+
+void VbRegExp::setReplaceLimitForTests(qsizetype units)
+{
+    g_replaceLimit = units > 0 ? units : kReplaceLimit;
+}
+
+bool VbRegExp::hitReplaceLimit() const { return d->hitReplaceLimit; }
 
 bool VbRegExp::hitLimit() const { return d->hitLimit; }
 

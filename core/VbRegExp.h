@@ -49,11 +49,22 @@ public:
     // With Global false at most one match.
     QList<VbMatch> Execute(const QString& subject);
     // Replaces the first match (every match with Global) with the replacement, in which
-    // $1..$99, $&, $`, $' and $$ are expanded.
+    // $1..$99, $&, $`, $' and $$ are expanded. A result that would grow longer than
+    // replaceLimit() is given up: the subject comes back unchanged, hitReplaceLimit() is true
+    // and the limit reporter (debug.log) says so.
     QString Replace(const QString& subject, const QString& replacement);
 
-    // True when the last Test, Execute or Replace stopped at a match limit.
+    // True when the last Test, Execute or Replace stopped at a match limit or at the time
+    // limit (about 100 ms for the whole call, every match included); what was found before
+    // it stands.
     bool hitLimit() const;
+    // True when the last Replace gave up because its result would pass replaceLimit().
+    bool hitReplaceLimit() const;
+    // The longest result Replace builds for a subject of that length (UTF-16 units): 64 Mi,
+    // or twice the subject when that is more.
+    static qsizetype replaceLimit(qsizetype subjectLength);
+    // Tests lower the fixed part of the limit; 0 restores it.
+    static void setReplaceLimitForTests(qsizetype units);
 
     // The pattern that matches `text` literally.
     static QString escape(const QString& text);

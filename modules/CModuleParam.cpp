@@ -68,11 +68,27 @@ bool CModuleParam::InitInstance(const QString& path)
     }
 
     const QString message = validate(path, re);
-    if (message.isEmpty())
+    if (message.isEmpty()) {
+        logUnknownCharset(path);
         return true;
+    }
     GlobalDef::Log(QStringLiteral("modules:load: ") + message);
     Show_Error(message);
     return false;
+}
+
+// Values are encoded only for the character sets the search knows; a module that names another
+// one sends its values as they are, which its author will want to know about.
+void CModuleParam::logUnknownCharset(const QString& path) const
+{
+    static const char* const kKnown[] = {"", "sjis", "utf8", "unicode", "euc"};
+    const QString charset = Get_Charset();
+    for (const char* known : kKnown) {
+        if (charset == QLatin1String(known))
+            return;
+    }
+    GlobalDef::Log(QStringLiteral("modules:load: unknown Charset=") + m_charset
+                   + QStringLiteral(" (values are sent unencoded): ") + path);
 }
 
 void CModuleParam::ExitInstance()

@@ -181,6 +181,7 @@ private:
     // Empty when the module passes every check; otherwise the message of the first fault.
     QString validate(const QString& path, VbRegExp& re) const;
     void Show_Error(const QString& message) const;
+    void logUnknownCharset(const QString& path) const;
 
     const InputPage* page(int input_idx) const;
 

@@ -1,7 +1,6 @@
 #include "search/CSearch.h"
 
 #include "core/CSettings.h"
-#include "core/CStringTable.h"
 #include "core/Cp932.h"
 #include "core/DebugLog.h"
 #include "core/GlobalDef.h"
@@ -17,32 +16,21 @@
 #include "search/SubMatchTemplate.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
 const QString kApp = QStringLiteral("ferlane");
-
-// Lets keys and speech through, at most about every 20 ms so long pages stay fast.
-void pumpEvents()
-{
-    static QElapsedTimer since;
-    if (!QCoreApplication::instance() || (since.isValid() && since.elapsed() < 20))
-        return;
-    QCoreApplication::processEvents();
-    since.start();
-}
+constexpr int kAttemptPauseMs = 100;
 
 QString setting(int idx)
 {
     return GlobalDef::g_Settings ? GlobalDef::g_Settings->Get_(idx) : QString();
-}
-
-QString caption(int idx)
-{
-    return GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(idx) : QString();
 }
 
 QString boolText(bool b)
@@ -65,32 +53,6 @@ bool schemeAllowed(const QString& url, bool allowFile)
     return allowFile && startsWithScheme(t, "file:");
 }
 
-// The quicksort of the hit analysis: longest first, on a 1-based range.
-template <typename T, typename Len>
-void sortLongestFirst(QList<T>& list, int lo, int hi, Len len)
-{
-    if (lo >= hi)
-        return;
-    const auto pivot = len(list[(lo + hi) / 2 - 1]);
-    int i = lo;
-    int j = hi;
-    for (;;) {
-        while (len(list[i - 1]) > pivot)
-            ++i;
-        while (len(list[j - 1]) < pivot)
-            --j;
-        if (i >= j)
-            break;
-        list.swapItemsAt(i - 1, j - 1);
-        ++i;
-        --j;
-    }
-    if (lo < i - 1)
-        sortLongestFirst(list, lo, i - 1, len);
-    if (j + 1 < hi)
-        sortLongestFirst(list, j + 1, hi, len);
-}
-
 // A judge action made only of decimal digits, read as a number (leading zeros allowed);
 // 0 for any other word or a number past 100.
 int judgePageNumber(const QString& action)
@@ -108,9 +70,17 @@ int judgePageNumber(const QString& action)
     return page;
 }
 
-QString numbered(const char* prefix, int k)
+// Waits the pause between two attempts at a result page with the event loop running, so that
+// Esc reaches the window meanwhile.
+void pauseBetweenAttempts()
 {
-    return QLatin1String(prefix) + QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(kAttemptPauseMs);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(kAttemptPauseMs, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 }  // namespace
@@ -358,7 +328,14 @@ CSearch::JudgeResult CSearch::applyJudges(int input_idx, QString& error_message)
         const QString pattern = m_param->Get_InputJudgeRegExp(input_idx, k);
         m_reg->setPattern(pattern);
         // A pattern that does not compile never matches.
-        const bool matched = m_reg->isValid() && m_reg->Test(m_pageText);
+        const bool valid = m_reg->isValid();
+        if (!valid) {
+            GlobalDef::Log(QStringLiteral("search: judge %1 of input page %2 does not compile (%3): %4")
+                               .arg(k)
+                               .arg(input_idx)
+                               .arg(m_reg->errorMessage(), pattern));
+        }
+        const bool matched = valid && m_reg->Test(m_pageText);
         if (!matched) {
             if (action == QLatin1String("exec")) {
                 const bool stepped = !m_backward || stepBackTwice();
@@ -428,8 +405,9 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
 
     bool cancelled = false;
     int visits = 0;
+    bool userStep = false;  // the user's own OK or Back led to this step
     for (;;) {
-        if (++visits > kMaxPageVisits) {
+        if (!userStep && ++visits > kMaxPageVisits) {
             GlobalDef::Log(QStringLiteral("search: too many input pages visited, search ended"));
             autoTest(QStringLiteral("sequence=fail"));
             m_dlgResponse = DlgFail;
@@ -468,6 +446,7 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
             m_session->Set_URL(m_lastFinal);
         m_param->Make_InputRegComment(input_idx, m_pageText);
 
+        userStep = false;
         const JudgeResult judged = applyJudges(input_idx, error_message);
         if (judged == JudgeResult::NextPage)
             continue;
@@ -484,11 +463,15 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
             m_host->Open_Dlg();
         const QString message = m_judgeMessage;
         m_judgeMessage.clear();
+        bool shown = false;
         if (m_dialog) {
             m_dialog->Initialize(*this, input_idx, !m_backward, comment_off, message, default_key);
-            if (m_dlgResponse == DlgOk)
+            if (m_dlgResponse == DlgOk) {
                 m_dialog->ShowModal();
+                shown = true;
+            }
         }
+        userStep = shown && (m_dlgResponse == DlgOk || m_dlgResponse == DlgBack);
         if (m_dlgResponse == DlgPass) {
             if (m_backward)
                 m_dlgResponse = DlgBack;
@@ -530,7 +513,7 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
     if (m_session->Get_URL().isEmpty())
         return SearchFailed;
 
-    const int attempts = std::max(0, m_param->Get_Retry()) + 1;
+    const int attempts = attemptCount();
     const bool hasContinue = !m_param->Get_ContinueRegExp().isEmpty();
     const bool resultAllowsFile = startsWithScheme(m_param->Get_ResultURL(), "file:")
         || startsWithScheme(m_param->Get_InputURL(m_session->Get_InputIdx()), "file:");
@@ -561,12 +544,32 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
             code = SearchOk;
             break;
         }
-        if (attempt < attempts)
-            QThread::msleep(100);
+        if (attempt < attempts && !waitForNextAttempt())
+            break;
     }
     if (hasContinue)
         m_nextUrl = continuation;
     return code;
+}
+
+int CSearch::attemptCount() const
+{
+    return std::clamp(m_param->Get_Retry(), 0, kMaxRetries) + 1;
+}
+
+bool CSearch::cancelRequested() const
+{
+    return m_host && m_host->CancelRequested();
+}
+
+bool CSearch::waitForNextAttempt()
+{
+    if (!cancelRequested())
+        pauseBetweenAttempts();
+    if (!cancelRequested())
+        return true;
+    GlobalDef::Log(QStringLiteral("search: further attempts at the result page given up (Esc)"));
+    return false;
 }
 
 QString CSearch::continuationOf(const QString& html)
@@ -589,7 +592,7 @@ int CSearch::Execute_Continue(bool is_all)
     if (m_nextUrl.isEmpty())
         return SearchNoNextPage;
     const QString atCall = m_nextUrl;
-    const int attempts = std::max(0, m_param->Get_Retry()) + 1;
+    const int attempts = attemptCount();
     m_lastFinal.clear();
     int code = SearchNoNextPage;
     QString continuation;
@@ -606,332 +609,10 @@ int CSearch::Execute_Continue(bool is_all)
         }
         if (attempt < attempts) {
             m_nextUrl = atCall;
-            QThread::msleep(100);
+            if (!waitForNextAttempt())
+                break;
         }
     }
     m_nextUrl = continuation;
     return code;
-}
-
-// ---- hit analysis ----
-
-QString CSearch::cutParts(const QString& text, int kind) const
-{
-    const int n = kind == 0 ? m_param->Get_ResultPartNum()
-        : kind == 1         ? m_param->Get_TitlePartNum()
-                            : m_param->Get_BodyPartNum();
-    if (n == 0)
-        return text;
-    qsizetype cursor = 0;  // 0-based
-    QString cut;
-    for (int i = 1; i <= n; ++i) {
-        const QString start = kind == 0 ? m_param->Get_ResultPartStart(i)
-            : kind == 1                 ? m_param->Get_TitlePartStart(i)
-                                        : m_param->Get_BodyPartStart(i);
-        const QString end = kind == 0 ? m_param->Get_ResultPartEnd(i)
-            : kind == 1               ? m_param->Get_TitlePartEnd(i)
-                                      : m_param->Get_BodyPartEnd(i);
-        const qsizetype p = text.indexOf(start, cursor);
-        if (p < 0) {
-            // The design leaves the cursor at the marker's length when it is absent.
-            cursor = std::max<qsizetype>(start.size() - 1, 0);
-            continue;
-        }
-        cursor = p + start.size();
-        const qsizetype e = text.indexOf(end, cursor);
-        if (e > cursor) {
-            cut += text.mid(cursor, e - cursor);
-            cursor = e;
-        }
-    }
-    return cut.isEmpty() ? text : cut;
-}
-
-bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
-{
-    if (!continuing) {
-        m_results.clear();
-        m_maxNum.clear();
-    }
-    if (html.isEmpty()) {
-        autoTest(QStringLiteral("html=empty"));
-        return false;
-    }
-    m_reg->setPattern(m_param->Get_HitRegExp());
-    if (!m_reg->Test(html)) {
-        autoTest(QStringLiteral("hit=no match"));
-        return false;
-    }
-    if (!m_param->Get_HitNum().isEmpty()) {
-        m_maxNum = Extract_HitNum(html);
-        autoTest(QStringLiteral("hit=") + m_maxNum);
-    } else {
-        autoTest(QStringLiteral("hit=ok"));
-    }
-    const QString page = cutParts(html, 0);
-    const QString digits = QString(m_maxNum).remove(QLatin1Char(','));
-    const int before = Get_ResultNum();
-
-    QStringList chunks;
-    QStringList addresses;
-    if (!m_param->Get_ResultLinkRegExp().isEmpty()) {
-        int count = 0;
-        QStringList links;
-        if (m_param->IsThisPage()) {
-            chunks.append(page);
-            addresses.append(m_nextUrl);
-            links.append(QString());
-            count = 1;
-        }
-        count = Extract_ResultLinks(page, links, count);
-        QString referer;
-        for (int i = m_param->IsThisPage() ? 1 : 0; i < count; ++i) {
-            QString location;
-            const QString text = fetchGet(links[i], referer, location, true, false);
-            referer = location;
-            chunks.append(text);
-            addresses.append(location);
-            if (is_all)
-                speakProgress(i + 1 + before, digits);
-            else
-                GlobalDef::Speak_Progress(i + 1, count, -1);
-        }
-    } else {
-        m_reg->setPattern(m_param->Get_Delimiter());
-        const QList<VbMatch> matches = m_param->Get_Delimiter().isEmpty() ? QList<VbMatch>() : m_reg->Execute(page);
-        if (!matches.isEmpty()) {
-            qsizetype cursor = 0;
-            for (const VbMatch& m : matches) {
-                chunks.append(page.mid(cursor, m.FirstIndex - cursor));
-                cursor = m.FirstIndex + m.Length;
-            }
-            chunks.append(page.mid(cursor));
-        } else {
-            chunks.append(page);
-        }
-        for (qsizetype i = 0; i < chunks.size(); ++i)
-            addresses.append(m_nextUrl);
-        if (is_all)
-            speakProgress(static_cast<int>(chunks.size()) + before, digits);
-    }
-
-    QString titleTemplate = m_param->Get_Title();
-    if (!titleTemplate.isEmpty()) {
-        m_reg->setPattern(QStringLiteral("%<([^>]+)>%"));
-        const QList<VbMatch> names = m_reg->Execute(titleTemplate);
-        for (const VbMatch& m : names) {
-            const QString name = m.SubMatches.value(0);
-            QString label;
-            m_session->Get_OptionValue(name, label);
-            titleTemplate.replace(QStringLiteral("%<") + name + QStringLiteral(">%"), label);
-        }
-    }
-
-    // One reading of the clock per page: every hit of the page is found in the same moment.
-    m_pageTime = GlobalDef::Get_NowString();
-    int added = 0;
-    for (qsizetype i = 0; i < chunks.size(); ++i) {
-        if (Add_Result(chunks[i], addresses[i], titleTemplate)) {
-            ++added;
-            autoTest(QStringLiteral("title(%1)=").arg(i + 1) + m_results.last().Title);
-        } else {
-            autoTest(QStringLiteral("title(%1)=no match").arg(i + 1));
-        }
-        pumpEvents();
-    }
-    m_pageTime.clear();
-    autoTest(QStringLiteral("result num=%1/%2").arg(added).arg(chunks.size()));
-    return added > 0;
-}
-
-void CSearch::speakProgress(int position, const QString& digits)
-{
-    bool ok = false;
-    const int total = digits.toInt(&ok);
-    if (ok)
-        GlobalDef::Speak_Progress(position, total, -1);
-    else
-        GlobalDef::Speak_Count(position);
-}
-
-bool CSearch::Add_Result(const QString& chunk, const QString& url, const QString& title_template)
-{
-    QString titleSource = cutParts(chunk, 1);
-    const QString bodySource = cutParts(chunk, 2);
-    SearchResultRecord record;
-    for (int i = 1; i <= m_param->Get_T1Num(); ++i)
-        titleSource = replaceAll(titleSource, m_param->Get_T1From(i), m_param->Get_T1To(i));
-    if (!title_template.isEmpty()) {
-        record.Title = title_template;
-        if (!Extract_Title(titleSource, record.Title)) {
-            autoTest(QStringLiteral("title_string=") + titleSource);
-            return false;
-        }
-    } else {
-        record.Title = titleSource;
-    }
-    for (int i = 1; i <= m_param->Get_T2Num(); ++i)
-        record.Title = replaceAll(record.Title, m_param->Get_T2From(i), m_param->Get_T2To(i));
-    record.Body = bodySource;
-    for (int i = 1; i <= m_param->Get_B1Num(); ++i)
-        record.Body = replaceAll(record.Body, m_param->Get_B1From(i), m_param->Get_B1To(i));
-    Extract_Body(record.Body);
-    record.URL = url;
-    record.Date = m_pageTime.isEmpty() ? GlobalDef::Get_NowString() : m_pageTime;
-    record.Title.replace(QStringLiteral("%N%"), QString::number(m_results.size() + 1));
-    m_results.append(record);
-    return true;
-}
-
-bool CSearch::Extract_Title(const QString& source, QString& title)
-{
-    const QString pattern = m_param->Get_TitleRegExp();
-    if (pattern.isEmpty())
-        return true;
-    QStringList sub;
-    if (!firstMatch(pattern, source, sub))
-        return false;
-    const QString filled = fillSubMatchTemplate(title, sub);
-    if (!filled.isEmpty())
-        title = m_chref ? m_chref->decode(filled) : filled;
-    return true;
-}
-
-void CSearch::Extract_Body(QString& body)
-{
-    const QString pattern = m_param->Get_BodyRegExp();
-    if (pattern.isEmpty())
-        return;
-    QStringList sub;
-    if (!firstMatch(pattern, body, sub))
-        return;
-    const QString filled = fillSubMatchTemplate(m_param->Get_Body(), sub);
-    if (!filled.isEmpty())
-        body = filled;
-}
-
-QString CSearch::Extract_HitNum(const QString& html)
-{
-    QStringList sub;
-    if (!firstMatch(m_param->Get_HitRegExp(), html, sub))
-        return QString();
-    return fillSubMatchTemplate(m_param->Get_HitNum(), sub);
-}
-
-QString CSearch::Extract_ContinueURL(const QString& html)
-{
-    QStringList sub;
-    if (!firstMatch(m_param->Get_ContinueRegExp(), html, sub))
-        return QString();
-    return fillSubMatchTemplate(m_param->Get_ContinueURL(), sub);
-}
-
-int CSearch::Extract_ResultLinks(const QString& html, QStringList& links, int count)
-{
-    m_reg->setPattern(m_param->Get_ResultLinkRegExp());
-    const QList<VbMatch> matches = m_reg->Execute(html);
-    for (const VbMatch& m : matches) {
-        const QString link = fillSubMatchTemplate(m_param->Get_ResultLinkURL(), m.SubMatches);
-        if (link.isEmpty())
-            continue;
-        links.append(link);
-        ++count;
-    }
-    return count;
-}
-
-bool CSearch::Jump_MetaRefresh(const QString& html, QString& url)
-{
-    if (!m_session || !m_param->Get_InputAutoJump(m_session->Get_InputIdx()) || !m_tag)
-        return false;
-    const int n = m_tag->Initialize(QStringLiteral("meta"), html);
-    if (n <= 0)
-        return false;
-    VbRegExp refresh(QStringLiteral("^[ \\t\\r\\n]*([0-9]+)[ \\t\\r\\n]*;[ \\t\\r\\n]*URL=(.+)[ \\t\\r\\n]*$"), true, false);
-    for (int i = 1; i <= n; ++i) {
-        bool noArg = false;
-        if (m_tag->Get_Arg(i, QStringLiteral("http-equiv"), noArg).toLower() != QLatin1String("refresh"))
-            continue;
-        const QString content = m_tag->Get_Arg(i, QStringLiteral("content"), noArg);
-        if (!refresh.Test(content))
-            continue;
-        if (m_jumpCount >= kMaxJumps)
-            continue;
-        ++m_jumpCount;
-        QString target = refresh.Replace(content, QStringLiteral("$2"));
-        if (m_chref)
-            target = m_chref->decode(target);
-        url = CSearchSession::Concatenate_URL(url, target);
-        autoTest(QStringLiteral("auto_jump=") + content);
-        return true;
-    }
-    return false;
-}
-
-void CSearch::Make_Symbols(const QString& html)
-{
-    const int rules = m_param->Get_S_Num();
-    if (rules == 0)
-        return;
-    m_symbols.clear();
-    for (int r = 1; r <= rules; ++r) {
-        m_reg->setPattern(m_param->Get_S_RegExp(r));
-        const QList<VbMatch> matches = m_reg->Execute(html);
-        for (const VbMatch& m : matches) {
-            m_symbols.append({fillSubMatchTemplate(m_param->Get_S_From(r), m.SubMatches),
-                              fillSubMatchTemplate(m_param->Get_S_To(r), m.SubMatches)});
-        }
-    }
-    sortLongestFirst(m_symbols, 1, static_cast<int>(m_symbols.size()),
-                     [](const QPair<QString, QString>& p) { return p.first.size(); });
-}
-
-// ---- hit body rendering ----
-
-QString CSearch::Get_Body(int idx)
-{
-    if (idx < 1 || idx > m_results.size() || !m_param || !m_reg)
-        return QString();
-    const SearchResultRecord& record = m_results[idx - 1];
-    QString body = record.Body;
-    if (body.isEmpty())
-        body = QStringLiteral("\r\n") + caption(240) + QStringLiteral("\r\n\r\n") + caption(241) + record.URL;
-
-    for (int i = 1; i <= m_param->Get_B2Num(); ++i)
-        body = replaceAll(body, m_param->Get_B2From(i), m_param->Get_B2To(i));
-
-    if (m_param->Get_S_Num() > 0) {
-        const int n = static_cast<int>(m_symbols.size());
-        for (int k = 1; k <= n; ++k) {
-            if (!m_symbols[k - 1].first.isEmpty())
-                body.replace(m_symbols[k - 1].first, numbered("symbol_", k));
-        }
-        for (int k = n; k >= 1; --k)
-            body.replace(numbered("symbol_", k), m_symbols[k - 1].second);
-    }
-
-    static const char* const kLayoutTags[] = {
-        "<\\/?h[0-9][^>]*>", "<\\/?table[^>]*>", "<\\/?td[^>]*>",   "<\\/?tr[^>]*>",
-        "<\\/?th[^>]*>",     "<\\/?span[^>]*>",  "<\\/?div[^>]*>",  "<\\/?font[^>]*>",
-        "<\\/?small[^>]*>",  "<\\/?b[^>]*>",     "<!--[^->]+-->",
-    };
-    for (const char* pattern : kLayoutTags)
-        body = replaceAll(body, QString::fromLatin1(pattern), QString());
-
-    m_reg->setPattern(QStringLiteral("<a( [^ >]+)* href=['\"]?((\\.\\./|\\./|/)[^\"> ]+)['\"]?[^>]*>"));
-    const QList<VbMatch> links = m_reg->Execute(body);
-    if (!links.isEmpty()) {
-        QStringList list;
-        for (const VbMatch& m : links) {
-            const QString address = m.SubMatches.value(1);
-            if (!list.contains(address))
-                list.append(address);
-        }
-        sortLongestFirst(list, 1, static_cast<int>(list.size()), [](const QString& s) { return s.size(); });
-        for (int j = 1; j <= list.size(); ++j)
-            body.replace(list[j - 1], numbered("url_", j));
-        for (int j = static_cast<int>(list.size()); j >= 1; --j)
-            body.replace(numbered("url_", j), CSearchSession::Concatenate_URL(record.URL, list[j - 1]));
-    }
-    return m_chref ? m_chref->decode(body) : body;
 }

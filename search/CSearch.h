@@ -84,8 +84,18 @@ public:
 
     // How many pages one search may visit before it ends as failed (judge rules that send the
     // run round in circles).
+    // Counts only the steps the search takes by itself, not the user's answers.
     static constexpr int kMaxPageVisits = 100;
     static constexpr int kMaxJumps = 5;
+    // One result page gives at most this many hits; the rest are left out.
+    static constexpr int kMaxHitsPerPage = 10000;
+    // A module's Retry= asks for at most this many further attempts at a result page.
+    static constexpr int kMaxRetries = 10;
+    // A replace rule's result may be at most kRuleGrowth times the text the rules started from
+    // plus kRuleSlack characters.
+    static constexpr qsizetype kRuleGrowth = 4;
+    static constexpr qsizetype kRuleSlack = 4096;
+    static qsizetype maxRuleResult(qsizetype start);
 
     std::unique_ptr<CModuleParam> m_param;
     CHtmlFormAnalizer* m_hform = nullptr;
@@ -112,8 +122,15 @@ private:
     QString continuationOf(const QString& html);
     // Progress while all result pages are gathered: against the hit count when it is a number.
     void speakProgress(int position, const QString& digits);
+    void logHitsLeftOut(qsizetype found);
 
     QString cutParts(const QString& text, int kind) const;
+    enum ReplaceRules { TitleBefore, TitleAfter, BodyBefore, BodyAfter };
+    QString applyReplaceRules(const QString& text, ReplaceRules which);
+    int attemptCount() const;
+    bool cancelRequested() const;
+    // Pauses before the next attempt at a result page; false when Esc gave the attempts up.
+    bool waitForNextAttempt();
     // The module's patterns, compiled once per module (IgnoreCase and Global on).
     VbRegExp& rx(const QString& pattern);
     QString replaceAll(const QString& text, const QString& pattern, const QString& replacement);

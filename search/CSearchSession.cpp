@@ -44,6 +44,93 @@ bool isNumeric(const QString& text, double* value = nullptr)
     return ok;
 }
 
+bool startsWithWebScheme(const QString& url)
+{
+    return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+// Where "scheme://host" of an address ends (at its path, query or fragment); -1 when the
+// address does not begin with one.
+qsizetype siteEnd(const QString& url)
+{
+    const qsizetype scheme = url.indexOf(QLatin1String("://"));
+    if (scheme <= 0 || url.left(scheme).contains(QLatin1Char('/')))
+        return -1;
+    qsizetype end = scheme + 3;
+    while (end < url.size() && url[end] != QLatin1Char('/') && url[end] != QLatin1Char('?')
+           && url[end] != QLatin1Char('#'))
+        ++end;
+    return end;
+}
+
+// Where the query or the fragment begins; the length when there is neither.
+qsizetype queryStart(const QString& url, qsizetype from)
+{
+    for (qsizetype i = from; i < url.size(); ++i) {
+        if (url[i] == QLatin1Char('?') || url[i] == QLatin1Char('#'))
+            return i;
+    }
+    return url.size();
+}
+
+// The base's folder: up to its last "/", which is looked for before the query and the fragment
+// (a "/" in a query value is no folder). A site address without a path counts as its root.
+QString baseFolder(const QString& url)
+{
+    const qsizetype site = siteEnd(url);
+    if (site >= 0 && (site >= url.size() || url[site] != QLatin1Char('/')))
+        return url.left(site) + QLatin1Char('/');
+    const qsizetype end = queryStart(url, std::max<qsizetype>(site, 0));
+    const qsizetype slash = end == 0 ? -1 : url.lastIndexOf(QLatin1Char('/'), end - 1);
+    return slash < 0 ? QString() : url.left(slash + 1);
+}
+
+// Removes "./" and "x/../" from the path of an address in one pass over its segments, as
+// browsers do: with the result of removing every "/./" and then the first "/x/../" (x any other
+// segment, ".." too) again and again. The query and the fragment are left as they are, and a
+// ".." never climbs over the host of "scheme://host": above the site's root it is dropped.
+QString removeDotSegments(const QString& url)
+{
+    const qsizetype site = siteEnd(url);
+    const bool hasSite = site >= 0;
+    const qsizetype pathStart = hasSite ? site : url.indexOf(QLatin1Char('/'));
+    if (pathStart < 0 || pathStart >= url.size() || url[pathStart] != QLatin1Char('/'))
+        return url;
+    const qsizetype pathEnd = queryStart(url, pathStart);
+    const QStringView path = QStringView(url).mid(pathStart + 1, pathEnd - pathStart - 1);
+    const QList<QStringView> segments = path.split(QLatin1Char('/'));
+    const QLatin1String dotDot("..");
+    const QLatin1String dot(".");
+    QList<QStringView> kept;
+    kept.reserve(segments.size());
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QStringView s = segments[i];
+        // Only a "." or ".." with a slash after it is a step.
+        const bool last = i + 1 == segments.size();
+        if (s == dot && !last)
+            continue;
+        if (s == dotDot && !last) {
+            if (!kept.isEmpty() && !kept.last().isEmpty()) {
+                kept.removeLast();
+                continue;
+            }
+            if (hasSite && kept.isEmpty())
+                continue;
+        }
+        kept.append(s);
+    }
+    QString result = url.left(pathStart + 1);
+    result.reserve(url.size());
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (i > 0)
+            result += QLatin1Char('/');
+        result += kept[i];
+    }
+    result += QStringView(url).mid(pathEnd);
+    return result;
+}
+
 }  // namespace
 
 QString CSearchSession::defaultOptionSection(const QString& module_file, int page)
@@ -457,12 +544,7 @@ QString CSearchSession::make_url(const QString& next_form_url, int mode, bool* o
     }
 
     if (!tmpl.isEmpty()) {
-        VbRegExp re(QStringLiteral("%<([^>]+)>%"), true, true);
-        const QList<VbMatch> matches = re.Execute(tmpl);
-        for (const VbMatch& m : matches) {
-            const QString name = m.SubMatches.value(0);
-            tmpl.replace(QStringLiteral("%<") + name + QStringLiteral(">%"), Get_OptionValue(name));
-        }
+        tmpl = fillPlaceholders(tmpl);
         const qsizetype q = tmpl.indexOf(QLatin1Char('?'));
         if (q >= 0) {
             const QString query = tmpl.mid(q + 1);
@@ -480,7 +562,10 @@ QString CSearchSession::make_url(const QString& next_form_url, int mode, bool* o
                     if (name.isEmpty())
                         continue;
                     QString value = fields[1];
-                    if (value.isEmpty()) {
+                    // A value the template leaves open is the user's or the page's text, sent
+                    // as the value it is; one the template writes is already part of an address.
+                    const bool filled = value.isEmpty();
+                    if (filled) {
                         value = Get_OptionValue(name);
                         if (value.isEmpty() && m_hform)
                             value = m_hform->Get_FormCtrlValue2(HtmlAnyValue, formIdx(), name);
@@ -490,7 +575,7 @@ QString CSearchSession::make_url(const QString& next_form_url, int mode, bool* o
                             *ok = false;
                         return QString();
                     }
-                    written.append(name + QLatin1Char('=') + Encode_Value(value));
+                    written.append(name + QLatin1Char('=') + (filled ? encodeFilledValue(value) : Encode_Value(value)));
                 }
                 tmpl = tmpl.left(q + 1) + written.join(QLatin1Char('&'));
             }
@@ -511,7 +596,7 @@ QString CSearchSession::make_url(const QString& next_form_url, int mode, bool* o
         }
     }
     for (const SessionOption& o : m_options)
-        written.append(o.name + QLatin1Char('=') + Encode_Value(o.value));
+        written.append(o.name + QLatin1Char('=') + encodeFilledValue(o.value));
     if (written.isEmpty())
         return QString();
     return next_form_url + QLatin1Char('?') + written.join(QLatin1Char('&'));
@@ -550,25 +635,79 @@ bool CSearchSession::Increment_Option(const QString& name, QString& value)
 
 QString CSearchSession::Concatenate_URL(const QString& url1, const QString& url2)
 {
-    VbRegExp absolute(QStringLiteral("^https?://"), true, false);
-    if (absolute.Test(url2))
+    if (startsWithWebScheme(url2))
         return url2;
-    if (!url2.startsWith(QLatin1Char('/'))) {
-        const qsizetype slash = url1.lastIndexOf(QLatin1Char('/'));
-        QString result = (slash < 0 ? QString() : url1.left(slash + 1)) + url2;
-        VbRegExp up(QStringLiteral("/[^/]+/\\.\\./"), true, false);
-        while (up.Test(result))
-            result = up.Replace(result, QStringLiteral("/"));
-        qsizetype dot;
-        while ((dot = result.indexOf(QLatin1String("/./"))) >= 0)
-            result.replace(dot, 3, QStringLiteral("/"));
-        return result;
+    if (!url2.startsWith(QLatin1Char('/')))
+        return removeDotSegments(baseFolder(url1) + url2);
+    if (startsWithWebScheme(url1)) {
+        // Scheme and host: "^https?://[^/]+".
+        const qsizetype host = url1.indexOf(QLatin1String("://")) + 3;
+        const qsizetype end = url1.indexOf(QLatin1Char('/'), host);
+        if (end != host)
+            return (end < 0 ? url1 : url1.left(end)) + url2;
     }
-    VbRegExp host(QStringLiteral("^https?://[^/]+"), true, false);
-    const QList<VbMatch> m = host.Execute(url1);
-    if (!m.isEmpty())
-        return m.first().Value + url2;
     return url1 + url2;
+}
+
+// Fills every "%<name>%" of a template with the value of that option, in one reading of the
+// template, so a value is never read as a placeholder. Where the placeholder stands for a query
+// value (after the "=" of a query pair) the value is encoded as one, so that "&", "=", "+" and "%"
+// reach the site as the user wrote them; elsewhere it goes in as it is.
+QString CSearchSession::fillPlaceholders(const QString& tmpl) const
+{
+    VbRegExp re(QStringLiteral("%<([^>]+)>%"), true, true);
+    const QList<VbMatch> matches = re.Execute(tmpl);
+    if (matches.isEmpty())
+        return tmpl;
+    const qsizetype queryAt = tmpl.indexOf(QLatin1Char('?'));
+    bool inQuery = false;
+    bool inValue = false;
+    QString out;
+    qsizetype copied = 0;
+    const auto copyUpTo = [&](qsizetype end) {
+        for (qsizetype i = copied; i < end; ++i) {
+            const QChar c = tmpl[i];
+            if (i == queryAt) {
+                inQuery = true;
+                inValue = false;
+            } else if (inQuery && c == QLatin1Char('&')) {
+                inValue = false;
+            } else if (inQuery && c == QLatin1Char('=')) {
+                inValue = true;
+            }
+        }
+        out += QStringView(tmpl).mid(copied, end - copied);
+        copied = end;
+    };
+    for (const VbMatch& m : matches) {
+        copyUpTo(m.FirstIndex);
+        const QString value = Get_OptionValue(m.SubMatches.value(0));
+        out += inQuery && inValue ? encodeFilledValue(value) : value;
+        copied = m.FirstIndex + m.Length;
+    }
+    copyUpTo(tmpl.size());
+    return out;
+}
+
+// A value that is only letters, digits, * - . @ _ + and at least one "%" with two hexadecimal
+// digits (every "%" so) was encoded by whoever wrote it (a module, a link of the page) and goes
+// as it is; any other value is encoded, so "C++" and "100%" are not taken for encoded text.
+QString CSearchSession::encodeFilledValue(const QString& text) const
+{
+    bool escaped = false;
+    bool plain = !text.isEmpty();
+    for (qsizetype i = 0; i < text.size() && plain; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == '%') {
+            plain = i + 2 < text.size() && modUrlEncode::hexDigit(text[i + 1].unicode()) >= 0
+                && modUrlEncode::hexDigit(text[i + 2].unicode()) >= 0;
+            escaped = true;
+            i += 2;
+        } else {
+            plain = modUrlEncode::isKept(c) || c == '+';
+        }
+    }
+    return plain && escaped ? text : encodeInCharset(text);
 }
 
 QString CSearchSession::Encode_Value(const QString& text) const
@@ -576,6 +715,11 @@ QString CSearchSession::Encode_Value(const QString& text) const
     static VbRegExp encoded(QStringLiteral("^[%0-9A-Z*\\-.@_+]{1,}$"), true, false);
     if (encoded.Test(text))
         return text;
+    return encodeInCharset(text);
+}
+
+QString CSearchSession::encodeInCharset(const QString& text) const
+{
     const QString charset = m_param ? m_param->Get_Charset() : QString();
     if (charset.isEmpty() || charset == QLatin1String("sjis"))
         return modUrlEncode::Encode_SJIS(text, false);

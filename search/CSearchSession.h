@@ -78,6 +78,9 @@ public:
 
 private:
     bool Increment_Option(const QString& name, QString& value);
+    QString fillPlaceholders(const QString& tmpl) const;
+    QString encodeFilledValue(const QString& text) const;
+    QString encodeInCharset(const QString& text) const;
     QString rememberedChoice(const QString& ctrl_name) const;
     int formIdx() const;
     const SessionOption* option(const QString& name) const;

@@ -48,7 +48,12 @@ LineVoice lineVoice(int type)
 
 }  // namespace
 
-CSpeech::CSpeech(QObject* parent) : QObject(parent) {}
+CSpeech::CSpeech(QObject* parent) : QObject(parent)
+{
+    m_hold_timer.setSingleShot(true);
+    m_hold_timer.setInterval(kHoldLimitMs);
+    connect(&m_hold_timer, &QTimer::timeout, this, &CSpeech::Drop_Held);
+}
 
 CSpeech::~CSpeech()
 {
@@ -90,6 +95,7 @@ bool CSpeech::InitInstance(QTimer* timer, bool lang_ja)
         if (m_sapi->IsSapi5())
             AudioEnd();
     });
+    connect(m_sapi, &CTtsSapi::VoicesChanged, this, &CSpeech::On_VoicesChanged);
 
     m_own_timer = !timer;
     m_timer = timer ? timer : new QTimer(this);
@@ -99,6 +105,7 @@ bool CSpeech::InitInstance(QTimer* timer, bool lang_ja)
 
     m_vsource = 1;
     m_tts_ready = false;
+    Init_Readers();
     if (speech::setting(77) == QLatin1String("6") && GlobalDef::g_Settings)
         GlobalDef::g_Settings->Set_(77, QStringLiteral("2"));
     Change_VoiceSource();
@@ -107,6 +114,8 @@ bool CSpeech::InitInstance(QTimer* timer, bool lang_ja)
 
 void CSpeech::ExitInstance()
 {
+    m_held.reset();
+    m_hold_timer.stop();
     if (m_sapi) {
         m_sapi->ExitInstance();
         delete m_sapi;
@@ -127,9 +136,53 @@ void CSpeech::Init_Tts()
 {
     if (m_tts_ready || !m_sapi)
         return;
+    // Returns at once; the voices of engines still coming up follow (On_VoicesChanged).
     m_enable_2ndlang = m_lang_ja ? m_sapi->InitInstance(kJapaneseIds, kEnglishIds, true)
                                  : m_sapi->InitInstance(kEnglishIds, QString(), false);
     m_tts_ready = true;
+}
+
+bool CSpeech::Awaits_Engine() const
+{
+    const int v = speech::settingInt(77);
+    return m_vsource == 1 && (v == 2 || v == 3) && m_tts_ready && m_sapi && m_sapi->IsStarting();
+}
+
+void CSpeech::On_VoicesChanged()
+{
+    if (!m_sapi)
+        return;
+    m_enable_2ndlang = m_sapi->Get_Num(1) > 0;
+    // The source waited for its first voice; a stored voice may be one that just came.
+    if (m_vsource == 1)
+        Change_VoiceSource();
+    else if (m_vsource == 3)
+        Load_TtsSetting();
+    Say_Held();
+}
+
+void CSpeech::Say_Held()
+{
+    if (!m_held)
+        return;
+    if (m_vsource == 3 && m_sapi) {
+        const HeldText held = *m_held;
+        m_held.reset();
+        m_hold_timer.stop();
+        Speak_Sapi(held.text, held.logged, held.line_type, held.tone, held.second);
+    } else if (!Awaits_Engine()) {
+        Drop_Held();
+    }
+}
+
+void CSpeech::Drop_Held()
+{
+    if (!m_held)
+        return;
+    // Dropped as a text no engine took: its speech and its block end.
+    m_held.reset();
+    m_hold_timer.stop();
+    AudioEnd();
 }
 
 int CSpeech::Get_Num(bool second_lang, bool check_init)
@@ -178,21 +231,6 @@ void CSpeech::Set_Pitch(int level, bool second_lang)
 bool CSpeech::IsAllSpeakSR() const
 {
     return m_vsource == 4 || m_vsource == 5 || m_vsource == 7 || m_vsource == 10;
-}
-
-bool CSpeech::IsActive(int id)
-{
-    if (id == 3)
-        return Get_Num(false, false) > 0;
-    if (IsReaderSource(id)) {
-        VoiceSourceAdapter* adapter = Adapter(id);
-        return adapter && adapter->IsActive();
-    }
-    if (id == 101) {
-        VoiceSourceAdapter* adapter = IsAllSpeakSR() ? Adapter(m_vsource) : nullptr;
-        return adapter && adapter->IsActivePindisp();
-    }
-    return false;
 }
 
 void CSpeech::Set_Indicator(bool speaking)
@@ -255,27 +293,21 @@ void CSpeech::Speak(const QString& text_in, bool block_mode, int line_type, bool
     const QString logged = text;
 
     if (!IsAllSpeakSR()) {
+        if (Awaits_Engine()) {
+            // The first engine to come up says it; a later text takes its place, as it would
+            // have cut it.
+            m_held = HeldText{text, logged, line_type, voice.tone, voice.second};
+            if (!m_hold_timer.isActive())
+                m_hold_timer.start();
+            AudioStart();
+            return;
+        }
         if (m_vsource == 1 || !m_sapi) {
             AudioStart();
             AudioEnd();
             return;
         }
-        QString said = m_readconv ? m_readconv->Convert(text) : text;
-        said = GlobalDef::Conv_ZenkakuKana(said);
-        m_sapi->SpeakStop(1, false);
-        if (m_sapi->IsSapi5())
-            m_sapi->SpeakStop(2, true);
-        // A second-language line goes to the primary voice when there is no second voice.
-        const int lang = voice.second && !m_no_use_2ndlang && m_enable_2ndlang ? 1 : 0;
-        const bool menu_read = !(m_window && m_window->IsEnding()) &&
-                               !(m_menu && m_menu->IsReadable()) && !GlobalDef::Host().IsDialogOpen();
-        const bool reached = m_sapi->Speak(lang, said, voice.tone, true, menu_read);
-        if (reached)
-            SpeechLog::Append(line_type, logged);
-        AudioStart();
-        // No engine event follows an empty text or one no engine took.
-        if (said.trimmed().isEmpty() || !reached)
-            AudioEnd();
+        Speak_Sapi(text, logged, line_type, voice.tone, voice.second);
         return;
     }
 
@@ -325,6 +357,27 @@ void CSpeech::Speak(const QString& text_in, bool block_mode, int line_type, bool
         m_timer->start();
     m_speaking = true;
     Set_Indicator(true);
+}
+
+void CSpeech::Speak_Sapi(const QString& text, const QString& logged, int line_type, int tone,
+                         bool second)
+{
+    QString said = m_readconv ? m_readconv->Convert(text) : text;
+    said = GlobalDef::Conv_ZenkakuKana(said);
+    m_sapi->SpeakStop(1, false);
+    if (m_sapi->IsSapi5())
+        m_sapi->SpeakStop(2, true);
+    // A second-language line goes to the primary voice when there is no second voice.
+    const int lang = second && !m_no_use_2ndlang && m_enable_2ndlang ? 1 : 0;
+    const bool menu_read = !(m_window && m_window->IsEnding()) &&
+                           !(m_menu && m_menu->IsReadable()) && !GlobalDef::Host().IsDialogOpen();
+    const bool reached = m_sapi->Speak(lang, said, tone, true, menu_read);
+    if (reached)
+        SpeechLog::Append(line_type, logged);
+    AudioStart();
+    // No engine event follows an empty text or one no engine took.
+    if (said.trimmed().isEmpty() || !reached)
+        AudioEnd();
 }
 
 void CSpeech::Speak_VC()
@@ -392,8 +445,10 @@ void CSpeech::Poll_Tick()
 {
     if (!IsReaderSource(m_vsource))
         return;
-    VoiceSourceAdapter* adapter = Adapter(m_vsource);
-    if (adapter && adapter->IsActive() && !adapter->IsSpeaking()) {
+    // A timer tick has no caller to hand a broken reader library to: such a reader counts as
+    // silent.
+    VoiceSourceAdapter* adapter = Running(m_vsource);
+    if (adapter && !ReaderSpeaking(adapter)) {
         m_speaking = false;
         if (m_timer)
             m_timer->stop();
@@ -405,6 +460,11 @@ void CSpeech::SpeakStop(bool sync, int vsource)
 {
     if (vsource != m_vsource)
         return;
+    // A text still waiting for an engine is stopped before it is ever heard.
+    if (m_held) {
+        Drop_Held();
+        return;
+    }
     switch (vsource) {
     case 3:
         if (Get_Num(false, false) >= 1)
@@ -430,41 +490,6 @@ bool CSpeech::Speaking(bool real_state)
     return m_speaking;
 }
 
-void CSpeech::Change_VoiceSource()
-{
-    bool ok = false;
-    const int v = speech::setting(77).trimmed().toInt(&ok);
-    if (!ok)
-        return;
-    const auto runs = [this](int id) { return IsActive(id); };
-    int result = 1;
-    if (v == 2) {
-        VoiceSourceAdapter* pctalker = Adapter(5);
-        if (runs(4))
-            result = 4;
-        else if (runs(5) && pctalker->Get_VersionNo() > 5)
-            result = 5;
-        else if (runs(7))
-            result = 7;
-        else if (runs(10))
-            result = 10;
-        else {
-            Init_Tts();
-            result = Get_Num(false, false) > 0 ? 3 : 1;
-        }
-    } else if (v == 3) {
-        Init_Tts();
-        result = Get_Num(false, false) > 0 ? 3 : 1;
-    } else if (IsReaderSource(v)) {
-        result = runs(v) ? v : 1;
-    }
-    if (result == m_vsource)
-        return;
-    m_vsource = result;
-    if (result == 3)
-        Load_TtsSetting();
-}
-
 int CSpeech::Get_IndexByName(const QString& text, bool second_lang)
 {
     const int num = Get_Num(second_lang, false);
@@ -483,20 +508,25 @@ void CSpeech::Load_TtsSetting()
         if (GlobalDef::g_Settings)
             GlobalDef::g_Settings->Set_(n, value);
     };
+    // A stored voice may belong to an engine still coming up: its name is kept until every
+    // engine has answered (this runs again then).
+    const bool settled = !m_sapi || !m_sapi->IsStarting();
     if (!name.isEmpty()) {
         int i = Get_IndexByName(name, false);
         if (i == 0)
             i = 1;
         Select_(i, false);
         setSetting(4, QString::number(i));
-        store.saveSetting(kApp, kConfig, QStringLiteral("TTS_Name"), Get_Name(i, false));
+        if (settled)
+            store.saveSetting(kApp, kConfig, QStringLiteral("TTS_Name"), Get_Name(i, false));
         if (IsEnable_2ndLang()) {
             int i2 = Get_IndexByName(
                 store.getSetting(kApp, kConfig, QStringLiteral("TTS_Name_S"), QString()), true);
             if (i2 == 0)
                 i2 = 1;
             setSetting(8, QString::number(i2));
-            store.saveSetting(kApp, kConfig, QStringLiteral("TTS_Name_S"), Get_Name(i2, true));
+            if (settled)
+                store.saveSetting(kApp, kConfig, QStringLiteral("TTS_Name_S"), Get_Name(i2, true));
         }
     } else {
         Select_(1, false);

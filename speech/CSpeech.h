@@ -1,21 +1,28 @@
 #pragma once
 
+#include "core/CMutex.h"
 #include "core/HostServices.h"
 #include "core/VbRegExp.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <map>
+#include <memory>
+#include <vector>
+#include <optional>
 
 class CTtsSapi;
 class DetailedReading;
+class PcTalkerSource;
 class QTimer;
 class ReadConv;
 class SpeechWindow;
 class VoiceMenuReading;
 class VoiceSourceAdapter;
+class VoiceSourceHost;
 
 // The program's one speaking service: every text goes through Speak with its line type, which
 // chooses tone, voice and text rules and hands the text to the speech engines (CTtsSapi) or
@@ -58,13 +65,33 @@ public:
     void AudioStart();
     void AudioEnd();
 
-    // Choosing the voice source from setting 77 and what runs.
+    // Choosing the voice source from setting 77 and what runs, and keeping the screen readers
+    // and the program from talking over each other as the focus moves (CSpeechVoiceSource.cpp).
+    void Set_VoiceSourceHost(VoiceSourceHost* host) { m_vs_host = host; }
     void Change_VoiceSource();
     bool IsActive(int vouce_source_id);
     int Get_VoiceSourceID() const { return m_vsource; }
     bool IsEditReadSR() const { return m_vsource != 1 && m_vsource != 3; }
     bool IsAllSpeakSR() const;
     int Get_ListMaxLength() const { return m_vsource == 5 ? 63 : 255; }
+    void Do_OnAltTab();
+    void Do_OnAltRelease(int& active_state);
+    void Do_Active(const QString& dialog_name);
+    void Do_NonActive(bool same_thread_non_active, const QString& window_name, bool prog_end);
+    void Do_HookTextBox();
+    void Do_UnhookTextBox();
+    void Do_FormActivate();
+    void Do_GotFocus();
+    void Do_LostFocus();
+    void Do_EnableKtosInputAuto(bool enable);
+    void Do_InitialSetting();
+    void Do_ReadTimer();
+    void Block_SRVoice();
+    QString Get_SR_Name();
+    bool IsActive_JAWS();
+    QString Get_Version_JAWS();
+    // KTOS hand-over state, for tests: 1 while the mutex is held after an activation.
+    int KtcState() const { return m_ktc_state; }
 
     bool IsBlockMode() const { return m_block_mode; }
     CTtsSapi* Sapi() const { return m_sapi; }
@@ -73,8 +100,38 @@ public:
     static const QString kJapaneseIds;
     static const QString kEnglishIds;
 
+    // How long a text spoken before any engine was ready waits for one.
+    static constexpr int kHoldLimitMs = 3000;
+
 private:
+    // A text that came while the engines were still coming up.
+    struct HeldText {
+        QString text;
+        QString logged;
+        int line_type = 0;
+        int tone = 0;
+        bool second = false;
+    };
+
     void Init_Tts();
+    // Creates the adapter of every screen reader that has none yet and initialises it.
+    void Init_Readers();
+    PcTalkerSource* PcTalker() const;
+    // A reader's adapter when that reader runs; null otherwise.
+    VoiceSourceAdapter* Running(int vsource);
+    // The reader is speaking; false when its library fails.
+    static bool ReaderSpeaking(VoiceSourceAdapter* adapter);
+    void Start_KtcHandOver();
+    void End_KtcHandOver();
+    // The SAPI path of Speak from the reading conversion on.
+    void Speak_Sapi(const QString& text, const QString& logged, int line_type, int tone, bool second);
+    // SAPI is the chosen source but no engine has come up yet.
+    bool Awaits_Engine() const;
+    void On_VoicesChanged();
+    // Hands the held text to the engines once there is a voice, or lets it go when none can
+    // come any more.
+    void Say_Held();
+    void Drop_Held();
     int Get_IndexByName(const QString& text, bool second_lang);
     void Load_TtsSetting();
     void Poll_Tick();
@@ -107,4 +164,13 @@ private:
     bool m_speaking = false;
     bool m_in_vc = false;
     VbRegExp m_sep_regexp;
+
+    // Voice-source choice and screen-reader coordination.
+    VoiceSourceHost* m_vs_host = nullptr;
+    std::vector<std::unique_ptr<VoiceSourceAdapter>> m_own_readers;
+    int m_ktc_state = 0;
+    int m_ktc_ticks = 0;
+    CMutex m_ktc_mutex;
+    std::optional<HeldText> m_held;
+    QTimer m_hold_timer;
 };

@@ -5,8 +5,10 @@
 #include "speech/SpeechCommon.h"
 #include "speech/SpeechDispatcherEngine.h"
 
-#include <QDeadlineTimer>
 #include <QHash>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -17,8 +19,6 @@ CTtsSapi::EngineFactory& factory()
     static CTtsSapi::EngineFactory f;
     return f;
 }
-
-int g_startTimeoutMs = 3000;
 
 std::vector<std::unique_ptr<TtsEngine>> defaultEngines()
 {
@@ -80,11 +80,6 @@ void CTtsSapi::setEngineFactory(EngineFactory f)
     factory() = std::move(f);
 }
 
-void CTtsSapi::setStartTimeout(int ms)
-{
-    g_startTimeoutMs = ms;
-}
-
 CTtsSapi::CTtsSapi(QObject* parent) : QObject(parent) {}
 
 CTtsSapi::~CTtsSapi()
@@ -134,25 +129,65 @@ int CTtsSapi::LevelValue(int level0, int level10, int level)
     return roundEven(level0 + double(level10 - level0) * level / 10.0);
 }
 
+int CTtsSapi::FilterIndex(int id, const QStringList& filter)
+{
+    if (id == 0)
+        return -1;
+    const QString dec = QString::number(id);
+    const QString hex = QString::number(id, 16);
+    for (int i = 0; i < filter.size(); ++i) {
+        const QString& entry = filter.at(i);
+        if (entry == dec || entry.compare(hex, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 bool CTtsSapi::Sapi5Taken(const TtsVoice& voice, const QStringList& filter) const
 {
     if (filter.isEmpty())
         return true;
-    const int id = LanguageId(voice.language);
-    const QString hex = id ? QString::number(id, 16) : QString();
-    bool matches = false;
-    for (const QString& entry : filter) {
-        if (!hex.isEmpty() && entry.compare(hex, Qt::CaseInsensitive) == 0)
-            matches = true;
-    }
-    return matches && voice.name != QLatin1String("Sample TTS Voice") &&
+    return FilterIndex(LanguageId(voice.language), filter) >= 0 &&
+           voice.name != QLatin1String("Sample TTS Voice") &&
            !voice.id.contains(QLatin1String("\\Tokens\\DTalker_"));
+}
+
+QList<int> CTtsSapi::TakenVoices(const TtsEngine* engine, int list) const
+{
+    const QStringList& filter = m_filters[list];
+    const QList<TtsVoice> voices = engine->voices();
+    // An unfiltered second list serves the lines in the interface's other language, so the
+    // voices of that language come first and the first entry, the default, speaks it.
+    const int other = m_is_ja ? 0x09 : 0x11;
+    QList<std::pair<int, int>> ranked;  // rank, voice
+    for (int i = 0; i < voices.size(); ++i) {
+        const TtsVoice& voice = voices.at(i);
+        if (voice.name.isEmpty())
+            continue;
+        const int id = LanguageId(voice.language);
+        int rank = 0;
+        if (filter.isEmpty()) {
+            rank = list == 1 && (id & 0x3ff) != other ? 1 : 0;
+        } else {
+            rank = FilterIndex(id, filter);
+            if (rank < 0 || (engine->family() == 5 && !Sapi5Taken(voice, filter)))
+                continue;
+        }
+        ranked.append({rank, i});
+    }
+    // The filter's first language first: "409" puts American English ahead of the others.
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<int> taken;
+    for (const auto& [rank, index] : ranked)
+        taken.append(index);
+    return taken;
 }
 
 bool CTtsSapi::InitInstance(const QString& lang1_id, const QString& lang2_id, bool is_ja)
 {
     ExitInstance();
-    const std::array<QStringList, 2> filters = {splitFilter(lang1_id), splitFilter(lang2_id)};
+    m_filters = {splitFilter(lang1_id), splitFilter(lang2_id)};
     m_regexp = VbRegExp();
     m_regexp.setGlobal(true);
     m_is_ja = is_ja;
@@ -176,53 +211,74 @@ bool CTtsSapi::InitInstance(const QString& lang1_id, const QString& lang2_id, bo
                 emit AudioEnd5();
             });
         }
+        TtsEngine* e = slot;
+        connect(e, &TtsEngine::startFinished, this,
+                [this, e](bool present) { OnEngineStarted(e, present); });
+        m_starting.push_back(e);
     }
 
-    // Both engines come up at once, within the one wait.
-    for (TtsEngine* engine : {m_sapi4, m_sapi5}) {
-        if (engine)
-            engine->beginStart();
-    }
-    const QDeadlineTimer deadline(g_startTimeoutMs);
-    const auto remaining = [&deadline] {
-        return static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0));
-    };
-    if (m_sapi4 && m_sapi4->start(remaining())) {
-        const QList<TtsVoice> modes = m_sapi4->voices();
-        for (int list = 0; list < 2; ++list) {
-            for (int i = 1; i <= modes.size(); ++i) {
-                const QString lang = QString::number(LanguageId(modes.at(i - 1).language));
-                if (filters[list].isEmpty() || filters[list].contains(lang)) {
-                    VoiceList& vl = m_voice_list[list];
-                    ++vl.num;
-                    ++vl.sapi4_num;
-                    vl.ids.append(i);
-                }
-            }
-        }
-        if (m_voice_list[0].sapi4_num > 0)
-            m_sapi4_ok = true;
-    }
-
-    if (m_sapi5 && m_sapi5->start(remaining())) {
-        const QList<TtsVoice> tokens = m_sapi5->voices();
-        for (int list = 0; list < 2; ++list) {
-            for (int i = 0; i < tokens.size(); ++i) {
-                if (Sapi5Taken(tokens.at(i), filters[list])) {
-                    ++m_voice_list[list].num;
-                    m_voice_list[list].ids.append(i);
-                }
-            }
-        }
-        m_sapi5_ok = true;
-    }
-
+    // Every engine comes up on its own thread; none is waited for. The in-process engine is
+    // ready in tens of milliseconds and says the first words; a speech-dispatcher started on
+    // demand costs a process start and seconds of its own work, so it begins once the
+    // in-process engine has answered (or after kFamily5DelayMs), off the first words' path.
+    m_in_init = true;
+    if (m_sapi4)
+        m_sapi4->beginStart();
+    if (m_sapi5 && (!m_sapi4 || !IsStarting(m_sapi4)))
+        m_sapi5->beginStart();
+    else if (m_sapi5)
+        QTimer::singleShot(kFamily5DelayMs, m_sapi5, [e = m_sapi5] { e->beginStart(); });
+    m_in_init = false;
     m_pitch5 = 5;
     return m_voice_list[1].num > 0;
 }
 
+bool CTtsSapi::IsStarting(const TtsEngine* engine) const
+{
+    return std::find(m_starting.begin(), m_starting.end(), engine) != m_starting.end();
+}
+
+void CTtsSapi::OnEngineStarted(TtsEngine* engine, bool present)
+{
+    const auto it = std::find(m_starting.begin(), m_starting.end(), engine);
+    if (it == m_starting.end())
+        return;
+    m_starting.erase(it);
+    if (present && engine == m_sapi4) {
+        for (int list = 0; list < 2; ++list) {
+            VoiceList& vl = m_voice_list[list];
+            QList<int> modes;
+            for (int index : TakenVoices(engine, list))
+                modes.append(index + 1);
+            // Family 4 entries go first; a selected family 5 entry moves down with its voice.
+            const int added = static_cast<int>(modes.size());
+            if (vl.sel_idx > vl.sapi4_num)
+                vl.sel_idx += added;
+            vl.ids = modes + vl.ids;
+            vl.num += added;
+            vl.sapi4_num += added;
+        }
+        if (m_voice_list[0].sapi4_num > 0)
+            m_sapi4_ok = true;
+    } else if (present && engine == m_sapi5) {
+        for (int list = 0; list < 2; ++list) {
+            for (int index : TakenVoices(engine, list)) {
+                ++m_voice_list[list].num;
+                m_voice_list[list].ids.append(index);
+            }
+        }
+        m_sapi5_ok = true;
+    }
+    if (!m_in_init)
+        emit VoicesChanged();
+    // After the owner has had the voices, so that a text waiting for them goes out first.
+    if (engine == m_sapi4 && m_sapi5)
+        m_sapi5->beginStart();
+}
+
 void CTtsSapi::ExitInstance()
 {
+    m_starting.clear();
     if (m_sapi5)
         m_sapi5->stop();
     if (m_sapi4)

@@ -16,7 +16,8 @@
 // SAPI 4 control stood) and a family 5 engine (speech-dispatcher, where SAPI 5 stood). Two
 // voice lists, 0 the primary language and 1 the second; each may hold voices of both engines,
 // family 4 first. Levels 0..10 map onto each engine's ranges; the line tone becomes a pitch
-// change. Every engine fault is passed over.
+// change. Every engine fault is passed over. The engines come up in the background: each
+// engine's voices join the lists when it is ready (VoicesChanged), so nothing waits for them.
 class CTtsSapi : public QObject {
     Q_OBJECT
 public:
@@ -25,13 +26,17 @@ public:
     // FERLANE_SPEECH_ENGINE is "recording" (nothing at all when it is "none").
     using EngineFactory = std::function<std::vector<std::unique_ptr<TtsEngine>>()>;
     static void setEngineFactory(EngineFactory factory);
-    // How long an engine may take to come up before it counts as absent.
-    static void setStartTimeout(int ms);
 
     explicit CTtsSapi(QObject* parent = nullptr);
     ~CTtsSapi() override;
 
+    // Sets the engines coming up and returns at once, with the voices of the engines that were
+    // ready at once.
     bool InitInstance(const QString& lang1_id, const QString& lang2_id, bool is_ja);
+    // An engine has not reported yet whether it is there.
+    bool IsStarting() const { return !m_starting.empty(); }
+    // How long the family 5 engine's start waits for the family 4 engine at most.
+    static constexpr int kFamily5DelayMs = 200;
     void ExitInstance();
     int Get_Num(int lang_idx) const;
     QString Get_Name(int lang_idx, int idx) const;
@@ -57,11 +62,17 @@ public:
     // The Windows language identifier of a language tag ("ja" 0x411, "en-gb" 0x809); 0 when
     // unknown.
     static int LanguageId(const QString& tag);
+    // The place of the first filter entry that names the language identifier `id`, -1 when
+    // none does. The filters hold hexadecimal identifiers ("409"), the Japanese one also the
+    // decimal forms ("1041", "17"), so both forms are compared.
+    static int FilterIndex(int id, const QStringList& filter);
     // The engine value of `level` (0..10) between the values at levels 0 and 10, halves to
     // even.
     static int LevelValue(int level0, int level10, int level);
 
 signals:
+    // An engine came up after InitInstance returned; its voices are in the lists now.
+    void VoicesChanged();
     void AudioStart4();
     void AudioEnd4();
     void AudioStart5();
@@ -86,11 +97,19 @@ private:
     int Sapi4Level(TtsEngine::Param param) const;
     QString Replace(const QString& text, const QString& pattern, const QString& replacement);
     bool Sapi5Taken(const TtsVoice& voice, const QStringList& filter) const;
+    void OnEngineStarted(TtsEngine* engine, bool present);
+    bool IsStarting(const TtsEngine* engine) const;
+    // The engine's voices that list `list` takes (0-based), those that speak the list's
+    // language best first.
+    QList<int> TakenVoices(const TtsEngine* engine, int list) const;
 
     std::vector<std::unique_ptr<TtsEngine>> m_engines;
     TtsEngine* m_sapi4 = nullptr;
     TtsEngine* m_sapi5 = nullptr;
     std::array<VoiceList, 2> m_voice_list;
+    std::array<QStringList, 2> m_filters;
+    std::vector<TtsEngine*> m_starting;
+    bool m_in_init = false;
     VbRegExp m_regexp;
     bool m_is_ja = false;
     int m_last_lang = 0;

@@ -1,27 +1,36 @@
 #include "speech/EspeakEngine.h"
 
-#include <espeak-ng/speak_lib.h>
-#include <pcaudiolib/audio.h>
+#include "speech/EngineStart.h"
+#include "speech/KanaReading.h"
+#include "speech/PcAudioDevice.h"
 
-#include <chrono>
-#include <condition_variable>
+#include <espeak-ng/speak_lib.h>
+
 #include <mutex>
 
 struct EspeakEngine::Shared {
-    Output output = Output::Device;
+    AudioDeviceFactory deviceFactory;        // null: samples go nowhere
     std::function<void(std::function<void()>)> notify;
     EspeakEngine* engine = nullptr;          // touched only inside notified functions
     std::atomic<quint64> cancelBelow{0};     // texts of a lower generation stop
     std::atomic<qint64> samples{0};
-    audio_object* device = nullptr;          // worker only
     bool deviceTried = false;                // worker only
     int sampleRate = 0;                      // worker only
 
+    // The device is the worker's; the lock lets another thread interrupt it.
+    std::mutex deviceMutex;
+    std::unique_ptr<AudioDevice> device;
+
+    EngineStart start;
     std::mutex mutex;
-    std::condition_variable ready;
-    bool startDone = false;
-    bool startOk = false;
-    QList<TtsVoice> voices;
+    QString lastSynthesized;
+
+    void interruptDevice()
+    {
+        std::lock_guard<std::mutex> lock(deviceMutex);
+        if (device)
+            device->interrupt();
+    }
 };
 
 namespace {
@@ -32,6 +41,7 @@ int g_espeakRate = 0;  // > 0 once initialised
 
 struct Utterance {
     EspeakEngine::Shared* shared;
+    AudioDevice* device;
     quint64 gen;
     bool begun = false;
     bool aborted = false;
@@ -42,7 +52,7 @@ int synthCallback(short* wav, int count, espeak_EVENT* events)
     auto* u = events ? static_cast<Utterance*>(events->user_data) : nullptr;
     if (!u)
         return 0;
-    if (u->gen < u->shared->cancelBelow.load()) {
+    if (u->aborted || u->gen < u->shared->cancelBelow.load()) {
         u->aborted = true;
         return 1;
     }
@@ -56,27 +66,42 @@ int synthCallback(short* wav, int count, espeak_EVENT* events)
             });
         }
         u->shared->samples += count;
-        if (u->shared->device)
-            audio_object_write(u->shared->device, wav, static_cast<size_t>(count) * 2);
+        if (u->device && !u->device->write(wav, static_cast<std::size_t>(count))) {
+            u->aborted = true;
+            return 1;
+        }
     }
     return 0;
 }
 
-// A Windows language identifier for an espeak language name, 0 when unknown.
+// espeak_VOICE::languages: a priority byte, a name, NUL, repeated, ended by an empty name.
 QString primaryLanguage(const char* languages)
 {
-    // espeak_VOICE::languages: a priority byte, a name, NUL, repeated, ended by an empty name.
     if (!languages || !languages[0])
         return {};
     return QString::fromUtf8(languages + 1);
 }
 
+bool isJapanese(const QString& language)
+{
+    return language == QLatin1String("ja") || language.startsWith(QLatin1String("ja-"));
+}
+
 }  // namespace
 
 EspeakEngine::EspeakEngine(Output output, QObject* parent)
+    : EspeakEngine(output == Output::Device ? AudioDeviceFactory([] {
+                       return std::unique_ptr<AudioDevice>(std::make_unique<PcAudioDevice>());
+                   })
+                                            : AudioDeviceFactory(),
+                   parent)
+{
+}
+
+EspeakEngine::EspeakEngine(AudioDeviceFactory factory, QObject* parent)
     : TtsEngine(parent), m_shared(std::make_shared<Shared>())
 {
-    m_shared->output = output;
+    m_shared->deviceFactory = std::move(factory);
     m_worker = std::make_unique<EngineWorker>(this);
     m_shared->notify = m_worker->notifier();
     m_shared->engine = this;
@@ -85,14 +110,11 @@ EspeakEngine::EspeakEngine(Output output, QObject* parent)
 EspeakEngine::~EspeakEngine()
 {
     m_shared->engine = nullptr;
-    m_shared->cancelBelow = m_gen + 1;
+    cancelUpTo(m_gen);
     m_worker->clearPending();
     m_worker->post([shared = m_shared] {
-        if (shared->device) {
-            audio_object_close(shared->device);
-            audio_object_destroy(shared->device);
-            shared->device = nullptr;
-        }
+        std::lock_guard<std::mutex> lock(shared->deviceMutex);
+        shared->device.reset();
     });
     m_worker.reset();
 }
@@ -105,6 +127,7 @@ void EspeakEngine::beginStart()
     m_worker->post([shared = m_shared] {
         QList<TtsVoice> voices;
         bool ok = false;
+        bool japanese = false;
         {
             std::lock_guard<std::mutex> lock(g_espeakMutex);
             if (g_espeakRate <= 0) {
@@ -121,30 +144,40 @@ void EspeakEngine::beginStart()
                 voice.language = primaryLanguage(list[i]->languages);
                 voice.product = QStringLiteral("eSpeak NG");
                 voice.id = QString::fromUtf8(list[i]->identifier);
+                // MBROLA voices need voice data of their own, seldom installed; a voice
+                // without a name or a language cannot be offered.
+                if (voice.name.isEmpty() || voice.language.isEmpty() ||
+                    voice.id.startsWith(QLatin1String("mb/")))
+                    continue;
+                japanese = japanese || isJapanese(voice.language);
                 voices.append(voice);
             }
             shared->sampleRate = g_espeakRate;
         }
-        std::lock_guard<std::mutex> lock(shared->mutex);
-        shared->startDone = true;
-        shared->startOk = ok;
-        shared->voices = voices;
-        shared->ready.notify_all();
+        shared->start.finish(ok, voices);
+        shared->notify([s = shared.get()] {
+            if (s->engine)
+                s->engine->onStarted();
+        });
+        // The first Japanese text should not wait for the dictionary.
+        if (japanese)
+            KanaReading::preload();
     });
 }
 
 bool EspeakEngine::start(int timeoutMs)
 {
-    if (m_present)
-        return true;
     beginStart();
-    std::unique_lock<std::mutex> lock(m_shared->mutex);
-    if (!m_shared->ready.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [&] { return m_shared->startDone; }))
+    if (!m_shared->start.wait(timeoutMs))
         return false;
-    m_present = m_shared->startOk;
-    m_voices = m_shared->voices;
+    onStarted();
     return m_present;
+}
+
+void EspeakEngine::onStarted()
+{
+    if (m_shared->start.take(m_started, m_present, m_voices))
+        emit startFinished(m_present);
 }
 
 bool EspeakEngine::selectVoice(int index)
@@ -155,8 +188,18 @@ bool EspeakEngine::selectVoice(int index)
     return true;
 }
 
+void EspeakEngine::cancelUpTo(quint64 gen)
+{
+    if (m_shared->cancelBelow.load() > gen)
+        return;
+    m_shared->cancelBelow = gen + 1;
+    m_shared->interruptDevice();
+}
+
 void EspeakEngine::speak(const QString& text)
 {
+    // What still plays is cut before the new text, not heard out.
+    cancelUpTo(m_gen);
     const quint64 gen = ++m_gen;
     m_speaking = true;
     m_begun = false;
@@ -171,20 +214,36 @@ void EspeakEngine::speak(const QString& text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             c = QLatin1Char(' ');
     }
-    const QByteArray bytes = plain.toUtf8();
-    const QByteArray voiceId = m_voice >= 0 ? m_voices.at(m_voice).id.toUtf8() : QByteArray();
+    const TtsVoice voice = m_voice >= 0 ? m_voices.at(m_voice) : TtsVoice();
+    const QByteArray voiceId = voice.id.toUtf8();
+    const bool kana = isJapanese(voice.language);
     const auto params = m_params;
-    m_worker->post([shared = m_shared, bytes, voiceId, params, gen] {
-        Utterance u{shared.get(), gen};
+    m_worker->post([shared = m_shared, plain, kana, voiceId, params, gen] {
+        // Stops meant for this text set the device's interruption after this point.
+        AudioDevice* device = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(shared->deviceMutex);
+            device = shared->device.get();
+            if (device)
+                device->resume();
+        }
+        Utterance u{shared.get(), nullptr, gen};
         if (gen >= shared->cancelBelow.load()) {
-            if (shared->output == Output::Device && !shared->deviceTried) {
+            if (shared->deviceFactory && !shared->deviceTried) {
                 shared->deviceTried = true;
-                audio_object* device = create_audio_device_object(nullptr, "ferlane", "Speech");
-                if (device && audio_object_open(device, AUDIO_OBJECT_FORMAT_S16LE,
-                                                static_cast<uint32_t>(shared->sampleRate), 1) == 0)
-                    shared->device = device;
-                else if (device)
-                    audio_object_destroy(device);
+                std::unique_ptr<AudioDevice> made = shared->deviceFactory();
+                if (made && made->open(shared->sampleRate)) {
+                    std::lock_guard<std::mutex> lock(shared->deviceMutex);
+                    shared->device = std::move(made);
+                    device = shared->device.get();
+                }
+            }
+            u.device = device;
+            const QString said = kana ? KanaReading::convert(plain) : plain;
+            const QByteArray bytes = said.toUtf8();
+            {
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->lastSynthesized = said;
             }
             std::lock_guard<std::mutex> lock(g_espeakMutex);
             if (!voiceId.isEmpty())
@@ -195,12 +254,9 @@ void EspeakEngine::speak(const QString& text)
             espeak_Synth(bytes.constData(), static_cast<size_t>(bytes.size()) + 1, 0, POS_CHARACTER,
                          0, espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, &u);
         }
-        if (shared->device) {
-            if (u.aborted || gen < shared->cancelBelow.load())
-                audio_object_flush(shared->device);
-            else
-                audio_object_drain(shared->device);
-        }
+        // A text ends drained or cut, so the next one starts on an empty device.
+        if (u.device && (u.aborted || gen < shared->cancelBelow.load() || !u.device->drain()))
+            u.device->flush();
         shared->notify([s = shared.get(), gen] {
             if (s->engine)
                 s->engine->onEnd(gen);
@@ -210,7 +266,7 @@ void EspeakEngine::speak(const QString& text)
 
 void EspeakEngine::stop()
 {
-    m_shared->cancelBelow = m_gen + 1;
+    cancelUpTo(m_gen);
 }
 
 TtsEngine::Range EspeakEngine::range(Param param) const
@@ -240,6 +296,12 @@ int EspeakEngine::param(Param param) const
 qint64 EspeakEngine::samplesProduced() const
 {
     return m_shared->samples.load();
+}
+
+QString EspeakEngine::lastSynthesized() const
+{
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    return m_shared->lastSynthesized;
 }
 
 void EspeakEngine::onBegin(quint64 gen)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "speech/AudioDevice.h"
 #include "speech/EngineWorker.h"
 #include "speech/TtsEngine.h"
 
@@ -8,14 +9,17 @@
 #include <memory>
 
 // The SAPI 4 family: espeak-ng in-process. Synthesis runs on the engine's worker; the samples
-// go to the sound device (pcaudiolib) or, where none can be opened or when asked, nowhere but
-// a counter. Texts are plain text: neither SSML nor espeak's embedded commands are taken from
-// them.
+// go to an audio device (the user's, through pcaudiolib) or, where none can be opened or none
+// is wanted, nowhere but a counter. A stop, and a new text, silence the device at once rather
+// than after what it holds has played. Texts are plain text: neither SSML nor espeak's
+// embedded commands are taken from them; a Japanese voice gets kanji as kana readings.
 class EspeakEngine final : public TtsEngine {
     Q_OBJECT
 public:
     enum class Output { Device, Memory };
     explicit EspeakEngine(Output output = Output::Device, QObject* parent = nullptr);
+    // Samples go to the devices `factory` makes (opened at the first text).
+    explicit EspeakEngine(AudioDeviceFactory factory, QObject* parent = nullptr);
     ~EspeakEngine() override;
 
     int family() const override { return 4; }
@@ -23,6 +27,7 @@ public:
     bool start(int timeoutMs) override;
     QList<TtsVoice> voices() const override { return m_voices; }
     bool selectVoice(int index) override;
+    int selectedVoice() const override { return m_voice; }
     void speak(const QString& text) override;
     void stop() override;
     bool isSpeaking() const override { return m_speaking; }
@@ -32,13 +37,18 @@ public:
 
     // Samples synthesized so far by this engine.
     qint64 samplesProduced() const;
+    // The text as the engine last handed it to the synthesizer (after its own conversions).
+    QString lastSynthesized() const;
 
     struct Shared;
     // Reports of the worker, delivered on the engine's thread.
+    void onStarted();
     void onBegin(quint64 gen);
     void onEnd(quint64 gen);
 
 private:
+    void cancelUpTo(quint64 gen);
+
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<EngineWorker> m_worker;
     QList<TtsVoice> m_voices;
@@ -46,6 +56,7 @@ private:
     std::array<int, 3> m_params{100, 205, 50};
     bool m_present = false;
     bool m_startPosted = false;
+    bool m_started = false;
     bool m_speaking = false;
     bool m_begun = false;
     quint64 m_gen = 0;

@@ -16,9 +16,25 @@ RecordingEngine::RecordingEngine(int family, QObject* parent) : TtsEngine(parent
         m_ranges = {Range{0, 100}, Range{80, 330}, Range{0, 100}};
 }
 
+void RecordingEngine::beginStart()
+{
+    if (!m_startDelayed)
+        finishStart();
+}
+
+void RecordingEngine::finishStart()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    emit startFinished(m_present);
+}
+
 bool RecordingEngine::start(int /*timeoutMs*/)
 {
-    return m_present;
+    if (!m_startDelayed)
+        finishStart();
+    return m_started && m_present;
 }
 
 bool RecordingEngine::selectVoice(int index)

@@ -27,9 +27,14 @@ public:
     void setRange(Param param, Range range) { m_ranges[param] = range; }
 
     int family() const override { return m_family; }
+    // Comes up at once, unless setStartDelayed(true): then when finishStart() is called.
+    void beginStart() override;
     bool start(int timeoutMs) override;
+    void setStartDelayed(bool delayed) { m_startDelayed = delayed; }
+    void finishStart();
     QList<TtsVoice> voices() const override { return m_voices; }
     bool selectVoice(int index) override;
+    int selectedVoice() const override { return m_voice; }
     void speak(const QString& text) override;
     void stop() override;
     bool isSpeaking() const override { return m_speaking; }
@@ -56,6 +61,8 @@ private:
     int m_voice = -1;
     int m_stops = 0;
     bool m_present = true;
+    bool m_startDelayed = false;
+    bool m_started = false;
     bool m_autoFinish = true;
     bool m_speaking = false;
     bool m_begun = false;

@@ -1,10 +1,11 @@
 #include "speech/SpeechDispatcherEngine.h"
 
+#include "speech/EngineStart.h"
+#include "speech/KanaReading.h"
+
 #include <libspeechd.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -17,13 +18,10 @@ struct SpeechDispatcherEngine::Shared {
     std::function<void(std::function<void()>)> notify;
     SpeechDispatcherEngine* engine = nullptr;  // touched only inside notified functions
 
-    // Start-up result, handed over under the mutex.
+    EngineStart start;
     std::mutex mutex;
-    std::condition_variable ready;
-    bool startDone = false;
-    bool startOk = false;
-    bool abandoned = false;
-    QList<TtsVoice> voices;
+    bool abandoned = false;  // the engine is gone: a late connection is closed again
+    QString lastSent;
 };
 
 namespace {
@@ -145,7 +143,8 @@ void SpeechDispatcherEngine::beginStart()
             spd_set_notification_on(conn, SPD_CANCEL);
             char** modules = spd_list_modules(conn);
             for (int m = 0; modules && modules[m]; ++m) {
-                if (spd_set_output_module(conn, modules[m]) != 0)
+                // The dummy module only says that no synthesizer is set up.
+                if (qstrcmp(modules[m], "dummy") == 0 || spd_set_output_module(conn, modules[m]) != 0)
                     continue;
                 // libspeechd's own list parser takes seconds over thousands of voices; the
                 // reply is read whole and split here.
@@ -160,7 +159,8 @@ void SpeechDispatcherEngine::beginStart()
                         // Variants multiply every voice (espeak-ng offers thousands); the
                         // plain voices are what a spoken list can offer.
                         const QString variant = fields.value(2);
-                        if (fields.at(0).isEmpty() ||
+                        if (fields.at(0).isEmpty() || fields.value(1).isEmpty() ||
+                            fields.value(1) == QLatin1String("none") ||
                             (!variant.isEmpty() && variant != QLatin1String("none")))
                             continue;
                         TtsVoice voice;
@@ -179,35 +179,46 @@ void SpeechDispatcherEngine::beginStart()
                 free(modules[m]);
             free(modules);
         }
-        std::lock_guard<std::mutex> lock(shared->mutex);
-        if (shared->abandoned) {
-            closeConnection(*shared);
-            return;
+        bool japanese = false;
+        for (const TtsVoice& voice : voices)
+            japanese = japanese || voice.language.startsWith(QLatin1String("ja"));
+        {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            if (shared->abandoned) {
+                closeConnection(*shared);
+                return;
+            }
         }
-        shared->startDone = true;
-        shared->startOk = conn != nullptr;
-        shared->voices = voices;
-        shared->ready.notify_all();
+        shared->start.finish(conn != nullptr, voices);
+        shared->notify([weak = std::weak_ptr<Shared>(shared)] {
+            if (auto s = weak.lock(); s && s->engine)
+                s->engine->onStarted();
+        });
+        if (japanese)
+            KanaReading::preload();
     });
 }
 
 bool SpeechDispatcherEngine::start(int timeoutMs)
 {
-    if (m_present)
-        return true;
     beginStart();
-    std::unique_lock<std::mutex> lock(m_shared->mutex);
-    const bool answered = m_shared->ready.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                                   [&] { return m_shared->startDone; });
-    if (!answered) {
-        // Too slow: absent for this run; a late connection is closed again.
-        m_shared->abandoned = true;
-        m_responsive = false;
+    // A daemon that is only slow still comes up later (startFinished).
+    if (!m_shared->start.wait(timeoutMs))
         return false;
-    }
-    m_present = m_shared->startOk;
-    m_voices = m_shared->voices;
+    onStarted();
     return m_present;
+}
+
+void SpeechDispatcherEngine::onStarted()
+{
+    if (m_shared->start.take(m_started, m_present, m_voices))
+        emit startFinished(m_present);
+}
+
+QString SpeechDispatcherEngine::lastSent() const
+{
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    return m_shared->lastSent;
 }
 
 bool SpeechDispatcherEngine::selectVoice(int index)
@@ -215,6 +226,7 @@ bool SpeechDispatcherEngine::selectVoice(int index)
     if (!m_present || index < 0 || index >= m_voices.size())
         return false;
     // The key is "<module>/<voice>"; module names hold no slash.
+    m_voice = index;
     const QString& id = m_voices.at(index).id;
     const QByteArray module = id.section(QLatin1Char('/'), 0, 0).toUtf8();
     const QByteArray name = id.section(QLatin1Char('/'), 1).toUtf8();
@@ -243,8 +255,17 @@ void SpeechDispatcherEngine::speak(const QString& text)
         if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
             c = QLatin1Char(' ');
     }
-    const QByteArray bytes = plain.toUtf8();
-    m_worker->post([shared = m_shared, bytes, gen] {
+    // espeak-ng reads kana but not kanji, behind the daemon as well as in-process.
+    const TtsVoice voice = m_voice >= 0 ? m_voices.at(m_voice) : TtsVoice();
+    const bool kana = voice.language.startsWith(QLatin1String("ja")) &&
+                      voice.product.startsWith(QLatin1String("espeak"));
+    m_worker->post([shared = m_shared, plain, kana, gen] {
+        const QString said = kana ? KanaReading::convert(plain) : plain;
+        const QByteArray bytes = said.toUtf8();
+        {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->lastSent = said;
+        }
         shared->staleUpTo = shared->lastSaidId;
         shared->gen = gen;
         const int id = shared->conn ? spd_say(shared->conn, SPD_TEXT, bytes.constData()) : -1;
@@ -308,8 +329,15 @@ int SpeechDispatcherEngine::param(Param param) const
     return m_params[param];
 }
 
+void SpeechDispatcherEngine::onAnswer()
+{
+    // A daemon that was slow to take a text is back.
+    m_responsive = true;
+}
+
 void SpeechDispatcherEngine::onBegin(quint64 gen)
 {
+    onAnswer();
     if (gen != m_gen || !m_speaking || m_begun)
         return;
     m_begun = true;
@@ -321,6 +349,7 @@ void SpeechDispatcherEngine::onBegin(quint64 gen)
 
 void SpeechDispatcherEngine::onAccepted(quint64 gen)
 {
+    onAnswer();
     ++m_accepted;
     if (gen != m_gen || !m_speaking || m_begun)
         return;
@@ -348,7 +377,8 @@ void SpeechDispatcherEngine::onNoAnswer()
         onEnd(m_gen);
         return;
     }
-    // The daemon did not take the text: it counts as gone, and the speech as ended.
+    // The daemon did not take the text: the speech counts as ended, and texts are not piled up
+    // behind the one it still holds until it answers again.
     m_responsive = false;
     m_worker->clearPending();
     onEnd(m_gen);

@@ -25,6 +25,7 @@ public:
     bool start(int timeoutMs) override;
     QList<TtsVoice> voices() const override { return m_voices; }
     bool selectVoice(int index) override;
+    int selectedVoice() const override { return m_voice; }
     void speak(const QString& text) override;
     void stop() override;
     bool isSpeaking() const override { return m_speaking; }
@@ -45,15 +46,19 @@ public:
     bool isResponsive() const { return m_responsive; }
     // Texts the daemon has accepted so far.
     int acceptedCount() const { return m_accepted; }
+    // The text as the engine last handed it to the daemon (after its own conversions).
+    QString lastSent() const;
 
     struct Shared;
     // The daemon's reports, delivered on the engine's thread; `gen` is the text they belong to.
+    void onStarted();
     void onAccepted(quint64 gen);
     void onBegin(quint64 gen);
     void onEnd(quint64 gen);
 
 private:
     void onNoAnswer();
+    void onAnswer();
 
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<EngineWorker> m_worker;
@@ -61,6 +66,8 @@ private:
     std::array<int, 3> m_params{100, 0, 0};
     bool m_present = false;
     bool m_startPosted = false;
+    bool m_started = false;
+    int m_voice = -1;
     bool m_responsive = true;
     bool m_speaking = false;
     bool m_begun = false;

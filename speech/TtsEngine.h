@@ -29,18 +29,25 @@ public:
     ~TtsEngine() override = default;
 
     virtual int family() const = 0;
-    // Sets the engine coming up without waiting, so that several engines come up at once.
-    virtual void beginStart() {}
-    // Brings the engine up (beginStart if that was not called) and lists its voices; false
-    // when it is absent. Waits at most `timeoutMs`: an engine that does not answer by then
-    // counts as absent.
+    // Sets the engine coming up in the background and returns at once; startFinished follows
+    // once, on the engine's thread (within this call for an engine that needs no time). An
+    // engine never gives up on a slow start: it is ready whenever its start ends.
+    virtual void beginStart() = 0;
+    // Waits up to `timeoutMs` for the start (beginStart if that was not called); true when the
+    // engine is present. Tools and tests only: the program never waits for an engine.
     virtual bool start(int timeoutMs) = 0;
+    // Only voices with a name that the engine can speak.
     virtual QList<TtsVoice> voices() const = 0;
     // 0-based index into voices().
     virtual bool selectVoice(int index) = 0;
-    // Speaks plain text: nothing in it is taken as markup or as a command.
+    // The selected voice (0-based), -1 before any.
+    virtual int selectedVoice() const = 0;
+    // Speaks plain text: nothing in it is taken as markup or as a command. What still plays is
+    // cut at once. Conversions the synthesizer needs (kana for espeak-ng's Japanese voice) are
+    // the engine's own.
     virtual void speak(const QString& text) = 0;
-    // Stops this program's speech and drops what is queued; other programs' speech is left.
+    // Stops this program's speech at once and drops what is queued, also what the sound device
+    // still holds; other programs' speech is left.
     virtual void stop() = 0;
     // From speak() until the audio of that text has ended.
     virtual bool isSpeaking() const = 0;
@@ -52,6 +59,7 @@ public:
     virtual int param(Param param) const = 0;
 
 signals:
+    void startFinished(bool present);
     void audioStarted();
     void audioEnded();
 };

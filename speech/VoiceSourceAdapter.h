@@ -7,6 +7,10 @@
 class VoiceSourceAdapter {
 public:
     virtual ~VoiceSourceAdapter() = default;
+    // Looks for the reader's control library and makes the first call; true when it is there.
+    virtual bool InitInstance() { return false; }
+    // The reader's control library is on the search path.
+    virtual bool IsInstalled() { return false; }
     // The reader runs.
     virtual bool IsActive() = 0;
     // It is still speaking.
@@ -20,4 +24,8 @@ public:
     virtual void Speak(const QString& /*text*/, int /*tone*/, bool /*shosai*/) {}
     // The reader's major version; 0 when unknown.
     virtual int Get_VersionNo() { return 0; }
+    // true: the reader reads the program's windows itself; false: it keeps quiet there.
+    virtual void Set_ApplicationReadable(bool /*enable*/) {}
+    // A text naming the reader and its version.
+    virtual QString Get_Version() { return {}; }
 };

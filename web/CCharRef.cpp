@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -83,6 +84,26 @@ QString referenceAcross(const QString& text, qsizetype j)
     if (e >= text.size() || text.at(e) != QLatin1Char(';') || e - b < 2)
         return {};
     return text.mid(b, e - b + 1);
+}
+
+// Whether a reference "&...;" of `text` spans one of the joints (sorted positions where
+// removed pieces were): one look at every "&" and the characters after it, so linear however
+// long the runs of letters around the joints are.
+bool joinsReference(const QString& text, const std::vector<qsizetype>& joints)
+{
+    for (qsizetype b = text.indexOf(QLatin1Char('&')); b >= 0; b = text.indexOf(QLatin1Char('&'), b + 1)) {
+        qsizetype e = b + 1;
+        while (e < text.size() && isRefChar(text.at(e).unicode()))
+            ++e;
+        if (e < text.size() && text.at(e) == QLatin1Char(';') && e > b + 1) {
+            // A joint at j means the characters at j - 1 and j came together.
+            const auto joint = std::lower_bound(joints.begin(), joints.end(), b + 1);
+            if (joint != joints.end() && *joint <= e)
+                return true;
+        }
+        b = e - 1;
+    }
+    return false;
 }
 
 bool isAmp(const QString& s, qsizetype i)
@@ -182,30 +203,26 @@ QString CCharRef::Decode_Character(const QString& text)
             i = e;
         }
     }
-    // Every occurrence of a found reference is one of the found places. Unless removing a run of
-    // them could join what stands around it into a new reference, all go in one pass.
-    for (size_t k = 0; k < removed.size() && !mayJoin; ++k) {
-        if (k > 0 && removed[k - 1].second == removed[k].first)
-            continue;
-        size_t last = k;
-        while (last + 1 < removed.size() && removed[last].second == removed[last + 1].first)
-            ++last;
-        const qsizetype before = removed[k].first - 1;
-        const qsizetype after = removed[last].second;
-        mayJoin = before >= 0 && (s.at(before) == QLatin1Char('&') || isRefChar(s.at(before).unicode()))
-                  && after < s.size() && (s.at(after) == QLatin1Char(';') || isRefChar(s.at(after).unicode()));
-    }
-    if (!mayJoin && !removed.empty()) {
+    // Every occurrence of a found reference is one of the found places, so all of them go in
+    // one pass, unless that pass joins what stood around some of them into a new reference
+    // (which the removals one after another could then remove too, or not, by their order).
+    if (!removed.empty()) {
         QString out;
         out.reserve(s.size());
+        std::vector<qsizetype> joints;
         qsizetype from = 0;
         for (const auto& [b, e] : removed) {
             out += QStringView(s).mid(from, b - from);
+            if (joints.empty() || joints.back() != out.size())
+                joints.push_back(out.size());
             from = e;
         }
         out += QStringView(s).mid(from);
-        s = std::move(out);
-        found.clear();
+        mayJoin = joinsReference(out, joints);
+        if (!mayJoin) {
+            s = std::move(out);
+            found.clear();
+        }
     }
     QHash<QString, bool> mayBePresent;  // removed texts, and whether a removal joined them anew
     std::vector<qsizetype> joints;

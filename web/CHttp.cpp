@@ -5,6 +5,7 @@
 #include "core/GlobalDef.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
+#include "web/Charsets.h"
 #include "web/CookieJar.h"
 #include "core/GlobalDefFiles.h"
 #include "web/InetDialUp.h"
@@ -250,9 +251,16 @@ int CHttp::InitInstance(const QString& useragent, const QString& proxy, int con_
     return 0;
 }
 
-QString CHttp::Encode_UnsafeChars(const QString& text)
+QString CHttp::Encode_UnsafeChars(const QString& text, const QString& queryCharset)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
+    // The query runs from the first "?" to the first "#" after it; a "#" before any "?" starts
+    // the fragment, whose "?" belongs to it.
+    const qsizetype hash = text.indexOf(QLatin1Char('#'));
+    qsizetype query = text.indexOf(QLatin1Char('?'));
+    if (hash >= 0 && query > hash)
+        query = -1;
+    const qsizetype queryEnd = query < 0 ? -1 : (hash < 0 ? text.size() : hash);
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -261,15 +269,21 @@ QString CHttp::Encode_UnsafeChars(const QString& text)
             out += QChar(u);
             continue;
         }
-        QString ch(QChar{u});
-        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ch += text.at(++i);
-        for (char b : Cp932::encode(ch)) {
+        qsizetype end = i + 1;
+        // A run of characters to encode together, so that stateful charsets stay whole.
+        const bool inQuery = query >= 0 && i > query && i < queryEnd;
+        while (end < text.size() && !(text.at(end).unicode() > 0x20 && text.at(end).unicode() < 0x7F)
+               && (query < 0 || (end > query && end < queryEnd) == inQuery))
+            ++end;
+        const QString run = text.mid(i, end - i);
+        const QByteArray bytes = inQuery ? Charsets::Encode(run, queryCharset) : run.toUtf8();
+        for (char b : bytes) {
             const auto v = static_cast<unsigned char>(b);
             out += QLatin1Char('%');
             out += QLatin1Char(kDigits[v >> 4]);
             out += QLatin1Char(kDigits[v & 0xF]);
         }
+        i = end - 1;
     }
     return out;
 }
@@ -383,7 +397,7 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
 {
     size = 0;
     UrlParts parts;
-    if (!Split_URL(Encode_UnsafeChars(url), verb == Verb::Post, parts))
+    if (!Split_URL(Encode_UnsafeChars(url, m_queryCharset), verb == Verb::Post, parts))
         return {};
     QString scheme = parts.scheme;
     if (scheme == QLatin1String("shttp"))
@@ -567,6 +581,7 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
     }
     const QByteArray contentType = t.header("Content-Type").toLower();
     m_utf8 = contentType.contains("utf-8");
+    m_declared = Charsets::ContentTypeCharset(QString::fromLatin1(contentType));
 
     curl_multi_remove_handle(multi, easy);
     curl_multi_cleanup(multi);
@@ -587,6 +602,7 @@ QByteArray CHttp::Get_Binary(const QString& url, const QString& referer, QString
 {
     size = 0;
     m_utf8 = false;
+    m_declared.clear();
     if (isFileUrl(url)) {
         location_url = url;
         if (files != FileAccess::AllowFile)
@@ -607,6 +623,7 @@ QByteArray CHttp::Post_Binary(const QString& url, const QString& referer, bool g
 {
     size = 0;
     m_utf8 = false;
+    m_declared.clear();
     return Request(Verb::Post, url, referer, true, gzip, size, nullptr, nullptr);
 }
 
@@ -620,29 +637,52 @@ int CHttp::Get_StatusCode(const QString& url, const QString& referer, FileAccess
     return status;
 }
 
-QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString& nkf_option)
+QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString& nkf_option,
+                           const QString& declared, QString* readAs)
 {
     const qsizetype zeroed = std::min<qsizetype>(size, body.size());
     char* data = body.data();
     for (qsizetype i = 0; i < zeroed; ++i)
         if (data[i] == '\0')
             data[i] = '\x14';
+    const QString utf8Name = QStringLiteral("UTF-8");
+    QString charset = Charsets::Canonical(declared);
+    if (charset.isEmpty() && !utf8)
+        charset = Charsets::Canonical(Charsets::MetaDeclaration(QString::fromLatin1(body)));
+    // A meta element can only declare a charset whose bytes keep ASCII as it is.
+    if (charset.startsWith(QLatin1String("UTF-16")) || charset.startsWith(QLatin1String("UTF-32")))
+        charset = declared.isEmpty() ? utf8Name : charset;
+    QString as;
     QString text;
-    bool asUtf8 = utf8;
-    if (!asUtf8) {
-        const int code = modUtf8Encode::Judge_CharCode(body);
-        if (code == modUtf8Encode::kUtf8)
-            asUtf8 = true;
-        else if (code != modUtf8Encode::kJis && code != modUtf8Encode::kShiftJis && code != modUtf8Encode::kEucJp)
-            asUtf8 = metaCharset(Cp932::decode(body)).toLower() == QLatin1String("utf-8");
-    }
-    if (asUtf8) {
-        text = modUtf8Encode::Decode_Utf8(body);
+    if (utf8 || charset == utf8Name) {
+        as = utf8Name;
+    } else if (!charset.isEmpty() && !Charsets::IsJapanese(charset)) {
+        as = charset;
+        text = Charsets::Decode(body, charset);
     } else {
+        switch (modUtf8Encode::Judge_CharCode(body)) {
+        case modUtf8Encode::kUtf8: as = utf8Name; break;
+        case modUtf8Encode::kJis: as = QStringLiteral("ISO-2022-JP"); break;
+        case modUtf8Encode::kEucJp: as = QStringLiteral("EUC-JP"); break;
+        case modUtf8Encode::kShiftJis: as = QStringLiteral("windows-31j"); break;
+        default:
+            // The designed test of the meta declaration, for a page the guess cannot place.
+            if (metaCharset(Cp932::decode(body)).toLower() == QLatin1String("utf-8"))
+                as = utf8Name;
+            break;
+        }
+    }
+    if (as == utf8Name) {
+        text = modUtf8Encode::Decode_Utf8(body);
+    } else if (as.isEmpty() || Charsets::IsJapanese(as)) {
+        if (as.isEmpty())
+            as = QStringLiteral("windows-31j");  // what the converter gives
         QByteArray converted;
         modNkf32::Nkf_ConvertBytes(body, converted, nkf_option);
         text = Cp932::decode(converted);
     }
+    if (readAs)
+        *readAs = as;
     return toCrLf(text);
 }
 
@@ -665,7 +705,7 @@ QString CHttp::Decode_LastBody(int size, const QString& nkf_option)
 {
     if (m_lastBody.isEmpty())
         return {};
-    const QString text = Decode_Body(m_lastBody, size, m_utf8, nkf_option);
+    const QString text = Decode_Body(m_lastBody, size, m_utf8, nkf_option, m_declared, &m_lastCharset);
     Dump_DebugHtml(text);
     return text;
 }

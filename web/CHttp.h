@@ -12,8 +12,10 @@
 //
 // Addresses: http and https (also written "shttp"); "file:" only when the caller says the
 // address came from the user or a module file (FileAccess::AllowFile); every other scheme
-// fails. Characters outside ASCII, blanks and control characters are percent-encoded in CP932
-// before the request. A "file:" referer is never sent, and a referer loses its query.
+// fails. Characters outside ASCII, blanks and control characters are percent-encoded before
+// the request: in the path as UTF-8, as browsers do; in the query in the charset of the page or
+// module that made the address (Set_QueryCharset). A "file:" referer is never sent, and a
+// referer loses its query.
 //
 // Results: an empty array or "" means that nothing could be fetched. A body larger than
 // Body_Limit() (64 MB) is a failure. A read that stops early (time-out, cancel) gives what had
@@ -68,12 +70,24 @@ public:
     // Splits a URL the way the requests do ("&amp;" read as "&"). False when the port is not a
     // number; with `keepQuery` false the query stays on the path.
     static bool Split_URL(const QString& url, bool keepQuery, UrlParts& parts);
-    // `text` with every character outside printable ASCII percent-encoded as CP932 bytes.
-    static QString Encode_UnsafeChars(const QString& text);
-    // Turns a body into text: UTF-8 when the reply or a meta declaration says so or the bytes
-    // look like it, else JIS, EUC-JP or Shift_JIS through the converter; zero bytes among the
+    // `text` (an address) with every character outside printable ASCII percent-encoded: in the
+    // query (after the first "?") as bytes of `queryCharset` (an ICU name; "" is CP932), in
+    // the rest as UTF-8.
+    static QString Encode_UnsafeChars(const QString& text, const QString& queryCharset = QString());
+    // Turns a body into text. A charset the reply (`declared`, or `utf8` for a Content-Type
+    // naming UTF-8) or a meta element declares is honoured when ICU knows it; a declared
+    // Japanese charset and an undeclared page go the designed way: UTF-8 when the bytes look
+    // like it, else JIS, EUC-JP or Shift_JIS through the converter. Zero bytes among the
     // first `size` become 0x14; line ends become CR LF. The converter may append a zero byte.
-    static QString Decode_Body(QByteArray& body, int size, bool utf8, const QString& nkf_option);
+    // `readAs` receives the ICU name of the charset the body was read in.
+    static QString Decode_Body(QByteArray& body, int size, bool utf8, const QString& nkf_option,
+                               const QString& declared = QString(), QString* readAs = nullptr);
+    // The charset of the following requests' queries (an ICU name, see Encode_UnsafeChars):
+    // the browser sets the page's, the search its module's. "" is CP932.
+    void Set_QueryCharset(const QString& charset) { m_queryCharset = charset; }
+    QString Get_QueryCharset() const { return m_queryCharset; }
+    // The charset the last body read by Get_ or Post was read in (an ICU name).
+    QString Get_LastCharset() const { return m_lastCharset; }
 
     // Rewrites each "autotest.log" line before it is written; the search hides the values of
     // password fields this way. An empty filter writes the lines as they are.
@@ -108,4 +122,7 @@ private:
     bool m_cancel = false;
     QByteArray m_lastBody;
     bool m_utf8 = false;
+    QString m_declared;  // the charset of the last reply's Content-Type
+    QString m_queryCharset;
+    QString m_lastCharset;
 };

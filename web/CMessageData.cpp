@@ -9,405 +9,28 @@
 #include "web/CHtmlTag2.h"
 #include "web/CUrl.h"
 #include "web/EventPump.h"
+#include "web/MessageDataSteps.h"
+#include "web/PageMatchers.h"
 #include "web/PageTextMarkers.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
 
+using namespace PageMatchers;
 using namespace PageTextMarkers;
+
+using namespace MessageDataSteps;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kRr = QStringLiteral("&_rr;");
-const QString kHl = QStringLiteral("&_hl;");
 const QString kHeaderEnd = QStringLiteral("&header_end;");
-
-CMessageData::KeyStateQuery& keyStateQuery()
-{
-    static CMessageData::KeyStateQuery query;
-    return query;
-}
-
-std::function<void()>& beeper()
-{
-    static std::function<void()> beep;
-    return beep;
-}
-
-void readKeyState(bool& ctrl, bool& shift)
-{
-    ctrl = shift = false;
-    if (keyStateQuery()) {
-        keyStateQuery()(ctrl, shift);
-        return;
-    }
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
-        ctrl = mods.testFlag(Qt::ControlModifier);
-        shift = mods.testFlag(Qt::ShiftModifier);
-    }
-}
-
-EventPump& pump()
-{
-    static EventPump p;
-    return p;
-}
-
-void yieldNow()
-{
-    pump().Pump_IfDue();
-}
-
-// For steps taken many times over small texts: looks at the clock only now and then.
-void yieldSoon()
-{
-    static unsigned calls = 0;
-    if ((++calls & 31) == 0)
-        pump().Pump_IfDue();
-}
-
-
-bool containsAny(const QString& text, QStringView chars)
-{
-    for (const QChar c : text)
-        if (chars.contains(c))
-            return true;
-    return false;
-}
-
-// Whether the line-break or headline token starts at i; case is ignored, as the patterns
-// that remove the tokens ignore it.
-bool isTokenAt(const QString& text, qsizetype i)
-{
-    const QStringView piece = QStringView(text).mid(i, 5);
-    return piece.compare(kRr, Qt::CaseInsensitive) == 0 || piece.compare(kHl, Qt::CaseInsensitive) == 0;
-}
-
-bool isLinkType(int type)
-{
-    return type == 1 || type == 2 || type == 101 || type == 102;
-}
-
-
-bool isTagBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t');
-}
-
-bool letterIs(const QString& text, qsizetype i, char lower)
-{
-    return i < text.size() && text.at(i).toLatin1() != 0
-           && (text.at(i).unicode() | 0x20) == static_cast<ushort>(lower) && text.at(i).unicode() < 128;
-}
-
-// The line breaks of HTML and the removal of every other tag, exactly as the patterns
-// "(<dd>|<dt>)" -> CRLF CRLF, then
-// "(<[ \r\n\t]*br([ \r\n\t]+[^>]*){0,}>|<[ \r\n\t]*/[ \r\n\t]*p([ \r\n\t]+[^>]*){0,}>|<[ \r\n\t]*tr([ \r\n\t]+[^>]*){0,}>)"
-// -> CRLF, then "(<[^>]+>|\t)" -> "" would do it (case ignored), one pass each.
-QString htmlBreaksAndTags(const QString& input)
-{
-    const QLatin1String crlf("\r\n");
-    // 1. <dd> and <dt>.
-    QString text;
-    {
-        const qsizetype n = input.size();
-        qsizetype from = 0;
-        for (qsizetype i = input.indexOf(QLatin1Char('<')); i >= 0 && i < n;
-             i = input.indexOf(QLatin1Char('<'), i + 1)) {
-            if (letterIs(input, i + 1, 'd') && (letterIs(input, i + 2, 'd') || letterIs(input, i + 2, 't'))
-                && i + 3 < n && input.at(i + 3) == QLatin1Char('>')) {
-                text.append(QStringView(input).mid(from, i - from));
-                text.append(crlf);
-                text.append(crlf);
-                from = i + 4;
-                i += 3;
-            }
-        }
-        if (from == 0)
-            text = input;
-        else
-            text.append(QStringView(input).mid(from));
-    }
-    // 2. <br ...>, </p ...>, <tr ...>.
-    QString broken;
-    {
-        const qsizetype n = text.size();
-        qsizetype from = 0;
-        for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0 && i < n;
-             i = text.indexOf(QLatin1Char('<'), i + 1)) {
-            qsizetype j = i + 1;
-            while (j < n && isTagBlank(text.at(j)))
-                ++j;
-            qsizetype nameEnd = -1;
-            if (letterIs(text, j, 'b') && letterIs(text, j + 1, 'r')) {
-                nameEnd = j + 2;
-            } else if (letterIs(text, j, 't') && letterIs(text, j + 1, 'r')) {
-                nameEnd = j + 2;
-            } else if (j < n && text.at(j) == QLatin1Char('/')) {
-                qsizetype k = j + 1;
-                while (k < n && isTagBlank(text.at(k)))
-                    ++k;
-                if (letterIs(text, k, 'p'))
-                    nameEnd = k + 1;
-            }
-            if (nameEnd < 0 || nameEnd >= n)
-                continue;
-            qsizetype end = -1;
-            if (text.at(nameEnd) == QLatin1Char('>'))
-                end = nameEnd;
-            else if (isTagBlank(text.at(nameEnd)))
-                end = text.indexOf(QLatin1Char('>'), nameEnd);
-            if (end < 0)
-                continue;
-            broken.append(QStringView(text).mid(from, i - from));
-            broken.append(crlf);
-            from = end + 1;
-            i = end;
-        }
-        if (from == 0)
-            broken = text;
-        else
-            broken.append(QStringView(text).mid(from));
-    }
-    // 3. Every other tag and every tab.
-    QString out;
-    out.reserve(broken.size());
-    const qsizetype n = broken.size();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = broken.at(i);
-        if (c == QLatin1Char('\t')) {
-            out.append(QStringView(broken).mid(from, i - from));
-            from = i + 1;
-        } else if (c == QLatin1Char('<') && i + 1 < n && broken.at(i + 1) != QLatin1Char('>')) {
-            const qsizetype end = broken.indexOf(QLatin1Char('>'), i + 1);
-            if (end < 0)
-                continue;
-            out.append(QStringView(broken).mid(from, i - from));
-            from = end + 1;
-            i = end;
-        }
-    }
-    if (from == 0)
-        return broken;
-    out.append(QStringView(broken).mid(from));
-    return out;
-}
-
-// One piece of a hand-matched pattern: where the match ends (its last character) and what
-// replaces it; end < 0 when nothing matches at that position.
-struct Span {
-    qsizetype end = -1;
-    QStringView keep;        // replacement: open + keep + close when `wrap`, else keep
-    bool wrap = false;
-};
-
-// Rebuilds the text with every match replaced, leftmost first, as a global regular-expression
-// replacement does; `match` is asked at each position holding `open`.
-template <typename Match>
-bool rewriteSpans(QString& text, QChar open, QChar close, Match match)
-{
-    const qsizetype n = text.size();
-    QString out;
-    qsizetype from = 0;
-    bool any = false;
-    for (qsizetype i = text.indexOf(open); i >= 0 && i < n; i = text.indexOf(open, i + 1)) {
-        const Span span = match(i);
-        if (span.end < 0)
-            continue;
-        any = true;
-        out.append(QStringView(text).mid(from, i - from));
-        if (span.wrap)
-            out.append(open);
-        out.append(span.keep);
-        if (span.wrap)
-            out.append(close);
-        from = span.end + 1;
-        i = span.end;
-    }
-    if (!any)
-        return false;
-    out.append(QStringView(text).mid(from));
-    text = out;
-    return true;
-}
-
-// The link and mail forms of a line, matched by hand exactly as
-// "(" + O + "([^" + O + C + "]+)){0,1}" + O + "([^" + C + "]+)" + C would match: each match
-// becomes O + text + C (display) or the target (reading).
-bool replaceLinks(QString& text, QChar open, QChar close, bool display)
-{
-    const QStringView view(text);
-    return rewriteSpans(text, open, close, [&](qsizetype i) {
-        const qsizetype n = view.size();
-        qsizetype j = i + 1;
-        while (j < n && view.at(j) != open && view.at(j) != close)
-            ++j;
-        if (j > i + 1 && j < n && view.at(j) == open) {
-            const qsizetype m = view.indexOf(close, j + 1);
-            if (m > j + 1)
-                return display ? Span{m, view.mid(i + 1, j - i - 1), true} : Span{m, view.mid(j + 1, m - j - 1), false};
-        }
-        const qsizetype m = view.indexOf(close, i + 1);
-        if (m > i + 1)
-            return display ? Span{m, QStringView(), true} : Span{m, view.mid(i + 1, m - i - 1), false};
-        return Span();
-    });
-}
-
-// "M7([^M8]+)M8" replaced by "$1".
-bool replaceAttachments(QString& text, QChar open, QChar close)
-{
-    const QStringView view(text);
-    return rewriteSpans(text, open, close, [&](qsizetype i) {
-        const qsizetype m = view.indexOf(close, i + 1);
-        return m > i + 1 ? Span{m, view.mid(i + 1, m - i - 1), false} : Span();
-    });
-}
-
-// "M5([^M5M6]*)M5([^M5M6]+)M6" replaced by "$1" (display) or "$2" (reading).
-bool replaceAnchors(QString& text, QChar open, QChar close, bool display)
-{
-    const QStringView view(text);
-    return rewriteSpans(text, open, close, [&](qsizetype i) {
-        const qsizetype n = view.size();
-        const auto plain = [&](qsizetype k) { return view.at(k) != open && view.at(k) != close; };
-        qsizetype j = i + 1;
-        while (j < n && plain(j))
-            ++j;
-        if (j >= n || view.at(j) != open)
-            return Span();
-        qsizetype k = j + 1;
-        while (k < n && plain(k))
-            ++k;
-        if (k == j + 1 || k >= n || view.at(k) != close)
-            return Span();
-        return display ? Span{k, view.mid(i + 1, j - i - 1), false} : Span{k, view.mid(j + 1, k - j - 1), false};
-    });
-}
-
-// Every occurrence of a key of `cleaned` replaced by its value, in one pass (one replace per
-// key would be quadratic on pages with many links). Keys are marked spans: an open marker, at
-// most one more open marker, then the close marker, with no other marker between.
-QString replaceMarkedSpans(const QString& text, const QHash<QString, QString>& cleaned,
-                           QStringView opens, QStringView closes, QStringView marks)
-{
-    if (cleaned.isEmpty())
-        return text;
-    const qsizetype n = text.size();
-    const auto nextMark = [&](qsizetype from) {
-        while (from < n && !marks.contains(text.at(from)))
-            ++from;
-        return from;
-    };
-    QString out;
-    qsizetype copied = 0;
-    for (qsizetype i = 0; i < n;) {
-        if (!opens.contains(text.at(i))) {
-            ++i;
-            continue;
-        }
-        qsizetype j = nextMark(i + 1);
-        if (j < n && opens.contains(text.at(j)))
-            j = nextMark(j + 1);
-        const auto it = j < n && closes.contains(text.at(j))
-                            ? cleaned.constFind(text.mid(i, j - i + 1))
-                            : cleaned.constEnd();
-        if (it == cleaned.constEnd()) {
-            ++i;
-            continue;
-        }
-        out.append(QStringView(text).mid(copied, i - copied));
-        out.append(it.value());
-        copied = i = j + 1;
-    }
-    if (copied == 0)
-        return text;
-    out.append(QStringView(text).mid(copied));
-    return out;
-}
-
-// The quote marker at i: 1 for an opening one ("<&&quo" + one or two digits + ";"), 2 for a
-// closing one (";" + one or two digits + "quo&&>"), 0 for none; `length` receives its length.
-int quoteMarkerAt(QStringView text, qsizetype i, qsizetype& length)
-{
-    const qsizetype n = text.size();
-    const auto digitsAt = [&](qsizetype k) {
-        qsizetype d = 0;
-        while (k + d < n && d < 3 && text.at(k + d).unicode() >= u'0' && text.at(k + d).unicode() <= u'9')
-            ++d;
-        return d;
-    };
-    if (text.mid(i, 6).compare(u"<&&quo", Qt::CaseInsensitive) == 0) {
-        const qsizetype d = digitsAt(i + 6);
-        if (d >= 1 && d <= 2 && i + 6 + d < n && text.at(i + 6 + d) == QLatin1Char(';')) {
-            length = 7 + d;
-            return 1;
-        }
-    } else if (text.at(i) == QLatin1Char(';')) {
-        const qsizetype d = digitsAt(i + 1);
-        if (d >= 1 && d <= 2 && text.mid(i + 1 + d, 6).compare(u"quo&&>", Qt::CaseInsensitive) == 0) {
-            length = 7 + d;
-            return 2;
-        }
-    }
-    return 0;
-}
-
-// Whether a line (without its CR LF) matches
-// "([" + E12 + "\t]*O|C){0,}[" + E13 + E12 + "\t]*(O|C)*" (O, C the opening and closing quote
-// markers): the pattern's states followed together, in one pass.
-bool isQuoteBlankLine(QStringView line, QStringView blanks, QStringView prefixes)
-{
-    enum : unsigned { Markers = 1, BlanksBeforeOpen = 2, Prefixes = 4, Tail = 8 };
-    unsigned states = Markers;
-    for (qsizetype i = 0; i < line.size() && states;) {
-        const QChar c = line.at(i);
-        qsizetype length = 1;
-        const int marker = quoteMarkerAt(line, i, length);
-        unsigned next = 0;
-        if (marker) {
-            if (states & Markers)
-                next |= Markers | Tail;
-            if ((states & BlanksBeforeOpen) && marker == 1)
-                next |= Markers | Tail;
-            if (states & (Prefixes | Tail))
-                next |= Tail;
-        } else if (blanks.contains(c) || c == QLatin1Char('\t')) {
-            if (states & (Markers | BlanksBeforeOpen))
-                next |= BlanksBeforeOpen | Prefixes;
-            if (states & Prefixes)
-                next |= Prefixes;
-        } else if (prefixes.contains(c)) {
-            if (states & (Markers | BlanksBeforeOpen | Prefixes))
-                next |= Prefixes;
-        }
-        states = next;
-        i += length;
-    }
-    return (states & (Markers | Prefixes | Tail)) != 0;
-}
 
 }  // namespace
 
 CMessageData::CMessageData() = default;
 CMessageData::~CMessageData() = default;
-
-void CMessageData::Set_KeyStateQuery(KeyStateQuery query)
-{
-    keyStateQuery() = std::move(query);
-}
-
-void CMessageData::Set_Beeper(std::function<void()> beep)
-{
-    beeper() = std::move(beep);
-}
 
 void CMessageData::Set_SharedObjects(CHtmlTag2* firstScanner, CHtmlTag2* secondScanner,
                                      CCharRef* charRef, CUrl* url)
@@ -531,9 +154,9 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
         Report(0.26f);
         T = Remove_TitleLine(T);
         yieldNow();
-        m_rawText = WithoutMarkup(T);
+        m_rawText = WithoutMarkup(T, allMarks);
         yieldNow();
-        T = JoinHeadlineRuns(T);
+        T = JoinHeadlineRuns(T, BlankChars() + QStringLiteral("\t\r\n"));
         yieldNow();
         if (T.contains(m5 + m5))
             T = ReplaceAll(T,
@@ -612,15 +235,15 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
         T = head + T;
         R = head + R;
         yieldNow();
-        T = EndQuoteBlankRuns(T);
-        R = EndQuoteBlankRuns(R);
+        T = EndQuoteBlankRuns(T, BlankChars(), QuoteChars());
+        R = EndQuoteBlankRuns(R, BlankChars(), QuoteChars());
         T = ReplaceAll(T, QStringLiteral("(\\r\\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;"));
         R = ReplaceAll(R, QStringLiteral("(\\r\\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;"));
         yieldNow();
     } else {
         T = head + T;
         yieldNow();
-        T = BreakParagraphs(T);
+        T = BreakParagraphs(T, LineBlankChars());
         yieldNow();
         R = T;
     }
@@ -633,26 +256,20 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
                                 + inner + QStringLiteral("[") + m2 + m4 + m6 + QStringLiteral("]");
         const bool sameCopy = R == T;
         QSet<QString> changed;
+        const auto onOneLine = [](const QString& span) {
+            QString text = span;
+            text.remove(kRr);
+            return JoinLines(text);
+        };
         T = ReplaceSpans(
-            T, pattern,
-            [](const VbMatch& m) {
-                QString text = m.Value;
-                text.remove(kRr);
-                text.remove(kCrLf);
-                return text;
-            },
-            0.6f, 0.3f, &changed);
+            T, pattern, [&](const VbMatch& m) { return onOneLine(m.Value); }, 0.6f, 0.3f, &changed);
         if (sameCopy) {
             R = T;
         } else {
             QHash<QString, QString> cleaned;
-            for (const QString& text : changed) {
-                QString c = text;
-                c.remove(kRr);
-                c.remove(kCrLf);
-                cleaned.insert(text, c);
-            }
-            R = replaceMarkedSpans(R, cleaned, m1 + m3 + m5, m2 + m4 + m6, allMarks);
+            for (const QString& text : changed)
+                cleaned.insert(text, onOneLine(text));
+            R = ReplaceMarkedSpans(R, cleaned, m1 + m3 + m5, m2 + m4 + m6, allMarks);
         }
         Report(0.9f);
     }
@@ -748,7 +365,6 @@ void CMessageData::LoadMarks()
     const QString e12 = BlankClass();
     m_linkBlankTest = QStringLiteral("([a-z][") + e12 + QStringLiteral("]+[a-z]|[0-9][") + e12 + QStringLiteral("]+[0-9])");
     m_blankRun = QStringLiteral("[") + e12 + QStringLiteral("]+");
-    m_blankOne = QStringLiteral("([") + e12 + QStringLiteral("])");
 }
 
 void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
@@ -803,9 +419,9 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
     const auto linkLike = [&](const QString& open, const QString& close, int code) {
         if (!D.contains(open.at(0)) || !D.contains(close.at(0)))
             return;
-        if (!replaceLinks(D, open.at(0), close.at(0), true))
+        if (!ReplaceLinks(D, open.at(0), close.at(0), true))
             return;
-        replaceLinks(R, open.at(0), close.at(0), false);
+        ReplaceLinks(R, open.at(0), close.at(0), false);
         if (D.contains(open + close))
             D = R;
         type = code + (secondForLinks ? 100 : 0);
@@ -814,14 +430,14 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
     linkLike(m1, m2, 1);
     linkLike(m3, m4, 2);
     // 8. Attachment.
-    if (D.contains(m7.at(0)) && replaceAttachments(D, m7.at(0), m_marks[8].at(0))) {
-        replaceAttachments(R, m7.at(0), m_marks[8].at(0));
+    if (D.contains(m7.at(0)) && ReplaceAttachments(D, m7.at(0), m_marks[8].at(0))) {
+        ReplaceAttachments(R, m7.at(0), m_marks[8].at(0));
         type = 200;
         ++m_attachCount;
     }
     // 9. Anchor.
-    if (D.contains(m5.at(0)) && replaceAnchors(D, m5.at(0), m_marks[6].at(0), true)) {
-        replaceAnchors(R, m5.at(0), m_marks[6].at(0), false);
+    if (D.contains(m5.at(0)) && ReplaceAnchors(D, m5.at(0), m_marks[6].at(0), true)) {
+        ReplaceAnchors(R, m5.at(0), m_marks[6].at(0), false);
         type = m_secondLanguage ? 104 : 4;
     }
     // 10. Escapes back.
@@ -835,40 +451,9 @@ bool CMessageData::IsEnglish(const QString& text)
     if (text.isEmpty())
         return m_english;
     m_english = false;
-    const QChar m1 = Mark(1).at(0), m2 = Mark(2).at(0), m3 = Mark(3).at(0), m4 = Mark(4).at(0),
-                m5 = Mark(5).at(0), m6 = Mark(6).at(0);
-    const auto isMark = [&](QChar c) {
-        return c == m1 || c == m2 || c == m3 || c == m4 || c == m5 || c == m6;
-    };
     // What is left without marked spans, loose markers 1-4, blanks, line breaks, tabs and the
-    // two tokens (the same as removing every match of the pattern, leftmost first).
-    QString left;
-    left.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = text.at(i);
-        if (c == m1 || c == m3 || c == m5) {
-            qsizetype j = i + 1;
-            while (j < n && !isMark(text.at(j)))
-                ++j;
-            if (j > i + 1 && j < n && (text.at(j) == m2 || text.at(j) == m4 || text.at(j) == m6)) {
-                i = j + 1;
-                continue;
-            }
-        }
-        if (c == m1 || c == m2 || c == m3 || c == m4 || c == QLatin1Char(' ') || c == QLatin1Char('\r')
-            || c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('&')
-            && isTokenAt(text, i)) {
-            i += 5;
-            continue;
-        }
-        left.append(c);
-        ++i;
-    }
+    // two tokens.
+    const QString left = WithoutMarkedText(text, Mark(1) + Mark(2) + Mark(3) + Mark(4) + Mark(5) + Mark(6));
     const qsizetype count = left.size();
     if (count < 20)
         return false;
@@ -877,160 +462,6 @@ bool CMessageData::IsEnglish(const QString& text)
     if (share >= 0.95f)
         m_english = true;
     return m_english;
-}
-
-QString CMessageData::WithoutMarkup(const QString& text) const
-{
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = text.at(i);
-        qsizetype skip = 0;
-        if (c == QLatin1Char('&')
-            && isTokenAt(text, i))
-            skip = 5;
-        else
-            for (int k = 1; k <= 6 && !skip; ++k)
-                if (c == m_marks[k].at(0))
-                    skip = 1;
-        if (skip) {
-            out.append(QStringView(text).mid(from, i - from));
-            i += skip;
-            from = i;
-        } else {
-            ++i;
-        }
-    }
-    out.append(QStringView(text).mid(from));
-    return out;
-}
-
-QString CMessageData::BreakParagraphs(const QString& text) const
-{
-    // Every blank line ends a document line: two or more line breaks with only blanks and
-    // tabs around them become CR LF CR LF and a line-break token (as the pattern
-    // "([" + E12 + "\t]*" + CRLF + "[" + E12 + "\t]*){2,}" would replace them, but in linear time
-    // also over long runs of blanks).
-    const QString blanks = BlankChars() + QStringLiteral("\t");
-    const auto isBlank = [&blanks](QChar c) { return blanks.contains(c); };
-    const QString replacement = QStringLiteral("\r\n\r\n&_rr;");
-    const qsizetype n = text.size();
-    QString out;
-    qsizetype copied = 0;
-    qsizetype searchFrom = 0;
-    for (;;) {
-        const qsizetype c = FindText(text, kCrLf, searchFrom);
-        if (c < 0)
-            break;
-        qsizetype l = c;
-        while (l > searchFrom && isBlank(text.at(l - 1)))
-            --l;
-        int breaks = 1;
-        qsizetype r = c + 2;
-        for (;;) {
-            qsizetype j = r;
-            while (j < n && isBlank(text.at(j)))
-                ++j;
-            if (j + 1 < n && text.at(j) == QLatin1Char('\r') && text.at(j + 1) == QLatin1Char('\n')) {
-                ++breaks;
-                r = j + 2;
-                continue;
-            }
-            r = j;
-            break;
-        }
-        if (breaks < 2) {
-            searchFrom = c + 2;
-            continue;
-        }
-        out.append(QStringView(text).mid(copied, l - copied));
-        out.append(replacement);
-        copied = searchFrom = r;
-    }
-    if (copied == 0)
-        return text;
-    out.append(QStringView(text).mid(copied));
-    return out;
-}
-
-QString CMessageData::EndQuoteBlankRuns(const QString& text) const
-{
-    // Two or more line ends with nothing but blanks, quote prefixes and quote markers in the
-    // lines between them end a document line: a line-break token goes after the run, as
-    // "((([" + E12 + "\t]*Q){0,}[" + E13 + E12 + "\t]*(Q)*" + CRLF + "){2,})" replaced by
-    // "$1&_rr;" (Q a quote marker) would put it, but in linear time over long lines.
-    const QString blanks = BlankChars();
-    const QString prefixes = QuoteChars();
-    QString out;
-    qsizetype copied = 0;
-    qsizetype lineStart = 0;
-    int run = 0;  // line ends that can belong to the current run
-    for (;;) {
-        const qsizetype end = FindText(text, kCrLf, lineStart);
-        const bool qualifies =
-            end >= 0 && isQuoteBlankLine(QStringView(text).mid(lineStart, end - lineStart), blanks, prefixes);
-        if (qualifies) {
-            ++run;
-        } else {
-            if (run >= 2) {
-                // lineStart is just after the run's last CR LF.
-                out.append(QStringView(text).mid(copied, lineStart - copied));
-                out.append(kRr);
-                copied = lineStart;
-            }
-            // The end of a line that does not qualify can still open a run.
-            run = end >= 0 ? 1 : 0;
-        }
-        if (end < 0)
-            break;
-        lineStart = end + 2;
-    }
-    if (copied == 0)
-        return text;
-    out.append(QStringView(text).mid(copied));
-    return out;
-}
-
-QString CMessageData::JoinHeadlineRuns(const QString& text) const
-{
-    // A run of headline tokens with only blanks around and between them becomes one
-    // paragraph start with one headline token.
-    const QString token = QStringLiteral("&_hl;&_rr;");
-    const QString blanks = BlankChars() + QStringLiteral("\t\r\n");
-    const auto isBlank = [&blanks](QChar c) { return blanks.contains(c); };
-    const QString replacement = kCrLf + kCrLf + token;
-    QString out;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    for (;;) {
-        const qsizetype t = text.indexOf(token, i, Qt::CaseInsensitive);
-        if (t < 0)
-            break;
-        qsizetype l = t;
-        while (l > i && isBlank(text.at(l - 1)))
-            --l;
-        qsizetype r = t + token.size();
-        for (;;) {
-            qsizetype j = r;
-            while (j < n && isBlank(text.at(j)))
-                ++j;
-            if (QStringView(text).mid(j, token.size()).compare(token, Qt::CaseInsensitive) == 0) {
-                r = j + token.size();
-                continue;
-            }
-            r = j;
-            break;
-        }
-        out.append(QStringView(text).mid(i, l - i));
-        out.append(replacement);
-        i = r;
-    }
-    if (i == 0)
-        return text;
-    out.append(QStringView(text).mid(i));
-    return out;
 }
 
 QString CMessageData::Mark_QuoteLevel(const QString& text)
@@ -1133,685 +564,38 @@ int CMessageData::Jump_AnchorIndex(const QString& url)
     return 0;
 }
 
-// ---- lines -----------------------------------------------------------------------------
+namespace MessageDataSteps {
 
-void CMessageData::ExitInstance()
-{
-    m_display.clear();
-    m_reading.clear();
-    m_lines.clear();
-    m_count = 0;
-    m_current = 0;
-    m_linkCount = 0;
-    m_attachCount = 0;
-    m_headerLine = 0;
-    m_charCursor = 0;
-    m_lastChar.clear();
-    m_shown = false;
-}
-
-void CMessageData::Rewind_Index()
-{
-    if (m_current > 0)
-        --m_current;
-}
-
-QString CMessageData::Get_OrgMessage(int& idx)
-{
-    if (idx == -1)
-        idx = m_current;
-    if (idx < 0 || idx > m_count || idx >= m_display.size())
-        return QString();
-    return m_display.at(idx);
-}
-
-QString CMessageData::Get_ReadMessage(int& idx)
-{
-    if (idx == -1)
-        idx = m_current;
-    if (idx < 0 || idx > m_count || idx >= m_reading.size())
-        return QString();
-    return m_reading.at(idx);
-}
-
-void CMessageData::Get_OrgMessages(QStringList& Item) const
-{
-    Item.clear();
-    Item.reserve(m_count + 1);
-    Item.append(QString());
-    for (int i = 1; i <= m_count; ++i) {
-        QString line = m_display.value(i);
-        line.remove(kCrLf);
-        Item.append(line);
-    }
-}
-
-QString CMessageData::Get_OrgMessagesText(bool edit_view) const
-{
-    QString out;
-    for (int i = 1; i <= m_count; ++i) {
-        const QString& line = m_display.at(i);
-        if (!edit_view) {
-            out += line;
-            continue;
-        }
-        const qsizetype breaks = line.count(kCrLf);
-        QString bare = line;
-        bare.remove(kCrLf);
-        out += bare;
-        out += QString(breaks * 2, QLatin1Char(' '));
-        out += kCrLf;
-    }
-    return out;
-}
-
-void CMessageData::Get_OrgMessagePos(int& Start, int& length, int& idx)
-{
-    if (idx == -1)
-        idx = m_current;
-    if (idx < 0 || idx >= m_lines.size())
-        return;
-    if (m_charCursor == 0) {
-        Start = m_lines[idx].start;
-        length = m_lines[idx].length;
-    } else {
-        Start = m_lines[idx].start + m_charCursor - 1;
-        length = 1;
-    }
-}
-
-int CMessageData::Get_CurrentLinePos() const
-{
-    if (m_current < 1 || m_current >= m_lines.size())
-        return 0;
-    return m_lines[m_current].start;
-}
-
-int CMessageData::Get_LineType(int idx) const
-{
-    if (idx < 1 || idx > m_count || idx >= m_lines.size())
-        return 0;
-    return m_lines[idx].type;
-}
-
-bool CMessageData::IsParagraph(int idx) const
-{
-    if (idx < 1 || idx > m_count || idx >= m_lines.size())
-        return false;
-    return m_lines[idx].paragraph;
-}
-
-CMessageData::LineRecord CMessageData::Get_LineRecord(int idx) const
-{
-    if (idx < 0 || idx >= m_lines.size())
-        return LineRecord();
-    return m_lines[idx];
-}
-
-bool CMessageData::IsBlank(int idx) const
-{
-    const QString& line = m_display.at(idx);
-    const QString blanks = BlankChars();
-    for (const QChar c : line) {
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QLatin1Char('\t')
-            && !blanks.contains(c))
-            return false;
-    }
-    return true;
-}
-
-bool CMessageData::IsHeadlineBlank(int idx) const
-{
-    for (const QChar c : m_display.at(idx)) {
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QLatin1Char(' ')
-            && c != QChar(0x3000) && c != QLatin1Char('\t'))
-            return false;
-    }
-    return true;
-}
-
-// ---- movement --------------------------------------------------------------------------
-
-QString CMessageData::Get_Message(int Move, int& line_type, bool absolute, bool linktext,
-                                  bool hl_jump)
-{
-    const bool mayskipLinks = std::abs(Move) != 100;
-    bool ctrl = false, shift = false;
-    readKeyState(ctrl, shift);
-    int cur = m_current;
-    int step = absolute ? Move - cur : Move;
-    for (;;) {
-        cur += step;
-        if (cur < 1)
-            cur = 1;
-        if (cur > m_count) {
-            m_current = m_count;
-            return String(236);
-        }
-        line_type = m_lines[cur].type;
-        if (Move == 0 && !absolute)
-            break;
-        if (IsBlank(cur)) {
-            absolute = false;
-            step = hl_jump || step > 0 ? 1 : -1;
-            if ((step < 0 && cur == 1) || (step > 0 && cur == m_count))
-                break;
-            continue;
-        }
-        if (ctrl && !shift && mayskipLinks && (line_type == 1 || line_type == 101)) {
-            if (Setting(47) == QLatin1String("1") && beeper())
-                beeper()();
-            absolute = false;
-            step = step > 0 ? 1 : -1;
-            if ((step < 0 && cur == 1) || (step > 0 && cur == m_count))
-                break;
-            continue;
-        }
-        break;
-    }
-    m_current = cur;
-    const int type = m_lines[cur].type;
-    if (type == 4 || type == 104 || (linktext && isLinkType(type)))
-        return m_display.at(cur);
-    return m_reading.at(cur);
-}
-
-int CMessageData::Get_NextLink(bool back_search) const
-{
-    const auto hit = [this](int i) {
-        const int t = m_lines[i].type;
-        return isLinkType(t) || t == 200;
-    };
-    if (back_search) {
-        for (int i = std::min(m_current - 1, m_count); i >= 1; --i)
-            if (hit(i))
-                return i;
-    } else {
-        for (int i = std::max(m_current + 1, 1); i <= m_count; ++i)
-            if (hit(i))
-                return i;
-    }
-    return 0;
-}
-
-int CMessageData::Get_NextParagraph(bool back_search) const
-{
-    if (back_search) {
-        for (int i = std::min(m_current - 1, m_count); i >= 1; --i)
-            if (m_lines[i].paragraph)
-                return i;
-    } else {
-        for (int i = std::max(m_current + 1, 1); i <= m_count; ++i)
-            if (m_lines[i].paragraph)
-                return i;
-    }
-    return 0;
-}
-
-int CMessageData::Get_NextHeadline(bool back_search)
-{
-    const auto hit = [this](int i) {
-        const int t = m_lines[i].type;
-        return t == 3 || t == 103 || t == 4 || t == 104;
-    };
-    if (!back_search) {
-        for (int i = std::max(m_current + 1, 1); i <= m_count; ++i)
-            if (hit(i))
-                return i;
-        return 0;
-    }
-    bool seen = false;
-    for (int i = std::min(m_current - 1, m_count); i >= 1; --i) {
-        if (!IsHeadlineBlank(i))
-            seen = true;
-        if (seen && hit(i))
-            return i;
-    }
-    return 0;
-}
-
-int CMessageData::Get_Index_fromPos(int pos, bool no_skip)
-{
-    // Starts never decrease, so the first line starting at or after pos is found by halving.
-    int lo = 1, hi = m_count + 1;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (m_lines[mid].start >= pos)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    const int r = lo <= m_count ? lo - 1 : m_count;
-    if (no_skip)
-        return r;
-    for (int i = std::max(r, 0); i <= m_count; ++i)
-        if (!IsBlank(i))
-            return i;
-    return r;
-}
-
-QString CMessageData::Get_ShosaiYomi(int direction, int& pos_type)
-{
-    if (direction == 3) {
-        m_charCursor = 0;
-        m_lastChar.clear();
-        return QString();
-    }
-    int cur = std::clamp(m_current, 0, m_count);
-    int c = m_charCursor;
-    const auto lengthOf = [this](int line) {
-        return line >= 0 && line < m_display.size() ? static_cast<int>(m_display.at(line).size()) : 0;
-    };
-    for (;;) {
-        const int beforeLine = cur, beforeChar = c;
-        if (direction == 1) {
-            if (c + 1 > lengthOf(cur)) {
-                if (cur < m_count) {
-                    ++cur;
-                    c = 1;
-                } else {
-                    c = lengthOf(cur);
-                }
-            } else {
-                ++c;
-            }
-        } else if (direction == 2) {
-            if (c - 1 >= 1) {
-                --c;
-            } else if (cur <= 1) {
-                c = 1;
-            } else {
-                --cur;
-                c = lengthOf(cur);
-            }
-        } else {
-            return m_lastChar;
-        }
-        const QString line = cur >= 0 && cur < m_display.size() ? m_display.at(cur) : QString();
-        if (!line.isEmpty() && c >= 1 && c <= line.size()) {
-            m_lastChar = line.at(c - 1);
-            if (cur == 1 && c == 1)
-                pos_type = 2;
-            else if (cur == m_count && c == line.size())
-                pos_type = 3;
-        }
-        // A CR is never read; at either end of the text the cursor cannot pass it.
-        if (m_lastChar != QLatin1String("\r") || (cur == beforeLine && c == beforeChar))
-            break;
-    }
-    m_current = cur;
-    m_charCursor = c;
-    return m_lastChar == QLatin1String("\r") ? QString() : m_lastChar;
-}
-
-// ---- snapshots -------------------------------------------------------------------------
-
-void CMessageData::Get_(QStringList& dtext, QStringList& rtext, QStringList& latr, int& line,
-                        int& idx, int& lnum) const
-{
-    dtext = m_display;
-    rtext = m_reading;
-    latr = QStringList(m_count + 1);
-    for (int i = 1; i <= m_count; ++i) {
-        const LineRecord& r = m_lines[i];
-        latr[i] = QStringLiteral("%1,%2,%3,%4")
-                      .arg(r.length)
-                      .arg(r.type)
-                      .arg(r.paragraph ? QStringLiteral("True") : QStringLiteral("False"))
-                      .arg(r.start);
-    }
-    line = m_count;
-    idx = m_current;
-    lnum = m_linkCount;
-}
-
-void CMessageData::Set_(const QStringList& dtext, const QStringList& rtext,
-                        const QStringList& latr, int line, int idx, int lnum)
-{
-    line = std::max(line, 0);
-    m_display = dtext;
-    m_reading = rtext;
-    while (m_display.size() < line + 1)
-        m_display.append(QString());
-    while (m_reading.size() < line + 1)
-        m_reading.append(QString());
-    m_lines = QList<LineRecord>(line + 1);
-    for (int i = 1; i <= line; ++i) {
-        const QStringList f = latr.value(i).split(QLatin1Char(','));
-        LineRecord& r = m_lines[i];
-        r.length = f.value(0).toInt();
-        r.type = f.value(1).toInt();
-        r.paragraph = f.value(2).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-        r.start = f.value(3).toInt();
-    }
-    m_count = line;
-    m_current = idx;
-    m_linkCount = lnum;
-    m_shown = false;
-}
-
-// ---- HTML to marked text ---------------------------------------------------------------
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kRr = QStringLiteral("&_rr;");
+const QString kHl = QStringLiteral("&_hl;");
 
 namespace {
-
-QString argOf(const CHtmlTag2& scanner, int k, const QString& name)
+EventPump& pump()
 {
-    bool none = false;
-    return scanner.Get_Arg(k, name, none);
+    static EventPump p;
+    return p;
+}
+}  // namespace
+
+void yieldNow()
+{
+    pump().Pump_IfDue();
 }
 
-bool hasInlineTag(const CHtmlTag2& scanner, int k, const QString& name)
+void yieldSoon()
 {
-    const int n = scanner.Get_InlineTagNum(k);
-    for (int i = 1; i <= n; ++i)
-        if (scanner.Get_InlineTagName(k, i) == name)
+    static unsigned calls = 0;
+    if ((++calls & 31) == 0)
+        pump().Pump_IfDue();
+}
+
+bool containsAny(const QString& text, QStringView chars)
+{
+    for (const QChar c : text)
+        if (chars.contains(c))
             return true;
     return false;
 }
 
-}  // namespace
-
-void CMessageData::ReportConversion(double value, int steps)
-{
-    const int position = static_cast<int>(std::nearbyint(value * 100.0));
-    if (steps < 0) {
-        if (position == m_lastReported) {
-            yieldSoon();
-            return;
-        }
-        m_lastReported = position;
-    }
-    GlobalDef::Speak_Progress(position, 100, steps);
-}
-
-QString CMessageData::Replace_HtmlTags(const QString& html, const QString& location_url)
-{
-    LoadMarks();
-    const double progress = m_progress;
-    CHtmlTag2& tag1 = TagScanner();
-    CHtmlTag2& tag2 = TagScanner2();
-    QString text = html;
-
-    // 1, 2. Scripts and styles go with their content.
-    for (const char* name : {"script", "style"}) {
-        const int n = tag1.Initialize(QString::fromLatin1(name), text);
-        if (n > 0)
-            text = tag1.Replace_Tags(QStringList(n + 1));
-        ReportConversion(progress + (name[1] == 'c' ? 0.02 : 0.04));
-    }
-    // 3. Comments.
-    text = RemoveComments(text);
-    ReportConversion(progress + 0.06);
-    // 4. Option texts.
-    if (Test(text, QStringLiteral("<option")))
-        text = ReplaceAll(text, QStringLiteral("<option[^>]+>[^<]*"), QString());
-    // 5. Image-map areas become links.
-    const QString s53 = Setting(53);
-    if (s53 != QLatin1String("0")) {
-        const int n = tag1.Initialize(QStringLiteral("area"), text);
-        if (n > 0) {
-            QStringList repl(n + 1);
-            for (int k = 1; k <= n; ++k) {
-                const QString href = argOf(tag1, k, QStringLiteral("href"));
-                const QString alt = argOf(tag1, k, QStringLiteral("alt"));
-                if (s53 == QLatin1String("2") || !alt.isEmpty())
-                    repl[k] = QStringLiteral("<a href=\"") + href + QStringLiteral("\">map")
-                              + QString::number(k) + QLatin1Char(':') + alt + QStringLiteral("</a>");
-            }
-            text = tag1.Replace_Tags(repl);
-        }
-    }
-    ReportConversion(progress + 0.07);
-    // 6. Ordered lists number their items.
-    {
-        const int n = tag1.Initialize(QStringLiteral("ol"), text);
-        if (n > 0) {
-            QStringList repl(n + 1);
-            for (int k = 1; k <= n; ++k) {
-                QString t = tag1.Get_Text(k, false);
-                const QString type = argOf(tag1, k, QStringLiteral("type"));
-                if (hasInlineTag(tag1, k, QStringLiteral("li"))) {
-                    const int items = tag2.Initialize(QStringLiteral("li"), t);
-                    if (items > 0) {
-                        QStringList itemRepl(items + 1);
-                        for (int j = 1; j <= items; ++j) {
-                            QString number;
-                            if (type == QLatin1String("a"))
-                                number = QChar(char16_t(u'a' + j - 1));
-                            else if (type == QLatin1String("A"))
-                                number = QChar(char16_t(u'A' + j - 1));
-                            else
-                                number = QString::number(j);
-                            itemRepl[j] = QLatin1Char('(') + number + QLatin1Char(')')
-                                          + tag2.Get_Text(j, false);
-                        }
-                        t = tag2.Replace_Tags(itemRepl);
-                    }
-                }
-                repl[k] = t;
-            }
-            text = tag1.Replace_Tags(repl);
-        }
-        ReportConversion(progress + 0.08);
-    }
-    // 7, 8. Headings and table header cells start a paragraph with a headline line.
-    text = ReplaceAll(text,
-                      QStringLiteral("(<[ \\r\\n\\t]*h([0-9]+)([ \\r\\n\\t]+[^>]*){0,1}>|<[ \\r\\n\\t]*th([ "
-                                     "\\r\\n\\t]+[^>]*){0,1}>)"),
-                      QStringLiteral("\r\n\r\n&_hl;&_rr;"));
-    ReportConversion(progress + 0.10);
-    text = ReplaceAll(text,
-                      QStringLiteral("(<[ \\r\\n\\t]*/[ \\r\\n\\t]*h([0-9]+)[ \\r\\n\\t]*>|<[ "
-                                     "\\r\\n\\t]*/[ \\r\\n\\t]*th[ \\r\\n\\t]*>)"),
-                      QStringLiteral("\r\n\r\n"));
-    ReportConversion(progress + 0.11);
-    // 9. Images by setting 46.
-    const QString s46 = Setting(46);
-    if (s46 == QLatin1String("2") || s46 == QLatin1String("3")) {
-        const int n = tag1.Initialize(QStringLiteral("img"), text);
-        if (n > 0) {
-            QStringList repl(n + 1);
-            for (int k = 1; k <= n; ++k) {
-                const QString alt = argOf(tag1, k, QStringLiteral("alt"));
-                if (!alt.isEmpty())
-                    repl[k] = QLatin1Char(' ') + alt + QLatin1Char(' ');
-                else if (s46 == QLatin1String("3"))
-                    repl[k] = QStringLiteral(" image") + QString::number(k) + QLatin1Char(' ');
-            }
-            text = tag1.Replace_Tags(repl);
-        }
-    }
-    // 10. Other elements with an id get an anchor right after their tag.
-    if (Test(text, QStringLiteral(" id=")))
-        text = ReplaceAll(text,
-                          QStringLiteral("(<[^a][a-z]*( [^ <>]+)* id=[\"']?([^\"' <>]+)[\"']?( [^ >]+)* */?>)"),
-                          QStringLiteral("$1<a id=\"$3\"></a>"));
-    // 11. Links.
-    const int n = tag1.Initialize(QStringLiteral("a"), text);
-    if (n == 0) {
-        text = FindReplace_Link(text);
-        ReportConversion(progress + 0.21);
-    } else {
-        QStringList repl(n + 1);
-        for (int k = 1; k <= n; ++k) {
-            repl[k] = ConvertLink(k, location_url);
-            ReportConversion((progress + 0.11 + 0.10 * k / n), 5);
-        }
-        QStringList area;
-        tag1.Get_NoTagArea(area);
-        QString out;
-        out.reserve(text.size());
-        out += FindReplace_Link(area.value(0));
-        for (int k = 1; k <= n; ++k) {
-            out += repl[k];
-            out += FindReplace_Link(area.value(k));
-        }
-        text = out;
-    }
-    // 12. Three or more line breaks with only blanks between them make one blank line.
-    return ReplaceAll(text,
-                      QStringLiteral("((\\r\\n[") + BlankClass() + QStringLiteral("\\t]*){3,})"),
-                      QStringLiteral("\r\n\r\n"));
-}
-
-QString CMessageData::ConvertLink(int k, const QString& location_url)
-{
-    CHtmlTag2& tag1 = TagScanner();
-    const QString& m1 = m_marks[1];
-    const QString& m2 = m_marks[2];
-    const QString& m3 = m_marks[3];
-    const QString& m4 = m_marks[4];
-    const QString& m5 = m_marks[5];
-    const QString& m6 = m_marks[6];
-    QString target = argOf(tag1, k, QStringLiteral("href"));
-    if (target.contains(QLatin1Char('&')))
-        target = CharRef().decode(target);
-    QString name = argOf(tag1, k, QStringLiteral("name"));
-    if (name.isEmpty())
-        name = argOf(tag1, k, QStringLiteral("id"));
-    QString text = tag1.Get_Text(k, false);
-
-    QString open = m1, close = m2;
-    if (!target.isEmpty()) {
-        const QString scheme = Url().Get_Protocol(target).toLower();
-        static const QStringList kWeb = {QStringLiteral("http"),  QStringLiteral("https"),
-                                         QStringLiteral("ftp"),   QStringLiteral("shttp"),
-                                         QStringLiteral("file"),  QStringLiteral("mms")};
-        if (kWeb.contains(scheme)) {
-        } else if (scheme == QLatin1String("mailto")) {
-            open = m3;
-            close = m4;
-            target = CharRef().Decode_URLEncoding(target);
-            target = target.mid(target.indexOf(QLatin1Char(':')) + 1);
-        } else if (scheme.isEmpty()) {
-            target = Url().Get_AbsoluteURL(target, m_baseUrl.isEmpty() ? location_url : m_baseUrl);
-        } else {
-            target.clear();
-        }
-    }
-    QString pictures;
-    if (hasInlineTag(tag1, k, QStringLiteral("img"))) {
-        CHtmlTag2& tag2 = TagScanner2();
-        const int images = tag2.Initialize(QStringLiteral("img"), text);
-        QStringList alts;
-        for (int j = 1; j <= images; ++j) {
-            const QString alt = argOf(tag2, j, QStringLiteral("alt"));
-            if (!alt.isEmpty())
-                alts.append(alt);
-        }
-        pictures = alts.join(QLatin1Char(' '));
-    }
-    target.replace(QLatin1Char(' '), QLatin1String("%20"));
-    if (target.contains(QLatin1Char('\t')) || target.contains(QLatin1Char('\r'))
-        || target.contains(QLatin1Char('\n')))
-        target = ReplaceAll(target, QStringLiteral("[\\t\\r\\n]+"), QString());
-
-    if (containsAny(text, u"<\t\r\n&"))
-        text = ReplaceAll(text, QStringLiteral("(<[^>]+>|[\\t\\r\\n]|&_hl;|&_rr;)"), QString());
-    if (text.isEmpty())
-        text = pictures;
-    if (text.contains(QLatin1Char('&')))
-        text = CharRef().decode(text);
-    text = TrimChars(text, u" ");
-    if (!containsAny(text, m_blankChars)) {
-        // no blanks: nothing to fold or remove
-    } else if (Test(text, m_linkBlankTest)) {
-        text = ReplaceAll(text, m_blankRun, QStringLiteral(" "));
-    } else {
-        text = ReplaceAll(text, m_blankOne, QString());
-    }
-
-    QString out;
-    if (!target.isEmpty()) {
-        const QString s45 = Setting(45);
-        if (!text.isEmpty()) {
-            if (s45 == QLatin1String("0"))
-                out = text + QStringLiteral("(&_rr;") + open + target + close + QStringLiteral("&_rr;)");
-            else if (s45 == QLatin1String("1"))
-                out = kRr + open + text + open + target + close + kRr;
-            else if (s45 == QLatin1String("2"))
-                out = kRr + open + target + close + kRr;
-        } else if (Setting(46) == QLatin1String("1")) {
-            out = kRr + open + target + close + kRr;
-        }
-        if (!name.isEmpty())
-            out = kRr + m5 + m5 + name + m6 + kRr + out;
-    } else if (!name.isEmpty()) {
-        out = kRr + m5 + text + m5 + name + m6 + kRr;
-    } else {
-        out = text;
-    }
-    return out;
-}
-
-QString CMessageData::FindReplace_Link(const QString& input)
-{
-    if (m_marks[1].isEmpty())
-        LoadMarks();
-    QString text = input;
-    if (m_isHtml) {
-        if (text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('\t')))
-            text = htmlBreaksAndTags(text);
-        yieldSoon();
-        if (text.contains(QLatin1Char('&')))
-            text = CharRef().decode(text);
-        yieldSoon();
-    }
-    const QString& m1 = m_marks[1];
-    const QString& m2 = m_marks[2];
-    const QString& m3 = m_marks[3];
-    const QString& m4 = m_marks[4];
-    if (text.contains(QLatin1String(":/"))) {
-        VbRegExp& web = Re(QStringLiteral("((s?https?|ftp):/{2,}[-_.!~*'()a-zA-Z0-9;/?:@&=+$,%#]+)"));
-        if (web.Test(text))
-            text = web.Replace(text, kRr + m1 + QStringLiteral("$1") + m2 + kRr);
-        if (text.indexOf(QLatin1String("file:"), 0, Qt::CaseInsensitive) >= 0) {
-            VbRegExp& file = Re(QStringLiteral("(file:/{2,}[^,;*?\"<>| \\r\\n\\t]+)"));
-            if (file.Test(text))
-                text = file.Replace(text, kRr + m1 + QStringLiteral("$1") + m2 + kRr);
-        }
-        yieldSoon();
-    }
-    if (!text.contains(QLatin1Char('@')))
-        return text;
-    const QList<VbMatch> mails =
-        Re(QStringLiteral("([-_.!~*'a-zA-Z0-9?&=+$%#]+@[-_!~*'a-zA-Z0-9?&=+$%#]+\\.[-_.!~*'a-zA-Z0-9?&=+$%#]+)"))
-            .Execute(text);
-    if (mails.isEmpty())
-        return text;
-    // Whether the result so far ends inside a link whose close marker has not come yet:
-    // some M1 after the last M2 with at least one character after it.
-    QString result;
-    result.reserve(text.size() + mails.size() * 16);
-    qsizetype firstOpenAfterClose = -1;
-    const auto appendTracked = [&](QStringView piece) {
-        const qsizetype base = result.size();
-        result.append(piece);
-        const qsizetype lastClose = piece.lastIndexOf(m2.at(0));
-        if (lastClose >= 0) {
-            const qsizetype open = piece.indexOf(m1.at(0), lastClose + 1);
-            firstOpenAfterClose = open < 0 ? -1 : base + open;
-        } else if (firstOpenAfterClose < 0) {
-            const qsizetype open = piece.indexOf(m1.at(0));
-            if (open >= 0)
-                firstOpenAfterClose = base + open;
-        }
-    };
-    appendTracked(QStringView(text).left(mails.first().FirstIndex));
-    for (qsizetype i = 0; i < mails.size(); ++i) {
-        const VbMatch& m = mails[i];
-        const bool insideLink =
-            firstOpenAfterClose >= 0 && firstOpenAfterClose < result.size() - 1;
-        if (insideLink) {
-            appendTracked(m.Value);
-        } else {
-            const QString address = m_isHtml ? CharRef().Decode_URLEncoding(m.Value) : m.Value;
-            appendTracked(QString(kRr + m3 + address + m4 + kRr));
-        }
-        const qsizetype end = m.FirstIndex + m.Length;
-        const qsizetype next = i + 1 < mails.size() ? mails[i + 1].FirstIndex : text.size();
-        appendTracked(QStringView(text).mid(end, next - end));
-        yieldSoon();
-    }
-    return result;
-}
+}  // namespace MessageDataSteps

@@ -137,10 +137,6 @@ private:
     void Report(float value);
     void InterpretLine(int i, QString& D, QString& R, int& level);
     QString Mark_QuoteLevel(const QString& text);
-    QString WithoutMarkup(const QString& text) const;
-    QString JoinHeadlineRuns(const QString& text) const;
-    QString BreakParagraphs(const QString& text) const;
-    QString EndQuoteBlankRuns(const QString& text) const;
     QString Remove_TitleLine(const QString& text);
     int Get_ByteLength(const QString& text) const;
     bool IsBlank(int idx) const;
@@ -190,5 +186,4 @@ private:
     QString m_blankChars;
     QString m_linkBlankTest;
     QString m_blankRun;
-    QString m_blankOne;
 };

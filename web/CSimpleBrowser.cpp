@@ -119,14 +119,18 @@ bool CSimpleBrowser::MayFollow(const QString& target, const QString& location)
 }
 
 QString CSimpleBrowser::Fetch(const QString& url, const QString& referer, QString& location,
-                              bool userAsked)
+                              bool userAsked, const QString& queryCharset)
 {
     if (!m_http)
         return QString();
     QString nkf;
     const CHttp::FileAccess files =
         userAsked ? CHttp::FileAccess::AllowFile : CHttp::FileAccess::NoFile;
-    return m_http->Get_(url, isFile(referer) ? QString() : referer, location, nkf, false, files);
+    const QString before = m_http->Get_QueryCharset();
+    m_http->Set_QueryCharset(queryCharset);
+    const QString page = m_http->Get_(url, isFile(referer) ? QString() : referer, location, nkf, false, files);
+    m_http->Set_QueryCharset(before);
+    return page;
 }
 
 int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bool reload)
@@ -144,6 +148,14 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
     QString target = url;
     QString location;
     QString previous;  // the page that made the last jump
+    // A link on a web page, also one that the page's base address made local, never opens a
+    // local file; the user may open one directly, and a local page may lead to another.
+    const bool mayOpenFile = direct || reload || (m_history.size() > 1 && isFile(m_history.back().url));
+    // The query of a link is sent in the charset of the page it is on, that of a refresh or
+    // frame in its page's; an address typed or taken from elsewhere in UTF-8, as browsers do.
+    QString queryCharset = !direct && m_history.size() > 1 ? m_history.back().charset : QStringLiteral("UTF-8");
+    if (reload)
+        queryCharset = m_history.back().charset;
     for (;;) {
         if (!reload) {
             if (m_history.size() > 1)
@@ -156,6 +168,7 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
                 const QString belowTitle = m_history.back().title;
                 Push(target, belowTitle);
                 Entry& below = m_history[m_history.size() - 2];
+                m_history.back().charset = below.charset;
                 below.snapshot->Set_Index(m_mdata->Get_Index());
                 Copy(*below.snapshot, *m_mdata);
                 m_history.back().inPage = m_mdata->Jump_AnchorIndex(target) > 0;
@@ -169,10 +182,11 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
             }
         }
         // Only the address asked for may be a local file, or one a local page leads to.
-        const bool allowFile = m_jumps == 0 || isFile(previous);
-        m_contents = Fetch(target, referer, location, allowFile);
+        const bool allowFile = (m_jumps == 0 && mayOpenFile) || isFile(previous);
+        m_contents = Fetch(target, referer, location, allowFile, queryCharset);
         if (m_contents.isEmpty())
             return -1;
+        queryCharset = m_http->Get_LastCharset();
         if (Jump_MetaRefresh(m_contents, target, referer, location)) {
             previous = location;
             continue;
@@ -187,6 +201,7 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
         Push(QString(), QString());
     Entry& newest = m_history.back();
     newest.url = location;
+    newest.charset = queryCharset;
     QString pageTitle;
     if (Get_PageTitle(m_contents, pageTitle))
         newest.title = pageTitle;
@@ -360,12 +375,13 @@ bool CSimpleBrowser::Expand_Frames(QString& contents, QString& url, QString& ref
             targets[k] = abs;
     }
     QStringList repl(n + 1);
+    const QString pageCharset = m_http ? m_http->Get_LastCharset() : QString();
     for (int k = 1; k <= n; ++k) {
         if (targets[k].isEmpty())
             continue;
         if (s52 == QLatin1String("2")) {
             QString where;
-            const QString page = Fetch(targets[k], curl.Get_RefererURL(location), where, isFile(location));
+            const QString page = Fetch(targets[k], curl.Get_RefererURL(location), where, isFile(location), pageCharset);
             bool html = false;
             repl[k] = Extract_HtmlBody(page, html);
         } else {

@@ -68,6 +68,7 @@ private:
     struct Entry {
         QString url;
         QString title;
+        QString charset;  // the page's, for the queries of its links
         std::unique_ptr<CMessageData> snapshot;
         bool inPage = false;
     };
@@ -76,7 +77,10 @@ private:
                           const QString& location);
     // Whether a page at `location` may make the browser fetch `target` by itself.
     bool MayFollow(const QString& target, const QString& location);
-    QString Fetch(const QString& url, const QString& referer, QString& location, bool userAsked);
+    // Fetches with non-ASCII characters of the query in `queryCharset` (the charset of the
+    // page the address comes from); the client's own choice is left as it was.
+    QString Fetch(const QString& url, const QString& referer, QString& location, bool userAsked,
+                  const QString& queryCharset);
     void Push(const QString& url, const QString& title);
     static void Copy(const CMessageData& from, CMessageData& to);
 

@@ -200,6 +200,31 @@ QString BlankClass()
     return classEscaped(BlankChars());
 }
 
+bool IsCjk(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x1100 && u <= 0x11FF) || (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xA960 && u <= 0xA97F)
+           || (u >= 0xAC00 && u <= 0xD7FF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F)
+           || (u >= 0xFF00 && u <= 0xFFEF)
+           // Beyond the basic plane mostly the rarer ideographs: one half of a pair cannot
+           // tell, and they are left as the page joins them.
+           || c.isSurrogate();
+}
+
+bool WordsNeedBlank(QChar before, QChar after)
+{
+    const auto apart = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t')
+               || c == QChar(0x00A0) || c == QChar(0x3000) || IsCjk(c);
+    };
+    return !apart(before) && !apart(after);
+}
+
+QString LineBlankChars()
+{
+    return BlankChars() + QLatin1Char('\t') + QChar(0x00A0);
+}
+
 QString QuoteChars()
 {
     return String(13);

@@ -30,6 +30,17 @@ QString BlankClass();
 QString QuoteChars();
 QString QuoteClass();
 
+// Whether a character belongs to the scripts written without blanks between words (Chinese
+// characters, kana, Hangul, full-width forms and CJK punctuation).
+bool IsCjk(QChar c);
+// Whether two characters that come together where a line break, a tab or a table cell's
+// boundary was removed need one blank to stay apart: neither is a blank or a line end, and
+// neither is CJK (a Japanese sentence broken over two lines joins without one).
+bool WordsNeedBlank(QChar before, QChar after);
+// What a line may hold and still count as blank, besides its line end: entry 12's
+// characters, TAB and the no-break space (pages fill empty table cells and paragraphs with it).
+QString LineBlankChars();
+
 // Setting n, or its built-in default when the program has not loaded the settings.
 QString Setting(int n);
 bool IsJapaneseInterface();

@@ -66,6 +66,14 @@ QString CollectionsTest::view(CFolderItem& store)
     return parts.join(QLatin1Char(' '));
 }
 
+int CollectionsTest::vidxOf(CFolderItem& store, const QString& name)
+{
+    for (int v = 0; v < store.Get_Num(); ++v)
+        if (store.Get_(v, 0) == name)
+            return v;
+    return -1;
+}
+
 void CollectionsTest::open(CFolderItem& store, const QString& file, int key, bool shared, int sort)
 {
     store.InitInstance(path(file), 2, key, shared, sort, 0, QString());

@@ -33,6 +33,8 @@ protected:
     // The current view in one line: folders in brackets, then items by param 0, e.g.
     // "[News][Old] apple banana".
     static QString view(CFolderItem& store);
+    // The view index of the first entry whose name (param 0) is `name`; -1 when none.
+    static int vidxOf(CFolderItem& store, const QString& name);
     // A store of two params on a new file in the program folder.
     void open(CFolderItem& store, const QString& file = QStringLiteral("store.ini"), int key = 0,
               bool shared = false, int sort = 0);

@@ -157,6 +157,10 @@ TEST_F(FavoritesTest, SymbolicLinksAreNeitherListedNorFollowed)
     list.Delete(0);
     EXPECT_TRUE(QFileInfo::exists(root() + QStringLiteral("/outside/a.url")));
     EXPECT_FALSE(QFileInfo::exists(fav(QStringLiteral("F"))));
+    // A shortcut written where a link of its name stands replaces the link, not its target.
+    ASSERT_TRUE(FavoritesDisk::Write_UrlFile(fav(), QStringLiteral("lnk"), QStringLiteral("http://new/")));
+    EXPECT_FALSE(QFileInfo(fav(QStringLiteral("lnk.url"))).isSymLink());
+    EXPECT_EQ(readFile(root() + QStringLiteral("/outside/a.url")), FavoritesDisk::UrlFile_Bytes(QStringLiteral("http://o/")));
 }
 
 TEST_F(FavoritesTest, GoingIntoAFolderTakesOverWhatChangedOnDisk)

@@ -10,14 +10,6 @@ QStringList item(const char* name, const char* payload = "")
     return {QString::fromUtf8(name), QString::fromUtf8(payload)};
 }
 
-int vidxOf(CFolderItem& s, const QString& name)
-{
-    for (int v = 0; v < s.Get_Num(); ++v)
-        if (s.Get_(v, 0) == name)
-            return v;
-    return -1;
-}
-
 }  // namespace
 
 TEST_F(CollectionsTest, PopWithAnEmptyClipboardDoesNothingAndWritesNothing)
@@ -176,7 +168,7 @@ TEST_F(CollectionsTest, APastedItemIsANewRecordUnlessKeysAreShared)
         EXPECT_EQ(view(s), QStringLiteral("[T]"));
         s.Go(0);
         EXPECT_EQ(s.Get_Id(0) == id, shared);
-        EXPECT_EQ(s.Get_RecordNum(), shared ? 1 : 2);
+        EXPECT_EQ(s.Get_RecordNum(), 1);  // a moved record no folder links is not kept
         s.ExitInstance();
         QFile::remove(path("i.ini"));
     }

@@ -90,7 +90,7 @@ TEST_F(CollectionsTest, ReadingEntriesOutsideTheViewGivesEmptyValues)
     EXPECT_FALSE(s.Exist_Folder(QStringLiteral("A1")));
 }
 
-TEST_F(CollectionsTest, LookupsFindTheCurrentFolderOrAnyRecordEvenUnlinkedOnes)
+TEST_F(CollectionsTest, LookupsFindTheCurrentFolderOrAnyRecordEvenUnlinkedOnesUntilTheNextSave)
 {
     CFolderItem s;
     open(s);
@@ -99,9 +99,11 @@ TEST_F(CollectionsTest, LookupsFindTheCurrentFolderOrAnyRecordEvenUnlinkedOnes)
     EXPECT_EQ(s.Exist(QStringLiteral("AX"), 0), -1);
     EXPECT_EQ(s.Exist(QStringLiteral("AX"), 0, false), 2);
     s.Go(0);
-    s.Delete(1);  // ax is unlinked but stays a record
+    s.Delete(1, true);  // ax is unlinked but stays a record until the next save
     s.Back();
     EXPECT_EQ(s.Exist(QStringLiteral("ax"), 0, false), 2);
+    s.Save();
+    EXPECT_EQ(s.Exist(QStringLiteral("ax"), 0, false), -1);
     EXPECT_EQ(s.Exist2({QStringLiteral("Y"), QStringLiteral("2")}, {0, 1}, 2), 1);
     EXPECT_EQ(s.Exist2({QStringLiteral("Y"), QStringLiteral("3")}, {0, 1}, 2), -1);
     EXPECT_EQ(s.Exist3(QStringLiteral("y"), 0), 1);
@@ -153,19 +155,23 @@ TEST_F(CollectionsTest, TheRememberedEntryIsFoundAgainAfterAResortAndOnlyOnce)
     EXPECT_EQ(s.RemmenberVidx(), 0);
 }
 
-TEST_F(CollectionsTest, FolderIdsAreReusedButRecordIdsAreNot)
+TEST_F(CollectionsTest, FolderIdsAreReusedAndRecordIdsOnceTheRecordIsDropped)
 {
     CFolderItem s;
     open(s);
     for (const char* name : {"one", "two", "three"})
         s.Add_Folder(QString::fromLatin1(name));
+    s.Add({QStringLiteral("w"), QString()});
     s.Add({QStringLiteral("x"), QString()});
     s.Delete(2);
-    s.Delete(2);  // x: its record stays
-    s.Add_Folder(QStringLiteral("four"));
+    s.Delete(3, true);  // x: unlinked, its record stays until the next save
     s.Add({QStringLiteral("y"), QString()});
+    EXPECT_EQ(s.Get_Id(3), 3);
+    s.Delete(3);  // y: dropped by this save, and x with it
+    s.Add_Folder(QStringLiteral("four"));
+    s.Add({QStringLiteral("z"), QString()});
     EXPECT_EQ(s.Get_Id(2), 3);
-    EXPECT_EQ(s.Get_Id(3), 2);
+    EXPECT_EQ(s.Get_Id(4), 2);
     EXPECT_EQ(s.Get_RecordNum(), 2);
 }
 
@@ -237,7 +243,7 @@ TEST_F(CollectionsTest, EditingOperationsKeepNamesAndKeysUniquePerFolder)
              return view(s);
          },
          "[f] b c a"},
-        {"deleting a folder takes its whole subtree and no other folder", false,
+        {"deleting a folder takes its whole subtree and its records, and no other folder", false,
          [&](CFolderItem& s) {
              buildTree(s);
              s.Move(2, 0);   // C before A in the folder sequence
@@ -245,7 +251,7 @@ TEST_F(CollectionsTest, EditingOperationsKeepNamesAndKeysUniquePerFolder)
              s.Go(0);
              return view(s) + QLatin1Char('|') + QString::number(s.Exist(QStringLiteral("ax"), 0, false));
          },
-         "|2"},
+         "|-1"},
         {"without shared keys the same key in another folder is a second record", false,
          [&](CFolderItem& s) {
              s.Add_Folder(QStringLiteral("B"));
@@ -270,14 +276,14 @@ TEST_F(CollectionsTest, EditingOperationsKeepNamesAndKeysUniquePerFolder)
              s.Back();
              out += QStringLiteral(" %1").arg(s.Get_RefCount(1));
              s.Incriment(1);
-             s.Delete(1);  // unlinked everywhere, still a record
+             s.Delete(1);  // unlinked everywhere: the save drops the record
              s.Go(0);
              s.Add(item("k", "again"));
              s.Incriment(0);
              out += QStringLiteral(" %1 %2").arg(s.Get_RecordNum()).arg(s.Get_(0, 1));
              return out;
          },
-         "1 2 top changed 1 1 changed"},
+         "1 2 top changed 1 1 again"},
     };
     for (const Case& c : cases) {
         CFolderItem s;
@@ -323,7 +329,7 @@ TEST_F(CollectionsTest, MoveToItsOwnPlaceDoesNotWriteTheFileButADeleteOfTheLastI
     ASSERT_TRUE(FolderTreeFile::Decode(readFile(path("store.ini")), 2, folders, items));
     ASSERT_EQ(folders.size(), 2);
     EXPECT_TRUE(folders.at(1).items.isEmpty());
-    EXPECT_EQ(items.size(), 1);
+    EXPECT_TRUE(items.isEmpty());  // nothing links the record any more
 }
 
 TEST_F(CollectionsTest, SubtreeContentsCountDistinctRecordsAndAllLinks)

@@ -3,10 +3,16 @@
 #include "core/Cp932.h"
 #include "platform/AtomicFile.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/UnreadableFile.h"
 
+#include "tests/core/ReferenceQuickSort.h"
+
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -164,6 +170,54 @@ TEST(BookmarkList, FirstFourBytesOneAlwaysTakeTheBinaryPath)
     EXPECT_FALSE(home.exists("c.bin.broken"));
 }
 
+TEST(BookmarkList, AClearedListReloadsCleanThroughEveryClearRestartAddCycle)
+{
+    TempHome home;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        BookmarkList list;
+        ASSERT_TRUE(list.InitInstance(home.path("hist.hst"), 1, QStringLiteral(","), true));
+        EXPECT_FALSE(list.IsDamaged()) << cycle;
+        EXPECT_EQ(list.Get_Num(), cycle == 0 ? 0 : 1) << cycle;
+        list.Clear();
+        BookmarkList restarted;
+        restarted.InitInstance(home.path("hist.hst"), 1, QStringLiteral(","), true);
+        EXPECT_FALSE(restarted.IsDamaged()) << cycle;
+        EXPECT_EQ(restarted.Get_Num(), 0) << cycle;
+        ASSERT_TRUE(restarted.Add(rec({"entry"})));
+    }
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("hist.hst")});
+    // The header with a count of 0 followed by stray bytes is still damage.
+    ASSERT_TRUE(home.writeFile("hist.hst", hex("01000000 00000000 05")));
+    BookmarkList odd;
+    odd.InitInstance(home.path("hist.hst"), 1, QStringLiteral(","), true);
+    EXPECT_TRUE(odd.IsDamaged());
+}
+
+TEST(BookmarkList, AFileThatCannotBeOpenedIsNeverReplaced)
+{
+    TempHome home;
+    for (const bool binary : {true, false}) {
+        const QByteArray original = binary ? hex("01000000 01000000 0000 0100 02000000 00000000 0000 0300 616263")
+                                           : QByteArray("abc\r\n");
+        ASSERT_TRUE(home.writeFile("module.ini", original));
+        {
+            UnreadableFile locked(home.path("module.ini"));
+            BookmarkList list;
+            ASSERT_TRUE(list.InitInstance(home.path("module.ini"), 1, QStringLiteral(","), binary));
+            EXPECT_EQ(list.Get_Num(), 0) << binary;
+            EXPECT_TRUE(list.Add(rec({"new"}))) << binary;  // kept in memory
+            EXPECT_FALSE(list.Save()) << binary;
+            list.Clear();
+        }
+        EXPECT_EQ(home.readFile("module.ini"), original) << binary;
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("module.ini")});
+        BookmarkList readable;
+        readable.InitInstance(home.path("module.ini"), 1, QStringLiteral(","), true);
+        EXPECT_EQ(readable.Get_Param(1, 1), QStringLiteral("abc")) << binary;
+        QFile::remove(home.path("module.ini"));
+    }
+}
+
 TEST(BookmarkList, DamagedBinaryFileKeepsWhatCouldBeReadAndIsKeptAsideBeforeTheNextSave)
 {
     TempHome home;
@@ -309,6 +363,56 @@ TEST(BookmarkList, SortsByTextOrByNumber)
     big.Sort(1, true, true);
     for (int i = 2; i <= 200; ++i)
         ASSERT_LE(big.Get_Param(i - 1, 1).toInt(), big.Get_Param(i, 1).toInt());
+}
+
+TEST(BookmarkList, SortLeavesEqualKeysWhereTheDesignedQuicksortPutsThem)
+{
+    TempHome home;
+    std::mt19937 random(1408);
+    const QStringList texts{"", "a", "b", "B", "ab", "10", "9"};
+    for (int round = 0; round < 120; ++round) {
+        const bool ascending = round % 2 == 0;
+        const bool numeric = round % 4 >= 2;
+        const int n = 1 + static_cast<int>(random() % 200);
+        BookmarkList list;
+        list.InitInstance(home.path("sort.bin"), 2, QStringLiteral(","), true);
+        list.Clear(true);
+        std::vector<QString> keys;
+        std::vector<int> ids;
+        for (int k = 0; k < n; ++k) {
+            keys.push_back(texts.at(static_cast<int>(random() % texts.size())));
+            ids.push_back(k);
+            list.Add(QStringList{QString(), keys.back(), QString::number(k)}, true, true);
+        }
+        auto key = [&](const QString& t) { return numeric ? static_cast<qint64>(t.toInt()) : 0; };
+        referenceQuickSort(keys, ids, 0, n - 1, [&](const QString& a, const QString& b) {
+            if (numeric)
+                return ascending ? key(a) < key(b) : key(a) > key(b);
+            return ascending ? a < b : a > b;
+        });
+        list.Sort(1, ascending, numeric);
+        for (int k = 0; k < n; ++k)
+            ASSERT_EQ(list.Get_Param(k + 1, 2), QString::number(ids[static_cast<size_t>(k)]))
+                << "round " << round << " at " << k;
+    }
+}
+
+TEST(BookmarkList, AHostileOrderOf120000RecordsSortsWithoutOverflowingTheStack)
+{
+    TempHome home;
+    const int n = 120000;
+    const std::vector<int> ranks = middlePivotKiller(n);
+    for (const bool ascending : {true, false}) {
+        BookmarkList list;
+        list.InitInstance(home.path("big.bin"), 1, QStringLiteral(","), true);
+        for (int k = 0; k < n; ++k) {
+            const int r = ranks[static_cast<size_t>(k)];
+            list.Add(QStringList{QString(), QString::number(ascending ? r : n - r)}, true, true);
+        }
+        list.Sort(1, ascending, true);
+        for (int k = 1; k <= n; ++k)
+            ASSERT_EQ(list.Get_Param(k, 1), QString::number(ascending ? k - 1 : n - k + 1)) << k;
+    }
 }
 
 TEST(BookmarkList, ItemsJoinNonEmptyFieldsAndExtendWidensRecords)

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 
 #include "tests/support/TempHome.h"
+#include "tests/support/UnreadableFile.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -140,6 +141,80 @@ TEST_F(SettingsFile, AValueThatWouldBreakTheLineIsRefused)
     reread.InitInstance();
     EXPECT_EQ(reread.Get_(80), QStringLiteral("browser %s"));
     EXPECT_EQ(reread.Get_(92), QStringLiteral("9"));
+}
+
+TEST_F(SettingsFile, AValueCp932CannotHoldIsRefusedButMappedCharactersAreKept)
+{
+    CSettings s;
+    s.InitInstance();
+    ASSERT_TRUE(s.Set_(20, QStringLiteral("/opt/viewer %s")));
+    const QByteArray before = home.readFile(QStringLiteral("option.ini"));
+    for (const QString& bad : {QStringLiteral("/home/user/Téléchargements/viewer %s"), QStringLiteral("€"),
+                               QStringLiteral("x") + QChar(0xDC00)}) {
+        EXPECT_FALSE(s.Set_(20, bad));
+        EXPECT_EQ(s.Get_(20), QStringLiteral("/opt/viewer %s"));
+    }
+    EXPECT_EQ(home.readFile(QStringLiteral("option.ini")), before);
+    // The wave dash of an input method has a CP932 form: it is kept, and reads back as the
+    // character CP932 holds.
+    EXPECT_TRUE(s.Set_(20, QStringLiteral("東京\u301C大阪")));
+    CSettings reread;
+    reread.InitInstance();
+    EXPECT_EQ(reread.Get_(20), QStringLiteral("東京\uFF5E大阪"));
+}
+
+TEST_F(SettingsFile, AFileReplacedByTheDefaultsIsKeptAsideFirst)
+{
+    struct Case {
+        const char* what;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"an empty first line", "\r\n;1;2;3\r\n"},
+        {"too many values", CSettings::DefaultLine().toLatin1() + ";extra\r\n"},
+    };
+    for (const Case& c : cases) {
+        TempHome own;
+        own.writeFile(QStringLiteral("option.ini"), c.content);
+        CSettings s;
+        s.InitInstance();
+        EXPECT_EQ(s.Get_(92), QStringLiteral("9")) << c.what;
+        EXPECT_EQ(own.readFile(QStringLiteral("option.ini.broken")), c.content) << c.what;
+        EXPECT_TRUE(own.readFile(QStringLiteral("option.ini")).startsWith(CSettings::DefaultLine().toLatin1()))
+            << c.what;
+        // A second damage keeps the first copy.
+        own.writeFile(QStringLiteral("option.ini"), "\r\nsecond");
+        CSettings again;
+        again.InitInstance();
+        EXPECT_EQ(own.readFile(QStringLiteral("option.ini.broken")), c.content) << c.what;
+        EXPECT_EQ(own.readFile(QStringLiteral("option.ini.broken.1")), QByteArray("\r\nsecond")) << c.what;
+    }
+    // A missing or empty file has nothing to keep.
+    {
+        TempHome own;
+        own.writeFile(QStringLiteral("option.ini"), "");
+        CSettings s;
+        s.InitInstance();
+        EXPECT_FALSE(QFileInfo::exists(own.path(QStringLiteral("option.ini.broken"))));
+    }
+}
+
+TEST_F(SettingsFile, AnUnreadableFileIsNeverReplaced)
+{
+    home.writeFile(QStringLiteral("option.ini"), ";4;4;4\r\n");
+    {
+        UnreadableFile locked(home.path(QStringLiteral("option.ini")));
+        CSettings s;
+        s.InitInstance();
+        EXPECT_EQ(s.Get_(1), QStringLiteral("10"));  // the defaults in memory
+        EXPECT_FALSE(s.Set_(1, QStringLiteral("3")));
+    }
+    EXPECT_EQ(home.readFile(QStringLiteral("option.ini")), QByteArray(";4;4;4\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("option.ini.broken"))));
+    // Once it can be read again, it is used.
+    CSettings later;
+    later.InitInstance();
+    EXPECT_EQ(later.Get_(1), QStringLiteral("4"));
 }
 
 TEST_F(SettingsFile, AWriteThatFailsHalfWayLeavesTheFileAsItWas)

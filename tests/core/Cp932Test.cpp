@@ -49,3 +49,48 @@ TEST(Cp932, BrokenBytesDecodeWithoutLosingTheRest)
     EXPECT_TRUE(bad.startsWith(QStringLiteral("x")));
     EXPECT_TRUE(bad.endsWith(QStringLiteral("y")));
 }
+
+TEST(Cp932, JisFormsOfCharactersCp932HoldsAreWrittenAsTheirCp932Characters)
+{
+    struct Case {
+        const char* what;
+        char16_t jis;
+        QByteArray bytes;
+        char16_t readBack;
+    };
+    const Case cases[] = {
+        {"wave dash", 0x301C, QByteArray("\x81\x60", 2), 0xFF5E},
+        {"minus sign", 0x2212, QByteArray("\x81\x7c", 2), 0xFF0D},
+        {"double vertical line", 0x2016, QByteArray("\x81\x61", 2), 0x2225},
+        {"cent sign", 0x00A2, QByteArray("\x81\x91", 2), 0xFFE0},
+        {"pound sign", 0x00A3, QByteArray("\x81\x92", 2), 0xFFE1},
+        {"not sign", 0x00AC, QByteArray("\x81\xca", 2), 0xFFE2},
+        {"em dash", 0x2014, QByteArray("\x81\x5c", 2), 0x2015},
+    };
+    for (const Case& c : cases) {
+        const QString jis(QChar(c.jis));
+        EXPECT_EQ(Cp932::encode(jis), c.bytes) << c.what;
+        EXPECT_EQ(Cp932::encode(QString(QChar(c.readBack))), c.bytes) << c.what << " (Microsoft's form)";
+        EXPECT_EQ(Cp932::roundTrip(jis), QString(QChar(c.readBack))) << c.what;
+        EXPECT_TRUE(Cp932::canHold(jis)) << c.what;
+        EXPECT_EQ(Cp932::byteLength(jis), 2) << c.what;
+    }
+    // A search query typed through an input method is sent as written, not as "東京?大阪".
+    EXPECT_EQ(Cp932::encode(QStringLiteral("東京\u301C大阪")), QByteArray("\x93\x8c\x8b\x9e\x81\x60\x91\xe5\x8d\xe3"));
+    // Only those characters move: the pinned backslash and tilde stay, the yen sign and the
+    // overline still have no form.
+    EXPECT_EQ(Cp932::encode(QStringLiteral("\\~\u00A5\u203E")), QByteArray("\\~??"));
+}
+
+TEST(Cp932, CanHoldTellsWhetherATextWouldComeBackWithQuestionMarks)
+{
+    EXPECT_TRUE(Cp932::canHold(QString()));
+    EXPECT_TRUE(Cp932::canHold(QStringLiteral("C:\\Program Files\\viewer.exe %s")));
+    EXPECT_TRUE(Cp932::canHold(QStringLiteral("日本語ｶﾅ①ⅰ?")));
+    EXPECT_FALSE(Cp932::canHold(QStringLiteral("/home/user/Téléchargements/viewer")));
+    EXPECT_FALSE(Cp932::canHold(QStringLiteral("a€b")));
+    EXPECT_FALSE(Cp932::canHold(QStringLiteral("😀")));
+    EXPECT_FALSE(Cp932::canHold(QStringLiteral("a") + QChar(0xD800)));
+    // The strict check leaves the ordinary conversion as it was.
+    EXPECT_EQ(Cp932::encode(QStringLiteral("a€b")), QByteArray("a?b"));
+}

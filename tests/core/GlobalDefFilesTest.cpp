@@ -221,6 +221,36 @@ TEST(GlobalDefFolders, SymbolicLinksAreNeverFollowedOutOfTheTree)
     GlobalDef::Delete_Folder(QString());
 }
 
+TEST(GlobalDefFolders, ACopyNeverWritesThroughOrIntoALinkInTheDestination)
+{
+    TempHome home;
+    makeFile(home.path("src/x/file"), "copied");
+    makeFile(home.path("src/x/other"), "copied too");
+    makeFile(home.path("src/x/sub/inner"), "inner");
+    makeFile(home.path("victim"), "the victim's text");
+    makeFile(home.path("elsewhere/keep"), "keep");
+    QDir().mkpath(home.path("dst/x"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../victim"), home.path("dst/x/file")));
+    ASSERT_TRUE(QFile::link(home.path("elsewhere"), home.path("dst/x/sub")));
+
+    for (const bool move : {false, true}) {
+        EXPECT_FALSE(GlobalDef::Copy_Folder(home.path("src/x"), home.path("dst"), move, QStringLiteral("*")));
+        EXPECT_EQ(home.readFile("victim"), QByteArray("the victim's text")) << move;
+        EXPECT_TRUE(QFileInfo(home.path("dst/x/file")).isSymLink()) << move;
+        EXPECT_EQ(tree(home.path("elsewhere")), QStringList{"keep"}) << move;
+        EXPECT_EQ(home.readFile("dst/x/other"), QByteArray("copied too")) << move;
+        EXPECT_EQ(home.readFile("src/x/file"), QByteArray("copied")) << move << ": a move keeps its source";
+    }
+
+    // The folder itself as a link in the destination is not written into either.
+    makeFile(home.path("src2/y/file"), "copied");
+    QDir().mkpath(home.path("dst2"));
+    ASSERT_TRUE(QFile::link(home.path("elsewhere"), home.path("dst2/y")));
+    EXPECT_FALSE(GlobalDef::Copy_Folder(home.path("src2/y"), home.path("dst2"), true, QStringLiteral("*")));
+    EXPECT_EQ(tree(home.path("elsewhere")), QStringList{"keep"});
+    EXPECT_TRUE(home.exists("src2/y/file"));
+}
+
 namespace {
 
 struct Started {

@@ -223,3 +223,108 @@ TEST(VbRegExp, HittingALimitIsReportedAndClearedByTheNextMatch)
     EXPECT_FALSE(re.hitLimit());
     VbRegExp::setLimitReporter(nullptr);
 }
+
+// The time limit covers the whole call: a global Execute whose every match first scans to the
+// end of a long page (the "<div" alternative never closes) stops after its budget with the
+// matches found so far, all of them right.
+TEST(VbRegExp, TimeLimitCoversAWholeGlobalExecuteThatKeepsFindingMatches)
+{
+    reported.clear();
+    VbRegExp::setLimitReporter(remember);
+    const QString unit = QStringLiteral("<div class=\"g\">x<li class=\"g\">y</li>");
+    const QString page = unit.repeated(20000);
+    VbRegExp re(QStringLiteral("<div class=\"g\">(.*?)</div>|<li class=\"g\">([^<]*)</li>"), true, true);
+    const QList<VbMatch> matches = re.Execute(page);
+    EXPECT_TRUE(re.hitLimit());
+    EXPECT_LT(matches.size(), 20000);
+    for (qsizetype k = 0; k < matches.size(); ++k) {
+        EXPECT_EQ(matches[k].FirstIndex, k * unit.size() + 16);
+        EXPECT_EQ(matches[k].SubMatches, QStringList({QString(), QStringLiteral("y")}));
+    }
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_TRUE(reported.last().contains(QStringLiteral("time limit")));
+    VbRegExp::setLimitReporter(nullptr);
+}
+
+// One anchored attempt that rescans a run of blanks once for every blank (two repeats of the
+// same class around an optional group, then text that never comes) stops at the limit too.
+TEST(VbRegExp, TimeLimitHoldsInsideOneAnchoredAttempt)
+{
+    VbRegExp re(QStringLiteral("^[ \\r\\n]*(&_hl;&_rr;){0,1}[ \\r\\n]*Page title([ \\r\\n]+)"), true, true);
+    const QString page = QString(150000, u' ') + QStringLiteral("text");
+    EXPECT_FALSE(re.Test(page));
+    EXPECT_TRUE(re.hitLimit());
+    EXPECT_EQ(re.Replace(page, QStringLiteral("$1")), page);
+    // The same pattern still does its work where it can.
+    EXPECT_EQ(re.Replace(QStringLiteral("  \r\n&_hl;&_rr; page TITLE \r\nrest"), QStringLiteral("[$2]")),
+              QStringLiteral("[ \r\n]rest"));
+    EXPECT_FALSE(re.hitLimit());
+}
+
+// Callouts put before repeated atoms change nothing about what matches: repeated groups,
+// nested repeats, back-references to repeated groups, lazy and bounded repeats.
+TEST(VbRegExp, RepeatsMatchAsBeforeWithTheirTimeChecks)
+{
+    const struct {
+        const char16_t* pattern;
+        QStringView subject;
+        const char16_t* expected;
+    } cases[] = {
+        {u"((a)*b)*c", u"aabbabc", u"0:aabbabc[ab,a]"},
+        {u"(a|b){2,3}?x", u"ababx", u"1:babx[b]"},
+        {u"(\\d+)-\\1*", u"12-1212x", u"0:12-1212[12]"},
+        {u"[^<]+<", u"ab<", u"0:ab<"},
+        {u"x(?:y|z)+?", u"xzzy", u"0:xz"},
+        {u"a{2}b?\\w*", u"aab_c", u"0:aab_c"},
+        {u"(?=a+)a", u"baa", u"1:a"},
+    };
+    for (const auto& c : cases) {
+        VbRegExp re(QString::fromUtf16(c.pattern));
+        EXPECT_EQ(render(re, c.subject.toString()), QString::fromUtf16(c.expected)) << QString::fromUtf16(c.pattern).toStdString();
+    }
+}
+
+// A replacement whose result would grow without bound ("$'" after every character: 1.25
+// thousand million characters) is given up: the subject comes back unchanged and the
+// reporter (debug.log) says why. Left to run, it stops at the output limit or at the time
+// limit, whichever comes first, and never builds more than the limit.
+TEST(VbRegExp, ReplaceGivesUpPastItsOutputLimit)
+{
+    reported.clear();
+    VbRegExp::setLimitReporter(remember);
+    const QString as(50000, u'a');
+    VbRegExp re(QStringLiteral("."), false, true);
+    const QString unbounded = re.Replace(as, QStringLiteral("$'"));
+    EXPECT_TRUE(re.hitReplaceLimit() || re.hitLimit());
+    EXPECT_LE(unbounded.size(), VbRegExp::replaceLimit(as.size()));
+    if (re.hitReplaceLimit()) {
+        EXPECT_EQ(unbounded, as);
+    }
+
+    reported.clear();
+    VbRegExp::setReplaceLimitForTests(1 << 20);
+    EXPECT_EQ(re.Replace(as, QStringLiteral("$'")), as);
+    EXPECT_TRUE(re.hitReplaceLimit());
+    EXPECT_FALSE(re.hitLimit());
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains(QStringLiteral("longer than 1048576 characters")));
+    EXPECT_TRUE(reported[0].contains(QStringLiteral("subject left unchanged")));
+
+    // Up to the limit exactly the result is built; one unit more is refused.
+    VbRegExp::setReplaceLimitForTests(10);
+    EXPECT_EQ(VbRegExp::replaceLimit(3), 10);
+    EXPECT_EQ(VbRegExp::replaceLimit(8), 16);
+    VbRegExp doubler(QStringLiteral("b"), false, true);
+    EXPECT_EQ(doubler.Replace(QStringLiteral("abcb"), QStringLiteral("$&$&xx")), QStringLiteral("abbxxcbbxx"));
+    EXPECT_FALSE(doubler.hitReplaceLimit());
+    EXPECT_EQ(doubler.Replace(QStringLiteral("abcbd"), QStringLiteral("$&$&xx")), QStringLiteral("abcbd"));
+    EXPECT_TRUE(doubler.hitReplaceLimit());  // 10 units, then the "d"
+    // Given up in the middle of the matches as well as at the text after the last one.
+    EXPECT_EQ(doubler.Replace(QStringLiteral("abbbc"), QStringLiteral("$&$&xx")), QStringLiteral("abbbc"));
+    EXPECT_TRUE(doubler.hitReplaceLimit());
+    EXPECT_EQ(doubler.Replace(QStringLiteral("xyz"), QStringLiteral("$&$&")), QStringLiteral("xyz"));
+    EXPECT_FALSE(doubler.hitReplaceLimit());
+    VbRegExp::setReplaceLimitForTests(0);
+    EXPECT_EQ(VbRegExp::replaceLimit(0), 64 * 1024 * 1024);
+    VbRegExp::setLimitReporter(nullptr);
+}

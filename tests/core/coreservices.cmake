@@ -6,7 +6,7 @@ ferlane_warnings(core-mutex-holder)
 ferlane_add_test(core_services_tests
   SOURCES BookmarkListTest.cpp CRegistryTest.cpp GlobalDefFilesTest.cpp FileTTest.cpp
           CWinVersionTest.cpp CFormStateTest.cpp CStackMutexTest.cpp CShortCutTest.cpp TListTest.cpp
-          VerinfoTest.cpp
+          VerinfoTest.cpp PartitionSortTest.cpp
   DEPS ferlane_core)
 target_compile_definitions(core_services_tests PRIVATE
   FERLANE_MUTEX_HOLDER="$<TARGET_FILE:core-mutex-holder>")

@@ -1,6 +1,8 @@
 // The module file as a whole: reading, line kinds, sections, keys, [FileInfo], [Module], [Help].
 #include "ModuleTestSupport.h"
 
+#include "core/Cp932.h"
+#include "core/DebugLog.h"
 #include "core/GlobalDef.h"
 
 #include <QDir>
@@ -328,6 +330,34 @@ TEST(ModuleFile, AModuleThatCannotBeReadIsRefusedWithItsMessageAndChangesNothing
     GlobalDef::g_DebugMode = false;
     EXPECT_EQ(snapshot(home.root()), before);
     ::chmod(QFile::encodeName(locked).constData(), 0600);
+}
+
+// Only the character sets the search encodes for are known; another name sends values
+// unencoded, which debug mode tells the module's author.
+TEST(ModuleFile, UnknownCharsetIsWrittenToTheDebugLogInDebugMode)
+{
+    const struct {
+        const char* charset;
+        bool logged;
+    } cases[] = {{"", false}, {"SJIS", false}, {"utf8", false}, {"unicode", false}, {"euc", false},
+                 {"utf-8", true}, {"shift_jis", true}};
+    for (const auto& c : cases) {
+        TempHome home;
+        DebugLog log;
+        log.Initialize(home.path(), true, 7);
+        GlobalDef::g_DebugLog = &log;
+        GlobalDef::g_DebugMode = true;
+        CModuleParam m;
+        const bool loaded = m.InitInstance(placeModule(
+            home, {"[Module]", "Name=N", QStringLiteral("Charset=") + QLatin1String(c.charset), "[Input]",
+                   "Text=Word,q,", "Submit=1,get", "[Result]", "URL=http://h.example/r", "Hit=x"}));
+        GlobalDef::g_DebugMode = false;
+        GlobalDef::g_DebugLog = nullptr;
+        EXPECT_TRUE(loaded) << c.charset;
+        const QString text = Cp932::decode(home.readFile(QStringLiteral("debug.log")));
+        EXPECT_EQ(text.contains(QStringLiteral("unknown Charset=") + QLatin1String(c.charset)), c.logged)
+            << c.charset << text.toStdString();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "search/CSearchSession.h"
 #include "search/SubMatchTemplate.h"
 
+#include "core/Cp932.h"
+
 #include <httplib.h>
 
 #include <gtest/gtest.h>
@@ -23,7 +25,15 @@ protected:
         ASSERT_TRUE(rig.loadText(moduleText(lines)));
         rig.search.m_session->InitInstance(rig.search.m_param.get(), &rig.hform);
     }
+    // debug.log, where passed-over faults are written in debug mode.
+    QString debugLog() const { return Cp932::decode(rig.home.readFile(QStringLiteral("debug.log"))); }
     SearchRig rig;
+};
+
+// Debug mode for the length of a test.
+struct DebugMode {
+    DebugMode() { GlobalDef::g_DebugMode = true; }
+    ~DebugMode() { GlobalDef::g_DebugMode = false; }
 };
 
 TEST_F(HitTest, DelimiterSplitsAndNumbersOnlyKeptHits)
@@ -163,6 +173,145 @@ TEST_F(HitTest, EmptyBodyRendersAsNote)
     EXPECT_EQ(rig.search.Get_Body(0), QString());
     EXPECT_EQ(rig.search.Get_Body(3), QString());
     GlobalDef::g_StringTable = nullptr;
+}
+
+// A start marker that is missing leaves the cursor at that marker's length, so the next pair
+// may find its marker before the end of the earlier cut.
+TEST_F(HitTest, MissingStartMarkerPutsTheCursorAtItsLength)
+{
+    // "<i>zero</i>" is 11 characters: the second "<i>" begins at the 12th, where the cursor
+    // stands after the 12-character marker "<nothere-12>" was not found.
+    load({"Hit=.", "[Title]", "StartEnd=<b>,</b>", "StartEnd=<nothere-12>,x", "StartEnd=<i>,</i>"});
+    EXPECT_TRUE(rig.search.Analyze_Result(QStringLiteral("<i>zero</i><i>early</i><b>bold</b>"), false, false));
+    ASSERT_EQ(rig.search.Get_ResultNum(), 1);
+    EXPECT_EQ(rig.search.Get_Title(1), QStringLiteral("boldearly"));
+    // One character further in, the second "<i>" lies before the cursor.
+    load({"Hit=.", "[Title]", "StartEnd=<b>,</b>", "StartEnd=<nothere-013>,x", "StartEnd=<i>,</i>"});
+    EXPECT_TRUE(rig.search.Analyze_Result(QStringLiteral("<i>zero</i><i>early</i><b>bold</b>"), false, false));
+    EXPECT_EQ(rig.search.Get_Title(1), QStringLiteral("bold"));
+}
+
+TEST_F(HitTest, ThisPageHitHasTheResultPagesFinalAddress)
+{
+    rig.web.server().Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("/results1.html");
+    });
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                         "URL=http://127.0.0.1:@PORT@/moved?q=%<q>%", "Hit=<ul class=\"hits\">",
+                                         "[ResultLink]", "RegExp=<a href=\"(nowhere)\">", "URL=$1", "ThisPage=1"})));
+    rig.dialog.setAnswer(QStringLiteral("q"), QStringLiteral("x"));
+    ASSERT_EQ(rig.run(), SearchOk);
+    ASSERT_EQ(rig.search.Get_ResultNum(), 1);
+    EXPECT_EQ(rig.search.Get_URL(1), rig.url("/results1.html"));
+}
+
+TEST_F(HitTest, MakeSymbolsStartsAnewAndKeepsPairsWithoutRules)
+{
+    load({"Hit=.", "[Body]", "SymbolReplace=<s (\\w+)=(\\w+)>,$1,$2"});
+    rig.search.Make_Symbols(QStringLiteral("<s aa=1><s bb=2>"));
+    ASSERT_EQ(rig.search.symbols().size(), 2);
+    rig.search.Make_Symbols(QStringLiteral("<s cc=3>"));
+    ASSERT_EQ(rig.search.symbols().size(), 1);
+    EXPECT_EQ(rig.search.symbols()[0], (QPair<QString, QString>{QStringLiteral("cc"), QStringLiteral("3")}));
+    rig.search.Make_Symbols(QStringLiteral("nothing"));
+    EXPECT_TRUE(rig.search.symbols().isEmpty());
+    // A module without SymbolReplace rules leaves the pairs as they were.
+    rig.search.Make_Symbols(QStringLiteral("<s dd=4>"));
+    load({"Hit=."});
+    rig.search.Make_Symbols(QStringLiteral("<s ee=5>"));
+    ASSERT_EQ(rig.search.symbols().size(), 1);
+    EXPECT_EQ(rig.search.symbols()[0].first, QStringLiteral("dd"));
+}
+
+TEST_F(HitTest, SymbolPairsReplaceEachTextOnceLongestFirst)
+{
+    load({"Hit=.", "[Body]", "SymbolReplace=<s ([^ >]+) ([^ >]*)>,$1,$2"});
+    rig.search.Make_Symbols(QStringLiteral("<s ab X><s abc Y><s b Z><s c W><s 0 N><s sym S><s ab dup>"));
+    EXPECT_TRUE(rig.search.Analyze_Result(QStringLiteral("abcd ab b-c symbol_001 0"), false, false));
+    // The longest text that begins at a place wins, the first of two equal ones, and neither a
+    // replacement nor a numbered stand-in is read again.
+    EXPECT_EQ(rig.search.Get_Body(1), QStringLiteral("Yd X Z-W SZol_NN1 N"));
+}
+
+// A 450 KB body with 20,000 relative links and a 500 KB body with 50,000 symbol pairs took
+// 15 s and 43 s when each link and pair went over the whole body once.
+TEST_F(HitTest, OpeningAHitIsLinearInLinksAndSymbolPairs)
+{
+    QString symbols;
+    QString body;
+    for (int i = 0; i < 50000; ++i) {
+        symbols += QStringLiteral("<s :%1: [%1]>").arg(i);
+        body += QStringLiteral(":%1: ").arg(i);
+    }
+    QString links;
+    for (int i = 0; i < 20000; ++i)
+        links += QStringLiteral("<a href=\"./d%1/p.html\">l</a>").arg(i);
+    const std::string page = (symbols + body + links).toStdString();
+    rig.web.server().Get("/big/page", [page](const httplib::Request&, httplib::Response& res) {
+        res.set_content(page, "text/html");
+    });
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                         "URL=http://127.0.0.1:@PORT@/big/page", "Hit=.", "[Body]",
+                                         "SymbolReplace=<s ([^ >]+) ([^ >]*)>,$1,$2"})));
+    ASSERT_EQ(rig.run(), SearchOk);
+    ASSERT_EQ(rig.search.symbols().size(), 50000);
+    const QString rendered = rig.search.Get_Body(1);
+    EXPECT_TRUE(rendered.startsWith(QStringLiteral("<s [0] [0]><s [1] [1]>"))) << rendered.left(40).toStdString();
+    EXPECT_TRUE(rendered.contains(QStringLiteral("[49998] [49999] <a href=\"") + rig.url("/big/d0/p.html")));
+    EXPECT_TRUE(rendered.endsWith(QStringLiteral("<a href=\"") + rig.url("/big/d19999/p.html") + QStringLiteral("\">l</a>")));
+}
+
+// 28 rules that each double the text grew a hit to 5 GB.
+TEST_F(HitTest, ReplaceRulesCannotGrowATextWithoutEnd)
+{
+    DebugMode debug;
+    QStringList lines{"Hit=.", "[Title]"};
+    for (int i = 0; i < 28; ++i)
+        lines << "BeforeReplace=/./$&$&/";
+    lines << "AfterReplace=/.+/T/" << "[Body]";
+    for (int i = 0; i < 28; ++i)
+        lines << "BeforeReplace=/./$&$&/";
+    for (int i = 0; i < 28; ++i)
+        lines << "AfterReplace=/./$&$&/";
+    load(lines);
+    const QString hit = QStringLiteral("0123456789abcdefghij");
+    ASSERT_TRUE(rig.search.Analyze_Result(hit, false, false));
+    EXPECT_EQ(rig.search.Get_Title(1), QStringLiteral("T"));
+    const qsizetype cap = CSearch::maxRuleResult(hit.size());
+    const QString body = rig.search.Get_Record(1).Body;
+    EXPECT_LE(body.size(), cap);
+    // Doubling goes on while the result fits: 20 · 2^7 = 2560, and 5120 would not.
+    EXPECT_EQ(body.size(), 2560);
+    EXPECT_TRUE(body.startsWith(QStringLiteral("0").repeated(128) + QStringLiteral("1")));
+    EXPECT_LE(rig.search.Get_Body(1).size(), CSearch::maxRuleResult(body.size()));
+    const QString log = debugLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("[Body] BeforeReplace rule 8 skipped"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[Body] BeforeReplace rule 28 skipped"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[Title] BeforeReplace rule 8 skipped"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[Body] AfterReplace rule 3 skipped"))) << log.toStdString();
+}
+
+// An 8 MB page gave 2,000,001 hits.
+TEST_F(HitTest, OneResultPageGivesAtMostTenThousandHits)
+{
+    DebugMode debug;
+    load({"Hit=.", "Delimiter=<li>"});
+    ASSERT_TRUE(rig.search.Analyze_Result(QStringLiteral("<li>h").repeated(20000), false, false));
+    EXPECT_EQ(rig.search.Get_ResultNum(), CSearch::kMaxHitsPerPage);
+    EXPECT_EQ(rig.search.Get_Title(CSearch::kMaxHitsPerPage), QStringLiteral("h"));
+    EXPECT_TRUE(rig.autotest().contains(QStringLiteral("result num=10000/10000")));
+    EXPECT_TRUE(debugLog().contains(QStringLiteral("the result page has 20001 hits; only the first 10000 are taken")));
+    // Exactly as many chunks as allowed: nothing left out.
+    ASSERT_TRUE(rig.search.Analyze_Result(QStringLiteral("<li>h").repeated(9999), false, false));
+    EXPECT_EQ(rig.search.Get_ResultNum(), 10000);
+    EXPECT_EQ(rig.search.Get_Title(1), QString());
+
+    // Result links the same way (links that are no web address are not fetched).
+    load({"Hit=.", "[ResultLink]", "RegExp=<a href=\"([^\"]*)\">", "URL=$1", "ThisPage=1"});
+    ASSERT_TRUE(rig.search.Analyze_Result(QStringLiteral("<a href=\"x\">").repeated(10005), false, false));
+    EXPECT_EQ(rig.search.Get_ResultNum(), CSearch::kMaxHitsPerPage);
+    EXPECT_TRUE(rig.http.requests.isEmpty());
+    EXPECT_TRUE(debugLog().contains(QStringLiteral("the result page has 10006 hits")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "SearchTestSupport.h"
 
 #include "core/CSettings.h"
+#include "core/Cp932.h"
 #include "core/GlobalDef.h"
 #include "modules/CModuleParam.h"
 #include "platform/AtomicFile.h"
@@ -28,6 +29,15 @@ QStringList requested(const RecordingHttp& http)
     for (const auto& r : http.requests)
         urls.append(r.method + QLatin1Char(' ') + r.url);
     return urls;
+}
+
+// "/count": a page without hits that counts its requests.
+void serveCountedPageWithoutHits(SearchRig& rig, std::atomic<int>& hits)
+{
+    rig.web.server().Get("/count", [&hits](const httplib::Request&, httplib::Response& res) {
+        ++hits;
+        res.set_content("<p>no hits</p>", "text/html");
+    });
 }
 
 TEST(SearchRun, BasicSearchSubmitsTheFormAndCutsHits)
@@ -237,10 +247,7 @@ TEST(SearchRun, RetriesTheResultPage)
 {
     SearchRig rig;
     std::atomic<int> hits{0};
-    rig.web.server().Get("/count", [&](const httplib::Request&, httplib::Response& res) {
-        ++hits;
-        res.set_content("<p>no hits</p>", "text/html");
-    });
+    serveCountedPageWithoutHits(rig, hits);
     ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
                                          "URL=http://127.0.0.1:@PORT@/count", "Hit=<ul>", "Retry=2"})));
     EXPECT_EQ(rig.run(), SearchFailed);
@@ -531,6 +538,222 @@ TEST(SearchRun, ContinueRetriesTheSameAddress)
     EXPECT_EQ(calls.load(), 2);
     EXPECT_EQ(rig.search.Get_Title(rig.search.Get_ResultNum()), QStringLiteral("Later"));
     EXPECT_TRUE(rig.autotest().contains(QStringLiteral("continue=False")));
+}
+
+}  // namespace
+
+namespace {
+
+// A host on which Esc is pressed once the given number of requests has been made.
+class EscAfterRequests : public RecordingSearchHost {
+public:
+    EscAfterRequests(const RecordingHttp& http, int after) : m_http(http), m_after(after) {}
+    bool CancelRequested() override { return m_http.requests.size() >= m_after; }
+
+private:
+    const RecordingHttp& m_http;
+    qsizetype m_after;
+};
+
+TEST(SearchRun, RetriesAreBoundedAndEscGivesThemUp)
+{
+    for (const int esc : {0, 2}) {
+        SearchRig rig;
+        std::atomic<int> hits{0};
+        serveCountedPageWithoutHits(rig, hits);
+        EscAfterRequests host(rig.http, esc);
+        if (esc > 0)
+            rig.search.Set_Services(&host, &rig.dialog, &rig.tagAdapter);
+        ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                             "URL=http://127.0.0.1:@PORT@/count", "Hit=<ul>", "Retry=15"})));
+        EXPECT_EQ(rig.run(), SearchFailed);
+        EXPECT_EQ(hits.load(), esc > 0 ? esc : CSearch::kMaxRetries + 1) << esc;
+    }
+    // A next page the same way.
+    SearchRig rig;
+    std::atomic<int> hits{0};
+    serveCountedPageWithoutHits(rig, hits);
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                         "URL=http://127.0.0.1:@PORT@/results1.html", "Hit=<ul", "Retry=50",
+                                         "[Continue]", "RegExp=<a class=\"next\" href=\"[^\"]*\">",
+                                         "URL=http://127.0.0.1:@PORT@/count"})));
+    ASSERT_EQ(rig.run(), SearchOk);
+    EXPECT_EQ(rig.search.Execute_Continue(false), SearchNoNextPage);
+    EXPECT_EQ(hits.load(), CSearch::kMaxRetries + 1);
+    EscAfterRequests host(rig.http, static_cast<int>(rig.http.requests.size()) + 1);
+    rig.search.Set_Services(&host, &rig.dialog, &rig.tagAdapter);
+    ASSERT_EQ(rig.run(), SearchOk);
+    hits = 0;
+    EXPECT_EQ(rig.search.Execute_Continue(false), SearchNoNextPage);
+    EXPECT_EQ(hits.load(), 1);
+}
+
+// Answers Back on page 2 the first `backs` times, OK everywhere else, as a user would.
+class BackAndForthDialog : public SearchInputDialog {
+public:
+    explicit BackAndForthDialog(int backs) : m_backs(backs) {}
+    void Initialize(CSearch& search, int input_idx, bool, bool, const QString&, const QString&) override
+    {
+        m_search = &search;
+        m_page = input_idx;
+        ++opened;
+    }
+    void ShowModal() override { m_search->Set_Dlg_Response(m_page == 2 && m_backs-- > 0 ? DlgBack : DlgOk); }
+    int opened = 0;
+
+private:
+    CSearch* m_search = nullptr;
+    int m_page = 0;
+    int m_backs;
+};
+
+TEST(SearchRun, PageVisitCapCountsOnlyTheSearchsOwnSteps)
+{
+    SearchRig rig;
+    BackAndForthDialog dialog(150);
+    rig.search.Set_Services(&rig.host, &dialog, &rig.tagAdapter);
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "URL=http://127.0.0.1:@PORT@/form.html", "Text=Word,q,",
+                                         "Submit=1,get", "[Input]", "Text=More,m,",
+                                         "Submit=1,get", "[Result]", "URL=http://127.0.0.1:@PORT@/results1.html",
+                                         "Hit=<ul class=\"hits\">"})));
+    EXPECT_EQ(rig.run(), SearchOk);
+    EXPECT_EQ(dialog.opened, 2 * 150 + 2);
+}
+
+TEST(SearchRun, NextPageRequestsStartWithoutAReferer)
+{
+    SearchRig rig;
+    ASSERT_TRUE(rig.load(QStringLiteral("fl_basic.pr1")));
+    ASSERT_EQ(rig.run(), SearchOk);
+    ASSERT_FALSE(rig.http.requests.last().referer.isEmpty());
+    ASSERT_EQ(rig.search.Execute_Continue(false), SearchOk);
+    EXPECT_EQ(rig.http.requests.last().url, rig.url("/results2.html"));
+    EXPECT_TRUE(rig.http.requests.last().referer.isEmpty());
+}
+
+// A dialog that lets page 2 pass whichever way the search moves.
+class PassOnPageTwo : public SearchInputDialog {
+public:
+    void Initialize(CSearch& search, int input_idx, bool, bool, const QString&, const QString&) override
+    {
+        m_search = &search;
+        opened.append(input_idx);
+        if (input_idx == 2)
+            search.Set_Dlg_Response(DlgPass);
+    }
+    void ShowModal() override { m_search->Set_Dlg_Response(DlgOk); }
+    QList<int> opened;
+
+private:
+    CSearch* m_search = nullptr;
+};
+
+// Coming back from the results onto a page that passes: the pass turns into Back, so the page
+// before it is shown, and going on from there reaches the results again.
+TEST(SearchRun, APassWhileMovingBackTurnsIntoBack)
+{
+    SearchRig rig;
+    PassOnPageTwo dialog;
+    rig.search.Set_Services(&rig.host, &dialog, &rig.tagAdapter);
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "URL=http://127.0.0.1:@PORT@/form.html", "Text=Word,q,",
+                                         "Submit=1,get", "[Input]", "Text=More,m,", "Submit=1,get", "[Result]",
+                                         "URL=http://127.0.0.1:@PORT@/results1.html",
+                                         "Hit=<ul class=\"hits\">"})));
+    ASSERT_EQ(rig.run(), SearchOk);
+    EXPECT_EQ(dialog.opened, (QList<int>{1, 2}));
+    dialog.opened.clear();
+    ASSERT_EQ(rig.run(nullptr, true), SearchOk);
+    EXPECT_EQ(dialog.opened, (QList<int>{2, 1, 2}));
+    const QStringList log = rig.autotest();
+    const qsizetype pass = log.indexOf(QStringLiteral("sequence=pass"), log.indexOf(QStringLiteral("sequence=back")));
+    ASSERT_GE(pass, 0);
+    EXPECT_EQ(log.value(pass + 1), QStringLiteral("sequence=return")) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.value(pass + 2), QStringLiteral("input=1"));
+}
+
+TEST(SearchRun, JudgePatternThatDoesNotCompileIsLogged)
+{
+    SearchRig rig;
+    GlobalDef::g_DebugMode = true;
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "URL=http://127.0.0.1:@PORT@/empty.html", "Judge=fail,([unclosed",
+                                         "Text=Word,q,", "Submit=1,get", "[Result]",
+                                         "URL=http://127.0.0.1:@PORT@/results1.html", "Hit=<ul class=\"hits\">"})));
+    EXPECT_EQ(rig.run(), SearchOk);
+    GlobalDef::g_DebugMode = false;
+    const QString log = Cp932::decode(rig.home.readFile(QStringLiteral("debug.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("judge 1 of input page 1 does not compile"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("([unclosed")));
+}
+
+// What the site receives is what the user typed, through a placeholder, an open query pair
+// or the page's form.
+TEST(SearchRun, QueryValuesReachTheSiteAsTyped)
+{
+    const QStringList results{"URL=http://127.0.0.1:@PORT@/echo?q=%<q>%&x=1", "URL=http://127.0.0.1:@PORT@/echo?q=&x=1",
+                              ""};
+    for (const QString& resultUrl : results) {
+        for (const char* typed : {"R&D", "1+1=2", "C++", "100%", "a b", "日本"}) {
+            SearchRig rig;
+            QString received;
+            rig.web.server().Get("/echo", [&](const httplib::Request& req, httplib::Response& res) {
+                received = QString::fromStdString(req.get_param_value("q"));
+                res.set_content("<ul class=\"hits\">", "text/html");
+            });
+            QStringList body{"Charset=utf8", "[Input]", "URL=http://127.0.0.1:@PORT@/form-echo.html", "Text=Word,q,", "Submit=1,get",
+                             "[Result]", "Hit=<ul class=\"hits\">"};
+            if (!resultUrl.isEmpty())
+                body.append(resultUrl);
+            rig.web.server().Get("/form-echo.html", [](const httplib::Request&, httplib::Response& res) {
+                res.set_content("<form action=\"/echo\"><input name=q></form>", "text/html");
+            });
+            ASSERT_TRUE(rig.loadText(moduleText(body)));
+            rig.dialog.setAnswer(QStringLiteral("q"), QString::fromUtf8(typed));
+            ASSERT_EQ(rig.run(), SearchOk) << typed;
+            EXPECT_EQ(received, QString::fromUtf8(typed)) << typed << " " << resultUrl.toStdString();
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the search driver on a module file; gives its output lines.
+QStringList runDriver(const QString& module, const QString& home)
+{
+    QProcess driver;
+    driver.start(qEnvironmentVariable("FERLANE_TESTDRIVER"),
+                 {QStringLiteral("search"), QStringLiteral("--home"), home, QStringLiteral("--module"), module});
+    if (!driver.waitForFinished(30000) || driver.exitCode() != 0)
+        return {QStringLiteral("exit %1: ").arg(driver.exitCode()) + QString::fromUtf8(driver.readAllStandardError())};
+    return QString::fromUtf8(driver.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The driver searches through the installed-module list, so its answers for a module that is
+// missing, broken or too new reach the output.
+TEST(SearchDriver, AnswersOfTheInstalledModuleList)
+{
+    SearchRig rig;
+    const QString home = rig.home.root() + QStringLiteral("/driverhome");
+    const auto write = [&](const QString& name, const QString& text) {
+        const QString path = rig.home.root() + QLatin1Char('/') + name;
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(TextFile::encodeLines(TextFile::splitLines(rig.web.withPort(text))));
+        return path;
+    };
+    const QString valid = searchFixtureText(QStringLiteral("fl_basic.pr1"));
+    EXPECT_EQ(runDriver(rig.home.root() + QStringLiteral("/fl_none.pr1"), home), QStringList{"code\t8"});
+    EXPECT_EQ(runDriver(write(QStringLiteral("fl_new.pr1"), QString(valid).replace(
+                                                                      QStringLiteral("[Module]"), QStringLiteral("[Module]\nFlVersion=99.9"))),
+                        home),
+              QStringList{"code\t9"});
+    EXPECT_EQ(runDriver(write(QStringLiteral("fl_bad.pr1"), QStringLiteral("[Module]\nName=Bad")), home),
+              QStringList{"code\t5"});
+    // Any file name will do: the module is listed under a module file name.
+    const QStringList again = runDriver(write(QStringLiteral("basic.txt"), valid), home);
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_EQ(again.first(), QStringLiteral("code\t0"));
 }
 
 }  // namespace

@@ -45,9 +45,38 @@ TEST_F(SessionTest, ConcatenateUrl)
         {S + "/a/b/c.html", "HTTPS://x.example/y", "HTTPS://x.example/y"},
         {S + "/a/b/c.html", "", S + "/a/b/"},
         {"nohost", "/f", "nohost/f"},
+        // A ".." above the site's root stays at the root.
+        {"http://h/", "../x", "http://h/x"},
+        {S + "/a/", "../../../x", S + "/x"},
+        {S + "/a/b.html", "./../c", S + "/c"},
+        {S + "/a/b/", "./.././c/./d", S + "/a/c/d"},
+        {S + "/a/b.html", "./x/./../y", S + "/a/y"},
+        // A ".." or "." with no slash after it stays.
+        {S + "/a/b/", "..", S + "/a/b/.."},
+        {S + "/a/b/", ".", S + "/a/b/."},
+        {S + "/a//b.html", "../x", S + "/a//../x"},
+        // The query and the fragment are no path: neither is looked into.
+        {S + "/a/b.html", "../x?u=/p/../q#/./", S + "/x?u=/p/../q#/./"},
+        {S + "/s?u=/a/b", "n.html", S + "/n.html"},
+        // An address without a path is its site's root.
+        {"http://h", "x", "http://h/x"},
+        {"http://h?q=1", "x", "http://h/x"},
+        // Addresses without a site keep the leading ".." that nothing takes away.
+        {"a/b/", "../../../x", "a/x"},
+        {"/", "../x", "/../x"},
+        {"file:///home/u/p.html", "../../../etc/x", "file:///etc/x"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CSearchSession::Concatenate_URL(c.base, c.rel), c.want) << c.rel.toStdString();
+}
+
+// A form action of 400,000 "a/../" took 32 s when each "x/../" was found anew.
+TEST_F(SessionTest, ConcatenateUrlOfAHugeRelativeAddress)
+{
+    const QString action = QStringLiteral("a/../").repeated(400000) + QStringLiteral("find.cgi");
+    EXPECT_EQ(CSearchSession::Concatenate_URL(S + "/dir/page.html", action), S + "/dir/find.cgi");
+    const QString climb = QStringLiteral("../").repeated(400000) + QStringLiteral("./").repeated(400000) + "x";
+    EXPECT_EQ(CSearchSession::Concatenate_URL(S + "/dir/page.html", climb), S + "/x");
 }
 
 TEST_F(SessionTest, PlaceholdersAndQueryPairs)
@@ -69,7 +98,70 @@ TEST_F(SessionTest, PathPlaceholderIsRawAndEncodedValuesStay)
     session.Add_Option(QStringLiteral("q"), QStringLiteral("a b"), QString());
     EXPECT_EQ(session.make_url(QString(), 1), S + "/a b/list?v=a+b");
     session.Add_Option(QStringLiteral("q"), QStringLiteral("100%"), QString());
-    EXPECT_EQ(session.make_url(QString(), 1), S + "/100%/list?v=100%");
+    EXPECT_EQ(session.make_url(QString(), 1), S + "/100%/list?v=100%25");
+}
+
+// A value goes into the query encoded as a value, whether a placeholder, an open pair or the
+// form's field list asks for it: the site reads what the user wrote.
+TEST_F(SessionTest, FilledValuesAreEncodedAsValues)
+{
+    const struct {
+        const char* value;
+        const char* sent;
+    } cases[] = {
+        {"R&D", "R%26D"},
+        {"1+1=2", "1%2B1%3D2"},
+        {"C++", "C%2B%2B"},
+        {"100%", "100%25"},
+        {"a b", "a+b"},
+        {"x-1.2_@*", "x-1.2_@*"},
+        {"%", "%25"},
+        {"%4", "%254"},
+        // Already encoded by whoever wrote it (a module, a link on the page): sent as it is.
+        {"%93%FA+x", "%93%FA+x"},
+    };
+    load({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]", "URL=" + S + "/f?q=%<q>%&p=&n=1", "Hit=x"});
+    session.Set_InputIdx(1);
+    for (const auto& c : cases) {
+        const QString value = QString::fromUtf8(c.value);
+        session.InitInstance(&module, &forms);
+        session.Set_InputIdx(1);
+        session.Add_Option(QStringLiteral("q"), value, QString());
+        session.Add_Option(QStringLiteral("p"), value, QString());
+        const QString sent = QString::fromUtf8(c.sent);
+        EXPECT_EQ(session.make_url(QString(), 1), S + "/f?q=" + sent + "&p=" + sent + "&n=1") << c.value;
+        EXPECT_EQ(session.make_url(S + "/act", 0), S + "/act?q=" + sent + "&p=" + sent) << c.value;
+    }
+    // Written into the template, a value is already part of an address.
+    load({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]", "URL=" + S + "/f?a=C++&b=x y&c=%<q>%", "Hit=x"});
+    session.Set_InputIdx(1);
+    session.Add_Option(QStringLiteral("q"), QStringLiteral("日本"), QString());
+    EXPECT_EQ(session.make_url(QString(), 1),
+              S + "/f?a=C++&b=x+y&c=" + modUrlEncode::Encode_SJIS(QStringLiteral("日本"), false));
+    // A placeholder that is no value (a name, a whole part) goes in as it is.
+    load({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]", "URL=" + S + "/f?%<q>%&%<q>%x=1", "Hit=x"});
+    session.Set_InputIdx(1);
+    session.Add_Option(QStringLiteral("q"), QStringLiteral("k=v"), QString());
+    EXPECT_EQ(session.make_url(QString(), 1), S + "/f?k=v&k=vx=1");
+}
+
+TEST_F(SessionTest, LastModuleOptionWithTheLabelGivesTheValue)
+{
+    load({"[Input]", "URL=" + S + "/f", "Select=Cat,cat;A,a1;B,b;A,a2", "Radio=Kind,kind;X,x1;X,x2;Y,y", "Submit=1,get",
+          "[Result]", "Hit=x"});
+    session.Go();
+    EXPECT_EQ(session.Get_CtrlOptionValue_by_Label(3, 1, QStringLiteral("cat"), QStringLiteral("A"), 0),
+              QStringLiteral("a2"));
+    EXPECT_EQ(session.Get_CtrlOptionValue_by_Label(4, 1, QStringLiteral("kind"), QStringLiteral("X"), 0),
+              QStringLiteral("x2"));
+    // The page form's options the same way, when the module has none.
+    load({"[Input]", "URL=" + S + "/f", "Select=Cat,cat", "Submit=1,get", "[Result]", "Hit=x"});
+    session.Go();
+    forms.Initialize(QStringLiteral("<form><select name=cat><option value=p1>P</option><option value=q>Q</option>"
+                                    "<option value=p2>P</option></select></form>"));
+    EXPECT_EQ(session.Get_CtrlOptionValue_by_Label(3, 1, QStringLiteral("cat"), QStringLiteral("P"), 0),
+              QStringLiteral("p2"));
+    EXPECT_EQ(session.Get_CtrlOptionValue_by_Label(3, 1, QStringLiteral("cat"), QStringLiteral("Z"), 0), QString());
 }
 
 TEST_F(SessionTest, NoTemplateBuildsFromOptionsBehindAction)

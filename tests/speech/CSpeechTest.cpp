@@ -1,5 +1,6 @@
 // The speech interface over a recording engine, fake screen readers and a fake main window.
 #include "tests/speech/SpeechFakes.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
 
 #include "core/CSettings.h"
@@ -42,6 +43,7 @@ protected:
             auto e = std::make_unique<RecordingEngine>(5);
             e->setAutoFinish(false);
             e->setPresent(enginePresent);
+            e->setStartDelayed(engineDelayed);
             engine = e.get();
             engines.push_back(std::move(e));
             return engines;
@@ -86,6 +88,7 @@ protected:
     CSettings settings;
     CStringTable strings;
     bool enginePresent = true;
+    bool engineDelayed = false;
     RecordingEngine* engine = nullptr;
     FakeWindow window;
     FakeMenu menu;
@@ -404,6 +407,100 @@ TEST_F(CSpeechTest, SpeechLogHasOneLinePerTextThatReachedAVoice)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(log.readAll()),
               QStringLiteral("3\ttwo\\nlines\n1\tA\n0\t漢字\n"));
+}
+
+TEST_F(CSpeechTest, ATextSpokenBeforeAnyEngineIsReadyGoesToTheFirstThatComesUp)
+{
+    const QString path = home.path(QStringLiteral("spoken.log"));
+    ScopedEnv log("FERLANE_SPEECH_LOG", QFile::encodeName(path));
+    engineDelayed = true;
+    start(QStringLiteral("2"), false);
+    EXPECT_EQ(speech.Get_VoiceSourceID(), 1) << "no voice yet, and nothing waited for one";
+    speech.Speak(QStringLiteral("first"), false, 0);
+    EXPECT_TRUE(speech.Speaking(false));
+    EXPECT_EQ(window.indicator, QList<bool>{true});
+    // A later text takes the place of the first, as it would have cut it.
+    speech.Speak(QStringLiteral("second"), true, 100);
+    EXPECT_TRUE(engine->spoken().isEmpty());
+    EXPECT_TRUE(speech.IsBlockMode());
+    speech.Speak(QStringLiteral("ignored while blocked"), false, 0);
+
+    engine->finishStart();
+    EXPECT_EQ(speech.Get_VoiceSourceID(), 3);
+    EXPECT_EQ(spokenTexts(), QStringList{QStringLiteral("second")});
+    EXPECT_EQ(engine->spoken().last().voice, 0) << "the second-language (Japanese) voice says it";
+    EXPECT_TRUE(speech.IsBlockMode());
+    engine->finish();
+    EXPECT_FALSE(speech.IsBlockMode());
+    EXPECT_FALSE(speech.Speaking(false));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("100\tsecond\n")) << "logged when an engine took it";
+}
+
+TEST_F(CSpeechTest, ATextHeldForAnEngineThatIsAbsentEndsItsSpeech)
+{
+    engineDelayed = true;
+    enginePresent = false;
+    start(QStringLiteral("3"), true);
+    speech.Speak(QStringLiteral("nobody"), true, 0);
+    EXPECT_TRUE(speech.IsBlockMode());
+    engine->finishStart();
+    EXPECT_EQ(speech.Get_VoiceSourceID(), 1);
+    EXPECT_FALSE(speech.IsBlockMode());
+    EXPECT_FALSE(speech.Speaking(false));
+    EXPECT_EQ(window.indicator, (QList<bool>{true, false}));
+}
+
+TEST_F(CSpeechTest, StoppingDropsATextStillWaitingForAnEngine)
+{
+    engineDelayed = true;
+    start(QStringLiteral("2"), true);
+    speech.Speak(QStringLiteral("never heard"), true, 0);
+    speech.SpeakStop(false, speech.Get_VoiceSourceID());
+    EXPECT_FALSE(speech.IsBlockMode());
+    EXPECT_FALSE(speech.Speaking(false));
+    engine->finishStart();
+    EXPECT_EQ(speech.Get_VoiceSourceID(), 3);
+    EXPECT_TRUE(engine->spoken().isEmpty());
+}
+
+TEST_F(CSpeechTest, AStoredVoiceOfAnEngineStillComingUpIsKeptAndChosenWhenItComes)
+{
+    const QString stored = QStringLiteral("Recording voice (English)");
+    platform::settingsStore().saveSetting(QStringLiteral("ferlane"), QStringLiteral("Config"),
+                                          QStringLiteral("TTS_Name"), stored);
+    RecordingEngine* quick = nullptr;
+    CTtsSapi::setEngineFactory([this, &quick] {
+        std::vector<std::unique_ptr<TtsEngine>> engines;
+        auto fast = std::make_unique<RecordingEngine>(4);
+        fast->setVoices({{QStringLiteral("fast"), QStringLiteral("Rec"), QStringLiteral("en-us"),
+                          QStringLiteral("fast")}});
+        fast->setAutoFinish(false);
+        quick = fast.get();
+        auto slow = std::make_unique<RecordingEngine>(5);
+        slow->setAutoFinish(false);
+        slow->setStartDelayed(true);
+        engine = slow.get();
+        engines.push_back(std::move(fast));
+        engines.push_back(std::move(slow));
+        return engines;
+    });
+    start(QStringLiteral("3"), false);
+    ASSERT_EQ(speech.Get_VoiceSourceID(), 3);
+    EXPECT_EQ(speech.Get_Name(1, false), QStringLiteral("Rec fast"));
+    const auto storedName = [] {
+        return platform::settingsStore().getSetting(QStringLiteral("ferlane"), QStringLiteral("Config"),
+                                                    QStringLiteral("TTS_Name"));
+    };
+    EXPECT_EQ(storedName(), stored) << "the stored voice may still come";
+
+    engine->finishStart();
+    speech.Speak(QStringLiteral("hello"), false, 0);
+    EXPECT_EQ(spokenTexts(), QStringList{QStringLiteral("hello")});
+    EXPECT_EQ(engine->spoken().last().voice, 1);
+    EXPECT_TRUE(quick->spoken().isEmpty());
+    EXPECT_EQ(storedName(), stored);
 }
 
 TEST(SpeechLog, FormatShowsLineBreaks)

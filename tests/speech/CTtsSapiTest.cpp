@@ -8,6 +8,8 @@
 #include "speech/CTtsSapi.h"
 #include "speech/RecordingEngine.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,22 +81,75 @@ TEST_F(CTtsSapiTest, LanguageFiltersOfBothFamilies)
                              voice(QStringLiteral("dt5"), QStringLiteral("ja"), QStringLiteral("Rec"),
                                    QStringLiteral("HKLM\\Tokens\\DTalker_1")),
                              voice(QStringLiteral("fr5"), QStringLiteral("fr"))};
-    // Japanese interface: a 1041 mode passes "17,1041,411", a 1033 mode passes neither.
+    // Japanese interface: both families' voices are taken by their language, whichever form
+    // of the identifier ("1041", "411", "409") the filter holds.
     EXPECT_TRUE(tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true));
     ASSERT_EQ(tts.Get_Num(0), 2);
     EXPECT_EQ(tts.Get_Name(0, 1), QStringLiteral("Rec ja4"));
     EXPECT_EQ(tts.Get_Name(0, 2), QStringLiteral("jp5"));
-    ASSERT_EQ(tts.Get_Num(1), 1);
-    EXPECT_EQ(tts.Get_Name(1, 1), QStringLiteral("gb5"));
-    EXPECT_EQ(tts.Get_Name(1, 2), QString());
+    ASSERT_EQ(tts.Get_Num(1), 2);
+    EXPECT_EQ(tts.Get_Name(1, 1), QStringLiteral("Rec us4")) << "an English mode reaches the English list";
+    EXPECT_EQ(tts.Get_Name(1, 2), QStringLiteral("gb5"));
+    EXPECT_EQ(tts.Get_Name(1, 3), QString());
     EXPECT_EQ(tts.Get_ProductName(0, 1), QStringLiteral("Rec"));
     EXPECT_EQ(tts.Get_ProductName(0, 2), QString()) << "a family 5 entry has no product name";
 
-    // English interface: list 1 has no filter and takes everything, sample voice included.
+    // English interface: list 1 has no filter and takes everything, sample voice included;
+    // it serves the Japanese lines, so its Japanese voices come first.
     EXPECT_TRUE(tts.InitInstance(CSpeech::kEnglishIds, QString(), false));
-    EXPECT_EQ(tts.Get_Num(0), 1);
-    EXPECT_EQ(tts.Get_Name(0, 1), QStringLiteral("gb5"));
-    EXPECT_EQ(tts.Get_Num(1), 7);
+    ASSERT_EQ(tts.Get_Num(0), 2);
+    EXPECT_EQ(tts.Get_Name(0, 1), QStringLiteral("Rec us4"));
+    EXPECT_EQ(tts.Get_Name(0, 2), QStringLiteral("gb5"));
+    ASSERT_EQ(tts.Get_Num(1), 7);
+    const QStringList second = {QStringLiteral("Rec ja4"), QStringLiteral("Rec us4"),
+                                QStringLiteral("jp5"),     QStringLiteral("dt5"),
+                                QStringLiteral("Sample TTS Voice"), QStringLiteral("gb5"),
+                                QStringLiteral("fr5")};
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_EQ(tts.Get_Name(1, i), second.at(i - 1)) << i;
+}
+
+TEST_F(CTtsSapiTest, VoicesWithoutANameAreNotListedAndTheFiltersFirstLanguageLeads)
+{
+    modes = QList<TtsVoice>{voice(QStringLiteral("caribbean"), QStringLiteral("en-029")),
+                            voice(QString(), QStringLiteral("en-us"), QStringLiteral("Rec"),
+                                  QStringLiteral("nameless")),
+                            voice(QStringLiteral("scotland"), QStringLiteral("en-gb-scotland")),
+                            voice(QStringLiteral("america"), QStringLiteral("en-us")),
+                            voice(QStringLiteral("japanese"), QStringLiteral("ja"))};
+    tokens = QList<TtsVoice>{voice(QString(), QStringLiteral("ja"), QStringLiteral("Rec"),
+                                   QStringLiteral("nameless5")),
+                             voice(QStringLiteral("gb"), QStringLiteral("en-gb")),
+                             voice(QStringLiteral("us"), QStringLiteral("en-us"))};
+    EXPECT_TRUE(tts.InitInstance(CSpeech::kEnglishIds, QString(), false));
+    // "409" comes first in the English filter: the default voice speaks American English.
+    const QStringList first = {QStringLiteral("Rec america"), QStringLiteral("Rec scotland"),
+                               QStringLiteral("Rec caribbean"), QStringLiteral("us"),
+                               QStringLiteral("gb")};
+    ASSERT_EQ(tts.Get_Num(0), first.size());
+    for (int i = 1; i <= first.size(); ++i)
+        EXPECT_EQ(tts.Get_Name(0, i), first.at(i - 1)) << i;
+    ASSERT_EQ(tts.Get_Num(1), 6);
+    EXPECT_EQ(tts.Get_Name(1, 1), QStringLiteral("Rec japanese"));
+    for (int i = 1; i <= tts.Get_Num(1); ++i)
+        EXPECT_FALSE(tts.Get_Name(1, i).trimmed() == QStringLiteral("Rec")) << i;
+}
+
+TEST(CTtsSapiHelpers, FilterIndexComparesDecimalAndHexadecimalForms)
+{
+    const QStringList japanese = CSpeech::kJapaneseIds.split(QLatin1Char(','));
+    const QStringList english = CSpeech::kEnglishIds.split(QLatin1Char(','));
+    struct Case {
+        int id;
+        const QStringList* filter;
+        int index;
+    };
+    for (const Case c : {Case{0x411, &japanese, 1}, Case{0x409, &english, 0},
+                         Case{0xc09, &english, 2}, Case{0x2c09, &english, 10},
+                         Case{0x409, &japanese, -1}, Case{0x411, &english, -1},
+                         Case{0, &english, -1}}) {
+        EXPECT_EQ(CTtsSapi::FilterIndex(c.id, *c.filter), c.index) << std::hex << c.id;
+    }
 }
 
 TEST_F(CTtsSapiTest, SelectingAProductSetsItsCodeAndResetsTheSecondList)
@@ -295,6 +350,7 @@ public:
     }
     QList<TtsVoice> voices() const override { return {}; }
     bool selectVoice(int) override { return false; }
+    int selectedVoice() const override { return -1; }
     void speak(const QString&) override {}
     void stop() override {}
     bool isSpeaking() const override { return false; }
@@ -309,7 +365,7 @@ private:
 
 }  // namespace
 
-TEST_F(CTtsSapiTest, BothEnginesComeUpAtOnce)
+TEST_F(CTtsSapiTest, InitInstanceWaitsForNoEngineAndStartsTheDaemonAfterTheInProcessOne)
 {
     QStringList log;
     CTtsSapi::setEngineFactory([&log] {
@@ -319,7 +375,51 @@ TEST_F(CTtsSapiTest, BothEnginesComeUpAtOnce)
         return engines;
     });
     tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true);
-    ASSERT_EQ(log.size(), 4);
-    EXPECT_TRUE(log.at(0).startsWith(QStringLiteral("begin")));
-    EXPECT_TRUE(log.at(1).startsWith(QStringLiteral("begin"))) << "no engine waited for alone";
+    EXPECT_EQ(log, QStringList{QStringLiteral("begin 4")});
+    EXPECT_TRUE(tts.IsStarting());
+    // The family 4 engine never answers: the other starts all the same, a moment later.
+    ASSERT_TRUE(waitFor([&] { return log.size() == 2; }, 5000));
+    EXPECT_EQ(log.last(), QStringLiteral("begin 5"));
+}
+
+TEST_F(CTtsSapiTest, AnEngineThatComesUpLaterJoinsTheListsAheadOfTheOther)
+{
+    modes = QList<TtsVoice>{voice(QStringLiteral("ja4"), QStringLiteral("ja")),
+                            voice(QStringLiteral("us4"), QStringLiteral("en-us"))};
+    tokens = QList<TtsVoice>{voice(QStringLiteral("jp5"), QStringLiteral("ja")),
+                             voice(QStringLiteral("us5"), QStringLiteral("en-us"))};
+    CTtsSapi::setEngineFactory([this] {
+        std::vector<std::unique_ptr<TtsEngine>> engines;
+        for (int family : {4, 5}) {
+            auto e = std::make_unique<RecordingEngine>(family);
+            e->setVoices(family == 4 ? *modes : *tokens);
+            e->setAutoFinish(false);
+            e->setStartDelayed(family == 4);
+            (family == 4 ? sapi4 : sapi5) = e.get();
+            engines.push_back(std::move(e));
+        }
+        return engines;
+    });
+    QSignalSpy changed(&tts, &CTtsSapi::VoicesChanged);
+    EXPECT_FALSE(tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(tts.IsStarting());
+    ASSERT_TRUE(waitFor([&] { return changed.count() == 1; }, 5000)) << "family 5 began a moment later";
+    ASSERT_EQ(tts.Get_Num(0), 1);
+    tts.Select_(0, 1);
+    ASSERT_TRUE(tts.Speak(0, QStringLiteral("first"), 0, true, true));
+    EXPECT_EQ(sapi5->spoken().last().voice, 0);
+    sapi5->finish();
+
+    sapi4->finishStart();
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_FALSE(tts.IsStarting());
+    ASSERT_EQ(tts.Get_Num(0), 2);
+    EXPECT_EQ(tts.Get_Name(0, 1), QStringLiteral("Rec ja4"));
+    EXPECT_EQ(tts.Get_Name(0, 2), QStringLiteral("jp5"));
+    EXPECT_EQ(tts.Get_Name(1, 1), QStringLiteral("Rec us4"));
+    // The voice chosen before keeps speaking: its entry moved down with it.
+    ASSERT_TRUE(tts.Speak(0, QStringLiteral("second"), 0, true, true));
+    EXPECT_EQ(sapi5->spoken().last().text, QStringLiteral("second"));
+    EXPECT_TRUE(sapi4->spoken().isEmpty());
 }

@@ -7,6 +7,16 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 bool writeText(const QString& path, const QString& text)
 {
@@ -88,4 +98,95 @@ bool PrivateSpeechDispatcher::start()
     }
     qputenv("SPEECHD_ADDRESS", QFile::encodeName(QStringLiteral("unix_socket:") + socketPath()));
     return true;
+}
+
+struct SlowRelay::State {
+    std::atomic<bool> quit{false};
+    std::vector<std::thread> threads;
+};
+
+namespace {
+
+int connectTo(const QByteArray& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    memcpy(addr.sun_path, path.constData(), qMin<size_t>(path.size(), sizeof(addr.sun_path) - 1));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0)
+        return fd;
+    if (fd >= 0)
+        close(fd);
+    return -1;
+}
+
+// Copies both ways until either side closes or the relay ends.
+void pass(int a, int b, const std::atomic<bool>& quit)
+{
+    pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+    char buffer[4096];
+    while (!quit.load()) {
+        if (poll(fds, 2, 50) < 0)
+            return;
+        for (int i = 0; i < 2; ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const ssize_t n = read(fds[i].fd, buffer, sizeof(buffer));
+            if (n <= 0 || write(fds[1 - i].fd, buffer, static_cast<size_t>(n)) != n)
+                return;
+        }
+    }
+}
+
+}  // namespace
+
+SlowRelay::SlowRelay(const QString& path, const QString& target, int delayMs)
+    : m_path(path), m_state(std::make_shared<State>())
+{
+    const QByteArray local = QFile::encodeName(path);
+    m_listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    memcpy(addr.sun_path, local.constData(), qMin<size_t>(local.size(), sizeof(addr.sun_path) - 1));
+    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+        listen(m_listener, 8) != 0) {
+        if (m_listener >= 0)
+            close(m_listener);
+        m_listener = -1;
+        return;
+    }
+    const int listener = m_listener;
+    const QByteArray remote = QFile::encodeName(target);
+    m_state->threads.emplace_back([state = m_state, listener, remote, delayMs] {
+        std::vector<std::thread> clients;
+        while (!state->quit.load()) {
+            pollfd p{listener, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            const int client = accept(listener, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            clients.emplace_back([state, client, remote, delayMs] {
+                for (int waited = 0; waited < delayMs && !state->quit.load(); waited += 10)
+                    QThread::msleep(10);
+                const int server = connectTo(remote);
+                if (server >= 0) {
+                    pass(client, server, state->quit);
+                    close(server);
+                }
+                close(client);
+            });
+        }
+        for (std::thread& t : clients)
+            t.join();
+    });
+}
+
+SlowRelay::~SlowRelay()
+{
+    m_state->quit = true;
+    for (std::thread& t : m_state->threads)
+        t.join();
+    if (m_listener >= 0)
+        close(m_listener);
 }

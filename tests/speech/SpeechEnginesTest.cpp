@@ -1,6 +1,8 @@
 // The real engines: espeak-ng in-process (synthesis to memory) and a private speech-dispatcher.
+#include "tests/speech/FakeAudioDevice.h"
 #include "tests/speech/PrivateSpeechDispatcher.h"
 #include "tests/speech/SpeechFakes.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
 
 #include "core/CSettings.h"
@@ -14,9 +16,12 @@
 
 #include <atomic>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -95,35 +100,234 @@ TEST(EspeakEngine, ControlCharactersOfATextAreNotCommands)
     EXPECT_GT(engine.samplesProduced() - before, 1000);
 }
 
-// The SAPI 4 road: a Japanese interface, the espeak-ng Japanese voice as the primary voice.
-TEST(EspeakEngine, CSpeechSpeaksJapaneseThroughIt)
+TEST(EspeakEngine, AJapaneseVoiceGetsKanjiAsKana)
 {
+    EspeakEngine engine(EspeakEngine::Output::Memory);
+    ASSERT_TRUE(engine.start(10000));
+    const int japanese = indexOfLanguage(engine.voices(), QStringLiteral("ja"));
+    const int english = indexOfLanguage(engine.voices(), QStringLiteral("en"));
+    ASSERT_GE(japanese, 0);
+    QSignalSpy ended(&engine, &TtsEngine::audioEnded);
+    struct Case {
+        int voice;
+        QString text, synthesized;
+    };
+    const Case cases[] = {
+        {japanese, QStringLiteral("今日は東京へ。"), QStringLiteral("キョーワトーキョーエ。")},
+        {japanese, QStringLiteral("ひらがな"), QStringLiteral("ひらがな")},
+        // Only the Japanese voice reads kana.
+        {english, QStringLiteral("東京"), QStringLiteral("東京")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(engine.selectVoice(c.voice));
+        const int before = static_cast<int>(ended.count());
+        engine.speak(c.text);
+        ASSERT_TRUE(waitFor([&] { return ended.count() == before + 1; }));
+        EXPECT_EQ(engine.lastSynthesized(), c.synthesized) << c.text.toStdString();
+    }
+}
+
+namespace {
+
+// An espeak-ng engine whose sound goes to a fake device of two seconds.
+struct EspeakWithDevice {
+    std::shared_ptr<FakeAudioDevice::State> device = std::make_shared<FakeAudioDevice::State>();
+    EspeakEngine engine{AudioDeviceFactory([d = device] {
+        return std::unique_ptr<AudioDevice>(std::make_unique<FakeAudioDevice>(d));
+    })};
+    QSignalSpy ended{&engine, &TtsEngine::audioEnded};
+
+    bool start()
+    {
+        if (!engine.start(10000))
+            return false;
+        return engine.selectVoice(indexOfLanguage(engine.voices(), QStringLiteral("en")));
+    }
+    // Speaks a text longer than the device holds and waits until the device is full.
+    bool fill()
+    {
+        QString text;
+        for (int i = 0; i < 40; ++i)
+            text += QStringLiteral("This sentence keeps the sound device busy for a while. ");
+        engine.speak(text);
+        return waitFor([&] {
+            return device->read([](auto& d) { return d.writerWaiting && d.queued == d.capacity(); });
+        });
+    }
+};
+
+}  // namespace
+
+TEST(EspeakEngine, StopSilencesAFullSoundDeviceAtOnce)
+{
+    EspeakWithDevice e;
+    ASSERT_TRUE(e.start());
+    ASSERT_TRUE(e.fill()) << "the device never filled";
+    // The device holds two seconds and plays nothing more until told: the speech must end
+    // without any of it being heard.
+    e.engine.stop();
+    ASSERT_TRUE(waitFor([&] { return e.ended.count() == 1; }));
+    EXPECT_FALSE(e.engine.isSpeaking());
+    e.device->read([](auto& d) {
+        EXPECT_EQ(d.queued, 0) << "the held sound was not dropped";
+        EXPECT_EQ(d.played, 0);
+        EXPECT_GE(d.flushes, 1);
+        return 0;
+    });
+}
+
+TEST(EspeakEngine, ANewTextCutsTheOldOneInsteadOfWaitingBehindIt)
+{
+    EspeakWithDevice e;
+    ASSERT_TRUE(e.start());
+    ASSERT_TRUE(e.fill());
+    e.engine.speak(QStringLiteral("Next line"));
+    // The new text's sound reaches the device while nothing of the old one has played.
+    ASSERT_TRUE(waitFor([&] {
+        return e.device->read([](auto& d) { return d.flushes >= 1 && d.writtenSinceFlush > 0 && d.draining; });
+    }));
+    const auto [played, queued] = e.device->read([](auto& d) { return std::pair(d.played, d.queued); });
+    EXPECT_EQ(played, 0);
+    EXPECT_LT(queued, e.device->read([](auto& d) { return d.rate; })) << "more than the short line";
+    EXPECT_EQ(e.ended.count(), 0) << "the old text's end is not reported for the new one";
+    e.device->play(queued);
+    ASSERT_TRUE(waitFor([&] { return e.ended.count() == 1; }));
+    EXPECT_FALSE(e.engine.isSpeaking());
+}
+
+TEST(EspeakEngine, ATextEndsOnlyOnceTheDeviceHasPlayedIt)
+{
+    EspeakWithDevice e;
+    ASSERT_TRUE(e.start());
+    e.engine.speak(QStringLiteral("Hello"));
+    ASSERT_TRUE(waitFor([&] { return e.device->read([](auto& d) { return d.draining; }); }));
+    waitFor([] { return false; }, 50);
+    EXPECT_TRUE(e.engine.isSpeaking());
+    EXPECT_EQ(e.ended.count(), 0);
+    const qint64 queued = e.device->read([](auto& d) { return d.queued; });
+    EXPECT_GT(queued, 0);
+    e.device->play(queued);
+    ASSERT_TRUE(waitFor([&] { return e.ended.count() == 1; }));
+    EXPECT_EQ(e.device->read([](auto& d) { return d.flushes; }), 0) << "nothing was cut";
+}
+
+namespace {
+
+// One interface language over one kind of engine: lines of both languages, and every voice
+// that the two lists offer.
+struct InterfaceRun {
     TempHome home;
     CSettings settings;
-    settings.InitInstance();
-    settings.Set_(77, QStringLiteral("3"));
-    GlobalDef::g_Settings = &settings;
-    EspeakEngine* espeak = nullptr;
-    CTtsSapi::setEngineFactory([&espeak] {
-        std::vector<std::unique_ptr<TtsEngine>> engines;
-        auto engine = std::make_unique<EspeakEngine>(EspeakEngine::Output::Memory);
-        espeak = engine.get();
-        engines.push_back(std::move(engine));
-        return engines;
-    });
+    QString logPath = home.path(QStringLiteral("speech.log"));
+    ScopedEnv log{"FERLANE_SPEECH_LOG", QFile::encodeName(logPath)};
+    TtsEngine* engine = nullptr;
+
+    explicit InterfaceRun(std::function<std::unique_ptr<TtsEngine>()> make)
     {
-        CSpeech speech;
-        ASSERT_TRUE(speech.InitInstance(nullptr, true));
-        ASSERT_EQ(speech.Get_VoiceSourceID(), 3);
-        EXPECT_TRUE(speech.Get_Name(1, false).startsWith(QStringLiteral("eSpeak NG ")));
-        speech.Speak(QStringLiteral("こんにちは"), true, 0);
-        EXPECT_TRUE(speech.Speaking(true));
-        ASSERT_TRUE(waitFor([&] { return !speech.Speaking(false); }));
-        EXPECT_FALSE(speech.IsBlockMode());
-        EXPECT_GT(espeak->samplesProduced(), 1000);
+        settings.InitInstance();
+        settings.Set_(77, QStringLiteral("2"));
+        GlobalDef::g_Settings = &settings;
+        CTtsSapi::setEngineFactory([this, make] {
+            std::vector<std::unique_ptr<TtsEngine>> engines;
+            engines.push_back(make());
+            engine = engines.back().get();
+            return engines;
+        });
     }
-    CTtsSapi::setEngineFactory({});
-    GlobalDef::g_Settings = nullptr;
+    ~InterfaceRun()
+    {
+        CTtsSapi::setEngineFactory({});
+        GlobalDef::g_Settings = nullptr;
+    }
+    // "ja" or "en" for the voice that spoke last, else its tag.
+    QString voiceLanguage() const
+    {
+        const int v = engine->selectedVoice();
+        const QString tag = v >= 0 ? engine->voices().at(v).language : QString();
+        switch (CTtsSapi::LanguageId(tag) & 0x3ff) {
+        case 0x11:
+            return QStringLiteral("ja");
+        case 0x09:
+            return QStringLiteral("en");
+        }
+        return tag;
+    }
+    QByteArray logText() const
+    {
+        QFile f(logPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+// Says `line` as `type` and answers the language of the voice that said it.
+QString say(CSpeech& speech, InterfaceRun& run, const QString& line, int type, int waitMs)
+{
+    speech.Speak(line, false, type);
+    if (!waitFor([&] { return !speech.Speaking(false); }, waitMs))
+        return QStringLiteral("(never ended)");
+    return run.voiceLanguage();
+}
+
+// Every voice of both lists speaks a line; the voices that did not.
+QStringList silentVoices(CTtsSapi& tts, TtsEngine& engine, int waitMs)
+{
+    QSet<int> seen;
+    QStringList silent;
+    QSignalSpy started(&engine, &TtsEngine::audioStarted);
+    QSignalSpy ended(&engine, &TtsEngine::audioEnded);
+    for (int list = 0; list < 2; ++list) {
+        for (int i = 1; i <= tts.Get_Num(list); ++i) {
+            tts.Select_(list, i);
+            const int v = engine.selectedVoice();
+            if (v < 0 || seen.contains(v))
+                continue;
+            seen.insert(v);
+            const int before = static_cast<int>(started.count());
+            const int endedBefore = static_cast<int>(ended.count());
+            engine.speak(QStringLiteral("1"));
+            if (!waitFor([&] { return ended.count() > endedBefore; }, waitMs) ||
+                started.count() == before)
+                silent.append(engine.voices().at(v).name);
+        }
+    }
+    return silent;
+}
+
+}  // namespace
+
+// The first text comes before the engine is up and is said once it is; both interfaces say
+// both languages with the default voice of each list.
+TEST(EspeakEngine, WithOnlyEspeakBothInterfacesSpeakBothLanguages)
+{
+    for (const bool ja : {true, false}) {
+        SCOPED_TRACE(ja ? "Japanese interface" : "English interface");
+        InterfaceRun run([] { return std::make_unique<EspeakEngine>(EspeakEngine::Output::Memory); });
+        const auto espeak = [&run] { return static_cast<EspeakEngine*>(run.engine); };
+        CSpeech speech;
+        ASSERT_TRUE(speech.InitInstance(nullptr, ja));
+        const QString japanese = QStringLiteral("今日は東京へ");
+        const QString english = QStringLiteral("Hello there");
+        // A Japanese line with kanji reaches the engine as kana; the log keeps the text.
+        EXPECT_EQ(say(speech, run, ja ? japanese : english, 0, 10000),
+                  ja ? QStringLiteral("ja") : QStringLiteral("en"));
+        EXPECT_EQ(speech.Get_VoiceSourceID(), 3);
+        EXPECT_EQ(speech.Get_Name(1, false), ja ? QStringLiteral("eSpeak NG Japanese")
+                                                : QStringLiteral("eSpeak NG English (America)"));
+        if (ja) {
+            EXPECT_EQ(espeak()->lastSynthesized(), QStringLiteral("キョーワトーキョーエ"));
+        }
+        EXPECT_EQ(say(speech, run, ja ? english : japanese, 100, 10000),
+                  ja ? QStringLiteral("en") : QStringLiteral("ja"));
+        if (!ja) {
+            EXPECT_EQ(espeak()->lastSynthesized(), QStringLiteral("キョーワトーキョーエ"));
+        }
+        EXPECT_EQ(QString::fromUtf8(run.logText()),
+                  ja ? QStringLiteral("0\t今日は東京へ\n100\tHello there\n")
+                     : QStringLiteral("0\tHello there\n100\t今日は東京へ\n"));
+        EXPECT_GT(speech.Get_Num(false, false), 0);
+        EXPECT_GT(speech.Get_Num(true, false), 0);
+        EXPECT_EQ(silentVoices(*speech.Sapi(), *run.engine, 10000), QStringList());
+    }
 }
 
 TEST(SpeechDispatcherEngine, SpeaksThroughAPrivateDaemonAndReturnsToIdle)
@@ -162,7 +366,7 @@ TEST(SpeechDispatcherEngine, SpeaksThroughAPrivateDaemonAndReturnsToIdle)
     EXPECT_TRUE(engine.isResponsive());
 }
 
-TEST(SpeechDispatcherEngine, ADaemonThatDoesNotAnswerCountsAsAbsent)
+TEST(SpeechDispatcherEngine, ADaemonThatNeverAnswersHoldsNothingUp)
 {
     TempHome home;
     // A socket that takes the connection and never says a word.
@@ -175,18 +379,61 @@ TEST(SpeechDispatcherEngine, ADaemonThatDoesNotAnswerCountsAsAbsent)
     memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
     ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
     ASSERT_EQ(listen(listener, 4), 0);
-    qputenv("SPEECHD_ADDRESS", "unix_socket:" + path);
-
     {
-        SpeechDispatcherEngine engine;
-        EXPECT_FALSE(engine.start(300));
-        EXPECT_TRUE(engine.voices().isEmpty());
-        QSignalSpy ended(&engine, &TtsEngine::audioEnded);
-        engine.speak(QStringLiteral("nobody listens"));
-        EXPECT_TRUE(waitFor([&] { return ended.count() == 1; }, 5000));
+        ScopedEnv address("SPEECHD_ADDRESS", "unix_socket:" + path);
+        {
+            SpeechDispatcherEngine engine;
+            EXPECT_FALSE(engine.start(300));
+            EXPECT_TRUE(engine.voices().isEmpty());
+            QSignalSpy ended(&engine, &TtsEngine::audioEnded);
+            engine.speak(QStringLiteral("nobody listens"));
+            EXPECT_TRUE(waitFor([&] { return ended.count() == 1; }, 5000));
+        }
+        // Beside espeak-ng the first text is said at once.
+        CSettings settings;
+        settings.InitInstance();
+        settings.Set_(77, QStringLiteral("3"));
+        GlobalDef::g_Settings = &settings;
+        EspeakEngine* espeak = nullptr;
+        CTtsSapi::setEngineFactory([&espeak] {
+            std::vector<std::unique_ptr<TtsEngine>> engines;
+            engines.push_back(std::make_unique<SpeechDispatcherEngine>());
+            engines.push_back(std::make_unique<EspeakEngine>(EspeakEngine::Output::Memory));
+            espeak = static_cast<EspeakEngine*>(engines.back().get());
+            return engines;
+        });
+        {
+            CSpeech speech;
+            ASSERT_TRUE(speech.InitInstance(nullptr, true));
+            speech.Speak(QStringLiteral("こんにちは"), true, 0);
+            ASSERT_TRUE(waitFor([&] { return !speech.Speaking(false); }));
+            EXPECT_GT(espeak->samplesProduced(), 1000);
+            EXPECT_TRUE(speech.Sapi()->IsStarting()) << "the daemon is still waited for";
+        }
+        CTtsSapi::setEngineFactory({});
+        GlobalDef::g_Settings = nullptr;
     }
-    qunsetenv("SPEECHD_ADDRESS");
     close(listener);
+}
+
+TEST(SpeechDispatcherEngine, ADaemonThatStallsIsSpokenToAgainOnceItAnswers)
+{
+    TempHome home;
+    PrivateSpeechDispatcher daemon(home.root() + QStringLiteral("/runtime"));
+    ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
+    SpeechDispatcherEngine engine;
+    ASSERT_TRUE(engine.start(20000));
+    engine.setAnswerTimeout(300);
+    QSignalSpy ended(&engine, &TtsEngine::audioEnded);
+    ASSERT_EQ(kill(static_cast<pid_t>(daemon.pid()), SIGSTOP), 0);
+    engine.speak(QStringLiteral("while it sleeps"));
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 5000)) << "the speech must end";
+    EXPECT_FALSE(engine.isResponsive());
+    ASSERT_EQ(kill(static_cast<pid_t>(daemon.pid()), SIGCONT), 0);
+    ASSERT_TRUE(waitFor([&] { return engine.isResponsive(); }, 20000)) << "taken for gone for good";
+    engine.speak(QStringLiteral("awake again"));
+    EXPECT_TRUE(waitFor([&] { return engine.acceptedCount() == 2; }, 20000));
+    EXPECT_TRUE(waitFor([&] { return ended.count() == 2; }, 20000));
 }
 
 TEST(SpeechDispatcherEngine, ADaemonWithoutSoundStillEndsTheSpeech)
@@ -223,7 +470,6 @@ TEST(SpeechDispatcherEngine, CSpeechSpeaksThroughTheDaemon)
         engines.push_back(std::make_unique<SpeechDispatcherEngine>());
         return engines;
     });
-    CTtsSapi::setStartTimeout(20000);
     const QString logPath = home.path(QStringLiteral("speech.log"));
     qputenv("FERLANE_SPEECH_LOG", QFile::encodeName(logPath));
     {
@@ -231,7 +477,8 @@ TEST(SpeechDispatcherEngine, CSpeechSpeaksThroughTheDaemon)
         FakeWindow window;
         speech.Set_Window(&window);
         ASSERT_TRUE(speech.InitInstance(nullptr, false));
-        ASSERT_EQ(speech.Get_VoiceSourceID(), 3);
+        // The daemon's voices come without the program waiting for them.
+        ASSERT_TRUE(waitFor([&] { return speech.Get_VoiceSourceID() == 3; }, 20000));
         speech.Speak(QStringLiteral("Hello from the program"), true, 0);
         EXPECT_TRUE(speech.Speaking(false));
         EXPECT_TRUE(speech.IsBlockMode());
@@ -241,7 +488,6 @@ TEST(SpeechDispatcherEngine, CSpeechSpeaksThroughTheDaemon)
     }
     qunsetenv("FERLANE_SPEECH_LOG");
     CTtsSapi::setEngineFactory({});
-    CTtsSapi::setStartTimeout(3000);
     GlobalDef::g_Settings = nullptr;
     QFile log(logPath);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -290,4 +536,78 @@ TEST(SpeechDispatcherEngine, StoppingLeavesOtherClientsSpeechAlone)
     EXPECT_TRUE(waitFor([] { return g_otherCancelled.load() > 0; }, 5000));
     EXPECT_TRUE(waitFor([&] { return ended.count() == 1; }, 20000)) << "our text came after";
     spd_close(reader);
+}
+
+TEST(SpeechDispatcherEngine, WithOnlySpeechDispatcherBothInterfacesSpeakBothLanguages)
+{
+    for (const bool ja : {true, false}) {
+        SCOPED_TRACE(ja ? "Japanese interface" : "English interface");
+        InterfaceRun run([] { return std::make_unique<SpeechDispatcherEngine>(); });
+        PrivateSpeechDispatcher daemon(run.home.root() + QStringLiteral("/runtime"));
+        ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
+        CSpeech speech;
+        ASSERT_TRUE(speech.InitInstance(nullptr, ja));
+        ASSERT_TRUE(waitFor([&] { return speech.Get_VoiceSourceID() == 3; }, 20000));
+        auto* sd = static_cast<SpeechDispatcherEngine*>(run.engine);
+        const QString japanese = QStringLiteral("今日は東京へ");
+        const QString english = QStringLiteral("Hello there");
+        EXPECT_EQ(say(speech, run, ja ? japanese : english, 0, 20000),
+                  ja ? QStringLiteral("ja") : QStringLiteral("en"));
+        EXPECT_EQ(say(speech, run, ja ? english : japanese, 100, 20000),
+                  ja ? QStringLiteral("en") : QStringLiteral("ja"));
+        // The daemon's espeak-ng module gets the kanji as kana too; the log keeps the text.
+        EXPECT_EQ(sd->lastSent(), ja ? english : QStringLiteral("キョーワトーキョーエ"));
+        EXPECT_EQ(QString::fromUtf8(run.logText()),
+                  ja ? QStringLiteral("0\t今日は東京へ\n100\tHello there\n")
+                     : QStringLiteral("0\tHello there\n100\t今日は東京へ\n"));
+        EXPECT_EQ(silentVoices(*speech.Sapi(), *run.engine, 20000), QStringList());
+    }
+}
+
+TEST(SpeechDispatcherEngine, ASlowDaemonIsUsedOnceItAnswersWhileEspeakSaysTheFirstWords)
+{
+    TempHome home;
+    PrivateSpeechDispatcher daemon(home.root() + QStringLiteral("/runtime"));
+    ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
+    SlowRelay relay(home.root() + QStringLiteral("/runtime/slow.sock"), daemon.socketPath(), 2000);
+    ASSERT_TRUE(relay.listening());
+    ScopedEnv address("SPEECHD_ADDRESS", QFile::encodeName(QStringLiteral("unix_socket:") + relay.path()));
+    CSettings settings;
+    settings.InitInstance();
+    settings.Set_(77, QStringLiteral("2"));
+    GlobalDef::g_Settings = &settings;
+    EspeakEngine* espeak = nullptr;
+    SpeechDispatcherEngine* sd = nullptr;
+    CTtsSapi::setEngineFactory([&] {
+        std::vector<std::unique_ptr<TtsEngine>> engines;
+        engines.push_back(std::make_unique<EspeakEngine>(EspeakEngine::Output::Memory));
+        espeak = static_cast<EspeakEngine*>(engines.back().get());
+        engines.push_back(std::make_unique<SpeechDispatcherEngine>());
+        sd = static_cast<SpeechDispatcherEngine*>(engines.back().get());
+        return engines;
+    });
+    {
+        CSpeech speech;
+        ASSERT_TRUE(speech.InitInstance(nullptr, false));
+        speech.Speak(QStringLiteral("First words"), false, 0);
+        ASSERT_TRUE(waitFor([&] { return !speech.Speaking(false); }));
+        EXPECT_GT(espeak->samplesProduced(), 1000) << "the engine that came first said them";
+        EXPECT_EQ(sd->acceptedCount(), 0);
+
+        // The daemon answers late and is not taken for absent: its voices join the lists.
+        ASSERT_TRUE(waitFor([&] { return !speech.Sapi()->IsStarting(); }, 20000));
+        int daemonVoice = 0;
+        for (int i = 1; i <= speech.Get_Num(false, false) && daemonVoice == 0; ++i) {
+            if (speech.Get_Name(i, false).endsWith(QStringLiteral(" (espeak-ng)")))
+                daemonVoice = i;
+        }
+        ASSERT_GT(daemonVoice, 0);
+        EXPECT_TRUE(speech.Get_Name(1, false).startsWith(QStringLiteral("eSpeak NG "))) << "the default stays";
+        speech.Select_(daemonVoice, false);
+        speech.Speak(QStringLiteral("Now the daemon"), false, 0);
+        EXPECT_TRUE(waitFor([&] { return sd->acceptedCount() == 1; }, 20000));
+        ASSERT_TRUE(waitFor([&] { return !speech.Speaking(false); }, 20000));
+    }
+    CTtsSapi::setEngineFactory({});
+    GlobalDef::g_Settings = nullptr;
 }

@@ -1,6 +1,8 @@
 #include "WebTestUtil.h"
 
 #include "core/Cp932.h"
+#include "web/CHttp.h"
+#include "web/Charsets.h"
 #include "web/modNkf32.h"
 #include "web/modUtf8Encode.h"
 
@@ -153,4 +155,47 @@ TEST(TrimAtNull, CutsAtTheFirstZero)
     QByteArray c("AB");
     EXPECT_EQ(modNkf32::Trim_AtNull(c), 2);
     EXPECT_EQ(c, QByteArray("AB"));
+}
+
+// A charset that the reply or the page declares is honoured when ICU knows it; Japanese ones
+// and undeclared pages keep the designed detection.
+TEST(DecodeBody, DeclaredCharsetsAreHonoured)
+{
+    // Debian's nodejs crypto.html: mostly ASCII, "<meta charset>", "≤" only after the first
+    // 100,000 bytes that the guess reads.
+    const QByteArray crypto = QByteArray("<!doctype html><html><head><meta charset=\"utf-8\"><title>Crypto</title>")
+                              + QByteArray(100000, 'x') + QStringLiteral("<p>7 ≤ N ≤ 13</p>").toUtf8();
+    const QByteArray latin1 = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">St\xE9phane";
+    const struct {
+        const char* what;
+        QByteArray body;
+        QString declared;  // the reply's Content-Type charset
+        QString expectedEnd;
+        QString readAs;
+    } cases[] = {
+        {"meta charset utf-8", crypto, {}, QStringLiteral("7 ≤ N ≤ 13</p>"), QStringLiteral("UTF-8")},
+        {"http-equiv ISO-8859-1", latin1, {}, QStringLiteral("Stéphane"), Charsets::Canonical(QStringLiteral("windows-1252"))},
+        {"header ISO-8859-1", "St\xE9phane", QStringLiteral("iso-8859-1"), QStringLiteral("Stéphane"), Charsets::Canonical(QStringLiteral("windows-1252"))},
+        {"header windows-1252 over meta utf-8", "<meta charset=utf-8>\x80 5", QStringLiteral("windows-1252"),
+         QStringLiteral("€ 5"), Charsets::Canonical(QStringLiteral("windows-1252"))},
+        {"meta koi8-r", "<META CHARSET='KOI8-R'>\xF0\xD2\xC9\xD7\xC5\xD4", {}, QStringLiteral("Привет"), {}},
+        {"declared EUC-JP", QByteArray("<meta charset=euc-jp>") + encodeAs("EUC-JP", kSentence), {}, kSentence,
+         QStringLiteral("EUC-JP")},
+        {"Shift_JIS declared, EUC-JP sent", QByteArray("<meta charset=shift_jis>") + encodeAs("EUC-JP", kSentence), {},
+         kSentence, QStringLiteral("EUC-JP")},
+        {"unknown charset", QByteArray("<meta charset=x-nonsense>") + Cp932::encode(kSentence), {}, kSentence,
+         QStringLiteral("windows-31j")},
+        {"UTF-16 named in a meta element", QByteArray("<meta charset=utf-16>caf\xC3\xA9"), {}, QStringLiteral("café"),
+         QStringLiteral("UTF-8")},
+        {"undeclared Shift_JIS", Cp932::encode(kSentence), {}, kSentence, QStringLiteral("windows-31j")},
+    };
+    for (const auto& c : cases) {
+        QByteArray body = c.body;
+        QString as;
+        const QString text = CHttp::Decode_Body(body, static_cast<int>(body.size()), false, QStringLiteral("s"), c.declared, &as);
+        EXPECT_TRUE(text.endsWith(c.expectedEnd)) << c.what << ": " << text.right(40).toStdString();
+        if (!c.readAs.isEmpty()) {
+            EXPECT_EQ(as, c.readAs) << c.what;
+        }
+    }
 }

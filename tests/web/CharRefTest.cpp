@@ -107,3 +107,17 @@ TEST(CCharRef, ManyDifferentNamedReferencesGoInOnePass)
     CCharRef ref;
     EXPECT_EQ(ref.Decode_Character(page), expected);
 }
+
+TEST(CCharRef, ReferencesBetweenLettersGoInOnePassToo)
+{
+    // 100,000 different references with letters on both sides (1 MB): removing them brings
+    // the letters together, but no "&" and ";" stand around the letters, so nothing joins.
+    QString page;
+    for (int i = 0; i < 100000; ++i)
+        page += QStringLiteral("a&r%1;b").arg(i);
+    CCharRef ref;
+    EXPECT_EQ(ref.Decode_Character(page), QStringLiteral("ab").repeated(100000));
+    // Where letters do join into a reference, the removals keep their designed order.
+    EXPECT_EQ(ref.Decode_Character(QStringLiteral("x&a&b;c;y &ac;")), QStringLiteral("xy "));
+    EXPECT_EQ(ref.Decode_Character(QStringLiteral("&ac; x&a&b;c;y")), QStringLiteral(" x&ac;y"));
+}

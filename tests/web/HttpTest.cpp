@@ -5,6 +5,7 @@
 #include "core/GlobalDef.h"
 #include "core/TextFile.h"
 #include "web/CHttp.h"
+#include "web/Charsets.h"
 #include "web/CookieJar.h"
 #include "core/CSettings.h"
 #include "core/DialUpService.h"
@@ -104,13 +105,15 @@ protected:
         servePage("/meta-utf8-misspelt",
                   QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf8\">café").toUtf8(),
                   "text/html");
+        servePage("/latin1-header", QByteArray("St\xE9phane"), "text/html; charset=ISO-8859-1");
+        servePage("/latin1-meta", QByteArray("<meta charset=iso-8859-1>St\xE9phane"), "text/html");
         servePage("/zeros", QByteArray("a\0b\rc\nd\r\n", 9), "text/plain");
         servePage("/final", "final page", "text/plain");
         s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/final"); });
         s.Get("/redirect-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
         });
-        s.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        s.Get(R"(/echo.*)", [](const httplib::Request& req, httplib::Response& res) {
             std::string out = "target=" + req.target + "\n";
             for (const char* h : {"Referer", "User-Agent", "Cookie", "Pragma"})
                 out += std::string(h) + "=" + req.get_header_value(h) + "\n";
@@ -252,11 +255,31 @@ TEST(CHttpSplit, SplitsAsRequestsDo)
     EXPECT_FALSE(CHttp::Split_URL(QStringLiteral("http://h:/"), false, parts));
 }
 
-TEST(CHttpSplit, UnsafeCharactersArePercentEncodedAsCp932)
+// Non-ASCII characters of the path go as UTF-8, as browsers send them; those of the query in
+// the charset of the page or module that made the address (CP932 unless told); blanks and
+// control characters are escaped everywhere.
+TEST(CHttpSplit, UnsafeCharactersArePercentEncodedPathAsUtf8QueryByCharset)
 {
-    EXPECT_EQ(CHttp::Encode_UnsafeChars(QStringLiteral("http://h/a b?q=あ\r\n")),
-              QStringLiteral("http://h/a%20b?q=%82%A0%0D%0A"));
-    EXPECT_EQ(CHttp::Encode_UnsafeChars(QStringLiteral("http://h/%41?x=~")), QStringLiteral("http://h/%41?x=~"));
+    const struct {
+        const char16_t* url;
+        const char* charset;
+        const char16_t* expected;
+    } cases[] = {
+        {u"http://h/a b?q=あ\r\n", "", u"http://h/a%20b?q=%82%A0%0D%0A"},
+        {u"http://h/%41?x=~", "", u"http://h/%41?x=~"},
+        {u"http://ja.wikipedia.org/wiki/日本語", "", u"http://ja.wikipedia.org/wiki/%E6%97%A5%E6%9C%AC%E8%AA%9E"},
+        {u"http://h/あ?q=あ#あ", "", u"http://h/%E3%81%82?q=%82%A0#%E3%81%82"},
+        {u"http://h/あ?q=あ い", "EUC-JP", u"http://h/%E3%81%82?q=%A4%A2%20%A4%A4"},
+        {u"http://h/?q=é", "UTF-8", u"http://h/?q=%C3%A9"},
+        {u"http://h/?q=é", "windows-1252", u"http://h/?q=%E9"},
+        {u"http://h/#あ?q=あ", "", u"http://h/#%E3%81%82?q=%E3%81%82"},
+        {u"http://h/p?a=あ?b=い", "", u"http://h/p?a=%82%A0?b=%82%A2"},
+        {u"http://h/\U0001F600?q=\U0001F600", "UTF-8", u"http://h/%F0%9F%98%80?q=%F0%9F%98%80"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CHttp::Encode_UnsafeChars(QString::fromUtf16(c.url), QString::fromLatin1(c.charset)),
+                  QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.url).toStdString() << " " << c.charset;
 }
 
 TEST_F(HttpTest, DecodesEveryJapaneseEncodingWithoutACharsetHeader)
@@ -270,8 +293,14 @@ TEST_F(HttpTest, CharsetHeaderAndMetaDeclaration)
 {
     EXPECT_EQ(get(QStringLiteral("/utf8-header")), QStringLiteral("café"));
     EXPECT_TRUE(get(QStringLiteral("/meta-utf8")).endsWith(QStringLiteral("café")));
-    // "utf8" is not recognised: the converter brings it to CP932, which has no "é".
-    EXPECT_TRUE(get(QStringLiteral("/meta-utf8-misspelt")).endsWith(QStringLiteral("caf?")));
+    // A declared charset is honoured whenever ICU knows it, "utf8" as well.
+    EXPECT_TRUE(get(QStringLiteral("/meta-utf8-misspelt")).endsWith(QStringLiteral("café")));
+    EXPECT_EQ(http.Get_LastCharset(), QStringLiteral("UTF-8"));
+    EXPECT_EQ(get(QStringLiteral("/latin1-header")), QStringLiteral("Stéphane"));
+    EXPECT_EQ(get(QStringLiteral("/latin1-meta")), QStringLiteral("<meta charset=iso-8859-1>Stéphane"));
+    EXPECT_EQ(http.Get_LastCharset(), Charsets::Canonical(QStringLiteral("windows-1252")));
+    EXPECT_EQ(get(QStringLiteral("/euc")), kSentence);
+    EXPECT_EQ(http.Get_LastCharset(), QStringLiteral("EUC-JP"));
 }
 
 TEST_F(HttpTest, ZeroBytesAndLineEnds)
@@ -329,6 +358,16 @@ TEST_F(HttpTest, RequestLineRefererAndAgent)
     EXPECT_TRUE(text.contains(QStringLiteral("User-Agent=") + kAgent));
     EXPECT_TRUE(text.contains(QStringLiteral("Pragma=no-cache")));
     EXPECT_EQ(nkf, QStringLiteral("s"));
+}
+
+TEST_F(HttpTest, PathGoesAsUtf8AndQueryInTheChosenCharset)
+{
+    QString loc;
+    QString nkf;
+    http.Set_QueryCharset(QStringLiteral("EUC-JP"));
+    const QString text = http.Get_(web.url(QStringLiteral("/echo/日本?q=あ")), QString(), loc, nkf, true);
+    http.Set_QueryCharset(QString());
+    EXPECT_TRUE(text.contains(QStringLiteral("target=/echo/%E6%97%A5%E6%9C%AC?q=%A4%A2\r\n"))) << text.toStdString();
 }
 
 TEST_F(HttpTest, FileRefererIsNeverSent)

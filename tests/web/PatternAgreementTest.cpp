@@ -6,8 +6,10 @@
 #include "core/VbRegExp.h"
 #include "web/CCharRef.h"
 #include "web/CHttp.h"
+#include "web/Charsets.h"
 #include "web/CHtmlTag2.h"
 #include "web/CUrl.h"
+#include "WebTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -225,15 +227,6 @@ void expectSameScan(const QString& tag, const QString& text)
     }
 }
 
-QString randomText(std::mt19937& rng, const QStringList& pieces, int maxPieces)
-{
-    std::uniform_int_distribution<int> count(0, maxPieces);
-    std::uniform_int_distribution<qsizetype> pick(0, pieces.size() - 1);
-    QString s;
-    for (int n = count(rng); n > 0; --n)
-        s += pieces.at(pick(rng));
-    return s;
-}
 
 }  // namespace
 
@@ -445,7 +438,8 @@ TEST(PatternAgreement, UrlHelpersOnTrickyAndRandomTexts)
 TEST(PatternAgreement, MetaCharsetDeclarationOnTrickyAndRandomTexts)
 {
     // A body whose bytes the guess cannot place ("é" in UTF-8 scores alike for EUC-JP) is read
-    // as UTF-8 exactly when the declaration pattern finds "utf-8".
+    // as UTF-8 whenever the declaration pattern finds "utf-8"; besides, a meta element that
+    // declares another name ICU knows for UTF-8, or the short form "<meta charset>", counts.
     VbRegExp meta(QStringLiteral("<meta +http-equiv=\"?content-type\"? +content=\"?[^;]+; *charset=([^\" >]+)\"? */?>"), true,
                   false);
     QStringList heads = {
@@ -468,8 +462,10 @@ TEST(PatternAgreement, MetaCharsetDeclarationOnTrickyAndRandomTexts)
     for (const QString& head : std::as_const(heads)) {
         QByteArray body = head.toLatin1() + "caf\xC3\xA9";
         const QList<VbMatch> m = meta.Execute(QString::fromLatin1(body));
-        const bool utf8 = !m.isEmpty() && m[0].SubMatches[0].toLower() == QLatin1String("utf-8");
+        const bool designed = !m.isEmpty() && m[0].SubMatches[0].toLower() == QLatin1String("utf-8");
+        const QString declared = Charsets::Canonical(Charsets::MetaDeclaration(QString::fromLatin1(body)));
         const QString text = CHttp::Decode_Body(body, static_cast<int>(body.size()), false, QStringLiteral("s"));
-        ASSERT_EQ(text.endsWith(QStringLiteral("caf\u00E9")), utf8) << qPrintable(head);
+        ASSERT_EQ(text.endsWith(QStringLiteral("caf\u00E9")), designed || declared == QStringLiteral("UTF-8"))
+            << qPrintable(head);
     }
 }

@@ -19,3 +19,13 @@ QByteArray encodeAs(const char* codePage, const QString& text)
     out.truncate(n);
     return out;
 }
+
+QString randomText(std::mt19937& rng, const QStringList& pieces, int maxPieces)
+{
+    std::uniform_int_distribution<int> count(0, maxPieces);
+    std::uniform_int_distribution<qsizetype> pick(0, pieces.size() - 1);
+    QString s;
+    for (int n = count(rng); n > 0; --n)
+        s += pieces.at(pick(rng));
+    return s;
+}

@@ -162,7 +162,8 @@ TEST(HtmlToText, LineBreaksOfHtmlAndBlankLineCollapse)
     EXPECT_EQ(marked(QStringLiteral("&lt;tag&gt; &amp;amp; &#x41;")), QStringLiteral("<tag> & A"));
     // Only br, the end of p and tr break lines; a tag inside a tag breaks first.
     EXPECT_EQ(readable(marked(QStringLiteral("<bra>x</pre>y<>z< /P class=q>w<BR\t/>v"))), QStringLiteral("xy<>z/w/v"));
-    EXPECT_EQ(readable(marked(QStringLiteral("a<x <br>>b\tc<"))), QStringLiteral("abc<"));
+    // A tab goes, but the words on either side stay apart.
+    EXPECT_EQ(readable(marked(QStringLiteral("a<x <br>>b\tc<"))), QStringLiteral("ab c<"));
 }
 
 TEST(HtmlToText, AddressesWrittenAsText)
@@ -183,4 +184,52 @@ TEST(HtmlToText, PlainTextAddressesMarkedWithoutHtmlRules)
                                   QStringLiteral("<b>kept</b> ab%2Ec@d.example"), false);
     EXPECT_EQ(bodyOf(lines), QStringLiteral("|<b>kept</b> |ab%2Ec@d.example|"));
     EXPECT_EQ(lines[lines.size() - 2].type, 2);
+}
+
+// Where a line break, a tab or a table cell's boundary goes from between two characters that
+// are no CJK characters, one blank keeps the words apart; Japanese text joins as before.
+TEST(HtmlToText, WordsAroundRemovedBreaksAndCellsStayApart)
+{
+    PageEnvironment env;
+    env.setSetting(45, QStringLiteral("1"));
+    const struct {
+        const char* html;
+        const char* expected;
+    } cases[] = {
+        {"<a href=\"a\">Debian Linux Kernel\nHandbook</a>", "&_rr;〈Debian Linux Kernel Handbook〈http://example.test/dir/a〉&_rr;"},
+        {"<a href=\"a\">Kernel\r\n\tHandbook</a>", "&_rr;〈Kernel Handbook〈http://example.test/dir/a〉&_rr;"},
+        {"<a href=\"a\">Kernel<br>Handbook</a>", "&_rr;〈Kernel Handbook〈http://example.test/dir/a〉&_rr;"},
+        {"<a href=\"a\">Ker<b>nel</b></a>", "&_rr;〈Kernel〈http://example.test/dir/a〉&_rr;"},
+        {"<a href=\"a\">RFC 3526</a>", "&_rr;〈RFC 3526〈http://example.test/dir/a〉&_rr;"},
+        {"<a href=\"a\">RFC\u30003526</a>", "&_rr;〈RFC 3526〈http://example.test/dir/a〉&_rr;"},
+        {"<a href=\"a\">日本\n語の　ページ</a>", "&_rr;〈日本語のページ〈http://example.test/dir/a〉&_rr;"},
+        {"<a href=\"a\">第 3 章</a>", "&_rr;〈第3章〈http://example.test/dir/a〉&_rr;"},
+        {"<table><tr><td>Name</td><td>Value</td></tr></table>", "\r\nName Value"},
+        {"<tr><td>名前</td><td>値</td>", "\r\n名前値"},
+        {"<tr><TD class=x>a</TD>\n<td>b</td>", "\r\na\nb"},
+        {"x\ty", "x y"},
+        {"日\t本", "日本"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(marked(QString::fromUtf8(c.html)), QString::fromUtf8(c.expected)) << c.html;
+}
+
+// A page full of "<" (or of "<br " and "</p " without their ">") is read in one pass: every
+// "<" stays text.
+TEST(HtmlToText, PagesFullOfOpenAnglesEndAndKeepThem)
+{
+    PageEnvironment env;
+    for (const QString& unit : {QStringLiteral("<"), QStringLiteral("<br "), QStringLiteral("</p ")}) {
+        const QString text = unit.repeated(1024 * 1024 / unit.size());
+        const QString page = QStringLiteral("<html><body>") + text;
+        CMessageData doc;
+        QString url = kPage;
+        doc.InitInstance(QStringLiteral("T"), page, url, true);
+        QString all;
+        for (int i = 1; i <= doc.Get_MessageMaxNum(); ++i) {
+            int idx = i;
+            all += doc.Get_OrgMessage(idx);
+        }
+        EXPECT_EQ(all.count(QLatin1Char('<')), text.count(QLatin1Char('<'))) << qPrintable(unit);
+    }
 }

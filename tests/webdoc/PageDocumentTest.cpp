@@ -494,3 +494,49 @@ TEST(PageDocument, TokensInAnyCaseAreNotCountedAsText)
     buildLines(doc, QStringLiteral("T"), QStringLiteral("<p>one&_HL;two&_Rr;three</p>"), true);
     EXPECT_EQ(doc.Get_RowMessage().trimmed(), QStringLiteral("onetwothree"));
 }
+
+// A line of no-break spaces is a blank line: the document comes out as with blanks there,
+// with the same lines, paragraphs and steps.
+TEST(PageDocument, LinesOfNoBreakSpacesAreBlank)
+{
+    PageEnvironment env;
+    const auto build = [](QChar blank, bool html, CMessageData& doc) {
+        const QString b(3, blank);
+        const QString text = html ? QStringLiteral("<p>first</p>\r\n") + b + QStringLiteral("\r\n\r\n") + b
+                                        + QStringLiteral("\r\n<p>second</p>")
+                                  : QStringLiteral("one\r\n") + b + QStringLiteral("\r\ntwo");
+        QList<BuiltLine> lines = buildLines(doc, QStringLiteral("T"), text, html);
+        for (BuiltLine& line : lines)
+            line.display.remove(blank);
+        return lines;
+    };
+    for (const bool html : {true, false}) {
+        CMessageData withBlanks, withNoBreak;
+        const auto expected = build(QLatin1Char(' '), html, withBlanks);
+        const auto lines = build(QChar(0x00A0), html, withNoBreak);
+        ASSERT_EQ(lines.size(), expected.size()) << html;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].display, expected[i].display) << html << " line " << i;
+            EXPECT_EQ(lines[i].paragraph, expected[i].paragraph) << html << " line " << i;
+        }
+        int type = -1;
+        withBlanks.Set_Index(1);
+        withNoBreak.Set_Index(1);
+        for (int step = 0; step < 3; ++step)
+            EXPECT_EQ(withNoBreak.Get_Message(1, type, false, false, false).remove(QChar(0x00A0)),
+                      withBlanks.Get_Message(1, type, false, false, false).remove(QLatin1Char(' ')));
+        EXPECT_EQ(withNoBreak.Get_Index(), withBlanks.Get_Index());
+    }
+}
+
+// A page that starts with "<body>" and 150,000 blanks: the title line is looked for within
+// the time limit, and the page keeps its text.
+TEST(PageDocument, TitleLineStepEndsOnALongRunOfBlanks)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    const auto lines = buildLines(doc, QStringLiteral("Page title"),
+                                  QStringLiteral("<body>") + QString(150000, QLatin1Char(' ')) + QStringLiteral("text"), true);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().display.endsWith(QStringLiteral("text")));
+}

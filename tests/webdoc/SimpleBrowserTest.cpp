@@ -5,8 +5,10 @@
 #include "tests/support/FixtureWebServer.h"
 #include "web/CHttp.h"
 #include "web/CSimpleBrowser.h"
+#include "web/Charsets.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 #include <httplib.h>
@@ -18,6 +20,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+QByteArray encodeEuc(const QString& text)
+{
+    return Charsets::Encode(text, Charsets::Canonical(QStringLiteral("EUC-JP")));
+}
 
 class Browser : public ::testing::Test {
 protected:
@@ -57,6 +64,21 @@ protected:
                                     "\" name=\"f\"><frame src=\"inner.html\" name=\"ok\"></frameset></html>");
         page("/fileiframe.html", "<html><head><title>Iframe trap</title></head><body>Outer"
                                  "<iframe src=\"" + fileUrl + "\" name=\"f\"></iframe></body></html>");
+        page("/filelinks.html", "<html><head><base href=\"file://" + QFileInfo(localFile).absolutePath().toStdString() +
+                                    "/\"><title>Links</title></head><body><a href=\"secret.html\">Based</a> "
+                                    "<a href=\"" + fileUrl + "\">Direct</a></body></html>");
+        {
+            const QByteArray euc = encodeEuc(QStringLiteral("<html><head><meta charset=\"euc-jp\"><title>EUC</title></head>"
+                                                            "<body><a href=\"/echo/日本?q=あ\">リンク</a></body></html>"));
+            page("/euc.html", std::string(euc.constData(), static_cast<size_t>(euc.size())));
+        }
+        server.server().Get(R"(/echo/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                lastTarget = req.target;
+            }
+            res.set_content("<html><body>echo</body></html>", "text/html");
+        });
         ASSERT_TRUE(server.start());
         http.InitInstance(QStringLiteral("Ferlane test"), QString(), 5000, 5000, 5000);
         browser.InitInstance(&http, &doc);
@@ -82,6 +104,17 @@ protected:
     }
     QString url(const char* path) { return server.url(QString::fromLatin1(path)); }
     QString text() { return linesOf(doc).isEmpty() ? QString() : doc.Get_OrgMessagesText(false); }
+    // The targets of the link lines of the live document.
+    QStringList linkTargets()
+    {
+        QStringList targets;
+        for (int i = 1; i <= doc.Get_MessageMaxNum(); ++i) {
+            int idx = i;
+            if (doc.Get_LineType(i) == 1)
+                targets.append(doc.Get_ReadMessage(idx).remove(QStringLiteral("\r\n")));
+        }
+        return targets;
+    }
 
     std::unique_ptr<PageEnvironment> env;
     FixtureWebServer server;
@@ -91,6 +124,7 @@ protected:
     QString localFile;
     std::mutex mutex;
     std::map<std::string, int> hits;
+    std::string lastTarget;
 };
 
 }  // namespace
@@ -237,6 +271,44 @@ TEST_F(Browser, WebPagesCannotOpenLocalFiles)
     browser.Clear();
     ASSERT_EQ(browser.Go(QStringLiteral("file://") + localFile, QString(), true), 0);
     EXPECT_TRUE(text().contains(QStringLiteral("LOCAL SECRET")));
+}
+
+// Links on a web page to local files, written so or made so by the page's base address, are
+// shown but never opened; from a local page they are.
+TEST_F(Browser, LinksOnWebPagesNeverOpenLocalFiles)
+{
+    env->setSetting(45, QStringLiteral("2"));
+    ASSERT_EQ(browser.Go(url("/filelinks.html"), QString(), false), 0);
+    const QStringList targets = linkTargets();
+    const QString fileUrl = QStringLiteral("file://") + localFile;
+    ASSERT_EQ(targets, QStringList({fileUrl, fileUrl}));
+    for (const QString& target : std::as_const(targets)) {
+        EXPECT_EQ(browser.Go(target, QString(), false), -1);
+        EXPECT_EQ(browser.Get_URL(), url("/filelinks.html"));
+        EXPECT_FALSE(text().contains(QStringLiteral("LOCAL SECRET")));
+    }
+    // A local page may lead to another local file.
+    browser.Clear();
+    ASSERT_EQ(browser.Go(fileUrl, QString(), true), 0);
+    ASSERT_EQ(browser.Go(fileUrl, QString(), false), 0);
+    EXPECT_TRUE(text().contains(QStringLiteral("LOCAL SECRET")));
+}
+
+// A link's path goes as UTF-8 and its query in the charset of the page it is on; an address
+// typed by the user sends its query as UTF-8.
+TEST_F(Browser, LinkQueriesGoInTheCharsetOfTheirPage)
+{
+    env->setSetting(45, QStringLiteral("2"));
+    ASSERT_EQ(browser.Go(url("/euc.html"), QString(), false), 0);
+    ASSERT_EQ(linkTargets(), QStringList{server.url(QStringLiteral("/echo/日本?q=あ"))});
+    const QString target = linkTargets().constFirst();
+    ASSERT_EQ(browser.Go(target, QString(), false), 0);
+    EXPECT_EQ(lastTarget, "/echo/%E6%97%A5%E6%9C%AC?q=%A4%A2");
+    browser.Clear();
+    ASSERT_EQ(browser.Go(server.url(QStringLiteral("/echo/日本?q=あ")), QString(), true), 0);
+    EXPECT_EQ(lastTarget, "/echo/%E6%97%A5%E6%9C%AC?q=%E3%81%82");
+    // The shared client's own choice is left as it was.
+    EXPECT_EQ(http.Get_QueryCharset(), QString());
 }
 
 TEST_F(Browser, FailuresReloadAndTitles)

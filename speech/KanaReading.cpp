@@ -1,0 +1,196 @@
+#include "speech/KanaReading.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <mecab.h>
+
+#include <mutex>
+
+namespace {
+
+// The dictionary Debian installs for UTF-8; MeCab's own configuration otherwise.
+const char* const kUtf8Dictionary = "/var/lib/mecab/dic/ipadic-utf8";
+// Long texts are cut at sentence ends (or, without any, hard) so one parse stays small.
+constexpr int kPieceLength = 2048;
+
+struct Tagger {
+    std::mutex mutex;
+    bool tried = false;
+    mecab_model_t* model = nullptr;
+    mecab_t* tagger = nullptr;
+    mecab_lattice_t* lattice = nullptr;
+
+    ~Tagger()
+    {
+        if (lattice)
+            mecab_lattice_destroy(lattice);
+        if (tagger)
+            mecab_destroy(tagger);
+        if (model)
+            mecab_model_destroy(model);
+    }
+
+    // Under the mutex.
+    bool load()
+    {
+        if (tried)
+            return lattice != nullptr;
+        tried = true;
+        const QByteArray args = QFileInfo(QString::fromLatin1(kUtf8Dictionary)).isDir()
+                                    ? QByteArray("-d ") + kUtf8Dictionary
+                                    : QByteArray();
+        model = mecab_model_new2(args.constData());
+        if (!model)
+            return false;
+        tagger = mecab_model_new_tagger(model);
+        lattice = tagger ? mecab_model_new_lattice(model) : nullptr;
+        return lattice != nullptr;
+    }
+};
+
+Tagger& tagger()
+{
+    static Tagger t;
+    return t;
+}
+
+// The ninth field of an IPA dictionary feature; empty when the word has none ("*" or fewer
+// fields, as for unknown words).
+QByteArray pronunciation(const char* feature)
+{
+    int field = 0;
+    const char* start = feature;
+    for (const char* p = feature;; ++p) {
+        if (*p == ',' || *p == '\0') {
+            if (field == 8) {
+                QByteArray value(start, static_cast<qsizetype>(p - start));
+                return value == "*" ? QByteArray() : value;
+            }
+            if (*p == '\0')
+                return {};
+            ++field;
+            start = p + 1;
+        }
+    }
+}
+
+// One piece without pitch marks; under the mutex.
+QString readPiece(Tagger& t, const QString& piece)
+{
+    const QByteArray bytes = piece.toUtf8();
+    mecab_lattice_set_sentence2(t.lattice, bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (!mecab_parse_lattice(t.tagger, t.lattice))
+        return piece;
+    // Offsets into the sentence as the lattice holds it, so nothing depends on whether it
+    // keeps our buffer or a copy.
+    const char* base = mecab_lattice_get_sentence(t.lattice);
+    QByteArray out;
+    out.reserve(bytes.size() * 2);
+    qsizetype done = 0;
+    for (const mecab_node_t* node = mecab_lattice_get_bos_node(t.lattice); node; node = node->next) {
+        if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
+            continue;
+        const qsizetype start = node->surface - base;
+        const qsizetype end = start + node->length;
+        if (start < done || end > bytes.size())
+            return piece;
+        // White space before a word (a pause) is not part of the word: keep it as it was.
+        out.append(bytes.constData() + done, start - done);
+        const QByteArray said = node->feature ? pronunciation(node->feature) : QByteArray();
+        if (said.isEmpty())
+            out.append(bytes.constData() + start, node->length);
+        else
+            out.append(said);
+        done = end;
+    }
+    out.append(bytes.constData() + done, bytes.size() - done);
+    mecab_lattice_clear(t.lattice);
+    return QString::fromUtf8(out);
+}
+
+// Cuts a text into pieces of at most kPieceLength, after a sentence end where there is one.
+QString readSegment(Tagger& t, const QString& text)
+{
+    if (!KanaReading::hasKanji(text))
+        return text;
+    QString out;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype to = qMin(from + kPieceLength, text.size());
+        if (to < text.size()) {
+            for (qsizetype i = to; i > from + kPieceLength / 2; --i) {
+                const QChar c = text.at(i - 1);
+                if (c == QChar(0x3002) || c == QLatin1Char('\n') || c == QLatin1Char('.') ||
+                    c.isSpace()) {
+                    to = i;
+                    break;
+                }
+            }
+            // Never split a surrogate pair.
+            if (text.at(to - 1).isHighSurrogate())
+                --to;
+        }
+        out += readPiece(t, text.mid(from, to - from));
+        from = to;
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace KanaReading {
+
+bool hasKanji(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // CJK ideographs (with extension A and the compatibility block), the iteration mark
+        // "々" and its kin, and the high surrogates of the supplementary ideograph planes.
+        if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) ||
+            (u >= 0xF900 && u <= 0xFAFF) || (u >= 0x3005 && u <= 0x3007) ||
+            (u >= 0xD840 && u <= 0xD87F))
+            return true;
+    }
+    return false;
+}
+
+QString convert(const QString& text)
+{
+    if (!hasKanji(text))
+        return text;
+    Tagger& t = tagger();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    if (!t.load())
+        return text;
+    // The pitch marks are the program's own, never words.
+    static const QRegularExpression marks(QStringLiteral("&&pitch;[0-9]?"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = marks.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += readSegment(t, text.mid(from, m.capturedStart() - from));
+        out += m.captured();
+        from = m.capturedEnd();
+    }
+    out += readSegment(t, text.mid(from));
+    return out;
+}
+
+void preload()
+{
+    Tagger& t = tagger();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    t.load();
+}
+
+bool available()
+{
+    preload();
+    Tagger& t = tagger();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    return t.lattice != nullptr;
+}
+
+}  // namespace KanaReading

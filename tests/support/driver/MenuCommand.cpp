@@ -1,0 +1,212 @@
+// ferlane-testdriver menu --home DIR [--setting N=V]... [--answer TEXT]... ACTION...
+// Starts the voice menu headless with FERLANE_HOME=DIR (settings, captions and menus from the
+// program folder there, the interface language from the locale), runs each ACTION in order and
+// lets automatic reading run until speech rests after each. An ACTION is an action number
+// (1-4 Enter, 5 back, 6 top, 66-71 cursor steps of 100, 10, 1, -100, -10, -1, 98 first entry,
+// 99 last entry) or one of the names enter, back, top, up, down. Dialogs, the search input
+// dialog included, take the --answer texts in order (yes/no dialogs take "yes" or "no"; a
+// search page takes "TAG=VALUE" for one field, or "cancel"). Prints one line per spoken text
+// "<line type><TAB><text>", then "menu<TAB><menu number><TAB><cursor>". Exit status 0 after
+// the run, 1 when start-up fails (with the program's message on standard error), 2 on bad
+// arguments.
+#include "DriverCommand.h"
+#include "DriverOutput.h"
+
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
+#include "core/DebugLog.h"
+#include "core/GlobalDef.h"
+#include "platform/ProgramFolder.h"
+#include "search/ScriptedInputDialog.h"
+#include "speech/CSpeech.h"
+#include "voicemenu/CMenuData.h"
+#include "voicemenu/HeadlessTick.h"
+#include "voicemenu/ScriptedMenuDialogs.h"
+#include "voicemenu/SpokenTextTap.h"
+#include "voicemenu/VoiceMenu.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: ferlane-testdriver menu --home DIR [--setting N=V]... [--answer TEXT]... ACTION...\n",
+               stderr);
+    return 2;
+}
+
+// The search input dialog answered from the same script as the other dialogs.
+class DriverSearchDialog final : public SearchInputDialog {
+public:
+    explicit DriverSearchDialog(ScriptedMenuDialogs& script) : m_script(script) {}
+    void Initialize(CSearch& search, int input_idx, bool foward, bool comment_off, const QString& prev_message,
+                    const QString& default_key) override
+    {
+        const QString answer = m_script.next();
+        const qsizetype eq = answer.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            m_inner.setAnswer(answer.left(eq), answer.mid(eq + 1));
+        else if (answer == QLatin1String("cancel"))
+            m_inner.setPageResponse(input_idx, 3);
+        m_inner.Initialize(search, input_idx, foward, comment_off, prev_message, default_key);
+    }
+    void ShowModal() override { m_inner.ShowModal(); }
+
+private:
+    ScriptedMenuDialogs& m_script;
+    ScriptedInputDialog m_inner;
+};
+
+using Action = std::function<void(VoiceMenu&)>;
+
+bool parseAction(const QString& text, Action& action)
+{
+    const auto select = [](int delta) { return [delta](VoiceMenu& vm) { vm.Select_(delta, false, false, false); }; };
+    const auto entry = [](bool no_speak, bool is_enter) {
+        return [no_speak, is_enter](VoiceMenu& vm) { vm.Entry(false, no_speak, is_enter); };
+    };
+    if (text == QLatin1String("enter"))
+        action = entry(false, false);
+    else if (text == QLatin1String("back"))
+        action = [](VoiceMenu& vm) { vm.GoBack(); };
+    else if (text == QLatin1String("top"))
+        action = [](VoiceMenu& vm) { vm.GoMain(); };
+    else if (text == QLatin1String("up"))
+        action = select(-1);
+    else if (text == QLatin1String("down"))
+        action = select(1);
+    else {
+        bool ok = false;
+        const int n = text.toInt(&ok);
+        if (!ok)
+            return false;
+        switch (n) {
+        case 1: action = entry(false, false); break;
+        case 2: action = entry(true, false); break;
+        case 3: action = entry(false, true); break;
+        case 4: action = entry(true, true); break;
+        case 5: action = [](VoiceMenu& vm) { vm.GoBack(); }; break;
+        case 6: action = [](VoiceMenu& vm) { vm.GoMain(); }; break;
+        case 66: action = select(100); break;
+        case 67: action = select(10); break;
+        case 68: action = select(1); break;
+        case 69: action = select(-100); break;
+        case 70: action = select(-10); break;
+        case 71: action = select(-1); break;
+        case 98: action = [](VoiceMenu& vm) { vm.Go_First(); }; break;
+        case 99: action = [](VoiceMenu& vm) { vm.Go_Bottom(); }; break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+int runMenu(const QStringList& args)
+{
+    QString home;
+    QList<QPair<int, QString>> settings;
+    ScriptedMenuDialogs dialogs;
+    QList<Action> actions;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--home") || a == QLatin1String("--setting") || a == QLatin1String("--answer")) {
+            if (i + 1 >= args.size())
+                return usage();
+            const QString value = args[++i];
+            if (a == QLatin1String("--home")) {
+                home = value;
+            } else if (a == QLatin1String("--answer")) {
+                dialogs.addAnswer(value);
+            } else {
+                const qsizetype eq = value.indexOf(QLatin1Char('='));
+                bool ok = false;
+                const int n = eq > 0 ? value.left(eq).toInt(&ok) : 0;
+                if (!ok || n < 1 || n > CSettings::kCount)
+                    return usage();
+                settings.append({n, value.mid(eq + 1)});
+            }
+            continue;
+        }
+        Action action;
+        if (!parseAction(a, action))
+            return usage();
+        actions.append(action);
+    }
+    if (home.isEmpty())
+        return usage();
+
+    // Everything the run keeps stays inside DIR.
+    const QString homePath = QFileInfo(home).absoluteFilePath();
+    qputenv("FERLANE_HOME", QFile::encodeName(homePath));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(homePath + QStringLiteral("/.config")));
+    qputenv("FERLANE_FAVORITES", QFile::encodeName(homePath + QStringLiteral("/Favorites")));
+    if (!qEnvironmentVariableIsSet("FERLANE_SPEECH_ENGINE"))
+        qputenv("FERLANE_SPEECH_ENGINE", "recording");
+    platform::prepareProgramFolder(homePath, platform::shippedDataFolder());
+    QDir::setCurrent(homePath);
+
+    CSettings options;
+    options.InitInstance();
+    GlobalDef::g_Settings = &options;
+    for (const auto& [n, value] : settings)
+        options.Set_(n, value);
+    GlobalDef::g_DebugMode = options.Get_(33) == QLatin1String("1");
+    DebugLog log;
+    log.Initialize(homePath, GlobalDef::g_DebugMode, 7);
+    GlobalDef::g_DebugLog = &log;
+
+    CStringTable strings;
+    if (!strings.InitInstance()) {
+        std::fputs("Error: caption.txt is not found.\n", stderr);
+        return 1;
+    }
+    GlobalDef::g_StringTable = &strings;
+    GlobalDef::g_Lang = strings.Get_Lang();
+
+    CSpeech speech;
+    GlobalDef::g_Speech = &speech;
+    CMenuData menus;
+    menus.Set_SecondLangQuery([&speech] { return speech.IsEnable_2ndLang(); });
+    const bool detail = options.Get_(64) == QLatin1String("1");
+    int status = 0;
+    if (!menus.InitInstance(GlobalDef::g_Lang, detail)) {
+        std::fprintf(stderr, "Error: menu.%s is not found.\n", qPrintable(GlobalDef::g_Lang));
+        status = 1;
+    } else {
+        SpokenTextTap tap(speech, [](int type, const QString& text) {
+            driver::printFields({QString::number(type), text});
+        });
+        DriverSearchDialog searchDialog(dialogs);
+        VoiceMenu vm(menus, speech, nullptr, &dialogs);
+        vm.Set_SpeechOutput(&tap);
+        vm.Set_SearchServices(&searchDialog, nullptr);
+        vm.Initialize();
+        if (speech.IsEnable_2ndLang())
+            menus.InitInstance(GlobalDef::g_Lang, detail);
+        vm.InitialSetting();
+        RunHeadlessTicks(vm, speech);
+        for (const Action& action : actions) {
+            action(vm);
+            RunHeadlessTicks(vm, speech);
+        }
+        driver::printFields({QStringLiteral("menu"), QString::number(vm.Get_MenuNo()), QString::number(vm.Get_Index())});
+        vm.ExitInstance();
+    }
+    speech.ExitInstance();
+    GlobalDef::g_Speech = nullptr;
+    GlobalDef::g_StringTable = nullptr;
+    GlobalDef::g_DebugLog = nullptr;
+    GlobalDef::g_Settings = nullptr;
+    std::fflush(stdout);
+    return status;
+}
+
+const DriverCommand registered("menu", runMenu);
+
+}  // namespace

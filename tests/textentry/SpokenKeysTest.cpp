@@ -1,0 +1,245 @@
+#include "TextEntryFixture.h"
+
+#include "textentry/mSpeakTextBox.h"
+
+#include <QTest>
+
+namespace {
+
+class SpokenKeysTest : public TextEntryTest {
+protected:
+    QString line(const QString& text) { return QStringLiteral("300\t") + text; }
+    QString command(const QString& text) { return QStringLiteral("0\t") + text; }
+};
+
+}  // namespace
+
+TEST_F(SpokenKeysTest, BackspaceSpeaksTheCharacterAboutToGoWithTheWordOnTheFirstPress)
+{
+    QLineEdit* edit = lineEdit(QStringLiteral("abc"));
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(spoken(), (QStringList{line(e(179) + QStringLiteral(" c")), line(QStringLiteral("b"))}));
+    EXPECT_EQ(edit->text(), QStringLiteral("a"));
+    press(Qt::Key_Left);
+    spoken();
+    press(Qt::Key_Right);
+    spoken();
+    // The first character of a one-line box: the caret comes to the beginning.
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(spoken(), QStringList{line(e(179) + QStringLiteral(" a ") + e(181))});
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(spoken(), QStringList{line(e(183))});
+
+    lineEdit(QStringLiteral("abc"), 0);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(spoken(), QStringList());
+}
+
+TEST_F(SpokenKeysTest, BackspaceInAMultiLineBoxTellsTheLineAndTextBeginnings)
+{
+    QPlainTextEdit* edit = plainEdit(QStringLiteral("ab\ncd"), 4);  // before "d"
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(spoken(), QStringList{line(e(179) + QStringLiteral(" c ") + e(181))});
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("ab\nd"));
+    plainEdit(QStringLiteral("ab"), 1);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(spoken(), QStringList{line(e(179) + QStringLiteral(" a ") + e(184))});
+}
+
+TEST_F(SpokenKeysTest, TheFirstPressWordTakesTheToneOfTheCharactersFirstPart)
+{
+    set(14, QStringLiteral("1"));
+    lineEdit(QStringLiteral("ab"));
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("&&pitch;0") + e(179) + QStringLiteral(" b"))});
+}
+
+TEST_F(SpokenKeysTest, DeleteSpeaksTheCharacterAfterTheCaret)
+{
+    QLineEdit* edit = lineEdit(QStringLiteral("abc"), 1);
+    press(Qt::Key_Delete);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(spoken(), (QStringList{line(e(178) + QStringLiteral(" b")), line(QStringLiteral("c"))}));
+    EXPECT_EQ(edit->text(), QStringLiteral("a"));
+    press(Qt::Key_Home);
+    spoken();
+    press(Qt::Key_End);
+    spoken();
+    press(Qt::Key_Delete);  // at the end: the word alone
+    EXPECT_EQ(spoken(), QStringList{line(e(178) + QStringLiteral(" "))});
+    edit->clear();
+    press(Qt::Key_Delete);
+    EXPECT_EQ(spoken(), QStringList{line(e(183))});
+}
+
+TEST_F(SpokenKeysTest, CtrlDeleteTellsWhetherASelectionGoes)
+{
+    QLineEdit* edit = lineEdit(QStringLiteral("abc"));
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(spoken(), QStringList{command(e(233))});
+    edit->setSelection(0, 2);
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(spoken(), QStringList{command(e(178))});
+}
+
+TEST_F(SpokenKeysTest, HomeAndEndAreSpokenAtTheirKeyDown)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        int entry;  // 0: nothing
+    } cases[] = {
+        {Qt::Key_Home, Qt::NoModifier, 181}, {Qt::Key_End, Qt::NoModifier, 182},
+        {Qt::Key_Home, Qt::ControlModifier, 184}, {Qt::Key_End, Qt::ControlModifier, 185},
+        {Qt::Key_Home, Qt::ShiftModifier, 0}, {Qt::Key_End, Qt::AltModifier, 0},
+    };
+    for (const Case& c : cases) {
+        plainEdit(QStringLiteral("ab\ncd"), 4);
+        keyDown(c.key, c.mods);
+        EXPECT_EQ(spoken(), c.entry ? QStringList{line(e(c.entry))} : QStringList()) << c.entry;
+        keyUp(c.key, c.mods);
+        spoken();
+    }
+    srSpeech.editReadSR = true;
+    lineEdit(QStringLiteral("ab"));
+    press(Qt::Key_Home);
+    EXPECT_EQ(spoken(), QStringList());
+}
+
+TEST_F(SpokenKeysTest, ArrowsSpeakTheCharacterRightOfTheCaretAfterTheMove)
+{
+    lineEdit(QStringLiteral("ab"), 1);
+    press(Qt::Key_Left);
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("a ") + e(181))});
+    press(Qt::Key_Right);
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("b"))});
+    press(Qt::Key_Right);
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral(" ") + e(182))});
+
+    plainEdit(QStringLiteral("ab\ncd"), 4);
+    press(Qt::Key_Left);
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("c ") + e(181))});
+    press(Qt::Key_End, Qt::ControlModifier);
+    spoken();
+    press(Qt::Key_Right);
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral(" ") + e(185))});
+    press(Qt::Key_Home, Qt::ControlModifier);
+    spoken();
+    press(Qt::Key_Left);
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("a ") + e(184))});
+}
+
+TEST_F(SpokenKeysTest, TheCaretMoveReadingFollowsItsSettings)
+{
+    set(16, QStringLiteral("1"));  // not the plain reading
+    set(12, QStringLiteral("1"));  // phonetic
+    lineEdit(QStringLiteral("ab"), 2);
+    press(Qt::Key_Left);
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("Pb|"))});
+    srSpeech.editReadSR = true;
+    press(Qt::Key_Left);
+    EXPECT_EQ(spoken(), QStringList());
+}
+
+TEST_F(SpokenKeysTest, UpAndDownReadTheRestOfTheLine)
+{
+    set(21, QStringLiteral("0"));
+    plainEdit(QStringLiteral("ab\ncd\n\nef"), 0);
+    press(Qt::Key_Down);
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("CD\r\n"))});
+    press(Qt::Key_Down);
+    EXPECT_EQ(spoken(), QStringList{line(e(186))});
+    press(Qt::Key_Down);
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("EF"))});
+    press(Qt::Key_Down);  // the caret stays on the last line
+    EXPECT_EQ(spoken(), QStringList{line(e(224))});
+    press(Qt::Key_Up);
+    EXPECT_EQ(spoken(), QStringList{line(e(186))});
+    press(Qt::Key_Home, Qt::ControlModifier);
+    spoken();
+    // The caret stood at the start when the last key came up: Up does not move it.
+    press(Qt::Key_Up);
+    EXPECT_EQ(spoken(), QStringList{line(e(223))});
+
+    // Nothing after the caret on its line.
+    plainEdit(QStringLiteral("ab\nxyz"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(spoken(), QStringList{line(e(187))});
+}
+
+TEST_F(SpokenKeysTest, UpAndDownWithLineNumbers)
+{
+    set(21, QStringLiteral("1"));
+    plainEdit(QStringLiteral("ab\ncd"), 0);
+    press(Qt::Key_Down);
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("2") + e(211) + QStringLiteral("CD"))});
+    press(Qt::Key_Down);  // never the last-line word
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("2") + e(211) + QStringLiteral("CD"))});
+}
+
+TEST_F(SpokenKeysTest, CtrlArrowsMoveByClauseAndTheBoxNeverSeesTheKeyDown)
+{
+    QLineEdit* edit = lineEdit(QStringLiteral("abc def"), 0);
+    keyDown(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(spoken(), QStringList());  // the clause waits for the key-up
+    EXPECT_EQ(edit->cursorPosition(), 3);  // Qt's own word move would stop at 4
+    keyUp(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("clause: "))});
+    press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("clause:def"))});
+    EXPECT_EQ(edit->cursorPosition(), 4);
+    press(Qt::Key_Right, Qt::ControlModifier);  // nothing more: the caret stays, nothing is said
+    EXPECT_EQ(spoken(), QStringList());
+    EXPECT_EQ(edit->cursorPosition(), 4);
+    press(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("clause: "))});
+    EXPECT_EQ(edit->cursorPosition(), 3);
+
+    edit = lineEdit(QStringLiteral("abc"), 0);
+    press(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(spoken(), QStringList());
+    EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
+TEST_F(SpokenKeysTest, CtrlShiftArrowsMoveBySentenceAndParagraph)
+{
+    QLineEdit* edit = lineEdit(QStringLiteral("今日は晴れ。明日は雨？"), 0);
+    press(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("明日は雨？"))});
+    EXPECT_EQ(edit->cursorPosition(), 6);
+    EXPECT_FALSE(edit->hasSelectedText());
+    press(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("今日は晴れ。"))});
+    EXPECT_EQ(edit->cursorPosition(), 0);
+
+    QPlainTextEdit* plain = plainEdit(QStringLiteral("p1\n\np2\n\np3"), 0);
+    press(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("p2\r"))});
+    EXPECT_EQ(plain->textCursor().position(), 4);
+    press(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("p3"))});
+    press(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("p2\r"))});
+    EXPECT_EQ(plain->textCursor().position(), 4);
+}
+
+TEST_F(SpokenKeysTest, ReleasingShiftSpeaksTheSelection)
+{
+    lineEdit(QStringLiteral("abcd"), 0);
+    keyDown(Qt::Key_Shift);
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Right, Qt::ShiftModifier);
+    spoken();
+    keyUp(Qt::Key_Shift);
+    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("abc"))});
+}
+
+TEST_F(SpokenKeysTest, AltKeysOnlyPassThrough)
+{
+    QLineEdit* edit = lineEdit(QStringLiteral("ab"), 1);
+    press(Qt::Key_Down, Qt::AltModifier);
+    press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(spoken(), QStringList());
+    EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+}

@@ -1,0 +1,605 @@
+#include "MenuTestSupport.h"
+
+#include "collections/CScrapBook.h"
+#include "collections/CSiteBookmark.h"
+#include "core/GlobalDef.h"
+#include "platform/SettingsStore.h"
+#include "web/CMessageData.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(int n)
+{
+    return fixtureString(n);
+}
+
+// The menu's name as the menu file gives it, followed by entry 24.
+QString title(MenuSession& s, int menu)
+{
+    return s.menus.Get_MenuName(menu) + S(24);
+}
+
+TEST(VoiceMenuStart, ShowsTheTopMenuSilently)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    EXPECT_EQ(s.vm->Get_MenuNo(), 0);
+    EXPECT_EQ(s.vm->Get_Index(), 0);
+    EXPECT_EQ(s.vm->Get_ItemNum(), 10);
+    EXPECT_EQ(s.vm->Get_Text(), title(s, 0));
+    EXPECT_TRUE(s.said().isEmpty());
+    EXPECT_EQ(s.vm->Get_PrevMenuNo(1), 0);
+    EXPECT_TRUE(s.log.IsLogging());
+}
+
+TEST(VoiceMenuStart, FirstActivationRunsTheWizardOnceAndWelcomes)
+{
+    MenuSession s;
+    s.settings.Set_(86, QStringLiteral("1"));
+    ASSERT_TRUE(s.start());
+    s.vm->InitialSetting();
+    s.settle();
+    EXPECT_EQ(s.dialogs.opened, QStringList{QStringLiteral("wizard")});
+    const QStringList said = s.said();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith(line0(QStringLiteral("Ferlane") + S(10))));
+    EXPECT_TRUE(said[0].contains(QStringLiteral("常駐")));
+    s.vm->InitialSetting();
+    EXPECT_TRUE(s.said().isEmpty());
+}
+
+TEST(VoiceMenuCursor, WrapsAtTheEndsAndNumbersBySetting29)
+{
+    struct Case {
+        const char* mode;
+        QString first;  // Up from nothing: wraps to the last of 10
+        QString second; // then Down: wraps to 1
+        QString third;  // then Down: entry 2
+    };
+    const QString e1 = QStringLiteral("検索サイト"), e2 = QStringLiteral("サイトブックマーク"),
+                  e10 = QStringLiteral("フェルレーンの終了");
+    const Case cases[] = {
+        {"0", QStringLiteral("10  ") + e10, QStringLiteral("1  ") + e1, QStringLiteral("2  ") + e2},
+        {"1", e10, e1, e2},
+        {"2", QStringLiteral("10  ") + e10, QStringLiteral("1  ") + e1, e2},
+        {"3", QStringLiteral("10  ") + e10, QStringLiteral("1  ") + e1, e2},
+    };
+    for (const Case& c : cases) {
+        MenuSession s;
+        s.settings.Set_(29, QLatin1String(c.mode));
+        ASSERT_TRUE(s.start());
+        s.up();
+        s.down();
+        s.down();
+        EXPECT_EQ(s.said(), (QStringList{line0(c.first), line0(c.second), line0(c.third)})) << c.mode;
+        EXPECT_EQ(s.vm->Get_Index(), 2);
+    }
+}
+
+TEST(VoiceMenuCursor, LongStepsStopAtTheEnds)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Select_(3, true, true, false);
+    s.vm->Select_(10, false, false, false);
+    EXPECT_EQ(s.vm->Get_Index(), 10);
+    s.vm->Select_(-100, false, false, false);
+    EXPECT_EQ(s.vm->Get_Index(), 1);
+    s.vm->Go_Bottom();
+    EXPECT_EQ(s.vm->Get_Index(), 10);
+    s.vm->Go_First();
+    EXPECT_EQ(s.vm->Get_Index(), 1);
+    s.vm->Set_Index(11);
+    EXPECT_EQ(s.vm->Get_Index(), 1);
+    s.vm->Select_(0, false, false, false);
+    s.settle();
+    EXPECT_EQ(s.said().last(), line0(QStringLiteral("1  検索サイト")));
+}
+
+TEST(VoiceMenuCursor, AMoveInAnEmptyFolderSaysThereIsNothing)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.choose(3);  // the scrapbook, empty
+    ASSERT_EQ(s.vm->Get_MenuNo(), 3);
+    EXPECT_EQ(s.said(), QStringList{line0(title(s, 3))});
+    s.down();
+    EXPECT_EQ(s.said(), QStringList{line0(S(27))});
+    EXPECT_EQ(s.vm->Get_Index(), 0);
+    s.enter();
+    EXPECT_EQ(s.said(), QStringList{line0(S(28))});
+}
+
+TEST(VoiceMenuHistory, PushPopAndClearKeepTheCursors)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Select_(5, true, true, false);
+    s.enter();  // settings
+    EXPECT_EQ(s.vm->Get_MenuNo(), 5);
+    EXPECT_EQ(s.vm->Get_HistoryDepth(), 1);
+    EXPECT_EQ(s.vm->Get_PrevMenuNo(1), 0);
+    EXPECT_EQ(s.said(), QStringList{line0(title(s, 5))});
+    s.choose(3);  // reading settings
+    EXPECT_EQ(s.vm->Get_MenuNo(), 23);
+    s.choose(10);  // continuous reading, ID 98
+    EXPECT_EQ(s.vm->Get_MenuNo(), 77);
+    EXPECT_EQ(s.vm->Get_MenuID(-1), 98);
+    EXPECT_EQ(s.vm->Get_PrevMenuNo(2), 5);
+    s.said();
+    s.back();
+    EXPECT_EQ(s.vm->Get_MenuNo(), 23);
+    EXPECT_EQ(s.vm->Get_Index(), 10);
+    // The entry under the cursor is the one that was left: nothing more is said.
+    EXPECT_EQ(s.said(), QStringList{line0(title(s, 23) + QStringLiteral(" "))});
+    s.vm->Change_Menu(-1);
+    s.vm->Change_Menu(-1);
+    EXPECT_EQ(s.vm->Get_MenuNo(), 0);
+    s.vm->Change_Menu(-1);  // at depth 0 nothing moves
+    EXPECT_EQ(s.vm->Get_MenuNo(), 0);
+    EXPECT_EQ(s.vm->Get_Index(), 5);
+    s.vm->Change_Menu(5);
+    s.vm->Change_Menu(21);
+    s.vm->Select_(2, true, true, false);
+    s.top();
+    EXPECT_EQ(s.vm->Get_MenuNo(), 0);
+    EXPECT_EQ(s.vm->Get_Index(), 5);
+    EXPECT_EQ(s.vm->Get_HistoryDepth(), 0);
+    EXPECT_EQ(s.said(), QStringList{line0(title(s, 0))});
+}
+
+TEST(VoiceMenuHistory, RebuildingInPlaceClampsTheCursor)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Change_Menu(3);
+    s.vm->Scrapbook().Add2(QStringLiteral("a"), QStringLiteral("text a"));
+    s.vm->Scrapbook().Add2(QStringLiteral("b"), QStringLiteral("text b"));
+    s.vm->Update_Menu();
+    s.vm->Select_(2, true, true, false);
+    s.vm->Scrapbook().Delete(1);
+    s.vm->Change_Menu(3);
+    EXPECT_EQ(s.vm->Get_Index(), 1);
+    EXPECT_EQ(s.vm->Get_HistoryDepth(), 1);
+}
+
+TEST(VoiceMenuHistory, ACollectionKeepsItsFolderOnlyWhileTheUserIsInIt)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    CScrapBook& scraps = s.vm->Scrapbook();
+    scraps.Add_Folder(QStringLiteral("News"));
+    scraps.Go(0);
+    scraps.Add2(QStringLiteral("inner"), QStringLiteral("x"));
+    s.vm->Change_Menu(3);
+    EXPECT_EQ(scraps.Get_Depth(), 1);
+    EXPECT_EQ(s.vm->Get_Text(), QStringLiteral("News") + S(25));
+    EXPECT_EQ(s.vm->Get_MenuLevel(), 1);
+    s.vm->Change_Menu(2);  // the site bookmarks: the scrapbook goes back to its top
+    EXPECT_EQ(scraps.Get_Depth(), 0);
+}
+
+TEST(VoiceMenuEntry, FoldersOpenWithTheirPathAndBackLandsOnThem)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    CSiteBookmark& marks = s.vm->Bookmarks();
+    marks.Back(true);
+    const int folders = marks.Get_FolderNum();
+    marks.Add_Folder(QStringLiteral("Zeta"));
+    s.vm->Change_Menu(2);
+    const int zeta = s.find(QStringLiteral("Zeta"));
+    ASSERT_GT(zeta, 0);
+    EXPECT_LE(zeta, folders + 1);
+    s.said();
+    s.choose(zeta);
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("Zeta") + S(25))});
+    EXPECT_EQ(s.vm->Get_Index(), 0);
+    s.back();
+    EXPECT_EQ(s.vm->Get_MenuNo(), 2);
+    EXPECT_EQ(s.vm->Get_Index(), zeta);
+}
+
+TEST(VoiceMenuEntry, ABookmarkOfAModuleNotInstalledSaysSo)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Bookmarks().Add2(QStringLiteral("Gone"), QStringLiteral("fl_gone.pr1"));
+    s.vm->Change_Menu(2);
+    const int gone = s.find(QStringLiteral("Gone"));
+    ASSERT_GT(gone, 0);
+    s.said();
+    s.choose(gone);
+    EXPECT_EQ(s.said(), QStringList{line0(S(342) + QStringLiteral(" fl_gone.pr1"))});
+}
+
+TEST(VoiceMenuEntry, TheExitChoiceEndsTheProgram)
+{
+    for (int entry : {1, 2}) {
+        MenuSession s;
+        ASSERT_TRUE(s.start());
+        s.vm->Change_Menu(11);
+        s.choose(entry);
+        EXPECT_TRUE(s.host.end);
+        EXPECT_EQ(s.vm->IsShutdown(), entry == 2);
+        EXPECT_EQ(s.said().size(), 1);
+    }
+}
+
+TEST(VoiceMenuEntry, SettingsSubMenusFollowTheirBases)
+{
+    struct Case {
+        int menu;
+        int entry;
+        int target;
+    };
+    const Case cases[] = {{5, 3, 23}, {24, 4, 100}, {21, 9, 35}, {35, 10, 54}, {22, 2, 57}, {57, 4, 62},
+                          {58, 5, 67}, {76, 3, 80}, {23, 9, 76}, {80, 2, 90}, {100, 4, 109}, {77, 5, 96}};
+    for (const Case& c : cases) {
+        MenuSession s;
+        ASSERT_TRUE(s.start());
+        s.vm->Change_Menu(c.menu);
+        s.choose(c.entry);
+        EXPECT_EQ(s.vm->Get_MenuNo(), c.target) << c.menu << " entry " << c.entry;
+    }
+}
+
+TEST(VoiceMenuEntry, DialUpSettingsWithoutEntriesSayThereAreNone)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Change_Menu(25);
+    s.said();
+    s.choose(2);
+    EXPECT_EQ(s.vm->Get_MenuNo(), 25);
+    EXPECT_EQ(s.said(), (QStringList{line0(S(362)), line0(S(362))}));
+}
+
+TEST(VoiceMenuSettings, ChoosingAValueStoresItAndConfirms)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Change_Menu(5);
+    s.choose(3);   // reading settings
+    s.said();
+    s.choose(1);   // item numbers: setting 29
+    EXPECT_EQ(s.vm->Get_MenuNo(), 68);
+    EXPECT_EQ(s.vm->Get_Index(), 1);  // "0" preselects the first entry
+    EXPECT_EQ(s.said(), QStringList{line0(title(s, 68) + S(10) + S(10) + S(21) + QStringLiteral("常に読む") + S(22))});
+    s.choose(4);
+    EXPECT_EQ(s.settings.Get_(29), QStringLiteral("3"));
+    EXPECT_EQ(s.said(), QStringList{line0(S(39) + QStringLiteral("折り返した時に読む") + S(40))});
+    EXPECT_EQ(s.vm->Get_MenuNo(), 68);
+    EXPECT_TRUE(s.home.readFile(QStringLiteral("option.ini")).contains(";3;1;0;0;0;2;"));
+    s.back();
+    s.choose(1);
+    EXPECT_EQ(s.vm->Get_Index(), 4);
+}
+
+TEST(VoiceMenuSettings, ValuesStoredAsNumbersAndHiddenItems)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.settings.Set_(77, QStringLiteral("10"));
+    s.vm->Change_Menu(56);  // item 6 is hidden: NVDA is the ninth entry heard
+    EXPECT_EQ(s.vm->Get_Index(), 9);
+    s.settings.Set_(9, QStringLiteral("x"));
+    s.vm->Change_Menu(33);
+    EXPECT_EQ(s.vm->Get_Index(), 0);  // not a number: nothing preselected
+    s.choose(1);
+    EXPECT_EQ(s.settings.Get_(9), QStringLiteral("1"));
+    s.settings.Set_(22, QStringLiteral("28"));
+    s.vm->Change_Menu(98);
+    EXPECT_EQ(s.vm->Get_Item(s.vm->Get_Index()), QStringLiteral("28"));
+    s.choose(s.vm->Get_Index() - 1);
+    EXPECT_EQ(s.settings.Get_(22), QStringLiteral("24"));
+    s.choose(s.vm->Get_Index() + 1);
+    EXPECT_EQ(s.settings.Get_(23), QStringLiteral("1"));
+    EXPECT_TRUE(s.host.calls.contains(QStringLiteral("Set_WindowState 2")));
+}
+
+TEST(VoiceMenuSettings, VoiceValuesPreviewAndBackRestores)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Change_Menu(59);
+    EXPECT_EQ(s.vm->Get_Index(), 10);
+    s.said();
+    s.up();
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("9"))});
+    s.back();
+    EXPECT_EQ(s.settings.Get_(1), QStringLiteral("10"));
+}
+
+TEST(VoiceMenuSettings, VoiceSourceEntryFourAsksFirst)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Change_Menu(22);
+    s.choose(1);
+    ASSERT_EQ(s.vm->Get_MenuNo(), 56);
+    s.dialogs.addAnswer(QStringLiteral("no"));
+    s.said();
+    s.choose(4);
+    EXPECT_EQ(s.settings.Get_(77), QStringLiteral("2"));
+    EXPECT_EQ(s.said(), QStringList{line0(S(26))});
+    s.dialogs.addAnswer(QStringLiteral("yes"));
+    s.choose(4);
+    EXPECT_EQ(s.settings.Get_(77), QStringLiteral("4"));
+    EXPECT_TRUE(GlobalDef::g_Force95Reader);
+    GlobalDef::g_Force95Reader = false;
+    EXPECT_EQ(s.host.calls.count(QStringLiteral("Open_Dlg")), 2);
+}
+
+TEST(VoiceMenuSettings, ProxyEntryIsCheckedBeforeItIsStored)
+{
+    struct Case {
+        const char* answer;
+        int said;
+        const char* stored;
+    };
+    const Case cases[] = {{"proxy.example:3128", 41, "proxy.example:3128"}, {":8080", 41, ":8080"},
+                          {"proxy.example", 261, ""}, {"proxy.example:", 261, ""}, {"cancel", 26, ""}};
+    for (const Case& c : cases) {
+        MenuSession s;
+        ASSERT_TRUE(s.start());
+        s.vm->Change_Menu(35);
+        s.dialogs.addAnswer(QLatin1String(c.answer));
+        s.said();
+        s.choose(9);
+        EXPECT_EQ(s.said(), QStringList{line0(S(c.said))}) << c.answer;
+        EXPECT_EQ(s.settings.Get_(51), QLatin1String(c.stored));
+        EXPECT_EQ(GlobalDef::g_LineEditResult, QString());
+    }
+}
+
+TEST(VoiceMenuReading, AScrapIsReadToItsEndOnce)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Scrapbook().Add2(QStringLiteral("Note"), QStringLiteral("first line\r\nsecond line"));
+    s.vm->Change_Menu(3);
+    s.said();
+    s.choose(1);
+    EXPECT_EQ(s.vm->Get_MenuNo(), 15);
+    const QStringList said = s.said();
+    ASSERT_GE(said.size(), 3);
+    EXPECT_EQ(said.first(), line0(S(243) + QString::number(s.vm->Document().Get_MessageMaxNum()) + S(244)));
+    EXPECT_TRUE(said.contains(line0(QStringLiteral("first line"))));
+    EXPECT_EQ(said.last(), line0(S(34)));
+    EXPECT_FALSE(s.vm->IsReadable());
+    EXPECT_FALSE(s.vm->IsReading());
+    EXPECT_EQ(s.vm->Get_Index(), s.vm->Document().Get_MessageMaxNum());
+    EXPECT_FALSE(s.host.message.isEmpty());
+    s.settle();
+    EXPECT_TRUE(s.said().isEmpty());
+    // Enter after the reading ended reads on from the current line.
+    s.enter();
+    EXPECT_EQ(s.said().first(), line0(S(32)));
+    // The first Back leaves the text.
+    s.back();
+    EXPECT_EQ(s.vm->Get_MenuNo(), 3);
+}
+
+TEST(VoiceMenuReading, EndOfTextFollowsSetting57AndStopsWithoutSpeech)
+{
+    for (const char* mode : {"0", "1"}) {
+        MenuSession s;
+        s.settings.Set_(57, QLatin1String(mode));
+        ASSERT_TRUE(s.start());
+        s.vm->Scrapbook().Add2(QStringLiteral("Note"), QStringLiteral("one\r\ntwo\r\nthree"));
+        s.vm->Change_Menu(3);
+        s.choose(1);
+        EXPECT_EQ(s.said().last() == line0(S(34)), QLatin1String(mode) == QLatin1String("1")) << mode;
+    }
+    MenuSession off;
+    off.settings.Set_(66, QStringLiteral("1"));
+    ASSERT_TRUE(off.start());
+    off.vm->Scrapbook().Add2(QStringLiteral("Note"), QStringLiteral("one\r\ntwo"));
+    off.vm->Change_Menu(3);
+    off.said();
+    off.choose(1);
+    EXPECT_EQ(off.said().size(), 1);  // the header only
+    off.down();
+    EXPECT_EQ(off.said().size(), 1);  // one line, by the cursor
+}
+
+TEST(VoiceMenuReading, LinkAddressesAreRewrittenBySetting54)
+{
+    struct Case {
+        const char* mode;
+        bool keepsAddress;
+        bool keepsScheme;
+    };
+    for (const Case c : {Case{"0", true, true}, Case{"1", false, true}, Case{"2", false, false}}) {
+        MenuSession s;
+        s.settings.Set_(54, QLatin1String(c.mode));
+        s.settings.Set_(45, QStringLiteral("2"));  // link lines show their address
+        ASSERT_TRUE(s.start());
+        s.vm->Scrapbook().Add2(QStringLiteral("Links"),
+                               QStringLiteral("<p>intro</p><a href=\"https://example.org/page\">Example</a>"));
+        s.vm->Change_Menu(3);
+        s.choose(1);
+        // Link lines only (type 1): the rewriting leaves other lines alone.
+        QString link;
+        for (const QString& l : s.said())
+            if (l.startsWith(QStringLiteral("1\t")))
+                link += l;
+        EXPECT_EQ(link.isEmpty(), QLatin1String(c.mode) == QLatin1String("2")) << c.mode;
+        EXPECT_EQ(link.contains(QStringLiteral("example.org/page")), c.keepsAddress) << c.mode << link.toStdString();
+        EXPECT_EQ(link.contains(QStringLiteral("https")), c.keepsScheme) << c.mode << link.toStdString();
+    }
+}
+
+TEST(VoiceMenuStubs, CommandsToComeSayNothingAndLogIt)
+{
+    MenuSession s;
+    s.settings.Set_(33, QStringLiteral("1"));
+    GlobalDef::g_DebugMode = true;
+    ASSERT_TRUE(s.start());
+    s.vm->JumpExit(false);
+    s.vm->Help();
+    s.settle();
+    EXPECT_TRUE(s.said().isEmpty());
+    EXPECT_FALSE(s.host.end);
+    const QByteArray log = s.home.readFile(QStringLiteral("debug.log"));
+    EXPECT_TRUE(log.contains("vmenu:JumpExit: not built yet"));
+    EXPECT_TRUE(log.contains("vmenu:init: disp menu."));
+    GlobalDef::g_DebugMode = false;
+}
+
+TEST(VoiceMenuStart, AMissingMenuFileStopsStartUpWithItsMessage)
+{
+    MenuSession s;
+    QFile::remove(s.home.path(QStringLiteral("lang/ja/menu.ja")));
+    EXPECT_FALSE(s.start());
+    EXPECT_EQ(s.menus.Get_LoadError(), QStringLiteral("missing lang\\ja\\menu.ja"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VoiceMenuStart, LaterStartsRewriteTheUpdateAddressesWithoutTheWizard)
+{
+    MenuSession s;
+    platform::SettingsStore& store = platform::settingsStore();
+    const QString app = QStringLiteral("ferlane"), update = QStringLiteral("Update");
+    store.saveSetting(app, update, QStringLiteral("URL"), QStringLiteral("http://old.example/fl/updurl.txt"));
+    ASSERT_TRUE(s.start());
+    s.vm->InitialSetting();
+    EXPECT_TRUE(s.dialogs.opened.isEmpty());
+    EXPECT_EQ(store.getSetting(app, update, QStringLiteral("URL")), S(165) + QStringLiteral("fl/updurl.txt"));
+    EXPECT_EQ(store.getSetting(app, update, QStringLiteral("Version")), S(165) + QStringLiteral("fl/version.txt"));
+}
+
+TEST(VoiceMenuLists, TheActionMenuWithoutActionsReturnsAtOnce)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Change_Menu(5);
+    s.vm->Change_Menu(19);
+    EXPECT_EQ(s.vm->Get_MenuNo(), 5);
+    EXPECT_EQ(s.vm->Get_HistoryDepth(), 1);
+}
+
+TEST(VoiceMenuLists, TheFolderChooserListsTheTopFolderFirst)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    CScrapBook& scraps = s.vm->Scrapbook();
+    scraps.Add_Folder(QStringLiteral("Empty"));
+    scraps.Add2(QStringLiteral("loose"), QStringLiteral("x"));
+    s.vm->Set_FolderChooser(3);
+    s.vm->Change_Menu(20);
+    EXPECT_EQ(s.vm->Get_ItemNum(), 2);
+    EXPECT_EQ(s.vm->Get_Item(1), S(332));
+    EXPECT_EQ(s.vm->Get_Item(2), QStringLiteral("Empty"));
+    // A folder without folders inside is not entered.
+    s.said();
+    s.choose(2);
+    EXPECT_EQ(s.said(), QStringList{line0(S(333))});
+    EXPECT_EQ(s.vm->Get_Index(), 2);
+    EXPECT_EQ(scraps.Get_Depth(), 0);
+    s.choose(1);
+    EXPECT_EQ(s.said(), QStringList{line0(S(333))});
+    // Without a collection the chooser lists nothing and Enter does nothing.
+    s.vm->Set_FolderChooser(0);
+    s.vm->Change_Menu(20);
+    s.enter();
+    EXPECT_TRUE(s.said().isEmpty());
+}
+
+TEST(VoiceMenuReading, EnterWhileReadingCarriesOutTheLineSilently)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Scrapbook().Add2(QStringLiteral("Note"), QStringLiteral("one\r\ntwo\r\nthree"));
+    s.vm->Change_Menu(3);
+    s.vm->Select_(1, true, true, false);
+    s.vm->Entry(false, false, false);  // opened; reading has not run yet
+    s.said();
+    s.vm->Read_Message();
+    EXPECT_TRUE(s.vm->IsReading());
+    s.vm->Entry(false, false, false);
+    EXPECT_EQ(s.said().size(), 1);  // the line just read, and nothing from Enter
+    EXPECT_TRUE(s.vm->IsReadable());
+}
+
+TEST(VoiceMenuEntry, NoSpeakStillClearsTheSuffix)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Change_Menu(68);
+    s.vm->Select_(2, true, true, false);
+    s.said();
+    s.vm->Entry(false, true, false);
+    s.settle();
+    EXPECT_TRUE(s.said().isEmpty());
+    EXPECT_EQ(s.settings.Get_(29), QStringLiteral("1"));
+    s.enter();
+    EXPECT_EQ(s.said(), QStringList{line0(S(39) + QStringLiteral("読まない") + S(40))});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VoiceMenuLists, ValueListsNameWhatIsStored)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    // Main voice settings: volume, speed and pitch in one phrase.
+    s.vm->Change_Menu(22);
+    s.said();
+    s.choose(2);
+    ASSERT_EQ(s.vm->Get_MenuNo(), 57);
+    EXPECT_EQ(s.said(), QStringList{line0(title(s, 57) + S(10) + S(21) + QStringLiteral("10") + S(10) +
+                                          QStringLiteral("6") + S(10) + QStringLiteral("5") + S(22))});
+    // The engine's voices, with the stored one under the cursor.
+    s.vm->Change_Menu(62);
+    ASSERT_EQ(s.vm->Get_ItemNum(), s.speech.Get_Num(false, false));
+    ASSERT_GE(s.vm->Get_ItemNum(), 1);
+    EXPECT_EQ(s.vm->Get_Index(), 1);
+    EXPECT_EQ(s.vm->Get_Item(1), s.speech.Get_Name(1, false));
+    // Dial-up entries: none on this system, so the "no connection" entry alone.
+    s.vm->Change_Menu(111);
+    EXPECT_EQ(s.vm->Get_ItemNum(), 1);
+    EXPECT_EQ(s.vm->Get_Item(1), S(361));
+    EXPECT_EQ(s.vm->Get_Index(), 1);
+    // The font size of setting 22 ("11" by default).
+    s.vm->Change_Menu(98);
+    EXPECT_EQ(s.vm->Get_Item(s.vm->Get_Index()), QStringLiteral("11"));
+    // A stored value outside the list selects nothing.
+    s.settings.Set_(61, QStringLiteral("7"));
+    s.vm->Change_Menu(29);
+    EXPECT_EQ(s.vm->Get_Index(), 0);
+}
+
+TEST(VoiceMenuReading, StepsStopAtTheLastLineAndSilentMovesSayNothing)
+{
+    MenuSession s;
+    s.settings.Set_(66, QStringLiteral("1"));  // automatic reading off
+    ASSERT_TRUE(s.start());
+    s.vm->Scrapbook().Add2(QStringLiteral("Note"), QStringLiteral("one\r\ntwo"));
+    s.vm->Change_Menu(3);
+    s.choose(1);
+    ASSERT_EQ(s.vm->Get_MenuNo(), 15);
+    const int last = s.vm->Document().Get_MessageMaxNum();
+    s.vm->Select_(last, true, true, false);
+    EXPECT_EQ(s.vm->Get_Index(), last);
+    s.said();
+    s.down();
+    EXPECT_EQ(s.vm->Get_Index(), last);
+    EXPECT_EQ(s.said().size(), 1);
+    // Once reading was stopped, Enter with automatic reading off repeats the current text.
+    s.vm->Stop_Read();
+    const QString text = s.vm->Get_Text();
+    s.enter();
+    EXPECT_EQ(s.said(), QStringList{line0(text)});
+    EXPECT_FALSE(s.vm->IsReadable());
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The page document's whole-text steps are matched by hand in one pass each. These tests run
+// the patterns they stand for through VbRegExp and compare the results on tricky and on random
+// texts. Where a step keeps one blank between words on purpose (a removed line break, tab or
+// table cell between two characters that are no CJK characters), the texts hold no blank of
+// their own and the comparison is made with our blanks taken out.
+#include "core/VbRegExp.h"
+#include "web/PageMatchers.h"
+#include "web/PageTextMarkers.h"
+#include "WebTestUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace PageMatchers;
+using PageTextMarkers::Mark;
+
+namespace {
+
+QString replaceAll(const QString& text, const QString& pattern, const QString& replacement)
+{
+    VbRegExp re(pattern, true, true);
+    EXPECT_TRUE(re.isValid()) << qPrintable(pattern);
+    return re.Replace(text, replacement);
+}
+
+QString m(int k)
+{
+    return VbRegExp::escape(Mark(k));
+}
+
+// The texts: tricky ones, then random ones from the pieces.
+QStringList texts(const QStringList& tricky, const QStringList& pieces, unsigned seed, int count = 2000, int length = 20)
+{
+    QStringList all = tricky;
+    std::mt19937 rng(seed);
+    for (int i = 0; i < count; ++i)
+        all.append(randomText(rng, pieces, length));
+    return all;
+}
+
+QString withoutBlanks(QString text)
+{
+    return text.remove(QLatin1Char(' '));
+}
+
+}  // namespace
+
+TEST(PageMatcherAgreement, HtmlLineBreaksAndTagRemoval)
+{
+    const QString brs = QStringLiteral(
+        "(<[ \\r\\n\\t]*br([ \\r\\n\\t]+[^>]*){0,}>|<[ \\r\\n\\t]*/[ \\r\\n\\t]*p([ \\r\\n\\t]+[^>]*){0,}>|<[ \\r\\n\\t]*tr([ "
+        "\\r\\n\\t]+[^>]*){0,}>)");
+    const QStringList all = texts(
+        {QStringLiteral("a<br>b</p>c<tr><td>d<dd>e<p>f"), QStringLiteral("<br\t/>x</P\r\nclass=q>y<TR\n>"),
+         QStringLiteral("a<x\t<br>>b\tc<"), QStringLiteral("<<<br\t<</p\t<"), QStringLiteral("<DD><Dt><dd\t>"),
+         QStringLiteral("x<td>y</td>z\t\u65E5<td>\u672C")},
+        {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("/"), QStringLiteral("\t"), QStringLiteral("\r\n"),
+         QStringLiteral("br"), QStringLiteral("BR"), QStringLiteral("p"), QStringLiteral("tr"), QStringLiteral("td"),
+         QStringLiteral("dd"), QStringLiteral("dt"), QStringLiteral("x"), QStringLiteral("\u65E5"), QStringLiteral("="),
+         QStringLiteral("<br"), QStringLiteral("</p"), QStringLiteral("<td>")},
+        1301);
+    for (const QString& text : all) {
+        QString expected = replaceAll(text, QStringLiteral("(<dd>|<dt>)"), QStringLiteral("\r\n\r\n"));
+        expected = replaceAll(expected, brs, QStringLiteral("\r\n"));
+        expected = replaceAll(expected, QStringLiteral("(<[^>]+>|\\t)"), QString());
+        ASSERT_EQ(withoutBlanks(HtmlBreaksAndTags(text)), expected) << qPrintable(text);
+    }
+}
+
+TEST(PageMatcherAgreement, LinkTextTagsBreaksAndTokens)
+{
+    const QStringList all = texts(
+        {QStringLiteral("Kernel\r\nHandbook"), QStringLiteral("a<b>c</b>\t&_HL;&_rr;d"), QStringLiteral("<<x>>"),
+         QStringLiteral("&_rr&_hl;;"), QStringLiteral("x<br>y<td>z")},
+        {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("\t"), QStringLiteral("\r"), QStringLiteral("\n"),
+         QStringLiteral("&_rr;"), QStringLiteral("&_HL;"), QStringLiteral("&_"), QStringLiteral("br"), QStringLiteral("td"),
+         QStringLiteral("a"), QStringLiteral("\u65E5"), QStringLiteral(";")},
+        1302);
+    for (const QString& text : all)
+        ASSERT_EQ(withoutBlanks(RemoveTags(text, true)),
+                  replaceAll(text, QStringLiteral("(<[^>]+>|[\\t\\r\\n]|&_hl;|&_rr;)"), QString()))
+            << qPrintable(text);
+}
+
+TEST(PageMatcherAgreement, LinkBlanksAndLineJoins)
+{
+    const QString e12 = PageTextMarkers::BlankChars();
+    const QStringList all = texts(
+        {QStringLiteral("RFC 3526"), QStringLiteral("\u65E5 \u672C"), QStringLiteral(" a\u3000\u3000b ")},
+        {QStringLiteral(" "), QStringLiteral("\u3000"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("\u65E5"),
+         QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\uFF21")},
+        1303);
+    for (const QString& text : all) {
+        const QString stripped = withoutBlanks(text);
+        ASSERT_EQ(withoutBlanks(RemoveCjkBlanks(text, e12)),
+                  replaceAll(text, QStringLiteral("([") + PageTextMarkers::BlankClass() + QStringLiteral("])"), QString()))
+            << qPrintable(text);
+        ASSERT_EQ(withoutBlanks(JoinLines(stripped)), QString(stripped).remove(QStringLiteral("\r\n"))) << qPrintable(text);
+    }
+}
+
+TEST(PageMatcherAgreement, LineMarkup)
+{
+    const QString o1 = Mark(1), c2 = Mark(2), o3 = Mark(3), c4 = Mark(4), o5 = Mark(5), c6 = Mark(6), o7 = Mark(7),
+                  c8 = Mark(8);
+    const QStringList all = texts({o1 + QStringLiteral("a") + o1 + QStringLiteral("t") + c2, o1 + o1 + c2,
+                                   o5 + o5 + QStringLiteral("n") + c6, o7 + c8 + o7 + QStringLiteral("x") + c8},
+                                  {o1, c2, o3, c4, o5, c6, o7, c8, QStringLiteral("a"), QStringLiteral("b")}, 1304, 2000, 12);
+    for (const QString& text : all) {
+        for (const auto& [open, close] : {std::pair{o1, c2}, std::pair{o3, c4}}) {
+            const QString o = VbRegExp::escape(open), c = VbRegExp::escape(close);
+            const QString pattern = QStringLiteral("(") + o + QStringLiteral("([^") + o + c + QStringLiteral("]+)){0,1}") + o
+                                    + QStringLiteral("([^") + c + QStringLiteral("]+)") + c;
+            QString display = text, reading = text;
+            ReplaceLinks(display, open.at(0), close.at(0), true);
+            ReplaceLinks(reading, open.at(0), close.at(0), false);
+            ASSERT_EQ(display, replaceAll(text, pattern, open + QStringLiteral("$2") + close)) << qPrintable(text);
+            ASSERT_EQ(reading, replaceAll(text, pattern, QStringLiteral("$3"))) << qPrintable(text);
+        }
+        QString attachment = text;
+        ReplaceAttachments(attachment, o7.at(0), c8.at(0));
+        ASSERT_EQ(attachment, replaceAll(text, m(7) + QStringLiteral("([^") + m(8) + QStringLiteral("]+)") + m(8), QStringLiteral("$1")))
+            << qPrintable(text);
+        const QString anchor = m(5) + QStringLiteral("([^") + m(5) + m(6) + QStringLiteral("]*)") + m(5) + QStringLiteral("([^")
+                               + m(5) + m(6) + QStringLiteral("]+)") + m(6);
+        QString display = text, reading = text;
+        ReplaceAnchors(display, o5.at(0), c6.at(0), true);
+        ReplaceAnchors(reading, o5.at(0), c6.at(0), false);
+        ASSERT_EQ(display, replaceAll(text, anchor, QStringLiteral("$1"))) << qPrintable(text);
+        ASSERT_EQ(reading, replaceAll(text, anchor, QStringLiteral("$2"))) << qPrintable(text);
+    }
+}
+
+TEST(PageMatcherAgreement, MarkupRemovalAndTheLanguageTest)
+{
+    const QString marks = Mark(1) + Mark(2) + Mark(3) + Mark(4) + Mark(5) + Mark(6);
+    QStringList pieces = {QStringLiteral("&_rr;"), QStringLiteral("&_HL;"), QStringLiteral("&_"), QStringLiteral(" "),
+                          QStringLiteral("\r\n"),  QStringLiteral("\t"),    QStringLiteral("a"),  QStringLiteral("\u65E5")};
+    for (int k = 1; k <= 6; ++k)
+        pieces.append(Mark(k));
+    const QStringList all = texts({Mark(1) + QStringLiteral("ab") + Mark(2) + QStringLiteral("&_rr;x")}, pieces, 1305);
+    const QString anyMark = QStringLiteral("[") + m(1) + m(2) + m(3) + m(4) + m(5) + m(6) + QStringLiteral("]");
+    const QString english = QStringLiteral("([") + m(1) + m(3) + m(5) + QStringLiteral("][^") + m(1) + m(2) + m(3) + m(4) + m(5)
+                            + m(6) + QStringLiteral("]+[") + m(2) + m(4) + m(6) + QStringLiteral("]|[") + m(1) + m(2) + m(3)
+                            + m(4) + QStringLiteral(" \\r\\n\\t]|&_rr;|&_hl;)");
+    for (const QString& text : all) {
+        ASSERT_EQ(WithoutMarkup(text, marks), replaceAll(text, QStringLiteral("(&_rr;|&_hl;|") + anyMark + QStringLiteral(")"), QString()))
+            << qPrintable(text);
+        ASSERT_EQ(WithoutMarkedText(text, marks), replaceAll(text, english, QString())) << qPrintable(text);
+    }
+}
+
+TEST(PageMatcherAgreement, ParagraphsQuoteRunsAndHeadlineRuns)
+{
+    const QString e12 = PageTextMarkers::BlankChars();
+    const QString e12Class = PageTextMarkers::BlankClass();
+    const QString e13 = PageTextMarkers::QuoteChars();
+    const QString e13Class = PageTextMarkers::QuoteClass();
+    QStringList pieces = {QStringLiteral("\r\n"),     QStringLiteral(" "),         QStringLiteral("\t"),
+                          QStringLiteral("\u00A0"),   QStringLiteral("x"),         QStringLiteral("&_hl;&_rr;"),
+                          QStringLiteral("&_HL;"),    QStringLiteral("<&&quo1;"),  QStringLiteral(";12quo&&>"),
+                          QStringLiteral("<&&quo"),   QStringLiteral(";3"),        QStringLiteral("\r")};
+    pieces.append(e12);
+    pieces.append(e13.left(1));
+    const QStringList all = texts({QStringLiteral("a \r\n \r\nb"), QStringLiteral("> \r\n<&&quo1;>\r\n;1quo&&>\r\nx")}, pieces,
+                                  1306, 2000, 16);
+    const QString lineBlanks = PageTextMarkers::LineBlankChars();
+    const QString paragraph = QStringLiteral("([") + e12Class + QStringLiteral("\\t\\u00A0]*\\r\\n[") + e12Class
+                              + QStringLiteral("\\t\\u00A0]*){2,}");
+    const QString q = QStringLiteral("(<&&quo[0-9]{1,2};|;[0-9]{1,2}quo&&>)");
+    const QString quoteRun = QStringLiteral("((([") + e12Class + QStringLiteral("\\t]*<&&quo[0-9]{1,2};|;[0-9]{1,2}quo&&>){0,}[")
+                             + e13Class + e12Class + QStringLiteral("\\t]*") + q + QStringLiteral("*\\r\\n){2,})");
+    const QString headlines = QStringLiteral("([") + e12Class + QStringLiteral("\\t\\r\\n]*&_hl;&_rr;[") + e12Class
+                              + QStringLiteral("\\t\\r\\n]*){1,}");
+    for (const QString& text : all) {
+        ASSERT_EQ(BreakParagraphs(text, lineBlanks), replaceAll(text, paragraph, QStringLiteral("\r\n\r\n&_rr;"))) << qPrintable(text);
+        ASSERT_EQ(EndQuoteBlankRuns(text, e12, e13), replaceAll(text, quoteRun, QStringLiteral("$1&_rr;"))) << qPrintable(text);
+        ASSERT_EQ(JoinHeadlineRuns(text, e12 + QStringLiteral("\t\r\n")),
+                  replaceAll(text, headlines, QStringLiteral("\r\n\r\n&_hl;&_rr;")))
+            << qPrintable(text);
+    }
+}

@@ -1,0 +1,197 @@
+// Spoken keys and caret movement: the deleting keys, Home and End at their key-down, the
+// arrows at their key-up, and the moves by clause, sentence and paragraph, which the procedure
+// makes itself.
+#include "textentry/SpeakTextBoxState.h"
+#include "textentry/TextEntryReading.h"
+#include "textentry/mSpeakTextBox.h"
+
+namespace mSpeakTextBox::detail {
+
+namespace {
+
+const QChar kLF = QLatin1Char('\n');
+
+bool noModifiers()
+{
+    const State& st = state();
+    return !st.ctrl && !st.shift && !st.alt;
+}
+
+// The character at a 1-based position ("" outside the text).
+QString charAt(const QString& text, int position)
+{
+    return position >= 1 && position <= text.size() ? text.mid(position - 1, 1) : QString();
+}
+
+void backspace(Call& call, int start)
+{
+    State& st = state();
+    const QString text = boxText();
+    if (text.isEmpty()) {
+        call.echo = entry(183);
+        return;
+    }
+    if (start < 1)
+        return;
+    call.echo = caretReading(charAt(text, start));
+    if (!st.firstBack)
+        call.echo = firstPressPrefix(entry(179), call.echo, true);
+    st.firstBack = true;
+    if (start == 1)
+        call.echo += QLatin1Char(' ') + entry(boxMultiLine() ? 184 : 181);
+    else if (text.at(start - 2) == kLF)
+        call.echo += QLatin1Char(' ') + entry(181);
+}
+
+void deleteKey(Call& call, int start)
+{
+    State& st = state();
+    const QString text = boxText();
+    if (text.isEmpty()) {
+        call.echo = entry(183);
+        return;
+    }
+    call.echo = caretReading(charAt(text, start + 1));
+    if (!st.firstDelete)
+        call.echo = firstPressPrefix(entry(178), call.echo, true);
+    st.firstDelete = true;
+}
+
+enum class Unit { Clause, Sentence, Paragraph };
+
+void move(Call& call, Unit unit, bool backwards)
+{
+    State& st = state();
+    const QString text = boxText();
+    int found = st.caretPos + 1;
+    QString said;
+    switch (unit) {
+    case Unit::Clause:
+        if (st.reading)
+            said = st.reading->Get_NextClause(text, st.caretPos + 1, backwards, found);
+        break;
+    case Unit::Sentence:
+        said = Get_Sentence(st.caretPos + 1, backwards, found);
+        break;
+    case Unit::Paragraph:
+        said = Get_Paragraph(st.caretPos + 1, backwards, found);
+        break;
+    }
+    st.caretPos = found;
+    st.deferred = said;
+    if (st.caretPos > 0)
+        --st.caretPos;
+    st.tbc.Set_SelPos_char(st.caretPos, 0, false);
+    call.swallowed = true;
+}
+
+void leftRight(const Message& m, Call& call, int start)
+{
+    State& st = state();
+    if (st.speech->IsEditReadSR()) {
+        stopSapi();
+        return;
+    }
+    const QString text = boxText();
+    call.echo = caretMoveReading(charAt(text, st.caretPos + 1));
+    if (m.vk == VK_LEFT) {
+        if (start == 0)
+            call.echo += QLatin1Char(' ') + entry(boxMultiLine() ? 184 : 181);
+        else if (text.at(start - 1) == kLF)
+            call.echo += QLatin1Char(' ') + entry(181);
+    } else if (start == text.size()) {
+        call.echo += QLatin1Char(' ') + entry(boxMultiLine() ? 185 : 182);
+    }
+}
+
+void upDown(const Message& m, Call& call, int start)
+{
+    State& st = state();
+    if (st.speech->IsEditReadSR()) {
+        stopSapi();
+        return;
+    }
+    const QString text = boxText();
+    const int caret = qBound(0, st.caretPos, static_cast<int>(text.size()));
+    const qsizetype brk = text.indexOf(QLatin1String("\r\n"), caret);
+    const QString rest = brk < 0 ? text.mid(caret) : text.mid(caret, brk + 2 - caret);
+    call.echo = smoothReading(rest);
+    if (call.echo.isEmpty() || call.echo == QLatin1String("\r\n"))
+        call.echo = entry(caret == 0 || text.at(caret - 1) == kLF ? 186 : 187);
+    if (settingOn(21)) {
+        call.echo = QString::number(SharedTextBoxCtrl().Get_LineNumber_byte(-1) + 1) + entry(211) + call.echo;
+    } else if (start == st.prevSelStart) {
+        if (m.vk == VK_UP && !text.left(caret).contains(kLF))
+            call.echo = entry(223);
+        else if (m.vk == VK_DOWN && (caret == 0 || !text.mid(caret - 1).contains(QLatin1Char('\r'))))
+            call.echo = entry(224);
+    }
+}
+
+}  // namespace
+
+void keyDownCaret(const Message& m, Call& call, int start, int length)
+{
+    const State& st = state();
+    const bool sr = st.speech->IsEditReadSR();
+    const bool ctrlShift = st.ctrl && st.shift && !st.alt;
+    switch (m.vk) {
+    case VK_BACK:
+        if (noModifiers() && !sr)
+            backspace(call, start);
+        break;
+    case VK_DELETE:
+        if (noModifiers() && !sr)
+            deleteKey(call, start);
+        else if (ctrlOnly())
+            call.command = entry(length > 0 ? 178 : 233);
+        break;
+    case VK_HOME:
+    case VK_END:
+        if (!st.shift && !st.alt && !sr) {
+            if (m.vk == VK_HOME)
+                call.echo = entry(st.ctrl ? 184 : 181);
+            else
+                call.echo = entry(st.ctrl ? 185 : 182);
+        }
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (ctrlOnly())
+            move(call, Unit::Clause, m.vk == VK_LEFT);
+        else if (ctrlShift)
+            move(call, Unit::Sentence, m.vk == VK_LEFT);
+        break;
+    case VK_UP:
+    case VK_DOWN:
+        if (ctrlShift)
+            move(call, Unit::Paragraph, m.vk == VK_UP);
+        break;
+    default:
+        break;
+    }
+}
+
+void keyUpCaret(const Message& m, Call& call, int start, int length)
+{
+    switch (m.vk) {
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (noCtrlAlt())
+            leftRight(m, call, start);
+        break;
+    case VK_UP:
+    case VK_DOWN:
+        if (noCtrlAlt() && boxMultiLine())
+            upDown(m, call, start);
+        break;
+    case VK_SHIFT:
+        if (length > 0)
+            call.command = boxText().mid(start, length);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace mSpeakTextBox::detail

@@ -1,0 +1,20 @@
+#include "voicemenu/HeadlessTick.h"
+
+#include "core/GlobalDef.h"
+#include "speech/CSpeech.h"
+#include "voicemenu/VoiceMenu.h"
+
+#include <QCoreApplication>
+
+void RunHeadlessTicks(VoiceMenu& vm, CSpeech& speech)
+{
+    // A bound, so a text that never ends cannot hang a run.
+    for (int guard = 0; guard < 1000000; ++guard) {
+        QCoreApplication::processEvents();
+        if (speech.Speaking(false))
+            continue;
+        if (GlobalDef::g_HoldAutoRead || !vm.Read_Message())
+            break;
+    }
+    QCoreApplication::processEvents();
+}

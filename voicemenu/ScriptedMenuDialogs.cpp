@@ -1,0 +1,48 @@
+#include "voicemenu/ScriptedMenuDialogs.h"
+
+#include "core/GlobalDef.h"
+
+namespace {
+const QString kCancelAnswer = QStringLiteral("cancel");
+}
+
+QString ScriptedMenuDialogs::next()
+{
+    return m_answers.isEmpty() ? kCancelAnswer : m_answers.takeFirst();
+}
+
+void ScriptedMenuDialogs::ConfirmYN(const QString& message)
+{
+    opened.append(QStringLiteral("confirm: ") + message);
+    GlobalDef::g_ConfirmResult = next().compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+}
+
+void ScriptedMenuDialogs::LineEdit(const QString& caption, const QString&, int, const QString&)
+{
+    opened.append(QStringLiteral("lineedit: ") + caption);
+    const QString answer = next();
+    GlobalDef::g_LineEditResult = answer == kCancelAnswer ? GlobalDef::kEscapeCancel : GlobalDef::Trim_Space(answer);
+}
+
+void ScriptedMenuDialogs::FileSelect(const QString& caption, const QString&, const QString&, int, const QString&)
+{
+    opened.append(QStringLiteral("fileselect: ") + caption);
+    const QString answer = next();
+    GlobalDef::g_FileSelectResult = answer == kCancelAnswer ? GlobalDef::kCancel : answer;
+}
+
+void ScriptedMenuDialogs::ColorSelect()
+{
+    opened.append(QStringLiteral("colorselect"));
+    GlobalDef::g_FindResult = next() == kCancelAnswer ? GlobalDef::kEscapeCancel : QString();
+}
+
+void ScriptedMenuDialogs::EditModeViewer(const QString&, int, bool, const QString& caption)
+{
+    opened.append(QStringLiteral("viewer: ") + caption);
+}
+
+void ScriptedMenuDialogs::InitialWizard()
+{
+    opened.append(QStringLiteral("wizard"));
+}

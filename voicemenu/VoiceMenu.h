@@ -1,0 +1,280 @@
+#pragma once
+
+#include "speech/ReadingDocument.h"
+#include "speech/VoiceMenuReading.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CAppColor;
+class CFavoriteList2;
+class CHtmlTag2;
+class CCharRef;
+class CHttp;
+class CHttpSearchAdapter;
+class CHtmlTag2SearchAdapter;
+class CCharRefSearchAdapter;
+class CMenuData;
+class CMessageData;
+class CScrapBook;
+class CSearchSites;
+class CSimpleBrowser;
+class CSiteBookmark;
+class CSpeech;
+class FolderList;
+class MenuDialogs;
+class MenuHost;
+class SearchHost;
+class SearchInputDialog;
+class SpeechOutput;
+class VbRegExp;
+
+// The spoken menu tree and the owner of every user command. There is one, the main window's
+// `vmenu`. The user is always in one menu (a menu number of the menu file), on one entry of
+// its list; moving into a menu pushes where the user was, going back pops it. Change_Menu is
+// the one way to switch menus and never speaks; its callers speak the new text.
+//
+// The class is split by concern over VoiceMenu<Concern>.cpp files: state and history (this
+// file's VoiceMenu.cpp), item lists, start-up, automatic reading, cursor, Enter, settings,
+// back and top, and the commands still to come.
+class VoiceMenu : public VoiceMenuReading {
+public:
+    // The voice menu's neighbours, all owned by the caller: the menu data, the speech output,
+    // the main window's services and the dialogs. Host and dialogs may be null (headless).
+    VoiceMenu(CMenuData& mdata, CSpeech& speech, MenuHost* host = nullptr, MenuDialogs* dialogs = nullptr);
+    ~VoiceMenu() override;
+    VoiceMenu(const VoiceMenu&) = delete;
+    VoiceMenu& operator=(const VoiceMenu&) = delete;
+
+    // Where spoken texts go; by default the speech output. A caller may put a listener in
+    // between that passes every text on (the headless driver prints what was said).
+    void Set_SpeechOutput(SpeechOutput* output);
+    // The search input dialog and the main window's side of a search.
+    void Set_SearchServices(SearchInputDialog* dialog, SearchHost* host);
+    // The colours the settings menus preview and store; null leaves colours alone.
+    void Set_AppColor(CAppColor* color) { m_color = color; }
+
+    // ---- the method table --------------------------------------------------------------
+    bool Initialize();
+    void ExitInstance();
+    void InitialSetting();
+    bool Read_Message();
+    void Get_Setting(int& volume, int& speed, int& pitch) const;
+    void Change_Menu(int menu);
+    void Select_(int menu_delta, bool absolute, bool silent, bool hl_jump);
+    void Entry(bool jump, bool no_speak, bool is_enter);
+    void GoBack();
+    void GoMain();
+    void Return_Setting(bool no_browser);
+    void Stop_Read();
+    void Stop_AutoRead(bool back_search);
+    QString Get_Text() const override { return m_text; }
+    QString Get_Message();
+    int Get_MenuNo() const { return m_menu; }
+    int Get_PrevMenuNo(int prev_no) const;
+    int Get_MenuLevel();
+    int Get_MenuID(int menu_no) const;
+    bool IsReading() const { return m_reading; }
+    bool IsReadable() const override { return m_readable; }
+    bool IsSite() const { return m_siteIdx > 0; }
+    int Get_SiteIdx() const { return m_siteIdx; }
+    int Get_MessageIdx() const { return m_messageIdx; }
+    QString Get_Item(int idx) const;
+    int Get_ItemNum() const;
+    int Get_Index() const { return m_cursor; }
+    void Set_Index(int idx);
+    bool IsReverse_LRKey() const;
+    QString Get_MessageSubject() const;
+    bool IsShutdown() const { return m_shutdown; }
+    void Go_First();
+    void Go_Bottom();
+    bool Move_MenuItem(int Move);
+    void Disp_Msg(const QString& MSG, bool Err);
+    void Update_Menu();
+    void Jump_SearchSites(bool no_tree_update);
+    void Jump_Bookmark();
+    void Jump_Scrapbook();
+    void JumpConfig();
+    void JumpAudioConfig(int menu);
+    void JumpExit(bool silent);
+    void JumpEmergencyExit();
+    void JumpBBookMark();
+    void Jump_Menu(int menu_no);
+    void Jump_URLInput();
+    void Clip_TitleURL();
+    void Special();
+    void Help();
+    void Add_FI_Item(int add_type, bool do_now, bool all_item);
+    void Add();
+    void Cut(bool all_item);
+    void Copy(bool all_item);
+    void Paste(bool all_item);
+    void Delete();
+    void Do_ReadingAction(const QString& text, int line_type, bool double_click);
+    void Open_URL(const QString& url, int gaibu_browser);
+    void Open_Bookmark(int gaibu_browser);
+    void Open_Link(int gaibu_browser);
+    void Open_CurrentURL(int gaibu_browser);
+    void Jump_NextParagraph(bool back_search);
+    void Jump_NextLink(bool back_search);
+    void Jump_NextHeadline(bool back_search);
+    void Jump_NextUnread(bool back_search, bool no_midoku);
+    void Change_ReadState();
+    void Open_EditModeViewer();
+    void Rename_SearchBookmark();
+    void Rename_Bookmark();
+    void Rename_Scrapbook();
+    void Read_AllInfo();
+    bool IsMenuFixed() const { return m_menuFixed; }
+    void Set_MenuFix(bool enable) { m_menuFixed = enable; }
+    void Go_URL(const QString& url, const QString& title, bool direct);
+    bool IsBrowser() const;
+    void reload();
+    void Edit_HtmlFormInfo();
+    void Edit();
+    bool InReadMenu(int menuno) const override;
+    void Go_ContextMenu();
+    void Go_ContextSpeak();
+    void Make_Mailto_author();
+    void Zoom_UpDown(bool up);
+    void Set_AutoShosai(int direction);
+    void Set_LongCancel(bool enable) { m_longCancel = enable; }
+    bool Exist_NewVersion();
+    void Jump_Search(int& item_no, bool back_from_result, const QString& default_key, bool is_all);
+    void Do_ContinueResult(bool is_all);
+    void Do_SearchAllResult();
+    void Do_Zelmark();
+    void Set_Readable(bool enable) { m_readable = enable; }
+    void Add_Bookmark();
+    void Add_BBookmark();
+    void Add_ScrapBook(bool all_item);
+    void Do_BackFromResult();
+    void Do_Function(int func_no, const QString& default_key);
+    void Regist_Function(int func_no);
+    void Do_CommentOnOff();
+    void Do_AllDownload();
+    void Regist_HotKey();
+    void Unregist_HotKey();
+    void Start_AllRead(bool silent);
+    void Stop_AllRead(bool silent);
+    bool IsAllRead() const { return m_allReadMenu > 0; }
+    void Next_AllRead();
+    int Get_NextUnread(int f_idx, int& m_idx);
+    int Get_NextScrap(int& m_idx);
+    QString Text_MenuHelp();
+    int Get_FocusedTreeWidth();
+    int Get_TextWidth(const QString& str);
+
+    // The speech output's view of the open page document.
+    ReadingDocument* Get_Document() override;
+
+    // The owned objects, for the main window and for tests.
+    CSiteBookmark& Bookmarks() { return *m_bookmark; }
+    CScrapBook& Scrapbook() { return *m_scrlist; }
+    CFavoriteList2& Favorites() { return *m_favorites; }
+    CMessageData& Document() { return *m_mdata; }
+    CSearchSites& Sites() { return *m_ssite; }
+    CSimpleBrowser& Browser() { return *m_browser; }
+    CHttp& Http() { return *m_http; }
+    int Get_ScrapIdx() const { return m_scrapIdx; }
+    int Get_HistoryDepth() const { return m_depth; }
+    int Get_FolderChooser() const { return m_chooser; }
+    void Set_FolderChooser(int collection) { m_chooser = collection; }
+
+private:
+    struct HistoryRecord {
+        int cursor = 0;
+        int menu = 0;
+        QString text;
+    };
+
+    // State and history.
+    void Speak(const QString& text, bool block_mode = false, int line_type = 0, bool focus_move = true);
+    static void NotBuilt(const char* operation);
+    FolderList* CollectionOf(int menu_no);
+    void ResetFolders(int new_menu);
+    int FindIndex(int cursor) const { return cursor; }
+
+    // Item lists.
+    void Build_List(int realIdx);
+    void Preselect_Setting(int setting, int offset, const QString& text);
+    QString ValuePhrase(const QString& value) const;
+    QString StoredValuePhrase(const QString& text, const QString& value) const;
+    QString ThreeValuePhrase(const QStringList& values) const;
+    void Show_Document();
+
+    // Cursor.
+    void Set_Cursor(int idx, bool through_find, bool force);
+    void Set_MessageIdx(int idx) { m_messageIdx = idx; }
+    void Clamp_Cursor();
+    QString EntryText(int d, const QString& marked) const;
+    void Preview(int d);
+
+    // Enter.
+    bool Entry_Dispatch(int d, int n, bool jump, bool is_enter);
+    void Entry_Collection(FolderList& list, int d);
+    void Open_Text(int menu, int r, bool jump, bool scrap);
+    void Entry_Reading();
+    bool Entry_FolderChooser(int d, bool is_enter);
+    bool Entry_SettingsBranch(int n);
+    QString Farewell(bool shutdown) const;
+
+    // Settings.
+    bool Entry_SettingLeaf(int d, int n);
+    void Save_Setting(int field, const QString& value, int d);
+    void Setup_Http();
+    void Setting_Dialog(int menu, int n);
+
+    CMenuData& m_menudata;
+    CSpeech& m_speech;
+    MenuHost* m_host;
+    MenuDialogs* m_dialogs;
+    SpeechOutput* m_voice;
+    CAppColor* m_color = nullptr;
+    SearchInputDialog* m_searchDialog = nullptr;
+    SearchHost* m_searchHost = nullptr;
+
+    std::unique_ptr<CSiteBookmark> m_bookmark;
+    std::unique_ptr<CScrapBook> m_scrlist;
+    std::unique_ptr<CFavoriteList2> m_favorites;
+    std::unique_ptr<CMessageData> m_mdata;
+    std::unique_ptr<CSearchSites> m_ssite;
+    std::unique_ptr<VbRegExp> m_regexp;
+    std::unique_ptr<CHttp> m_http;
+    std::unique_ptr<CSimpleBrowser> m_browser;
+    std::unique_ptr<CHtmlTag2> m_tag;
+    std::unique_ptr<CCharRef> m_chref;
+    std::unique_ptr<CHttpSearchAdapter> m_httpAdapter;
+    std::unique_ptr<CHtmlTag2SearchAdapter> m_tagAdapter;
+    std::unique_ptr<CCharRefSearchAdapter> m_chrefAdapter;
+    std::unique_ptr<ReadingDocument> m_readingDoc;
+
+    int m_menu = -1;
+    int m_cursor = 0;
+    QStringList m_items;  // slot 0 empty; empty when no list is allocated
+    QString m_text;
+    QString m_suffix;
+    QString m_prefix;
+    int m_siteIdx = 0;
+    int m_messageIdx = 0;
+    int m_scrapIdx = 0;
+    int m_helpTopic = 0;
+    int m_helpEntry = 0;
+    int m_chooser = 0;
+    bool m_readable = false;
+    bool m_reading = false;
+    bool m_readOnce = false;
+    bool m_ready = false;
+    bool m_menuFixed = false;
+    bool m_shutdown = false;
+    bool m_searchAll = false;
+    bool m_longCancel = false;
+    bool m_initialDone = false;
+    int m_allReadMenu = 0;
+    int m_allReadPos = 0;
+    QList<HistoryRecord> m_history;
+    int m_depth = 0;
+};

@@ -1,0 +1,140 @@
+// VoiceMenu: the ways out (back one level, back to the top) and the shared speaking tools.
+#include "voicemenu/VoiceMenu.h"
+
+#include "collections/FolderList.h"
+#include "search/CSearchSites.h"
+#include "speech/CSpeech.h"
+#include "voicemenu/CMenuData.h"
+#include "voicemenu/VoiceMenuShared.h"
+#include "web/CMessageData.h"
+#include "web/CSimpleBrowser.h"
+
+using namespace vmenu;
+
+void VoiceMenu::GoBack()
+{
+    if (!m_ready || m_menuFixed)
+        return;
+    Return_Setting(true);
+    bool left = false;
+    if (FolderList* list = (m_menu >= 2 && m_menu <= 4) || m_menu == 20 ? CollectionOf(m_menu) : nullptr) {
+        if (list->Get_Depth() > 0) {
+            int p = list->Get_CurrentVidx() + 1;
+            list->Back(false, false);
+            if (m_menu == 20 && list->Get_Depth() == 0)
+                ++p;
+            Set_Cursor(p, true, false);
+            Change_Menu(m_menu);
+        } else {
+            Change_Menu(-1);
+            left = true;
+        }
+    } else if (IsReadingMenu(m_menu)) {
+        if (m_browser->Get_Depth() >= 1) {
+            if (m_readable) {
+                m_text = S(33);
+            } else {
+                m_browser->Back();
+                m_mdata->Set_DataDisp(false);
+                if (m_browser->Get_Depth() > 0) {
+                    Change_Menu(14);
+                    m_text = S(272) + QStringLiteral("(") + m_browser->Get_Title() + QStringLiteral(")");
+                } else {
+                    Change_Menu(-1);
+                    if (!m_browser->IsDirect())
+                        m_text = S(271);
+                    // Putting the cursor back on the favourite comes with the favourites' pages.
+                }
+            }
+            m_readable = false;
+            m_reading = false;
+        } else if (m_readable) {
+            if (IsAllRead())
+                Stop_AllRead(false);
+            m_text = S(33);
+            m_readable = false;
+            m_reading = false;
+        } else {
+            Change_Menu(-1);
+            m_readable = false;
+            m_reading = false;
+            left = true;
+        }
+    } else {
+        Change_Menu(-1);
+        if (IsReadingMenu(m_menu))
+            m_text = m_menudata.Get_MenuName(m_menu) + S(24);
+        left = true;
+    }
+    if (left) {
+        m_suffix.clear();
+        if (m_cursor >= 1 && m_cursor <= Get_ItemNum()) {
+            const int d = FindIndex(m_cursor);
+            if (m_menu == 12 && d < m_items.size())
+                m_items[d] = m_ssite->Get_Title(d);
+            const QString stored = m_depth < m_history.size() ? m_history[m_depth].text : QString();
+            if (Get_Item(d).compare(stored, Qt::CaseInsensitive) != 0)
+                m_suffix = QString::number(m_cursor) + Get_Item(d);
+        }
+    }
+    if (!IsReadingMenu(m_menu))
+        m_browser->Clear();
+    Speak(m_text + QStringLiteral(" ") + m_suffix);
+}
+
+void VoiceMenu::GoMain()
+{
+    if (!m_ready || m_menuFixed)
+        return;
+    if (m_browser->Get_Depth() > 0) {
+        m_browser->BackTop();
+        m_readable = false;
+        GoBack();
+        return;
+    }
+    FolderList* list = (m_menu >= 2 && m_menu <= 4) || m_menu == 20 ? CollectionOf(m_menu) : nullptr;
+    if (!list) {
+        Return_Setting(false);
+        Change_Menu(0);
+    } else if (list->Get_Depth() > 0) {
+        while (list->Get_Depth() > 1)
+            list->Back();
+        int p = list->Get_CurrentVidx() + 1;
+        list->Back();
+        if (m_menu == 20)
+            ++p;
+        Set_Cursor(p, true, false);
+        Change_Menu(m_menu);
+    } else {
+        Change_Menu(0);
+    }
+    m_readable = false;
+    m_reading = false;
+    m_suffix.clear();
+    Speak(m_text);
+}
+
+void VoiceMenu::Stop_Read()
+{
+    m_readable = false;
+    m_reading = false;
+    m_speech.SpeakStop(false, 3);
+}
+
+void VoiceMenu::Disp_Msg(const QString& MSG, bool Err)
+{
+    if (Err) {
+        m_readable = false;
+        m_text = MSG;
+    } else if (!m_readable) {
+        m_text = MSG;
+    }
+    Speak(MSG, true, 0, false);
+}
+
+void VoiceMenu::Update_Menu()
+{
+    const QString text = m_text;
+    Change_Menu(m_menu);
+    m_text = text;
+}

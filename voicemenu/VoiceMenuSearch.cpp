@@ -1,0 +1,84 @@
+// VoiceMenu: running a search module and opening its result list.
+#include "voicemenu/VoiceMenu.h"
+
+#include "search/CSearchSites.h"
+#include "voicemenu/MenuHost.h"
+#include "voicemenu/VoiceMenuShared.h"
+
+using namespace vmenu;
+
+namespace {
+// CSearchSites result codes.
+enum { kReady = 0, kCancelled = 3, kFailed = 4, kUnparsable = 5, kMissing = 8, kTooNew = 9 };
+}  // namespace
+
+void VoiceMenu::Jump_Search(int& item_no, bool back_from_result, const QString& default_key, bool is_all)
+{
+    if (m_menuFixed)
+        return;
+    if (item_no == 0)
+        item_no = m_siteIdx;
+    m_longCancel = false;
+    Return_Setting(true);
+    m_readable = false;
+    m_reading = false;
+    m_siteIdx = item_no;
+    const QString name = m_ssite->Get_ModuleName(m_siteIdx);
+    QString error;
+    const int code = m_ssite->Search(m_siteIdx, back_from_result, error, default_key, is_all);
+    if (code == kReady) {
+        if (m_menu == 13) {
+            Change_Menu(0);
+            Change_Menu(1);
+            m_siteIdx = item_no;
+        } else if (m_menu == 12) {
+            m_cursor = 0;
+        } else if (m_menu == 1) {
+            m_cursor = m_siteIdx;
+        }
+        Change_Menu(12);
+        if (m_ssite->Get_ResultNum() == 1) {
+            Select_(1, true, true, false);
+            Entry(true, false, false);
+            return;
+        }
+        QString announce;
+        if (!m_ssite->Get_MaxNum().isEmpty())
+            announce += m_ssite->Get_MaxNum() + S(351);
+        announce += QString::number(m_ssite->Get_ResultNum()) + S(49) + S(10);
+        if (m_ssite->HasContinue())
+            announce += S(352);
+        m_text = announce + m_text;
+        if (m_ssite->HasContinue() && is_all && !m_longCancel)
+            Do_ContinueResult(true);
+        m_host->Update_List(false);
+        return;
+    }
+    if (code != kCancelled && code != kFailed && code != kUnparsable && code != kMissing && code != kTooNew)
+        return;
+    Change_Menu(m_menu);
+    switch (code) {
+    case kCancelled:
+        m_text = S(26) + S(10) + m_text;
+        break;
+    case kFailed:
+        if (!error.isEmpty()) {
+            m_text = error;
+        } else {
+            const QString comment = m_ssite->Get_ErrorComment();
+            m_text = (comment.isEmpty() ? S(354) : comment) + S(10) + m_text;
+        }
+        break;
+    case kUnparsable:
+    case kMissing:
+        m_text = name + S(code == kUnparsable ? 336 : 337);
+        m_host->Update_List(false);
+        m_host->Init_Tree();
+        break;
+    case kTooNew:
+        m_text = error + m_text;
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Small look-ups every VoiceMenu<Concern>.cpp file uses.
+namespace vmenu {
+
+// String table entry n ("" when there is no table).
+QString S(int n);
+// Setting n of option.ini ("" when there are no settings).
+QString Setting(int n);
+void Set_Setting(int n, const QString& value);
+// The setting read as a whole number; ok tells whether it was one.
+int SettingNumber(int n, bool* ok = nullptr);
+// The reading menus 13 (result text), 14 (web page) and 15 (scrap text).
+inline bool IsReadingMenu(int menu) { return menu == 13 || menu == 14 || menu == 15; }
+
+// The setting a value list stores its choice in, and whether it stores the entry's position
+// (offset 0) or position - 1 (offset 1). False for menus that are not such lists.
+bool PreselectPair(int menu, int& setting, int& offset);
+
+// Built-in texts without a number in the string table, in the interface language.
+enum class BuiltIn { Farewell, FarewellShutdown, Welcome, ResidentNotice, PcTalkerOnly, Confirm95Reader };
+QString Text(BuiltIn which);
+
+}  // namespace vmenu

@@ -1,0 +1,165 @@
+// VoiceMenu: start-up, the first activation and the end.
+#include "voicemenu/VoiceMenu.h"
+
+#include "collections/CFavoriteList2.h"
+#include "collections/CScrapBook.h"
+#include "collections/CSiteBookmark.h"
+#include "core/GlobalDef.h"
+#include "core/VbRegExp.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
+#include "search/CSearchSites.h"
+#include "search/WebAdapters.h"
+#include "speech/CSpeech.h"
+#include "voicemenu/MenuDialogs.h"
+#include "voicemenu/MenuHost.h"
+#include "voicemenu/VoiceMenuShared.h"
+#include "web/CCharRef.h"
+#include "web/CHtmlTag2.h"
+#include "web/CHttp.h"
+#include "web/CMessageData.h"
+#include "web/CSimpleBrowser.h"
+
+#include <QDir>
+
+using namespace vmenu;
+
+namespace {
+
+const QString kUserAgent = QStringLiteral("Mozilla/5.0 (Windows NT 6.1; WOW64; Trident/7.0; rv:11.0) like Gecko");
+const QString kApp = QStringLiteral("ferlane");
+const QString kUpdate = QStringLiteral("Update");
+
+void initLog(const QString& what)
+{
+    GlobalDef::Log(QStringLiteral("vmenu:init: ") + what);
+}
+
+// Module files left directly in the program folder are installed at start.
+bool moduleFilesWaiting()
+{
+    const QDir folder(platform::programFolder());
+    return !folder.entryList({QStringLiteral("fl_*.pr1")}, QDir::Files).isEmpty();
+}
+
+// The open page document as the speech output asks about it.
+class DocumentView final : public ReadingDocument {
+public:
+    explicit DocumentView(CMessageData& doc) : m_doc(doc) {}
+    void Get_OrgMessagePos(int& start, int& length, int idx) override { m_doc.Get_OrgMessagePos(start, length, idx); }
+    bool IsShosaiDisp() const override { return m_doc.IsShosaiDisp(); }
+
+private:
+    CMessageData& m_doc;
+};
+
+}  // namespace
+
+void VoiceMenu::Setup_Http()
+{
+    const QString proxy = Setting(50) == QLatin1String("1") ? Setting(51) : QString();
+    m_http->InitInstance(kUserAgent, proxy, 10000, 60000, 20000);
+}
+
+bool VoiceMenu::Initialize()
+{
+    m_bookmark = std::make_unique<CSiteBookmark>();
+    m_scrlist = std::make_unique<CScrapBook>();
+    m_favorites = std::make_unique<CFavoriteList2>();
+    m_mdata = std::make_unique<CMessageData>();
+    m_ssite = std::make_unique<CSearchSites>();
+    m_regexp = std::make_unique<VbRegExp>();
+    m_http = std::make_unique<CHttp>();
+    m_browser = std::make_unique<CSimpleBrowser>();
+    m_tag = std::make_unique<CHtmlTag2>();
+    m_chref = std::make_unique<CCharRef>();
+    m_httpAdapter = std::make_unique<CHttpSearchAdapter>(*m_http);
+    m_tagAdapter = std::make_unique<CHtmlTag2SearchAdapter>(*m_tag);
+    m_chrefAdapter = std::make_unique<CCharRefSearchAdapter>(*m_chref);
+    m_readingDoc = std::make_unique<DocumentView>(*m_mdata);
+
+    m_cursor = 0;
+    m_menu = -1;
+    m_depth = 0;
+    m_readable = false;
+    m_reading = false;
+    m_regexp->setGlobal(true);
+    m_regexp->setIgnoreCase(true);
+
+    m_bookmark->InitInstance();
+    initLog(QStringLiteral("init bookmark."));
+    m_scrlist->InitInstance();
+    initLog(QStringLiteral("init scrlist."));
+    m_favorites->InitInstance(false, false);
+    initLog(QStringLiteral("init bblist."));
+    m_history = {HistoryRecord()};
+
+    // The help texts come with their own step; until then the help menu is empty.
+    NotBuilt("HelpMenu.Initialize");
+
+    m_speech.Set_VoiceMenu(this);
+    m_speech.InitInstance(m_host->SpeakTimer(), GlobalDef::g_Lang.compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0);
+    initLog(QStringLiteral("vsource_id=") + QString::number(m_speech.Get_VoiceSourceID()));
+
+    Setup_Http();
+    m_browser->InitInstance(m_http.get(), m_mdata.get());
+    m_ssite->Set_Services(m_tagAdapter.get(), m_chrefAdapter.get(), m_searchHost, m_searchDialog);
+    m_ssite->InitInstance(m_httpAdapter.get(), moduleFilesWaiting());
+
+    m_ready = true;
+    Change_Menu(0);
+    initLog(QStringLiteral("disp menu."));
+    return true;
+}
+
+void VoiceMenu::InitialSetting()
+{
+    if (m_initialDone)
+        return;
+    m_initialDone = true;
+    platform::SettingsStore& store = platform::settingsStore();
+    const bool firstRun = store.getSetting(kApp, kUpdate, QStringLiteral("URL")).isEmpty();
+    if (firstRun && m_dialogs) {
+        m_host->Open_Dlg();
+        m_dialogs->InitialWizard();
+        m_host->Close_Dlg();
+    }
+    store.saveSetting(kApp, kUpdate, QStringLiteral("URL"), S(165) + QStringLiteral("fl/updurl.txt"));
+    store.saveSetting(kApp, kUpdate, QStringLiteral("Version"), S(165) + QStringLiteral("fl/version.txt"));
+    GlobalDef::Log(QStringLiteral("mainform:load: regist upate path"));
+    if (firstRun) {
+        m_host->Switch_Color();
+        m_host->Form_Resize();
+    }
+
+    QString welcome = QStringLiteral("Ferlane") + S(10);
+    if (Setting(86) == QLatin1String("1"))
+        welcome += Text(BuiltIn::ResidentNotice);
+    welcome += Text(BuiltIn::Welcome);
+    // The module catalogue check comes with the module download commands.
+    if (Setting(91) == QLatin1String("1"))
+        NotBuilt("CSearchSites.IsModuleAdd");
+    Speak(welcome, false, 0, true);
+}
+
+void VoiceMenu::ExitInstance()
+{
+    if (!m_bookmark)
+        return;
+    m_speech.Set_VoiceMenu(nullptr);
+    m_ready = false;
+    m_bookmark.reset();
+    m_scrlist.reset();
+    m_favorites.reset();
+    m_browser.reset();  // holds the document and the client
+    m_readingDoc.reset();
+    m_mdata.reset();
+    m_ssite.reset();
+    m_regexp.reset();
+    m_httpAdapter.reset();
+    m_tagAdapter.reset();
+    m_chrefAdapter.reset();
+    m_http.reset();
+    m_tag.reset();
+    m_chref.reset();
+}

@@ -1,0 +1,343 @@
+// CMessageData: HTML to marked text and the marking of addresses written as text.
+#include "web/CMessageData.h"
+
+#include "core/GlobalDef.h"
+#include "web/CCharRef.h"
+#include "web/CHtmlTag2.h"
+#include "web/CUrl.h"
+#include "web/MessageDataSteps.h"
+#include "web/PageMatchers.h"
+#include "web/PageTextMarkers.h"
+
+#include <cmath>
+
+using namespace MessageDataSteps;
+using namespace PageMatchers;
+using namespace PageTextMarkers;
+
+// ---- HTML to marked text ---------------------------------------------------------------
+
+namespace {
+
+QString argOf(const CHtmlTag2& scanner, int k, const QString& name)
+{
+    bool none = false;
+    return scanner.Get_Arg(k, name, none);
+}
+
+bool hasInlineTag(const CHtmlTag2& scanner, int k, const QString& name)
+{
+    const int n = scanner.Get_InlineTagNum(k);
+    for (int i = 1; i <= n; ++i)
+        if (scanner.Get_InlineTagName(k, i) == name)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void CMessageData::ReportConversion(double value, int steps)
+{
+    const int position = static_cast<int>(std::nearbyint(value * 100.0));
+    if (steps < 0) {
+        if (position == m_lastReported) {
+            yieldSoon();
+            return;
+        }
+        m_lastReported = position;
+    }
+    GlobalDef::Speak_Progress(position, 100, steps);
+}
+
+QString CMessageData::Replace_HtmlTags(const QString& html, const QString& location_url)
+{
+    LoadMarks();
+    const double progress = m_progress;
+    CHtmlTag2& tag1 = TagScanner();
+    CHtmlTag2& tag2 = TagScanner2();
+    QString text = html;
+
+    // 1, 2. Scripts and styles go with their content.
+    for (const char* name : {"script", "style"}) {
+        const int n = tag1.Initialize(QString::fromLatin1(name), text);
+        if (n > 0)
+            text = tag1.Replace_Tags(QStringList(n + 1));
+        ReportConversion(progress + (name[1] == 'c' ? 0.02 : 0.04));
+    }
+    // 3. Comments.
+    text = RemoveComments(text);
+    ReportConversion(progress + 0.06);
+    // 4. Option texts.
+    if (Test(text, QStringLiteral("<option")))
+        text = ReplaceAll(text, QStringLiteral("<option[^>]+>[^<]*"), QString());
+    // 5. Image-map areas become links.
+    const QString s53 = Setting(53);
+    if (s53 != QLatin1String("0")) {
+        const int n = tag1.Initialize(QStringLiteral("area"), text);
+        if (n > 0) {
+            QStringList repl(n + 1);
+            for (int k = 1; k <= n; ++k) {
+                const QString href = argOf(tag1, k, QStringLiteral("href"));
+                const QString alt = argOf(tag1, k, QStringLiteral("alt"));
+                if (s53 == QLatin1String("2") || !alt.isEmpty())
+                    repl[k] = QStringLiteral("<a href=\"") + href + QStringLiteral("\">map")
+                              + QString::number(k) + QLatin1Char(':') + alt + QStringLiteral("</a>");
+            }
+            text = tag1.Replace_Tags(repl);
+        }
+    }
+    ReportConversion(progress + 0.07);
+    // 6. Ordered lists number their items.
+    {
+        const int n = tag1.Initialize(QStringLiteral("ol"), text);
+        if (n > 0) {
+            QStringList repl(n + 1);
+            for (int k = 1; k <= n; ++k) {
+                QString t = tag1.Get_Text(k, false);
+                const QString type = argOf(tag1, k, QStringLiteral("type"));
+                if (hasInlineTag(tag1, k, QStringLiteral("li"))) {
+                    const int items = tag2.Initialize(QStringLiteral("li"), t);
+                    if (items > 0) {
+                        QStringList itemRepl(items + 1);
+                        for (int j = 1; j <= items; ++j) {
+                            QString number;
+                            if (type == QLatin1String("a"))
+                                number = QChar(char16_t(u'a' + j - 1));
+                            else if (type == QLatin1String("A"))
+                                number = QChar(char16_t(u'A' + j - 1));
+                            else
+                                number = QString::number(j);
+                            itemRepl[j] = QLatin1Char('(') + number + QLatin1Char(')')
+                                          + tag2.Get_Text(j, false);
+                        }
+                        t = tag2.Replace_Tags(itemRepl);
+                    }
+                }
+                repl[k] = t;
+            }
+            text = tag1.Replace_Tags(repl);
+        }
+        ReportConversion(progress + 0.08);
+    }
+    // 7, 8. Headings and table header cells start a paragraph with a headline line.
+    text = ReplaceAll(text,
+                      QStringLiteral("(<[ \\r\\n\\t]*h([0-9]+)([ \\r\\n\\t]+[^>]*){0,1}>|<[ \\r\\n\\t]*th([ "
+                                     "\\r\\n\\t]+[^>]*){0,1}>)"),
+                      QStringLiteral("\r\n\r\n&_hl;&_rr;"));
+    ReportConversion(progress + 0.10);
+    text = ReplaceAll(text,
+                      QStringLiteral("(<[ \\r\\n\\t]*/[ \\r\\n\\t]*h([0-9]+)[ \\r\\n\\t]*>|<[ "
+                                     "\\r\\n\\t]*/[ \\r\\n\\t]*th[ \\r\\n\\t]*>)"),
+                      QStringLiteral("\r\n\r\n"));
+    ReportConversion(progress + 0.11);
+    // 9. Images by setting 46.
+    const QString s46 = Setting(46);
+    if (s46 == QLatin1String("2") || s46 == QLatin1String("3")) {
+        const int n = tag1.Initialize(QStringLiteral("img"), text);
+        if (n > 0) {
+            QStringList repl(n + 1);
+            for (int k = 1; k <= n; ++k) {
+                const QString alt = argOf(tag1, k, QStringLiteral("alt"));
+                if (!alt.isEmpty())
+                    repl[k] = QLatin1Char(' ') + alt + QLatin1Char(' ');
+                else if (s46 == QLatin1String("3"))
+                    repl[k] = QStringLiteral(" image") + QString::number(k) + QLatin1Char(' ');
+            }
+            text = tag1.Replace_Tags(repl);
+        }
+    }
+    // 10. Other elements with an id get an anchor right after their tag.
+    if (Test(text, QStringLiteral(" id=")))
+        text = ReplaceAll(text,
+                          QStringLiteral("(<[^a][a-z]*( [^ <>]+)* id=[\"']?([^\"' <>]+)[\"']?( [^ >]+)* */?>)"),
+                          QStringLiteral("$1<a id=\"$3\"></a>"));
+    // 11. Links.
+    const int n = tag1.Initialize(QStringLiteral("a"), text);
+    if (n == 0) {
+        text = FindReplace_Link(text);
+        ReportConversion(progress + 0.21);
+    } else {
+        QStringList repl(n + 1);
+        for (int k = 1; k <= n; ++k) {
+            repl[k] = ConvertLink(k, location_url);
+            ReportConversion((progress + 0.11 + 0.10 * k / n), 5);
+        }
+        QStringList area;
+        tag1.Get_NoTagArea(area);
+        QString out;
+        out.reserve(text.size());
+        out += FindReplace_Link(area.value(0));
+        for (int k = 1; k <= n; ++k) {
+            out += repl[k];
+            out += FindReplace_Link(area.value(k));
+        }
+        text = out;
+    }
+    // 12. Three or more line breaks with only blanks (no-break spaces too) between them make
+    // one blank line.
+    return ReplaceAll(text,
+                      QStringLiteral("((\\r\\n[") + BlankClass() + QStringLiteral("\\t\\u00A0]*){3,})"),
+                      QStringLiteral("\r\n\r\n"));
+}
+
+QString CMessageData::ConvertLink(int k, const QString& location_url)
+{
+    CHtmlTag2& tag1 = TagScanner();
+    const QString& m1 = m_marks[1];
+    const QString& m2 = m_marks[2];
+    const QString& m3 = m_marks[3];
+    const QString& m4 = m_marks[4];
+    const QString& m5 = m_marks[5];
+    const QString& m6 = m_marks[6];
+    QString target = argOf(tag1, k, QStringLiteral("href"));
+    if (target.contains(QLatin1Char('&')))
+        target = CharRef().decode(target);
+    QString name = argOf(tag1, k, QStringLiteral("name"));
+    if (name.isEmpty())
+        name = argOf(tag1, k, QStringLiteral("id"));
+    QString text = tag1.Get_Text(k, false);
+
+    QString open = m1, close = m2;
+    if (!target.isEmpty()) {
+        const QString scheme = Url().Get_Protocol(target).toLower();
+        static const QStringList kWeb = {QStringLiteral("http"),  QStringLiteral("https"),
+                                         QStringLiteral("ftp"),   QStringLiteral("shttp"),
+                                         QStringLiteral("file"),  QStringLiteral("mms")};
+        if (kWeb.contains(scheme)) {
+        } else if (scheme == QLatin1String("mailto")) {
+            open = m3;
+            close = m4;
+            target = CharRef().Decode_URLEncoding(target);
+            target = target.mid(target.indexOf(QLatin1Char(':')) + 1);
+        } else if (scheme.isEmpty()) {
+            target = Url().Get_AbsoluteURL(target, m_baseUrl.isEmpty() ? location_url : m_baseUrl);
+        } else {
+            target.clear();
+        }
+    }
+    QString pictures;
+    if (hasInlineTag(tag1, k, QStringLiteral("img"))) {
+        CHtmlTag2& tag2 = TagScanner2();
+        const int images = tag2.Initialize(QStringLiteral("img"), text);
+        QStringList alts;
+        for (int j = 1; j <= images; ++j) {
+            const QString alt = argOf(tag2, j, QStringLiteral("alt"));
+            if (!alt.isEmpty())
+                alts.append(alt);
+        }
+        pictures = alts.join(QLatin1Char(' '));
+    }
+    target.replace(QLatin1Char(' '), QLatin1String("%20"));
+    if (target.contains(QLatin1Char('\t')) || target.contains(QLatin1Char('\r'))
+        || target.contains(QLatin1Char('\n')))
+        target = ReplaceAll(target, QStringLiteral("[\\t\\r\\n]+"), QString());
+
+    if (containsAny(text, u"<\t\r\n&"))
+        text = RemoveTags(text, true);
+    if (text.isEmpty())
+        text = pictures;
+    if (text.contains(QLatin1Char('&')))
+        text = CharRef().decode(text);
+    text = TrimChars(text, u" ");
+    if (!containsAny(text, m_blankChars)) {
+        // no blanks: nothing to fold or remove
+    } else if (Test(text, m_linkBlankTest)) {
+        text = ReplaceAll(text, m_blankRun, QStringLiteral(" "));
+    } else {
+        text = RemoveCjkBlanks(text, m_blankChars);
+    }
+
+    QString out;
+    if (!target.isEmpty()) {
+        const QString s45 = Setting(45);
+        if (!text.isEmpty()) {
+            if (s45 == QLatin1String("0"))
+                out = text + QStringLiteral("(&_rr;") + open + target + close + QStringLiteral("&_rr;)");
+            else if (s45 == QLatin1String("1"))
+                out = kRr + open + text + open + target + close + kRr;
+            else if (s45 == QLatin1String("2"))
+                out = kRr + open + target + close + kRr;
+        } else if (Setting(46) == QLatin1String("1")) {
+            out = kRr + open + target + close + kRr;
+        }
+        if (!name.isEmpty())
+            out = kRr + m5 + m5 + name + m6 + kRr + out;
+    } else if (!name.isEmpty()) {
+        out = kRr + m5 + text + m5 + name + m6 + kRr;
+    } else {
+        out = text;
+    }
+    return out;
+}
+
+QString CMessageData::FindReplace_Link(const QString& input)
+{
+    if (m_marks[1].isEmpty())
+        LoadMarks();
+    QString text = input;
+    if (m_isHtml) {
+        if (text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('\t')))
+            text = HtmlBreaksAndTags(text);
+        yieldSoon();
+        if (text.contains(QLatin1Char('&')))
+            text = CharRef().decode(text);
+        yieldSoon();
+    }
+    const QString& m1 = m_marks[1];
+    const QString& m2 = m_marks[2];
+    const QString& m3 = m_marks[3];
+    const QString& m4 = m_marks[4];
+    if (text.contains(QLatin1String(":/"))) {
+        VbRegExp& web = Re(QStringLiteral("((s?https?|ftp):/{2,}[-_.!~*'()a-zA-Z0-9;/?:@&=+$,%#]+)"));
+        if (web.Test(text))
+            text = web.Replace(text, kRr + m1 + QStringLiteral("$1") + m2 + kRr);
+        if (text.indexOf(QLatin1String("file:"), 0, Qt::CaseInsensitive) >= 0) {
+            VbRegExp& file = Re(QStringLiteral("(file:/{2,}[^,;*?\"<>| \\r\\n\\t]+)"));
+            if (file.Test(text))
+                text = file.Replace(text, kRr + m1 + QStringLiteral("$1") + m2 + kRr);
+        }
+        yieldSoon();
+    }
+    if (!text.contains(QLatin1Char('@')))
+        return text;
+    const QList<VbMatch> mails =
+        Re(QStringLiteral("([-_.!~*'a-zA-Z0-9?&=+$%#]+@[-_!~*'a-zA-Z0-9?&=+$%#]+\\.[-_.!~*'a-zA-Z0-9?&=+$%#]+)"))
+            .Execute(text);
+    if (mails.isEmpty())
+        return text;
+    // Whether the result so far ends inside a link whose close marker has not come yet:
+    // some M1 after the last M2 with at least one character after it.
+    QString result;
+    result.reserve(text.size() + mails.size() * 16);
+    qsizetype firstOpenAfterClose = -1;
+    const auto appendTracked = [&](QStringView piece) {
+        const qsizetype base = result.size();
+        result.append(piece);
+        const qsizetype lastClose = piece.lastIndexOf(m2.at(0));
+        if (lastClose >= 0) {
+            const qsizetype open = piece.indexOf(m1.at(0), lastClose + 1);
+            firstOpenAfterClose = open < 0 ? -1 : base + open;
+        } else if (firstOpenAfterClose < 0) {
+            const qsizetype open = piece.indexOf(m1.at(0));
+            if (open >= 0)
+                firstOpenAfterClose = base + open;
+        }
+    };
+    appendTracked(QStringView(text).left(mails.first().FirstIndex));
+    for (qsizetype i = 0; i < mails.size(); ++i) {
+        const VbMatch& m = mails[i];
+        const bool insideLink =
+            firstOpenAfterClose >= 0 && firstOpenAfterClose < result.size() - 1;
+        if (insideLink) {
+            appendTracked(m.Value);
+        } else {
+            const QString address = m_isHtml ? CharRef().Decode_URLEncoding(m.Value) : m.Value;
+            appendTracked(QString(kRr + m3 + address + m4 + kRr));
+        }
+        const qsizetype end = m.FirstIndex + m.Length;
+        const qsizetype next = i + 1 < mails.size() ? mails[i + 1].FirstIndex : text.size();
+        appendTracked(QStringView(text).mid(end, next - end));
+        yieldSoon();
+    }
+    return result;
+}

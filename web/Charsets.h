@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Character sets that pages declare, by ICU converter: which ICU knows, and text to and from
+// their bytes. Labels are read as browsers read them ("ISO-8859-1", "latin1" and "us-ascii"
+// mean windows-1252).
+namespace Charsets {
+
+// The ICU name for a declared label; "" when ICU knows no such converter.
+QString Canonical(const QString& label);
+// Whether a charset is one of the Japanese ones (Shift_JIS, EUC-JP, ISO-2022-JP and their
+// relatives) that the program's own detection and converter read.
+bool IsJapanese(const QString& canonical);
+// The text in the charset's bytes ("?" for what it cannot hold); CP932 when the charset is ""
+// or unknown.
+QByteArray Encode(const QString& text, const QString& charset);
+// The bytes read in the charset (U+FFFD for what is not valid in it).
+QString Decode(const QByteArray& bytes, const QString& charset);
+
+// The charset a page declares in a meta element: `<meta charset=...>`, or `<meta
+// http-equiv="content-type" content="...; charset=...">`, the first of either; "" when none.
+// Attribute names and the http-equiv value are compared without regard to case.
+QString MetaDeclaration(QStringView text);
+// The charset parameter of a Content-Type value; "" when it has none.
+QString ContentTypeCharset(QStringView contentType);
+
+}  // namespace Charsets

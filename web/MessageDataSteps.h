@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// What the files of CMessageData share: the document's tokens and the event-loop pauses of
+// its long steps.
+namespace MessageDataSteps {
+
+extern const QString kCrLf;
+extern const QString kRr;  // the line-break token
+extern const QString kHl;  // the headline token
+
+// Lets the event loop run if it is due (at most every 20 ms).
+void yieldNow();
+// For steps taken many times over small texts: looks at the clock only now and then.
+void yieldSoon();
+
+bool containsAny(const QString& text, QStringView chars);
+
+}  // namespace MessageDataSteps

@@ -1,0 +1,597 @@
+#include "web/PageMatchers.h"
+
+#include "web/PageTextMarkers.h"
+
+using PageTextMarkers::FindText;
+using PageTextMarkers::WordsNeedBlank;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kRr = QStringLiteral("&_rr;");
+const QString kHl = QStringLiteral("&_hl;");
+
+bool isTagBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t');
+}
+
+bool letterIs(const QString& text, qsizetype i, char lower)
+{
+    return i < text.size() && text.at(i).toLatin1() != 0
+           && (text.at(i).unicode() | 0x20) == static_cast<ushort>(lower) && text.at(i).unicode() < 128;
+}
+
+// The first ">" at or after `from`, for searches whose starting points never go back: a page
+// full of "<" without ">" is searched once, not once per "<".
+class NextGreater {
+public:
+    explicit NextGreater(const QString& text) : text_(text) {}
+    qsizetype from(qsizetype from)
+    {
+        if (found_ != -1 && found_ < from)
+            found_ = text_.indexOf(QLatin1Char('>'), from);
+        return found_;
+    }
+
+private:
+    const QString& text_;
+    qsizetype found_ = -2;  // -2 not searched yet, -1 none left
+};
+
+// Whether a tag (from its "<" to before its ">") keeps the words around it apart: a table
+// cell's opening or closing tag, or a line break.
+bool separatesWords(QStringView tag)
+{
+    qsizetype j = 1;
+    if (j < tag.size() && tag.at(j) == QLatin1Char('/'))
+        ++j;
+    if (j + 2 > tag.size() || (j + 2 < tag.size() && tag.at(j + 2).isLetterOrNumber()))
+        return false;
+    const char16_t a = tag.at(j).unicode() | 0x20;
+    const char16_t b = tag.at(j + 1).unicode() | 0x20;
+    return (a == u't' && b == u'd') || (a == u'b' && b == u'r');
+}
+
+// One piece of a hand-matched pattern: where the match ends (its last character) and what
+// replaces it; end < 0 when nothing matches at that position.
+struct Span {
+    qsizetype end = -1;
+    QStringView keep;        // replacement: open + keep + close when `wrap`, else keep
+    bool wrap = false;
+};
+
+// Rebuilds the text with every match replaced, leftmost first, as a global regular-expression
+// replacement does; `match` is asked at each position holding `open`.
+template <typename Match>
+bool rewriteSpans(QString& text, QChar open, QChar close, Match match)
+{
+    const qsizetype n = text.size();
+    QString out;
+    qsizetype from = 0;
+    bool any = false;
+    for (qsizetype i = text.indexOf(open); i >= 0 && i < n; i = text.indexOf(open, i + 1)) {
+        const Span span = match(i);
+        if (span.end < 0)
+            continue;
+        any = true;
+        out.append(QStringView(text).mid(from, i - from));
+        if (span.wrap)
+            out.append(open);
+        out.append(span.keep);
+        if (span.wrap)
+            out.append(close);
+        from = span.end + 1;
+        i = span.end;
+    }
+    if (!any)
+        return false;
+    out.append(QStringView(text).mid(from));
+    text = out;
+    return true;
+}
+
+// The quote marker at i: 1 for an opening one ("<&&quo" + one or two digits + ";"), 2 for a
+// closing one (";" + one or two digits + "quo&&>"), 0 for none; `length` receives its length.
+int quoteMarkerAt(QStringView text, qsizetype i, qsizetype& length)
+{
+    const qsizetype n = text.size();
+    const auto digitsAt = [&](qsizetype k) {
+        qsizetype d = 0;
+        while (k + d < n && d < 3 && text.at(k + d).unicode() >= u'0' && text.at(k + d).unicode() <= u'9')
+            ++d;
+        return d;
+    };
+    if (text.mid(i, 6).compare(u"<&&quo", Qt::CaseInsensitive) == 0) {
+        const qsizetype d = digitsAt(i + 6);
+        if (d >= 1 && d <= 2 && i + 6 + d < n && text.at(i + 6 + d) == QLatin1Char(';')) {
+            length = 7 + d;
+            return 1;
+        }
+    } else if (text.at(i) == QLatin1Char(';')) {
+        const qsizetype d = digitsAt(i + 1);
+        if (d >= 1 && d <= 2 && text.mid(i + 1 + d, 6).compare(u"quo&&>", Qt::CaseInsensitive) == 0) {
+            length = 7 + d;
+            return 2;
+        }
+    }
+    return 0;
+}
+
+// Whether a line (without its CR LF) matches
+// "([" + E12 + "\t]*O|C){0,}[" + E13 + E12 + "\t]*(O|C)*" (O, C the opening and closing quote
+// markers): the pattern's states followed together, in one pass.
+bool isQuoteBlankLine(QStringView line, QStringView blanks, QStringView prefixes)
+{
+    enum : unsigned { Markers = 1, BlanksBeforeOpen = 2, Prefixes = 4, Tail = 8 };
+    unsigned states = Markers;
+    for (qsizetype i = 0; i < line.size() && states;) {
+        const QChar c = line.at(i);
+        qsizetype length = 1;
+        const int marker = quoteMarkerAt(line, i, length);
+        unsigned next = 0;
+        if (marker) {
+            if (states & Markers)
+                next |= Markers | Tail;
+            if ((states & BlanksBeforeOpen) && marker == 1)
+                next |= Markers | Tail;
+            if (states & (Prefixes | Tail))
+                next |= Tail;
+        } else if (blanks.contains(c) || c == QLatin1Char('\t')) {
+            if (states & (Markers | BlanksBeforeOpen))
+                next |= BlanksBeforeOpen | Prefixes;
+            if (states & Prefixes)
+                next |= Prefixes;
+        } else if (prefixes.contains(c)) {
+            if (states & (Markers | BlanksBeforeOpen | Prefixes))
+                next |= Prefixes;
+        }
+        states = next;
+        i += length;
+    }
+    return (states & (Markers | Prefixes | Tail)) != 0;
+}
+
+}  // namespace
+
+namespace PageMatchers {
+
+// Whether the line-break or headline token starts at i; case is ignored, as the patterns
+// that remove the tokens ignore it.
+bool IsTokenAt(QStringView text, qsizetype i)
+{
+    const QStringView piece = text.mid(i, 5);
+    return piece.compare(kRr, Qt::CaseInsensitive) == 0 || piece.compare(kHl, Qt::CaseInsensitive) == 0;
+}
+
+QString HtmlBreaksAndTags(const QString& input)
+{
+    const QLatin1String crlf("\r\n");
+    // 1. <dd> and <dt>.
+    QString text;
+    {
+        const qsizetype n = input.size();
+        qsizetype from = 0;
+        for (qsizetype i = input.indexOf(QLatin1Char('<')); i >= 0 && i < n;
+             i = input.indexOf(QLatin1Char('<'), i + 1)) {
+            if (letterIs(input, i + 1, 'd') && (letterIs(input, i + 2, 'd') || letterIs(input, i + 2, 't'))
+                && i + 3 < n && input.at(i + 3) == QLatin1Char('>')) {
+                text.append(QStringView(input).mid(from, i - from));
+                text.append(crlf);
+                text.append(crlf);
+                from = i + 4;
+                i += 3;
+            }
+        }
+        if (from == 0)
+            text = input;
+        else
+            text.append(QStringView(input).mid(from));
+    }
+    // 2. <br ...>, </p ...>, <tr ...>.
+    QString broken;
+    {
+        const qsizetype n = text.size();
+        NextGreater greater(text);
+        qsizetype from = 0;
+        for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0 && i < n;
+             i = text.indexOf(QLatin1Char('<'), i + 1)) {
+            qsizetype j = i + 1;
+            while (j < n && isTagBlank(text.at(j)))
+                ++j;
+            qsizetype nameEnd = -1;
+            if (letterIs(text, j, 'b') && letterIs(text, j + 1, 'r')) {
+                nameEnd = j + 2;
+            } else if (letterIs(text, j, 't') && letterIs(text, j + 1, 'r')) {
+                nameEnd = j + 2;
+            } else if (j < n && text.at(j) == QLatin1Char('/')) {
+                qsizetype k = j + 1;
+                while (k < n && isTagBlank(text.at(k)))
+                    ++k;
+                if (letterIs(text, k, 'p'))
+                    nameEnd = k + 1;
+            }
+            if (nameEnd < 0 || nameEnd >= n)
+                continue;
+            qsizetype end = -1;
+            if (text.at(nameEnd) == QLatin1Char('>'))
+                end = nameEnd;
+            else if (isTagBlank(text.at(nameEnd)))
+                end = greater.from(nameEnd);
+            if (end < 0)
+                continue;
+            broken.append(QStringView(text).mid(from, i - from));
+            broken.append(crlf);
+            from = end + 1;
+            i = end;
+        }
+        if (from == 0)
+            broken = text;
+        else
+            broken.append(QStringView(text).mid(from));
+    }
+    // 3. Every other tag and every tab.
+    return RemoveTags(broken, false);
+}
+
+QString RemoveTags(const QString& broken, bool lineBreaks)
+{
+    QString out;
+    out.reserve(broken.size());
+    const qsizetype n = broken.size();
+    NextGreater greater(broken);
+    qsizetype from = 0;
+    bool separated = false;  // a break or a cell's tag went since the last text kept
+    const auto keep = [&](qsizetype to) {
+        if (to <= from)
+            return;
+        if (separated && !out.isEmpty() && WordsNeedBlank(out.back(), broken.at(from)))
+            out.append(QLatin1Char(' '));
+        separated = false;
+        out.append(QStringView(broken).mid(from, to - from));
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = broken.at(i);
+        qsizetype next = -1;
+        bool separator = false;
+        if (c == QLatin1Char('\t') || (lineBreaks && (c == QLatin1Char('\r') || c == QLatin1Char('\n')))) {
+            next = i + 1;
+            separator = true;
+        } else if (c == QLatin1Char('<') && i + 1 < n && broken.at(i + 1) != QLatin1Char('>')) {
+            const qsizetype end = greater.from(i + 1);
+            if (end < 0)
+                continue;
+            next = end + 1;
+            separator = separatesWords(QStringView(broken).mid(i, end - i));
+        } else if (lineBreaks && c == QLatin1Char('&') && IsTokenAt(broken, i)) {
+            next = i + 5;
+            separator = true;
+        } else {
+            continue;
+        }
+        keep(i);
+        separated = separated || separator;
+        from = next;
+        i = next - 1;
+    }
+    if (from == 0)
+        return broken;
+    keep(n);
+    return out;
+}
+
+// The link and mail forms of a line, matched by hand exactly as
+// "(" + O + "([^" + O + C + "]+)){0,1}" + O + "([^" + C + "]+)" + C would match: each match
+// becomes O + text + C (display) or the target (reading).
+bool ReplaceLinks(QString& text, QChar open, QChar close, bool display)
+{
+    const QStringView view(text);
+    return rewriteSpans(text, open, close, [&](qsizetype i) {
+        const qsizetype n = view.size();
+        qsizetype j = i + 1;
+        while (j < n && view.at(j) != open && view.at(j) != close)
+            ++j;
+        if (j > i + 1 && j < n && view.at(j) == open) {
+            const qsizetype m = view.indexOf(close, j + 1);
+            if (m > j + 1)
+                return display ? Span{m, view.mid(i + 1, j - i - 1), true} : Span{m, view.mid(j + 1, m - j - 1), false};
+        }
+        const qsizetype m = view.indexOf(close, i + 1);
+        if (m > i + 1)
+            return display ? Span{m, QStringView(), true} : Span{m, view.mid(i + 1, m - i - 1), false};
+        return Span();
+    });
+}
+
+// "M7([^M8]+)M8" replaced by "$1".
+bool ReplaceAttachments(QString& text, QChar open, QChar close)
+{
+    const QStringView view(text);
+    return rewriteSpans(text, open, close, [&](qsizetype i) {
+        const qsizetype m = view.indexOf(close, i + 1);
+        return m > i + 1 ? Span{m, view.mid(i + 1, m - i - 1), false} : Span();
+    });
+}
+
+// "M5([^M5M6]*)M5([^M5M6]+)M6" replaced by "$1" (display) or "$2" (reading).
+bool ReplaceAnchors(QString& text, QChar open, QChar close, bool display)
+{
+    const QStringView view(text);
+    return rewriteSpans(text, open, close, [&](qsizetype i) {
+        const qsizetype n = view.size();
+        const auto plain = [&](qsizetype k) { return view.at(k) != open && view.at(k) != close; };
+        qsizetype j = i + 1;
+        while (j < n && plain(j))
+            ++j;
+        if (j >= n || view.at(j) != open)
+            return Span();
+        qsizetype k = j + 1;
+        while (k < n && plain(k))
+            ++k;
+        if (k == j + 1 || k >= n || view.at(k) != close)
+            return Span();
+        return display ? Span{k, view.mid(i + 1, j - i - 1), false} : Span{k, view.mid(j + 1, k - j - 1), false};
+    });
+}
+
+// Every occurrence of a key of `cleaned` replaced by its value, in one pass (one replace per
+// key would be quadratic on pages with many links). Keys are marked spans: an open marker, at
+// most one more open marker, then the close marker, with no other marker between.
+QString ReplaceMarkedSpans(const QString& text, const QHash<QString, QString>& cleaned,
+                           QStringView opens, QStringView closes, QStringView marks)
+{
+    if (cleaned.isEmpty())
+        return text;
+    const qsizetype n = text.size();
+    const auto nextMark = [&](qsizetype from) {
+        while (from < n && !marks.contains(text.at(from)))
+            ++from;
+        return from;
+    };
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < n;) {
+        if (!opens.contains(text.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype j = nextMark(i + 1);
+        if (j < n && opens.contains(text.at(j)))
+            j = nextMark(j + 1);
+        const auto it = j < n && closes.contains(text.at(j))
+                            ? cleaned.constFind(text.mid(i, j - i + 1))
+                            : cleaned.constEnd();
+        if (it == cleaned.constEnd()) {
+            ++i;
+            continue;
+        }
+        out.append(QStringView(text).mid(copied, i - copied));
+        out.append(it.value());
+        copied = i = j + 1;
+    }
+    if (copied == 0)
+        return text;
+    out.append(QStringView(text).mid(copied));
+    return out;
+}
+
+QString WithoutMarkedText(const QString& text, QStringView marks)
+{
+    const QChar m1 = marks.at(0), m2 = marks.at(1), m3 = marks.at(2), m4 = marks.at(3), m5 = marks.at(4),
+                m6 = marks.at(5);
+    QString left;
+    left.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text.at(i);
+        if (c == m1 || c == m3 || c == m5) {
+            qsizetype j = i + 1;
+            while (j < n && !marks.contains(text.at(j)))
+                ++j;
+            if (j > i + 1 && j < n && (text.at(j) == m2 || text.at(j) == m4 || text.at(j) == m6)) {
+                i = j + 1;
+                continue;
+            }
+        }
+        if (c == m1 || c == m2 || c == m3 || c == m4 || c == QLatin1Char(' ') || c == QLatin1Char('\r')
+            || c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('&') && IsTokenAt(text, i)) {
+            i += 5;
+            continue;
+        }
+        left.append(c);
+        ++i;
+    }
+    return left;
+}
+
+QString WithoutMarkup(const QString& text, QStringView marks)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text.at(i);
+        qsizetype skip = 0;
+        if (c == QLatin1Char('&')
+            && IsTokenAt(text, i))
+            skip = 5;
+        else
+            skip = marks.contains(c) ? 1 : 0;
+        if (skip) {
+            out.append(QStringView(text).mid(from, i - from));
+            i += skip;
+            from = i;
+        } else {
+            ++i;
+        }
+    }
+    out.append(QStringView(text).mid(from));
+    return out;
+}
+
+QString BreakParagraphs(const QString& text, QStringView blanks)
+{
+    // Every blank line ends a document line: two or more line breaks with only blanks and
+    // tabs around them become CR LF CR LF and a line-break token (as the pattern
+    // "([" + E12 + "\t]*" + CRLF + "[" + E12 + "\t]*){2,}" would replace them, but in linear time
+    // also over long runs of blanks).
+    const auto isBlank = [&blanks](QChar c) { return blanks.contains(c); };
+    const QString replacement = QStringLiteral("\r\n\r\n&_rr;");
+    const qsizetype n = text.size();
+    QString out;
+    qsizetype copied = 0;
+    qsizetype searchFrom = 0;
+    for (;;) {
+        const qsizetype c = FindText(text, kCrLf, searchFrom);
+        if (c < 0)
+            break;
+        qsizetype l = c;
+        while (l > searchFrom && isBlank(text.at(l - 1)))
+            --l;
+        int breaks = 1;
+        qsizetype r = c + 2;
+        for (;;) {
+            qsizetype j = r;
+            while (j < n && isBlank(text.at(j)))
+                ++j;
+            if (j + 1 < n && text.at(j) == QLatin1Char('\r') && text.at(j + 1) == QLatin1Char('\n')) {
+                ++breaks;
+                r = j + 2;
+                continue;
+            }
+            r = j;
+            break;
+        }
+        if (breaks < 2) {
+            searchFrom = c + 2;
+            continue;
+        }
+        out.append(QStringView(text).mid(copied, l - copied));
+        out.append(replacement);
+        copied = searchFrom = r;
+    }
+    if (copied == 0)
+        return text;
+    out.append(QStringView(text).mid(copied));
+    return out;
+}
+
+QString EndQuoteBlankRuns(const QString& text, QStringView blanks, QStringView prefixes)
+{
+    // Two or more line ends with nothing but blanks, quote prefixes and quote markers in the
+    // lines between them end a document line: a line-break token goes after the run, as
+    // "((([" + E12 + "\t]*Q){0,}[" + E13 + E12 + "\t]*(Q)*" + CRLF + "){2,})" replaced by
+    // "$1&_rr;" (Q a quote marker) would put it, but in linear time over long lines.
+    QString out;
+    qsizetype copied = 0;
+    qsizetype lineStart = 0;
+    int run = 0;  // line ends that can belong to the current run
+    for (;;) {
+        const qsizetype end = FindText(text, kCrLf, lineStart);
+        const bool qualifies =
+            end >= 0 && isQuoteBlankLine(QStringView(text).mid(lineStart, end - lineStart), blanks, prefixes);
+        if (qualifies) {
+            ++run;
+        } else {
+            if (run >= 2) {
+                // lineStart is just after the run's last CR LF.
+                out.append(QStringView(text).mid(copied, lineStart - copied));
+                out.append(kRr);
+                copied = lineStart;
+            }
+            // The end of a line that does not qualify can still open a run.
+            run = end >= 0 ? 1 : 0;
+        }
+        if (end < 0)
+            break;
+        lineStart = end + 2;
+    }
+    if (copied == 0)
+        return text;
+    out.append(QStringView(text).mid(copied));
+    return out;
+}
+
+QString JoinHeadlineRuns(const QString& text, QStringView blanks)
+{
+    // A run of headline tokens with only blanks around and between them becomes one
+    // paragraph start with one headline token.
+    const QString token = QStringLiteral("&_hl;&_rr;");
+    const auto isBlank = [&blanks](QChar c) { return blanks.contains(c); };
+    const QString replacement = kCrLf + kCrLf + token;
+    QString out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    for (;;) {
+        const qsizetype t = text.indexOf(token, i, Qt::CaseInsensitive);
+        if (t < 0)
+            break;
+        qsizetype l = t;
+        while (l > i && isBlank(text.at(l - 1)))
+            --l;
+        qsizetype r = t + token.size();
+        for (;;) {
+            qsizetype j = r;
+            while (j < n && isBlank(text.at(j)))
+                ++j;
+            if (QStringView(text).mid(j, token.size()).compare(token, Qt::CaseInsensitive) == 0) {
+                r = j + token.size();
+                continue;
+            }
+            r = j;
+            break;
+        }
+        out.append(QStringView(text).mid(i, l - i));
+        out.append(replacement);
+        i = r;
+    }
+    if (i == 0)
+        return text;
+    out.append(QStringView(text).mid(i));
+    return out;
+}
+
+QString JoinLines(const QString& text)
+{
+    qsizetype at = FindText(text, kCrLf);
+    if (at < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (; at >= 0; at = FindText(text, kCrLf, from)) {
+        out.append(QStringView(text).mid(from, at - from));
+        from = at + 2;
+        if (!out.isEmpty() && from < text.size() && WordsNeedBlank(out.back(), text.at(from)))
+            out.append(QLatin1Char(' '));
+    }
+    out.append(QStringView(text).mid(from));
+    return out;
+}
+
+QString RemoveCjkBlanks(const QString& text, QStringView blanks)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (!blanks.contains(text.at(i))) {
+            out.append(text.at(i++));
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && blanks.contains(text.at(j)))
+            ++j;
+        if (i > 0 && j < n && WordsNeedBlank(text.at(i - 1), text.at(j)))
+            out.append(QLatin1Char(' '));
+        i = j;
+    }
+    return out;
+}
+
+}  // namespace PageMatchers

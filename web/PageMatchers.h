@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+// The whole-text steps of the page document that are matched by hand instead of by their
+// patterns: each runs in one linear pass, also over the long runs of blanks, markers and "<"
+// that hostile pages hold, with the result the pattern named in its comment gives (the
+// agreement tests run those patterns through VbRegExp side by side). Where a step departs from
+// its pattern on purpose, the comment says how.
+namespace PageMatchers {
+
+// Whether the line-break or headline token ("&_rr;", "&_hl;") starts at i, case ignored.
+bool IsTokenAt(QStringView text, qsizetype i);
+
+// The line breaks of HTML and the removal of every other tag:
+// "(<dd>|<dt>)" -> CRLF CRLF, then
+// "(<[ \r\n\t]*br([ \r\n\t]+[^>]*){0,}>|<[ \r\n\t]*/[ \r\n\t]*p([ \r\n\t]+[^>]*){0,}>|<[ \r\n\t]*tr([ \r\n\t]+[^>]*){0,}>)"
+// -> CRLF, then RemoveTags without `lineBreaks` (case ignored throughout).
+QString HtmlBreaksAndTags(const QString& text);
+// "(<[^>]+>|\t)" removed, and with `lineBreaks` "(<[^>]+>|[\t\r\n]|&_hl;|&_rr;)" (case
+// ignored), except that where a tab, a line break, a "<br>" or a table cell's tag goes from
+// between two characters that are no CJK characters, one blank stays, so that the words on
+// either side do not run together.
+QString RemoveTags(const QString& text, bool lineBreaks);
+
+// Every run of `blanks` removed ("([" + E12 + "])" replaced by ""), except that a run between
+// two characters that are no CJK characters becomes one blank ("RFC 3526" keeps it, while
+// blanks that space out Japanese text go).
+QString RemoveCjkBlanks(const QString& text, QStringView blanks);
+
+// Every CR LF removed, except that one between two characters that are no CJK characters
+// becomes one blank.
+QString JoinLines(const QString& text);
+
+// The link and mail forms of a line,
+// "(" + O + "([^" + O + C + "]+)){0,1}" + O + "([^" + C + "]+)" + C: each match becomes
+// O + text + C (display) or the target (reading). False when nothing matched.
+bool ReplaceLinks(QString& text, QChar open, QChar close, bool display);
+// "M7([^M8]+)M8" replaced by "$1".
+bool ReplaceAttachments(QString& text, QChar open, QChar close);
+// "M5([^M5M6]*)M5([^M5M6]+)M6" replaced by "$1" (display) or "$2" (reading).
+bool ReplaceAnchors(QString& text, QChar open, QChar close, bool display);
+// Every occurrence of a key of `cleaned` replaced by its value. Keys are marked spans: an open
+// marker, at most one more open marker, then the close marker, with no other marker between.
+QString ReplaceMarkedSpans(const QString& text, const QHash<QString, QString>& cleaned, QStringView opens,
+                           QStringView closes, QStringView marks);
+
+// "(&_rr;|&_hl;|[" + marks + "])" removed (case ignored).
+QString WithoutMarkup(const QString& text, QStringView marks);
+// What the language test counts: the text without every match of
+// "([" + M1 + M3 + M5 + "][^" + M1..M6 + "]+[" + M2 + M4 + M6 + "]|[" + M1..M4 + " \r\n\t]|&_rr;|&_hl;)",
+// `marks` holding M1 to M6.
+QString WithoutMarkedText(const QString& text, QStringView marks);
+
+// "([" + blanks + "]*" + CRLF + "[" + blanks + "]*){2,}" replaced by CRLF CRLF "&_rr;": every
+// blank line ends a document line.
+QString BreakParagraphs(const QString& text, QStringView blanks);
+// "((([" + E12 + "\t]*Q){0,}[" + E13 + E12 + "\t]*(Q)*" + CRLF + "){2,})" replaced by "$1&_rr;"
+// (Q a quote marker "<&&quo" n ";" or ";" n "quo&&>"), with `blanks` E12 and `prefixes` E13.
+QString EndQuoteBlankRuns(const QString& text, QStringView blanks, QStringView prefixes);
+// "([" + blanks + "]*&_hl;&_rr;[" + blanks + "]*){1,}" replaced by CRLF CRLF "&_hl;&_rr;".
+QString JoinHeadlineRuns(const QString& text, QStringView blanks);
+
+}  // namespace PageMatchers
