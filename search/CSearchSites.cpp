@@ -79,6 +79,7 @@ void CSearchSites::Set_Services(SearchTagScanner* tag, SearchCharRef* chref, Sea
 {
     m_tag = tag;
     m_chref = chref;
+    m_host = host;
     m_search->Set_Services(host, dialog, tag);
 }
 

@@ -67,6 +67,11 @@ public:
 
     CSearch& search() { return *m_search; }
 
+    // The update site's module catalogue (CSearchSitesCatalog.cpp).
+    bool IsModuleAdd();
+    QStringList Make_WebModuleList();
+    bool Download_WebModule(int idx);
+
     // "major.minorREVISION", as modules state the version they need.
     static QString ProgramVersionText();
     static void SetProgramVersionForTesting(const QString& text);
@@ -86,4 +91,11 @@ private:
     SearchTagScanner* m_tag = nullptr;
     SearchCharRef* m_chref = nullptr;
     QList<bool> m_read;
+
+    // The catalogue lines offered last (1-based; element 0 unused).
+    QStringList m_webNames;
+    QStringList m_webFiles;
+    QStringList m_webUrls;
+    int m_webCount = 0;
+    SearchHost* m_host = nullptr;
 };

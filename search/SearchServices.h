@@ -48,6 +48,8 @@ public:
     virtual void PlaySoundSync(const QString& /*file*/) {}
     // Speaks a text as the search engine always does (no block, line type 0, purge, focus move).
     virtual void Speak(const QString& /*text*/) {}
+    // Rebuilds the site tree after a module was installed.
+    virtual void Init_Tree() {}
     // The user pressed Esc to stop a long operation (the voice menu's long-operation cancel
     // flag): the search gives up the attempts at a result page that it has not made yet.
     virtual bool CancelRequested() { return false; }

@@ -1,0 +1,24 @@
+# Installation: `cmake --install <build>` (or `make install`) puts the programs in bin, the
+# shared libraries they load in lib/ferlane, the shipped program-folder data in share/ferlane
+# (see data/CMakeLists.txt; the programs find it there through FERLANE_INSTALL_DATA_DIR, so the
+# prefix given at configure time is the one to install into), the desktop entry and the icon.
+# Included last, so that every target of the tree is known; a program joins once it exists.
+include(GNUInstallDirs)
+
+set(FERLANE_INSTALL_LIBRARY_DIR ${CMAKE_INSTALL_LIBDIR}/ferlane)
+
+foreach(library IN ITEMS SundrellControl brevoke_ctl Tesmoor)
+  if(TARGET ${library})
+    install(TARGETS ${library} LIBRARY DESTINATION ${FERLANE_INSTALL_LIBRARY_DIR})
+  endif()
+endforeach()
+
+foreach(program IN ITEMS ferlane zelmark mirrafel)
+  if(TARGET ${program})
+    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${FERLANE_INSTALL_LIBRARY_DIR}")
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/ferlane.desktop DESTINATION share/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/ferlane.svg DESTINATION share/icons/hicolor/scalable/apps)

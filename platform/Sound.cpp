@@ -1,0 +1,64 @@
+#include "platform/Sound.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <pcaudiolib/audio.h>
+#include <sndfile.h>
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+SoundPlayer* g_player = nullptr;
+
+struct SndFileCloser {
+    void operator()(SNDFILE* f) const { sf_close(f); }
+};
+
+}  // namespace
+
+void PcAudioSoundPlayer::PlaySync(const QString& fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return;
+    SF_INFO info{};
+    const QByteArray path = QFile::encodeName(fileName);
+    std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(path.constData(), SFM_READ, &info));
+    if (!file || info.channels < 1 || info.channels > 8 || info.samplerate <= 0)
+        return;
+    // Sounds are short; a file of more than a minute is not one of ours and is not played.
+    if (info.frames <= 0 || info.frames > static_cast<sf_count_t>(info.samplerate) * 60)
+        return;
+    std::vector<short> samples(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+    const sf_count_t got = sf_readf_short(file.get(), samples.data(), info.frames);
+    if (got <= 0)
+        return;
+    audio_object* device = create_audio_device_object(nullptr, "ferlane", "Ferlane sounds");
+    if (!device)
+        return;
+    if (audio_object_open(device, AUDIO_OBJECT_FORMAT_S16LE, static_cast<uint32_t>(info.samplerate),
+                          static_cast<uint8_t>(info.channels)) == 0) {
+        audio_object_write(device, samples.data(),
+                           static_cast<size_t>(got) * static_cast<size_t>(info.channels) * sizeof(short));
+        audio_object_drain(device);
+        audio_object_close(device);
+    }
+    audio_object_destroy(device);
+}
+
+SoundPlayer& soundPlayer()
+{
+    static PcAudioSoundPlayer real;
+    return g_player ? *g_player : real;
+}
+
+void setSoundPlayer(SoundPlayer* player)
+{
+    g_player = player;
+}
+
+}  // namespace platform

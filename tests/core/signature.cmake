@@ -1,0 +1,3 @@
+ferlane_add_test(core_signature_tests
+  SOURCES ReleaseSignatureTest.cpp
+  DEPS ferlane_core)

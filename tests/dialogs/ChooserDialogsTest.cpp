@@ -1,0 +1,176 @@
+#include "DialogFixture.h"
+
+#include "core/GlobalDef.h"
+#include "dialogs/FileSelectDlg.h"
+#include "dialogs/MultiSelector.h"
+#include "platform/SettingsStore.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+class ChooserDialogsTest : public DialogTest {
+protected:
+    ChooserDialogsTest()
+    {
+        home.writeFile(QStringLiteral("tree/docs/readme.txt"), "x");
+        home.writeFile(QStringLiteral("tree/one.txt"), "x");
+        root = home.path(QStringLiteral("tree"));
+        settings.Set_(75, QStringLiteral("1"));
+    }
+    // Waits out the chooser's timers (20 ms actions, 1 ms clicks with setting 75 "1").
+    static void settle() { QTest::qWait(150); }
+    QString root;
+};
+
+struct ChooserCase {
+    const char* name;
+    std::vector<int> keys;  // Qt keys; negative: with Shift
+    QString result;         // relative to the tree; "-" for untouched
+    int count;
+    int limit = 1;
+};
+
+TEST_F(ChooserDialogsTest, ChooserKeysChooseConfirmOrLeave)
+{
+    const std::vector<ChooserCase> cases = {
+        {"Enter on a file chooses and confirms", {Qt::Key_End, Qt::Key_Return}, QStringLiteral("one.txt"), 1},
+        {"Shift+Right chooses; the limit confirms", {Qt::Key_End, -Qt::Key_Right}, QStringLiteral("one.txt"), 1},
+        {"Right into the folder, then Enter on its file", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return},
+         QStringLiteral("docs/readme.txt"), 1},
+        {"Esc writes nothing", {Qt::Key_End, Qt::Key_Escape}, QStringLiteral("-"), 0},
+        {"Tab to the empty chosen list and Enter confirms empty", {Qt::Key_Tab, Qt::Key_Return}, QString(), 0, 0},
+    };
+    for (const ChooserCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalDef::g_SelectResult.clear();
+        GlobalDef::g_SelectCount = 0;
+        MultiSelector chooser;
+        chooser.Initialize(QStringLiteral("choose"), 0, root, 0, c.limit);
+        GlobalDef::g_SelectResult = QStringLiteral("-");
+        runModal(chooser, [&] {
+            settle();
+            for (int k : c.keys) {
+                key(std::abs(k), k < 0 ? Qt::ShiftModifier : Qt::NoModifier);
+                settle();
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !chooser.isVisible(); }, 1000));
+        });
+        const QString expected = c.result == QLatin1String("-") ? c.result
+                                 : c.result.isEmpty()          ? QString()
+                                                               : root + QLatin1Char('/') + c.result;
+        EXPECT_EQ(GlobalDef::g_SelectResult, expected);
+        EXPECT_EQ(GlobalDef::g_SelectCount, c.count);
+    }
+}
+
+TEST_F(ChooserDialogsTest, ChooserSpeaksTheIntroductionAndTheEntries)
+{
+    MultiSelector chooser;
+    chooser.Initialize(QStringLiteral("choose"), 0, root, 0, 0);
+    runModal(chooser, [&] {
+        settle();
+        const QStringList intro = spoken();
+        ASSERT_FALSE(intro.isEmpty());
+        EXPECT_EQ(intro.last(), QStringLiteral("choose") + e(138) + e(131) + e(135) + e(139) + e(136) + root + e(137));
+        key(Qt::Key_Down);
+        EXPECT_EQ(spoken(), QStringList{QStringLiteral("1 docs") + e(139)});
+        key(Qt::Key_3);
+        settle();
+        key(Qt::Key_Escape);
+        settle();
+    });
+}
+
+TEST_F(ChooserDialogsTest, ClickGoesIntoAFolderAndDoubleClickChooses)
+{
+    GlobalDef::g_SelectResult.clear();
+    MultiSelector chooser;
+    chooser.Initialize(QStringLiteral("choose"), 0, root, 0, 1);
+    runModal(chooser, [&] {
+        settle();
+        QListWidget* list = chooser.List_Candidate();
+        auto rowOf = [list](const QString& name) {
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text().endsWith(name))
+                    return i;
+            return -1;
+        };
+        auto click = [list](int row, int times) {
+            const QPoint at = list->visualItemRect(list->item(row)).center();
+            for (int i = 0; i < times; ++i)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        };
+        click(rowOf(QStringLiteral("docs")), 1);
+        settle();
+        EXPECT_EQ(chooser.Model().current_folder, root + QStringLiteral("/docs"));
+        click(rowOf(QStringLiteral("readme.txt")), 2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !chooser.isVisible(); }, 1000));
+    });
+    EXPECT_EQ(GlobalDef::g_SelectResult, root + QStringLiteral("/docs/readme.txt"));
+}
+
+struct PathCase {
+    const char* name;
+    QString typed;
+    int key;
+    QString result;
+};
+
+TEST_F(ChooserDialogsTest, PathEntryTakesOffOneTrailingSeparatorAndArmsCancel)
+{
+    const std::vector<PathCase> cases = {
+        {"C:\\temp\\ loses its backslash", QStringLiteral("C:\\temp\\"), Qt::Key_Return, QStringLiteral("C:\\temp")},
+        {"C:\\ becomes C:", QStringLiteral("C:\\"), Qt::Key_Return, QStringLiteral("C:")},
+        {"C:\\\\ keeps one", QStringLiteral("C:\\\\"), Qt::Key_Return, QStringLiteral("C:\\")},
+        {"/usr/bin/ loses its slash", QStringLiteral("/usr/bin/"), Qt::Key_Return, QStringLiteral("/usr/bin")},
+        {"the root stays the root", QStringLiteral("/"), Qt::Key_Return, QStringLiteral("/")},
+        {"empty stays empty", QString(), Qt::Key_Return, QString()},
+        {"cancel typed comes back as typed", QStringLiteral("Cancel"), Qt::Key_Return, QStringLiteral("Cancel")},
+        {"Esc leaves cancel", QStringLiteral("/x"), Qt::Key_Escape, GlobalDef::kCancel},
+    };
+    FileSelectDlg dialog;
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalDef::g_FileSelectResult = QStringLiteral("before");
+        dialog.Initialize(QStringLiteral("Viewer"), QStringLiteral("the program"), QStringLiteral("pick it"), 0);
+        dialog.Text_Msg()->setText(c.typed);
+        runModal(dialog, [&] {
+            EXPECT_EQ(spoken(), QStringList{QStringLiteral("Viewer") + e(10) + QStringLiteral("the program") + e(11) +
+                                            table.Get_AtFocus(121, CStringTable::TextBox) + c.typed});
+            key(c.key);
+        });
+        EXPECT_EQ(GlobalDef::g_FileSelectResult, c.result);
+    }
+}
+
+TEST_F(ChooserDialogsTest, BrowseFetchesAPathAndALaterFocusDoesNotRearmCancel)
+{
+    platform::settingsStore().saveSetting(QStringLiteral("ferlane"), QStringLiteral("Config"), QStringLiteral("CurrentPath"), root);
+    FileSelectDlg dialog;
+    dialog.Initialize(QStringLiteral("Viewer"), QStringLiteral("c"), QStringLiteral("pick"), 0);
+    runModal(dialog, [&] {
+        onNextModal([&](DialogFrame&) {
+            settle();
+            key(Qt::Key_End);
+            settle();
+            key(Qt::Key_Return);
+            settle();
+        });
+        key(Qt::Key_Tab);
+        EXPECT_EQ(spoken().last(), table.Get_AtFocus(119, CStringTable::Button));
+        key(Qt::Key_Space);
+        EXPECT_EQ(dialog.Text_Msg()->text(), root + QStringLiteral("/one.txt"));
+        EXPECT_EQ(GlobalDef::g_FileSelectResult, GlobalDef::kCancel);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Text_Msg()->hasFocus(); }, 1000));
+        key(Qt::Key_Return);
+    });
+    EXPECT_EQ(GlobalDef::g_FileSelectResult, root + QStringLiteral("/one.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include "DialogFixture.h"
+
+#include "dialogs/EditModeViewer.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class EditModeViewerTest : public DialogTest {};
+
+TEST_F(EditModeViewerTest, TextEndsWithOneLineBreak)
+{
+    EditModeViewer viewer;
+    viewer.Initialize(QStringLiteral("a"), 0, false);
+    EXPECT_EQ(viewer.Text_View()->blockCount(), 2);
+    viewer.Initialize(QStringLiteral("a\r\n"), 0, false);
+    EXPECT_EQ(viewer.Text_View()->blockCount(), 2);
+    viewer.Unload();
+}
+
+TEST_F(EditModeViewerTest, AutomaticReadingRunsOnlyWithTheOwnNonSapi5Voice)
+{
+    struct Case {
+        const char* name;
+        int vsource;
+        bool allSpeak;
+        bool sapi5;
+        bool autoRead;
+    };
+    for (const Case& c : {Case{"own voice", 3, false, false, true}, Case{"no voice", 1, false, false, false},
+                          Case{"SAPI 5 voice", 3, false, true, false}, Case{"speak-all reader", 5, true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        services.vsource = c.vsource;
+        services.allSpeak = c.allSpeak;
+        services.sapi5 = c.sapi5;
+        EditModeViewer viewer;
+        viewer.Initialize(QStringLiteral("x"), 0, true);
+        EXPECT_EQ(viewer.AutoRead(), c.autoRead);
+        EXPECT_EQ(viewer.Timer_Help()->interval(), c.autoRead ? 100 : 5000);
+        viewer.Unload();
+    }
+}
+
+TEST_F(EditModeViewerTest, AutomaticReadingGoesToTheEndSaysSoAndCloses)
+{
+    EditModeViewer viewer;
+    viewer.Initialize(QStringLiteral("one\r\ntwo\r\nthree"), 0, true);
+    viewer.setWindowTitle(QStringLiteral("Find") + e(15));
+    runModal(viewer, [&] { EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer.isVisible(); }, 5000)); });
+    const QStringList said = spoken();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.first(), QStringLiteral("Find") + e(15));
+    EXPECT_EQ(said.last(), e(34));
+    EXPECT_EQ(viewer.Text_View()->textCursor().blockNumber(), 3);
+}
+
+TEST_F(EditModeViewerTest, IdleHelpComesOnceWhenNotReadingAutomatically)
+{
+    EditModeViewer viewer;
+    viewer.Initialize(QStringLiteral("text being read"), 5, false);
+    viewer.Timer_Help()->setInterval(30);
+    runModal(viewer, [&] {
+        EXPECT_EQ(viewer.Text_View()->textCursor().position(), 5) << "the caret stands where the opener put it";
+        QTest::qWait(200);
+        EXPECT_EQ(spoken(), (QStringList{e(94), QStringLiteral("help(") + e(96) + QLatin1Char(')')}));
+        key(Qt::Key_F1);
+        EXPECT_EQ(spoken(), QStringList{e(94) + e(15) + e(11) + QStringLiteral("help(") + e(94) + QLatin1Char(')')});
+        key(Qt::Key_Menu, Qt::ShiftModifier);
+        EXPECT_EQ(spoken(), QStringList{e(55)});
+        key(Qt::Key_Escape);
+    });
+}
+
+TEST_F(EditModeViewerTest, UsersKeyStopsTheIdleHelp)
+{
+    EditModeViewer viewer;
+    viewer.Initialize(QStringLiteral("a\r\nb"), 0, false);
+    viewer.Timer_Help()->setInterval(100);
+    runModal(viewer, [&] {
+        key(Qt::Key_Right);
+        EXPECT_FALSE(viewer.Timer_Help()->isActive());
+        key(Qt::Key_Escape);
+    });
+}
+
+TEST_F(EditModeViewerTest, F3StepsThroughTheListedSizes)
+{
+    struct Case {
+        const char* name;
+        QString before;
+        bool shift;
+        QString after;
+        bool speaks;
+        bool maximized;
+    };
+    const std::vector<Case> cases = {
+        {"up one size", QStringLiteral("11"), false, QStringLiteral("14"), true, false},
+        {"28 maximizes", QStringLiteral("14"), false, QStringLiteral("28"), true, true},
+        {"nothing above the largest", QStringLiteral("28"), false, QStringLiteral("28"), false, false},
+        {"nothing below the smallest", QStringLiteral("9"), true, QStringLiteral("9"), false, false},
+        {"an unlisted size goes down to the last", QStringLiteral("12"), true, QStringLiteral("28"), true, true},
+        {"an unlisted size does not go up", QStringLiteral("12"), false, QStringLiteral("12"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.Set_(22, c.before);
+        EditModeViewer viewer;
+        viewer.Initialize(QStringLiteral("t"), 0, false);
+        runModal(viewer, [&] {
+            spoken();
+            key(Qt::Key_F3, c.shift ? Qt::ShiftModifier : Qt::NoModifier);
+            EXPECT_EQ(spoken(), c.speaks ? QStringList{c.after + e(53)} : QStringList{});
+            if (c.speaks) {
+                EXPECT_EQ(viewer.isMaximized(), c.maximized);
+            }
+            EXPECT_EQ(viewer.Text_View()->font().pointSize(), c.after.toInt());
+            key(Qt::Key_Escape);
+        });
+        EXPECT_EQ(settings.Get_(22), c.after);
+    }
+}
+
+TEST_F(EditModeViewerTest, WindowPlaceComesBack)
+{
+    {
+        EditModeViewer viewer;
+        viewer.Initialize(QStringLiteral("t"), 0, false);
+        runModal(viewer, [&] {
+            viewer.setGeometry(40, 50, 400, 300);
+            key(Qt::Key_Escape);
+        });
+    }
+    EditModeViewer viewer;
+    viewer.Initialize(QStringLiteral("t"), 0, false);
+    runModal(viewer, [&] {
+        EXPECT_NEAR(viewer.width(), 400, 2);
+        EXPECT_NEAR(viewer.height(), 300, 2);
+        key(Qt::Key_Escape);
+    });
+}
+
+}  // namespace

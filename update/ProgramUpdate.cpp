@@ -1,0 +1,201 @@
+#include "update/ProgramUpdate.h"
+
+#include "core/CStringTable.h"
+#include "core/GlobalDef.h"
+#include "platform/AtomicFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
+#include "search/CSearchSites.h"
+#include "update/ProgramUpdateHost.h"
+#include "web/CHttp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+namespace {
+
+const QString kApp = QStringLiteral("ferlane");
+
+enum Text {
+    kSiteBase = 165,
+    kVersionBefore = 306,
+    kVersionAfter = 307,
+    kUpToDate = 308,
+    kCheckFailed = 309,
+    kAskBefore = 310,
+    kAskAfter = 311,
+    kDownloading = 312,
+    kBadSignature = 313,
+    kNotOnSite = 314,
+    kNotWritten = 315,
+    kUpdateFailed = 317,
+    kDeclined = 26,
+};
+
+QString str(int n)
+{
+    return GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(n) : QString();
+}
+
+QString updateSetting(const QString& key)
+{
+    return platform::settingsStore().getSetting(kApp, QStringLiteral("Update"), key);
+}
+
+// The version texts are decimal numbers; blanks around them (a line end after the number in
+// "version.txt") do not make them something else.
+bool readNumber(const QString& text, double& value)
+{
+    bool ok = false;
+    value = text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+QString trimSpaces(QString text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text.at(b) == u' ')
+        ++b;
+    while (e > b && text.at(e - 1) == u' ')
+        --e;
+    return text.mid(b, e - b);
+}
+
+}  // namespace
+
+ProgramUpdate::Trust ProgramUpdate::ReleaseTrust()
+{
+    Trust t;
+    t.key = ReleaseSignature::ReleaseKey();
+    // Only https, whatever scheme the configured address names.
+    t.scheme = QStringLiteral("https");
+    const QUrl site(str(kSiteBase), QUrl::StrictMode);
+    t.host = site.isValid() ? site.host().toLower() : QString();
+    t.port = site.port(0);
+    return t;
+}
+
+ProgramUpdate::ProgramUpdate(ProgramUpdateHost& host) : ProgramUpdate(host, ReleaseTrust()) {}
+
+ProgramUpdate::ProgramUpdate(ProgramUpdateHost& host, Trust trust) : m_host(host), m_trust(std::move(trust)) {}
+
+bool ProgramUpdate::Is_SiteAddress(const QString& url) const
+{
+    if (m_trust.scheme.isEmpty() || m_trust.host.isEmpty())
+        return false;
+    // No blanks, controls or backslashes, which parsers read differently.
+    for (const QChar c : url) {
+        if (c.unicode() <= 0x20 || c == u'\\' || c.unicode() == 0x7f)
+            return false;
+    }
+    QString origin = m_trust.scheme + QStringLiteral("://") + m_trust.host;
+    if (m_trust.port > 0)
+        origin += u':' + QString::number(m_trust.port);
+    origin += u'/';
+    return url.startsWith(origin, Qt::CaseInsensitive);
+}
+
+QString ProgramUpdate::Get_SiteText(const QString& url)
+{
+    if (!Is_SiteAddress(url)) {
+        GlobalDef::Log(QStringLiteral("update: not an address of the update site: ") + url);
+        return {};
+    }
+    QString location;
+    QString nkf;
+    const QString text = m_host.Http().Get_(url, url, location, nkf, false);
+    // A redirect must not lead off the site either.
+    if (!location.isEmpty() && !Is_SiteAddress(location)) {
+        GlobalDef::Log(QStringLiteral("update: redirected off the update site: ") + location);
+        return {};
+    }
+    return text;
+}
+
+bool ProgramUpdate::Exist_NewVersion(QString& local_version, QString& upfile_version)
+{
+    local_version = CSearchSites::ProgramVersionText();
+    const QString url = updateSetting(QStringLiteral("Version"));
+    if (url.isEmpty())
+        return false;
+    GlobalDef::g_SilentProgress = true;
+    upfile_version = Get_SiteText(url);
+    GlobalDef::g_SilentProgress = false;
+    double site = 0;
+    double local = 0;
+    if (!readNumber(upfile_version, site))
+        return false;
+    readNumber(local_version, local);
+    return site > local;
+}
+
+void ProgramUpdate::Fail(int reason)
+{
+    QString text = str(kUpdateFailed);
+    if (reason)
+        text += str(reason);
+    m_host.Set_Text(text);
+    m_host.Speak(text);
+}
+
+void ProgramUpdate::Do_Zelmark()
+{
+    QString local;
+    QString site;
+    const bool newer = Exist_NewVersion(local, site);
+    QString text = str(kVersionBefore) + local + str(kVersionAfter);
+    if (!newer) {
+        double ignored = 0;
+        m_host.Set_Text(text + str(readNumber(site, ignored) ? kUpToDate : kCheckFailed));
+        return;
+    }
+    if (!m_host.ConfirmYN(text + str(kAskBefore) + site + str(kAskAfter))) {
+        m_host.Set_Text(str(kDeclined));
+        m_host.Speak(str(kDeclined));
+        return;
+    }
+    m_host.Set_Text(str(kDownloading));
+    m_host.Speak(str(kDownloading));
+    m_host.Pump_Messages();
+    m_host.Set_Text(QString());
+
+    const QString updateText = trimSpaces(Get_SiteText(updateSetting(QStringLiteral("URL"))));
+    const QStringList fields = updateText.split(u',');
+    if (updateText.isEmpty() || fields.size() != 2 || fields.at(1).isEmpty())
+        return Fail(0);
+    const QString& installerUrl = fields.at(0);
+    if (!Is_SiteAddress(installerUrl))
+        return Fail(kNotOnSite);
+    const QByteArray signature = ReleaseSignature::Decode_Signature(fields.at(1));
+    if (signature.isEmpty())
+        return Fail(kBadSignature);
+
+    QString location;
+    int size = 0;
+    const QByteArray installer = m_host.Http().Get_Binary(installerUrl, installerUrl, location, false, size);
+    if (!location.isEmpty() && !Is_SiteAddress(location))
+        return Fail(kNotOnSite);
+    if (installer.isEmpty())
+        return Fail(0);
+    // Checked in memory, before anything reaches the disk: a download that is not the
+    // project's is never written, so nothing can start it.
+    if (!ReleaseSignature::Verify(installer, signature, m_trust.key))
+        return Fail(kBadSignature);
+
+    const QDir folder(platform::programFolder());
+    const QString installerPath = folder.filePath(InstallerName());
+    const QString signaturePath = folder.filePath(SignatureName());
+    QString error;
+    // The signature goes first and the installer last: the updater finds a matching pair or
+    // one it refuses, never a half-written installer.
+    if (!platform::writeFileAtomically(signaturePath, fields.at(1).toLatin1(), &error)
+        || !platform::writeFileAtomically(installerPath, installer, &error)) {
+        GlobalDef::Log(QStringLiteral("update: cannot write the installer: ") + error);
+        QFile::remove(installerPath);
+        QFile::remove(signaturePath);
+        return Fail(kNotWritten);
+    }
+    m_host.Update_Exit();
+}
