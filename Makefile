@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build test asan run clean install
+.PHONY: all deps configure build test asan fuzz run clean install
 
 all: build
 
@@ -30,6 +30,13 @@ asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# Runs every fuzz target for FUZZ_SECONDS, several at once; findings land in build-fuzz/findings.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps fuzz
+	@scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 # The programs look for their data under the prefix they were configured with, so the build
 # is configured with PREFIX before it is installed there (DESTDIR is honoured for packaging).
 install: deps configure
@@ -44,4 +51,4 @@ run: build
 	FERLANE_DATA_DIR=$(CURDIR)/$(BUILD)/share/ferlane $(BUILD)/app/ferlane
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
