@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/HostServices.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -18,6 +20,12 @@ void setUpOnce();
 
 // The program folder of this run.
 QString programFolder();
+
+// Message boxes of the code under test go nowhere.
+class SilentHost : public HostServices {
+public:
+    void ShowMessage(const QString&) override {}
+};
 
 // The input's bytes cut at NUL bytes into at most `count` pieces (the last one keeps any
 // further NULs); missing pieces are empty.

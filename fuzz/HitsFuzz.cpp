@@ -4,7 +4,6 @@
 #include "FuzzSupport.h"
 
 #include "core/GlobalDef.h"
-#include "core/HostServices.h"
 #include "core/VbRegExp.h"
 #include "search/CHtmlFormAnalizer.h"
 #include "search/CSearch.h"
@@ -13,19 +12,10 @@
 
 #include <QFile>
 
-namespace {
-
-class SilentHost : public HostServices {
-public:
-    void ShowMessage(const QString&) override {}
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::setUpOnce();
-    static SilentHost host;
+    static fuzz::SilentHost host;
     GlobalDef::Set_Host(&host);
     const QList<QByteArray> parts = fuzz::split(data, size, 2);
 

@@ -3,24 +3,14 @@
 #include "FuzzSupport.h"
 
 #include "core/GlobalDef.h"
-#include "core/HostServices.h"
 #include "modules/CModuleParam.h"
 
 #include <QFile>
 
-namespace {
-
-class SilentHost : public HostServices {
-public:
-    void ShowMessage(const QString&) override {}
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::setUpOnce();
-    static SilentHost host;
+    static fuzz::SilentHost host;
     GlobalDef::Set_Host(&host);
     GlobalDef::g_DebugMode = size > 0 && (data[0] & 1);  // the check's messages too
 
