@@ -8,7 +8,7 @@
 #include "core/VbRegExp.h"
 #include "dialogs/DialogFrame.h"
 #include "dialogs/DialogServices.h"
-#include "dialogs/MigemoQuery.h"
+#include "core/MigemoQuery.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 

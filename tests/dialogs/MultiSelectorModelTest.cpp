@@ -1,7 +1,7 @@
 #include "DialogFixture.h"
 
 #include "core/GlobalDef.h"
-#include "dialogs/MigemoQuery.h"
+#include "core/MigemoQuery.h"
 #include "dialogs/MultiSelectorModel.h"
 #include "platform/SettingsStore.h"
 

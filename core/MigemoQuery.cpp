@@ -1,4 +1,4 @@
-#include "dialogs/MigemoQuery.h"
+#include "core/MigemoQuery.h"
 
 #include "core/Cp932.h"
 
