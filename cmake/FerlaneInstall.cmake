@@ -1,7 +1,7 @@
 # Installation: `cmake --install <build>` (or `make install`) puts the programs in bin, the
 # shared libraries they load in lib/ferlane, the shipped program-folder data in share/ferlane
-# (see data/CMakeLists.txt; the programs find it there through FERLANE_INSTALL_DATA_DIR, so the
-# prefix given at configure time is the one to install into), the desktop entry and the icon.
+# (see data/CMakeLists.txt; the programs look for it beside their bin folder first, so a tree
+# installed under any prefix finds its data), the desktop entry and the icon.
 # Included last, so that every target of the tree is known; a program joins once it exists.
 include(GNUInstallDirs)
 

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <cstdio>
 
@@ -15,6 +17,112 @@ namespace {
 
 const QStringList kCopiedAsBytes = {QStringLiteral("wav"), QStringLiteral("bin"),
                                     QStringLiteral("png"), QStringLiteral("ico")};
+
+// The interface-text entry that lists blank characters (a character class).
+constexpr int kBlankCharactersEntry = 12;
+
+bool isPlaceholder(const QString& text)
+{
+    static const QRegularExpression placeholder(QStringLiteral("TODO|FIXME|XXX|TBD|\\?\\?\\?|placeholder|lorem"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    return placeholder.match(text).hasMatch();
+}
+
+bool isDataLine(const QString& line)
+{
+    return !line.isEmpty() && !line.startsWith(QLatin1Char('#'));
+}
+
+// The menu file: 114 menus of "ID,name[,item...]" with IDs 0-113, each ID once. Returns the
+// menu names, or an error.
+QStringList checkMenuFile(const QStringList& lines, QString& error)
+{
+    QStringList names;
+    QSet<int> ids;
+    for (const QString& line : lines) {
+        if (!isDataLine(line) || line.trimmed().isEmpty())
+            continue;
+        const QStringList fields = line.split(QLatin1Char(','));
+        bool ok = false;
+        const int id = fields.first().toInt(&ok);
+        if (fields.size() < 2 || !ok || id < 0 || id > 113 || ids.contains(id) || fields.at(1).trimmed().isEmpty()) {
+            error = QStringLiteral("bad menu line: ") + line;
+            return {};
+        }
+        ids.insert(id);
+        names.append(fields.at(1));
+    }
+    if (names.size() != 114)
+        error = QStringLiteral("%1 menus instead of 114").arg(names.size());
+    return names;
+}
+
+// The action file: 126 records of 9 TAB-separated fields.
+void checkActionFile(const QStringList& lines, QString& error)
+{
+    int records = 0;
+    for (const QString& line : lines) {
+        if (!isDataLine(line))
+            continue;
+        if (line.split(QLatin1Char('\t')).size() != 9) {
+            error = QStringLiteral("an action record without 9 fields: ") + line;
+            return;
+        }
+        ++records;
+    }
+    if (records != 126)
+        error = QStringLiteral("%1 action records instead of 126").arg(records);
+}
+
+// The help file: topics after an empty line and "[*]", entries after an empty line and "<>",
+// titles ended by an empty line; a "Menu Help" topic with an entry for every menu name and a
+// "Dialogbox Help" topic.
+void checkHelpFile(const QStringList& lines, const QStringList& menuNames, QString& error)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString text = lines.join(crlf) + crlf;
+    const QString topicMark = crlf + crlf + QStringLiteral("[*]");
+    const QString entryMark = crlf + crlf + QStringLiteral("<>");
+    QStringList topics = text.split(topicMark);
+    topics.removeFirst();
+    QSet<QString> menuEntries;
+    bool dialogTopic = false;
+    bool menuTopic = false;
+    for (const QString& topic : topics) {
+        const qsizetype end = topic.indexOf(crlf + crlf);
+        const QString title = end < 0 ? QString() : topic.left(end);
+        if (title.trimmed().isEmpty()) {
+            error = QStringLiteral("a help topic without a title ended by an empty line");
+            return;
+        }
+        QStringList entries = topic.split(entryMark);
+        entries.removeFirst();
+        QSet<QString> titles;
+        for (const QString& entry : entries) {
+            const qsizetype stop = entry.indexOf(crlf + crlf);
+            if (stop <= 0) {
+                error = QStringLiteral("an entry of help topic \"%1\" has no title ended by an empty line").arg(title);
+                return;
+            }
+            titles.insert(entry.left(stop));
+        }
+        if (title == QLatin1String("Menu Help")) {
+            menuTopic = true;
+            menuEntries = titles;
+        } else if (title == QLatin1String("Dialogbox Help")) {
+            dialogTopic = !titles.isEmpty();
+        }
+    }
+    if (!menuTopic || !dialogTopic) {
+        error = QStringLiteral("no \"Menu Help\" or no \"Dialogbox Help\" topic");
+        return;
+    }
+    for (const QString& name : menuNames)
+        if (!menuEntries.contains(name)) {
+            error = QStringLiteral("no menu help for \"%1\"").arg(name);
+            return;
+        }
+}
 
 // "N<TAB>text" lines (and "#" comments) into a file whose k-th entry line is entry
 // `first + k - 1`. Numbers nobody has written yet get an entry of one blank, which keeps the
@@ -42,7 +150,12 @@ bool expandNumbered(const QStringList& source, QStringList& out, QString& error)
             error = QStringLiteral("bad or repeated entry: ") + line;
             return false;
         }
-        entries.insert(n, line.mid(tab + 1));
+        const QString text = line.mid(tab + 1);
+        if (isPlaceholder(text) || (n != kBlankCharactersEntry && text.trimmed().isEmpty())) {
+            error = QStringLiteral("entry %1 is blank or a placeholder").arg(n);
+            return false;
+        }
+        entries.insert(n, text);
     }
     if (first < 0) {
         error = QStringLiteral("missing @first line");
@@ -135,6 +248,23 @@ int main(int argc, char** argv)
             else
                 staged.insert(rel, TextFile::encodeLines(lines));
         }
+    }
+    // The formats the program refuses to start with, checked here so that a broken file never
+    // ships: each language's menu, action and help files.
+    for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
+        const QString base = QStringLiteral("lang/%1/").arg(lang);
+        auto linesOf = [&](const QString& name) {
+            const QString rel = base + name + QLatin1Char('.') + lang;
+            return staged.contains(rel) ? TextFile::splitLines(Cp932::decode(staged.value(rel))) : QStringList();
+        };
+        QString error;
+        const QStringList menuNames = checkMenuFile(linesOf(QStringLiteral("menu")), error);
+        if (error.isEmpty() && staged.contains(base + QStringLiteral("action.") + lang))
+            checkActionFile(linesOf(QStringLiteral("action")), error);
+        if (error.isEmpty() && staged.contains(base + QStringLiteral("help.") + lang))
+            checkHelpFile(linesOf(QStringLiteral("help")), menuNames, error);
+        if (!error.isEmpty())
+            fail(base + QStringLiteral(": ") + error);
     }
     for (auto it = numbered.cbegin(); it != numbered.cend(); ++it) {
         QStringList expanded;

@@ -23,6 +23,11 @@ QString shippedDataFolder()
     const QString forced = qEnvironmentVariable("FERLANE_DATA_DIR");
     if (!forced.isEmpty())
         return forced;
+    // An installed program (one in a bin folder) finds its data beside that folder, wherever
+    // the tree was installed; a program run from the build tree uses the staged copy.
+    const QFileInfo self(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    if (self.absoluteDir().dirName() == QLatin1String("bin"))
+        return QDir::cleanPath(self.absolutePath() + QStringLiteral("/../share/ferlane"));
     const QString installed = QStringLiteral(FERLANE_INSTALL_DATA_DIR);
     if (QFileInfo(installed).isDir())
         return installed;

@@ -9,8 +9,9 @@ namespace platform {
 // (~/.local/share/ferlane).
 QString programFolder();
 
-// Where the shipped program-folder files are: the installed share/ferlane, else the build
-// tree's staged copy. FERLANE_DATA_DIR overrides both.
+// Where the shipped program-folder files are: for a program installed in a bin folder the
+// share/ferlane beside it, else the configured install prefix's, else the build tree's staged
+// copy. FERLANE_DATA_DIR overrides them all.
 QString shippedDataFolder();
 
 // Creates the program folder and copies every shipped file into it that the user does not

@@ -1,4 +1,5 @@
 # cmake -DBUILD_DIR=<build> -DPREFIX=<folder to install into> -DPROGRAMS=<a|b> -P CheckInstall.cmake
+cmake_policy(SET CMP0057 NEW)
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -57,4 +58,15 @@ foreach(line IN ITEMS [=[Exec=ferlane
     message(FATAL_ERROR "desktop entry lacks ${line}")
   endif()
 endforeach()
+
+# The installed program starts under Xvfb from its own prefix and seeds a new user's folder.
+if("ferlane" IN_LIST programs AND RUN_INSTALLED)
+  execute_process(COMMAND ${RUN_INSTALLED} ${PREFIX} RESULT_VARIABLE result
+                  OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(result EQUAL 77)
+    message(STATUS "${output}")
+  elseif(NOT result EQUAL 0)
+    message(FATAL_ERROR "the installed program failed:\n${output}")
+  endif()
+endif()
 file(REMOVE_RECURSE ${PREFIX})
