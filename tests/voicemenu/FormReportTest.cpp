@@ -123,7 +123,7 @@ TEST_F(FormReport, TheSavedTextIsNamedAfterItsFirstLineAsOneSafeFileName)
         s.vm->Change_Menu(0);
     }
     // Nothing was written outside the folder.
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 4);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 4);
     EXPECT_FALSE(QFileInfo::exists(s.home.root() + QStringLiteral("/escape.txt")));
     EXPECT_FALSE(QFileInfo::exists(s.home.path(QStringLiteral("escape.txt"))));
 }

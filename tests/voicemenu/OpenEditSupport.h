@@ -113,11 +113,12 @@ protected:
         s.enter();
     }
 
-    // The number of the first line of the open document with that line type; 0 when none.
+    // The number of the first line of the open document with that line type (in the page's
+    // language or another, 100 more); 0 when none.
     int lineOfType(int type)
     {
         for (int i = 1; i <= s.vm->Document().Get_MessageMaxNum(); ++i)
-            if (s.vm->Document().Get_LineType(i) == type)
+            if (s.vm->Document().Get_LineType(i) % 100 == type)
                 return i;
         return 0;
     }

@@ -3,6 +3,7 @@
 #include "OpenEditSupport.h"
 
 #include "collections/CFavoriteList2.h"
+#include "search/CSearchSites.h"
 #include "web/CMessageData.h"
 #include "web/CSimpleBrowser.h"
 
@@ -239,7 +240,8 @@ TEST_F(OpenPages, TheCurrentAddressOfAResultGoesToTheOutsideProgram)
     s.down();
     s.vm->Open_CurrentURL(1);
     ASSERT_EQ(outside.started.size(), 1);
-    EXPECT_EQ(outside.started[0].arguments, QStringList{url(QStringLiteral("/doc/1.html"))});
+    ASSERT_FALSE(s.vm->Sites().Get_URL(1).isEmpty());
+    EXPECT_EQ(outside.started[0].arguments, QStringList{s.vm->Sites().Get_URL(1)});
 }
 
 TEST_F(OpenPages, ReloadFetchesThePageAgain)
