@@ -134,6 +134,13 @@ TEST_F(OpenPages, APageAddressReachesTheOutsideProgramAsOneArgumentAfterTheSound
     ASSERT_EQ(outside.started.size(), 2);
     EXPECT_EQ(outside.started[1].program, QStringLiteral("otherbrowser"));
     EXPECT_EQ(outside.started[1].arguments, QStringList{url(QStringLiteral("/page1.html"))});
+
+    // A mail address from a page, for the second program, is one argument as well.
+    const QString mail = QStringLiteral("mailto:harbour@example.org?subject=$(rm -rf ~); `id` | x");
+    s.vm->Open_URL(mail, 2);
+    ASSERT_EQ(outside.started.size(), 3);
+    EXPECT_EQ(outside.started[2].program, QStringLiteral("otherbrowser"));
+    EXPECT_EQ(outside.started[2].arguments, QStringList{mail});
 }
 
 TEST_F(OpenPages, AFileAddressIsRefusedForOutsidePrograms)
