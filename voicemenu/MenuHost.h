@@ -50,4 +50,15 @@ public:
     // 0 normal, 2 maximised.
     virtual void Set_WindowState(int /*state*/) {}
     virtual void Set_ClickInterval(int /*ms*/) {}
+
+    // Opening pages, searching and editing.
+    // The window caption (program title, five blanks, the URL of the open page).
+    virtual void Set_Caption(const QString& /*caption*/) {}
+    // Hides the progress bar label (not visible, width 0).
+    virtual void Hide_Progress() {}
+    // Sets the item list's item count again and, with cursor_move, moves its selection.
+    virtual void Update2_List(bool /*cursor_move*/) {}
+    // The system clipboard: emptied, then given the text unless it is "". By default the
+    // application's clipboard while a window system runs.
+    virtual void Set_Clipboard(const QString& text);
 };

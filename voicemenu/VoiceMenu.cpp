@@ -288,43 +288,20 @@ void VoiceMenu::Jump_URLInput() { NotBuilt("Jump_URLInput"); }
 void VoiceMenu::Clip_TitleURL() { NotBuilt("Clip_TitleURL"); }
 void VoiceMenu::Special() { NotBuilt("Special"); }
 void VoiceMenu::Help() { NotBuilt("Help"); }
-void VoiceMenu::Add_FI_Item(int, bool, bool) { NotBuilt("Add_FI_Item"); }
-void VoiceMenu::Add() { NotBuilt("Add"); }
-void VoiceMenu::Cut(bool) { NotBuilt("Cut"); }
-void VoiceMenu::Copy(bool) { NotBuilt("Copy"); }
-void VoiceMenu::Paste(bool) { NotBuilt("Paste"); }
-void VoiceMenu::Delete() { NotBuilt("Delete"); }
 void VoiceMenu::Do_ReadingAction(const QString&, int, bool) { NotBuilt("Do_ReadingAction"); }
-void VoiceMenu::Open_URL(const QString&, int) { NotBuilt("Open_URL"); }
-void VoiceMenu::Open_Bookmark(int) { NotBuilt("Open_Bookmark"); }
-void VoiceMenu::Open_Link(int) { NotBuilt("Open_Link"); }
-void VoiceMenu::Open_CurrentURL(int) { NotBuilt("Open_CurrentURL"); }
 void VoiceMenu::Jump_NextParagraph(bool) { NotBuilt("Jump_NextParagraph"); }
 void VoiceMenu::Jump_NextLink(bool) { NotBuilt("Jump_NextLink"); }
 void VoiceMenu::Jump_NextHeadline(bool) { NotBuilt("Jump_NextHeadline"); }
 void VoiceMenu::Jump_NextUnread(bool, bool) { NotBuilt("Jump_NextUnread"); }
 void VoiceMenu::Change_ReadState() { NotBuilt("Change_ReadState"); }
 void VoiceMenu::Open_EditModeViewer() { NotBuilt("Open_EditModeViewer"); }
-void VoiceMenu::Rename_SearchBookmark() { NotBuilt("Rename_SearchBookmark"); }
-void VoiceMenu::Rename_Bookmark() { NotBuilt("Rename_Bookmark"); }
-void VoiceMenu::Rename_Scrapbook() { NotBuilt("Rename_Scrapbook"); }
 void VoiceMenu::Read_AllInfo() { NotBuilt("Read_AllInfo"); }
-void VoiceMenu::Go_URL(const QString&, const QString&, bool) { NotBuilt("Go_URL"); }
-void VoiceMenu::reload() { NotBuilt("reload"); }
-void VoiceMenu::Edit_HtmlFormInfo() { NotBuilt("Edit_HtmlFormInfo"); }
-void VoiceMenu::Edit() { NotBuilt("Edit"); }
 void VoiceMenu::Go_ContextMenu() { NotBuilt("Go_ContextMenu"); }
 void VoiceMenu::Go_ContextSpeak() { NotBuilt("Go_ContextSpeak"); }
 void VoiceMenu::Make_Mailto_author() { NotBuilt("Make_Mailto_author"); }
 void VoiceMenu::Zoom_UpDown(bool) { NotBuilt("Zoom_UpDown"); }
-void VoiceMenu::Set_AutoShosai(int) { NotBuilt("Set_AutoShosai"); }
 bool VoiceMenu::Exist_NewVersion() { NotBuilt("Exist_NewVersion"); return false; }
-void VoiceMenu::Do_ContinueResult(bool) { NotBuilt("Do_ContinueResult"); }
-void VoiceMenu::Do_SearchAllResult() { NotBuilt("Do_SearchAllResult"); }
 void VoiceMenu::Do_Zelmark() { NotBuilt("Do_Zelmark"); }
-void VoiceMenu::Add_Bookmark() { NotBuilt("Add_Bookmark"); }
-void VoiceMenu::Add_BBookmark() { NotBuilt("Add_BBookmark"); }
-void VoiceMenu::Add_ScrapBook(bool) { NotBuilt("Add_ScrapBook"); }
 void VoiceMenu::Do_BackFromResult() { NotBuilt("Do_BackFromResult"); }
 void VoiceMenu::Do_Function(int, const QString&) { NotBuilt("Do_Function"); }
 void VoiceMenu::Regist_Function(int) { NotBuilt("Regist_Function"); }

@@ -222,6 +222,19 @@ private:
     bool Entry_SettingsBranch(int n);
     QString Farewell(bool shutdown) const;
 
+    // Opening, searching, editing and the form report.
+    void Play_StartSound();
+    FolderList* EditedCollection();
+    bool Ask_YesNo(const QString& question);
+    QString Ask_Line(const QString& caption, const QString& comment, const QString& preset);
+    int Add_Scrap(int result);
+    bool Push_Entries(FolderList& list, bool move, bool all_item);
+    void Rename_Entry(int menu);
+    bool Start_Viewer(const QString& file, const QString& folder);
+    int Edit_PageText(QString& text);
+    static QString Edit_FileName(const QString& first_line);
+    void Select_ExternalProgram(int which);
+
     // Settings.
     bool Entry_SettingLeaf(int d, int n);
     void Save_Setting(int field, const QString& value, int d);
@@ -277,4 +290,5 @@ private:
     int m_allReadPos = 0;
     QList<HistoryRecord> m_history;
     int m_depth = 0;
+    bool m_addAll = false;  // the all-results choice, kept across the folder chooser
 };

@@ -1,15 +1,18 @@
-// VoiceMenu: running a search module and opening its result list.
+// VoiceMenu: running a search module, opening its result list, fetching further result pages,
+// and the detailed reading of the character under the character cursor.
 #include "voicemenu/VoiceMenu.h"
 
 #include "search/CSearchSites.h"
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenuShared.h"
+#include "web/CMessageData.h"
 
 using namespace vmenu;
 
 namespace {
 // CSearchSites result codes.
-enum { kReady = 0, kCancelled = 3, kFailed = 4, kUnparsable = 5, kMissing = 8, kTooNew = 9 };
+enum { kReady = 0, kCancelled = 3, kFailed = 4, kUnparsable = 5, kNoContinueRule = 6, kNoNextPage = 7, kMissing = 8,
+       kTooNew = 9 };
 }  // namespace
 
 void VoiceMenu::Jump_Search(int& item_no, bool back_from_result, const QString& default_key, bool is_all)
@@ -81,4 +84,63 @@ void VoiceMenu::Jump_Search(int& item_no, bool back_from_result, const QString& 
     default:
         break;
     }
+}
+
+void VoiceMenu::Do_ContinueResult(bool is_all)
+{
+    if (m_menu != 12 && m_menu != 13)
+        return;
+    m_longCancel = false;
+    bool refresh = true;
+    for (;;) {
+        m_menuFixed = true;
+        const int code = m_ssite->Search_Continue(m_siteIdx, is_all);
+        m_menuFixed = false;
+        if (code != kReady) {
+            m_text = code == kNoNextPage ? S(353) : QString();
+            refresh = false;
+            break;
+        }
+        if (m_menu == 12)
+            Change_Menu(12);
+        else
+            m_text.clear();
+        const QString count = QString::number(m_ssite->Get_ResultNum()) + S(49) + S(10);
+        if (!m_ssite->HasContinue()) {
+            m_text = count + m_text;
+            break;
+        }
+        m_text = count + S(352) + m_text;
+        if (is_all && !m_longCancel)
+            continue;
+        if (m_longCancel) {
+            m_host->Hide_Progress();
+            m_longCancel = false;
+        }
+        break;
+    }
+    if (m_menu == 12 && refresh)
+        m_host->Update_List(true);
+    Speak(m_text);
+}
+
+void VoiceMenu::Do_SearchAllResult()
+{
+    m_searchAll = true;
+    Entry(false, false, false);
+    m_searchAll = false;
+    if (m_longCancel) {
+        m_host->Hide_Progress();
+        m_longCancel = false;
+    }
+}
+
+void VoiceMenu::Set_AutoShosai(int direction)
+{
+    if (!IsReadingMenu(m_menu))
+        return;
+    Stop_AutoRead(true);
+    int pos_type = 1;
+    m_text = m_mdata->Get_ShosaiYomi(direction, pos_type);
+    Speak(m_text, false, 302);
 }

@@ -1,0 +1,374 @@
+// Editing the collections from the voice menu: keeping results as scraps, filing into a chosen
+// folder, new folders, cut, copy and paste, delete and rename.
+#include "OpenEditSupport.h"
+
+#include "collections/CFavoriteList2.h"
+#include "collections/CScrapBook.h"
+#include "collections/CSiteBookmark.h"
+#include "search/CSearchSites.h"
+
+namespace {
+
+class CollectionEdit : public OpenEditTest {
+protected:
+    // The scrapbook's top folder holds the folders Alpha and Beta and the scraps named.
+    void fillScrapbook(const QStringList& scraps)
+    {
+        CScrapBook& book = s.vm->Scrapbook();
+        book.Back(true, false);
+        ASSERT_EQ(book.Add_Folder(QStringLiteral("Alpha")), 0);
+        ASSERT_EQ(book.Add_Folder(QStringLiteral("Beta")), 0);
+        for (const QString& name : scraps)
+            ASSERT_EQ(book.Add2(name, QStringLiteral("Text of ") + name), 0);
+        s.vm->Change_Menu(3);
+        s.said();
+    }
+    void cursorOn(const QString& entry)
+    {
+        const int k = s.find(entry);
+        ASSERT_GT(k, 0) << entry.toStdString();
+        s.vm->Select_(k, true, true, false);
+        s.said();
+    }
+    // The names in the scrapbook's current folder (folders first).
+    QStringList scrapNames()
+    {
+        QStringList names;
+        CScrapBook& book = s.vm->Scrapbook();
+        for (int v = 0; v < book.Get_Num(); ++v)
+            names.append(book.Get_(0, v));
+        return names;
+    }
+    QString menuText(int menu) { return s.menus.Get_MenuName(menu) + S(24); }
+};
+
+TEST_F(CollectionEdit, AResultIsKeptAsAScrapWithItsSiteDateAndAddress)
+{
+    start();
+    search(1);
+    s.said();
+    s.down();
+    s.said();
+    s.vm->Add_FI_Item(3, false, false);
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(329))});
+    EXPECT_EQ(s.vm->Get_MenuNo(), 12);
+    CScrapBook& book = s.vm->Scrapbook();
+    ASSERT_EQ(book.Get_Num(), 1);
+    EXPECT_EQ(book.Get_(0, 0), QStringLiteral("Lighthouses of the north Paged search ") + s.vm->Sites().Get_Date(1));
+    EXPECT_TRUE(book.Get_(1, 0).startsWith(QStringLiteral("The first lighthouse was lit in 1820.")));
+    ASSERT_FALSE(s.vm->Sites().Get_URL(1).isEmpty());
+    EXPECT_TRUE(book.Get_(1, 0).endsWith(QStringLiteral("\r\n\r\n") + s.vm->Sites().Get_URL(1)));
+}
+
+TEST_F(CollectionEdit, KeepingAScrapWithNoResultSelectedAddsNothing)
+{
+    start();
+    search(1);
+    s.said();
+    ASSERT_EQ(s.vm->Get_Index(), 0);
+    s.vm->Add_ScrapBook(false);
+    EXPECT_TRUE(s.said().isEmpty());
+    EXPECT_EQ(s.vm->Scrapbook().Get_Num(), 0);
+}
+
+TEST_F(CollectionEdit, KeepingEveryResultAddsThemOnceAndThenSaysNoneWasAdded)
+{
+    start();
+    search(1);
+    s.said();
+    s.vm->Add_ScrapBook(true);
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("2") + S(329))});
+    s.vm->Add_ScrapBook(true);
+    EXPECT_EQ(s.said(), QStringList{line0(S(331))});
+    EXPECT_EQ(s.vm->Scrapbook().Get_Num(), 2);
+    // In an open result, "every result" keeps nothing.
+    s.down();
+    s.enter();
+    ASSERT_EQ(s.vm->Get_MenuNo(), 13);
+    s.said();
+    s.vm->Add_ScrapBook(true);
+    EXPECT_TRUE(s.said().isEmpty());
+}
+
+TEST_F(CollectionEdit, AScrapIsFiledIntoTheFolderChosenInTheFolderChooser)
+{
+    start();
+    fillScrapbook({});
+    search(1);
+    s.said();
+    s.down();
+    s.vm->Add_FI_Item(3, false, false);
+    ASSERT_EQ(s.vm->Get_MenuNo(), 20);
+    EXPECT_FALSE(s.said().isEmpty());
+    const int beta = s.find(QStringLiteral("Beta"));
+    ASSERT_GT(beta, 0);
+    s.vm->Select_(beta, true, true, false);
+    s.vm->Entry(false, false, true);
+    s.settle();
+    EXPECT_EQ(s.vm->Get_MenuNo(), 12);
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(329))});
+    CScrapBook& book = s.vm->Scrapbook();
+    EXPECT_EQ(book.Get_Depth(), 0);
+    book.Go(1);
+    ASSERT_EQ(book.Get_Path(), QStringLiteral("Beta"));
+    ASSERT_EQ(book.Get_Num(), 1);
+    EXPECT_TRUE(book.Get_(0, 0).startsWith(QStringLiteral("Lighthouses of the north")));
+}
+
+TEST_F(CollectionEdit, AModuleIsBookmarkedOnce)
+{
+    start();
+    CSiteBookmark& marks = s.vm->Bookmarks();
+    marks.Back(true, false);
+    const int before = marks.Get_Num();
+    s.vm->Change_Menu(1);
+    s.vm->Select_(1, true, true, false);
+    s.said();
+    s.vm->Add_Bookmark();
+    EXPECT_EQ(s.said(), QStringList{line0(S(326))});
+    s.vm->Add_Bookmark();
+    EXPECT_EQ(s.said(), QStringList{line0(S(327))});
+    EXPECT_EQ(marks.Get_Num(), before + 1);
+}
+
+TEST_F(CollectionEdit, AWebPageBecomesAFavouriteUnderItsTitle)
+{
+    start();
+    s.vm->Open_URL(url(QStringLiteral("/page1.html")), 0);
+    s.settle();
+    s.said();
+    CFavoriteList2& fav = s.vm->Favorites();
+    fav.Back(true, false, false);
+    const int before = fav.Get_Num();
+    s.vm->Add_BBookmark();
+    EXPECT_EQ(s.vm->Get_Text(), S(374));
+    EXPECT_TRUE(s.said().isEmpty());
+    ASSERT_EQ(fav.Get_Num(), before + 1);
+    bool found = false;
+    for (int v = 0; v < fav.Get_Num(); ++v)
+        found = found || (fav.Get_(0, v) == QStringLiteral("Harbour guide") &&
+                          fav.Get_(1, v) == url(QStringLiteral("/page1.html")));
+    EXPECT_TRUE(found);
+    s.vm->Add_BBookmark();
+    EXPECT_EQ(s.vm->Get_Text(), S(375));
+}
+
+TEST_F(CollectionEdit, ANewFolderIsAnnouncedRefusedWhenTakenAndCancelledOnEsc)
+{
+    start();
+    fillScrapbook({QStringLiteral("Note")});
+    s.dialogs.addAnswer(QStringLiteral("Archive"));
+    s.vm->Add();
+    const QString entry = s.vm->Get_Item(s.vm->Get_Index());
+    EXPECT_TRUE(entry.contains(QStringLiteral("Archive"))) << entry.toStdString();
+    EXPECT_EQ(s.said(), QStringList{line0(entry + S(10) + S(42))});
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("Open_Dlg")));
+
+    s.dialogs.addAnswer(QStringLiteral("Beta"));
+    s.vm->Add();
+    EXPECT_EQ(s.said(), QStringList{line0(S(335) + S(10) + menuText(3))});
+
+    s.dialogs.addAnswer(QStringLiteral("cancel"));
+    s.vm->Add();
+    EXPECT_EQ(s.said(), QStringList{line0(S(26) + S(10) + menuText(3))});
+    EXPECT_EQ(s.vm->Scrapbook().Get_FolderNum(), 3);
+}
+
+TEST_F(CollectionEdit, AnEntryCutInOneFolderIsPastedIntoAnother)
+{
+    start();
+    fillScrapbook({QStringLiteral("Note one"), QStringLiteral("Note two")});
+    cursorOn(QStringLiteral("Note one"));
+    s.vm->Cut(false);
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(283))});
+
+    s.choose(s.find(QStringLiteral("Beta")));
+    ASSERT_EQ(s.vm->Scrapbook().Get_Path(), QStringLiteral("Beta"));
+    s.said();
+    s.vm->Paste(false);
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(288))});
+    EXPECT_EQ(scrapNames(), QStringList{QStringLiteral("Note one")});
+
+    s.back();
+    EXPECT_FALSE(scrapNames().contains(QStringLiteral("Note one")));
+    EXPECT_TRUE(scrapNames().contains(QStringLiteral("Note two")));
+}
+
+TEST_F(CollectionEdit, PastingOnAFolderAsksWhereTheEntriesGo)
+{
+    start();
+    fillScrapbook({QStringLiteral("Note one"), QStringLiteral("Note two")});
+    // Yes: into that folder, named in the announcement.
+    cursorOn(QStringLiteral("Note two"));
+    s.vm->Cut(false);
+    s.said();
+    cursorOn(QStringLiteral("Alpha"));
+    s.dialogs.addAnswer(QStringLiteral("yes"));
+    s.vm->Paste(false);
+    ASSERT_FALSE(s.dialogs.opened.isEmpty());
+    EXPECT_EQ(s.dialogs.opened.last(), QStringLiteral("confirm: ") + S(321) + QStringLiteral("Alpha") + S(322));
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("Alphaグループに1項目をペーストしました"))});
+    EXPECT_FALSE(scrapNames().contains(QStringLiteral("Note two")));
+
+    // No: into the current folder, even with the cursor on a folder.
+    cursorOn(QStringLiteral("Note one"));
+    s.vm->Cut(false);
+    s.said();
+    s.choose(s.find(QStringLiteral("Alpha")));
+    ASSERT_EQ(s.vm->Scrapbook().Get_Path(), QStringLiteral("Alpha"));
+    ASSERT_EQ(s.vm->Scrapbook().Add_Folder(QStringLiteral("Inner")), 0);
+    s.vm->Change_Menu(3);
+    cursorOn(QStringLiteral("Inner"));
+    s.dialogs.addAnswer(QStringLiteral("no"));
+    s.vm->Paste(false);
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(288))});
+    QStringList names = scrapNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Inner"), QStringLiteral("Note one"), QStringLiteral("Note two")}));
+}
+
+TEST_F(CollectionEdit, AFolderCannotBePastedIntoItself)
+{
+    start();
+    fillScrapbook({});
+    cursorOn(QStringLiteral("Alpha"));
+    s.vm->Cut(false);
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(141) + S(285))});
+    s.dialogs.addAnswer(QStringLiteral("yes"));
+    s.vm->Paste(false);
+    EXPECT_EQ(s.said(), QStringList{line0(S(323))});
+    EXPECT_EQ(s.vm->Scrapbook().Get_FolderNum(), 2);
+}
+
+TEST_F(CollectionEdit, CuttingEverythingCountsFoldersAndEntries)
+{
+    start();
+    fillScrapbook({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+    s.vm->Cut(true);
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("2") + S(141) + QStringLiteral(",3") + S(283))});
+    EXPECT_EQ(s.vm->Scrapbook().Get_PushedNum(), 5);
+}
+
+TEST_F(CollectionEdit, NothingToCopyOrPasteIsHandledQuietlyOrSaid)
+{
+    start();
+    fillScrapbook({QStringLiteral("One")});
+    ASSERT_EQ(s.vm->Get_Index(), 0);
+    s.vm->Copy(false);
+    EXPECT_TRUE(s.said().isEmpty());
+    EXPECT_EQ(host.clipboard, QStringLiteral("(untouched)"));
+    cursorOn(QStringLiteral("One"));
+    s.vm->Paste(false);
+    EXPECT_EQ(s.said(), QStringList{line0(S(287))});
+}
+
+TEST_F(CollectionEdit, CopyPutsTheAddressTextOrEntryOnTheClipboard)
+{
+    start();
+    fillScrapbook({QStringLiteral("One")});
+    cursorOn(QStringLiteral("One"));
+    s.vm->Copy(false);
+    EXPECT_EQ(host.clipboard, QStringLiteral("Text of One"));
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(284))});
+
+    s.vm->Change_Menu(1);
+    s.vm->Select_(1, true, true, false);
+    s.said();
+    s.vm->Copy(false);
+    EXPECT_EQ(host.clipboard, s.vm->Get_Item(1));
+    EXPECT_EQ(s.said(), QStringList{line0(S(281))});
+
+    s.vm->Open_URL(url(QStringLiteral("/page1.html")), 0);
+    s.settle();
+    const int link = lineOfType(1);
+    ASSERT_GT(link, 0);
+    s.vm->Select_(link, true, true, false);
+    s.said();
+    s.vm->Copy(false);
+    EXPECT_EQ(host.clipboard, url(QStringLiteral("/page2.html")));
+    EXPECT_EQ(s.said(), QStringList{line0(S(279))});
+}
+
+TEST_F(CollectionEdit, DeletingAnEntryOrAConfirmedFolder)
+{
+    start();
+    fillScrapbook({QStringLiteral("One"), QStringLiteral("Two")});
+    cursorOn(QStringLiteral("One"));
+    s.vm->Delete();
+    EXPECT_EQ(s.said(), QStringList{line0(S(43) + S(10) + s.vm->Get_Item(s.vm->Get_Index()))});
+    EXPECT_EQ(scrapNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Two")}));
+
+    cursorOn(QStringLiteral("Alpha"));
+    s.dialogs.addAnswer(QStringLiteral("no"));
+    s.vm->Delete();
+    EXPECT_EQ(s.said(), QStringList{line0(S(26))});
+    EXPECT_EQ(s.dialogs.opened.last(), QStringLiteral("confirm: Alpha") + S(289));
+    s.dialogs.addAnswer(QStringLiteral("yes"));
+    s.vm->Delete();
+    EXPECT_EQ(scrapNames(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Two")}));
+}
+
+TEST_F(CollectionEdit, DeletingInAnEmptyListSaysNothing)
+{
+    start();
+    s.vm->Change_Menu(3);
+    s.said();
+    ASSERT_EQ(s.vm->Get_ItemNum(), 0);
+    s.vm->Delete();
+    EXPECT_TRUE(s.said().isEmpty());
+}
+
+TEST_F(CollectionEdit, DeletingModulesRemovesTheirBookmarksAndEndsWithNoCursor)
+{
+    start();
+    CSiteBookmark& marks = s.vm->Bookmarks();
+    marks.Back(true, false);
+    ASSERT_EQ(marks.Add2(QStringLiteral("Paged"), QStringLiteral("fl_pages.pr1")), 0);
+    s.vm->Change_Menu(1);
+    s.vm->Select_(1, true, true, false);
+    s.said();
+    s.dialogs.addAnswer(QStringLiteral("yes"));
+    s.vm->Delete();
+    EXPECT_EQ(s.vm->Sites().Get_Num(), 1);
+    EXPECT_EQ(s.said(), QStringList{line0(S(43) + S(10) + s.vm->Get_Item(1))});
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("Init_Tree")));
+    for (int v = 0; v < marks.Get_Num(); ++v)
+        EXPECT_NE(marks.Get_(1, v), QStringLiteral("fl_pages.pr1"));
+    EXPECT_FALSE(s.home.exists(QStringLiteral("param/fl_pages.pr1")));
+
+    s.dialogs.addAnswer(QStringLiteral("yes"));
+    s.vm->Delete();
+    EXPECT_EQ(s.vm->Sites().Get_Num(), 0);
+    EXPECT_EQ(s.vm->Get_Index(), 0);
+    EXPECT_EQ(s.said(), QStringList{line0(S(43))});
+}
+
+TEST_F(CollectionEdit, RenamingAnEntryOrAFolder)
+{
+    start();
+    fillScrapbook({QStringLiteral("Note one")});
+    cursorOn(QStringLiteral("Note one"));
+    s.dialogs.addAnswer(QStringLiteral("Aardvark"));
+    s.vm->Rename_Scrapbook();
+    EXPECT_EQ(s.said(), QStringList{line0(S(39) + QStringLiteral("Aardvark") + S(40))});
+    EXPECT_TRUE(s.vm->Get_Item(s.vm->Get_Index()).contains(QStringLiteral("Aardvark")));
+    EXPECT_TRUE(scrapNames().contains(QStringLiteral("Aardvark")));
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("Update2_List")));
+
+    s.dialogs.addAnswer(QStringLiteral("cancel"));
+    s.vm->Rename_Scrapbook();
+    EXPECT_EQ(s.said(), QStringList{line0(S(26))});
+
+    // Another collection's rename does nothing here.
+    s.vm->Rename_Bookmark();
+    EXPECT_TRUE(s.said().isEmpty());
+
+    // A folder cannot take a name another folder has.
+    cursorOn(QStringLiteral("Alpha"));
+    s.dialogs.addAnswer(QStringLiteral("Beta"));
+    s.vm->Rename_Scrapbook();
+    EXPECT_EQ(s.said(), QStringList{line0(S(335))});
+    EXPECT_TRUE(scrapNames().contains(QStringLiteral("Alpha")));
+}
+
+}  // namespace
