@@ -95,6 +95,7 @@ void VoiceMenu::GoMain()
         GoBack();
         return;
     }
+    End_Find();
     FolderList* list = (m_menu >= 2 && m_menu <= 4) || m_menu == 20 ? CollectionOf(m_menu) : nullptr;
     if (!list) {
         Return_Setting(false);

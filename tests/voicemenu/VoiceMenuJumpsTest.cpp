@@ -5,6 +5,11 @@
 #include "collections/CFavoriteList2.h"
 #include "collections/CScrapBook.h"
 #include "core/GlobalDef.h"
+#include "search/CSearchSites.h"
+#include "search/ScriptedInputDialog.h"
+#include "tests/support/FixtureWebServer.h"
+
+#include <QFile>
 
 #include <functional>
 
@@ -345,6 +350,40 @@ TEST(VoiceMenuJumps, SpecialActsOnlyOnAnEntry)
     EXPECT_TRUE(s.said().isEmpty());
     EXPECT_EQ(s.vm->Get_Text(), QString());
     GlobalDef::g_DebugMode = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VoiceMenuJumps, AResultsTitleAndAddressGoToTheClipboard)
+{
+    FixtureWebServer web;
+    web.mount(QStringLiteral("/"), QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/www"));
+    ASSERT_TRUE(web.start());
+    MenuSession s;
+    CommandHost host;
+    QFile module(QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/fl_menu.pr1"));
+    ASSERT_TRUE(module.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(s.home.writeFile(QStringLiteral("param\\fl_menu.pr1"), web.withPort(module.readAll())));
+    ASSERT_TRUE(listOnlyTheFixtureModule(s.home.path()));
+    ScriptedInputDialog dialog;
+    dialog.setAnswer(QStringLiteral("q"), QStringLiteral("lighthouse"));
+    ASSERT_TRUE(startWithHost(s, host));
+    s.vm->Set_SearchServices(&dialog, nullptr);
+    s.vm->Jump_SearchSites(true);
+    s.choose(1);
+    ASSERT_EQ(s.vm->Get_MenuNo(), 12);
+    s.vm->Clip_TitleURL();  // no result chosen yet
+    EXPECT_TRUE(host.clipboard.isEmpty());
+    s.vm->Select_(2, true, true, false);
+    s.said();
+    s.vm->Clip_TitleURL();
+    s.settle();
+    ASSERT_EQ(host.clipboard.size(), 1);
+    EXPECT_EQ(host.clipboard[0], s.vm->Sites().Get_Title(2) + QStringLiteral("\r\n") + s.vm->Sites().Get_URL(2));
+    EXPECT_TRUE(host.clipboard[0].contains(QStringLiteral("http://127.0.0.1:")));
+    EXPECT_EQ(s.said(), QStringList{line0(fixtureString(376))});
 }
 
 }  // namespace
