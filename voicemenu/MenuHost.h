@@ -61,4 +61,19 @@ public:
     // The system clipboard: emptied, then given the text unless it is "". By default the
     // application's clipboard while a window system runs.
     virtual void Set_Clipboard(const QString& text);
+
+    // System-wide hot keys, the window-state memory, the list's large-font
+    // switch and the site tree's node texts, for the settings, jump and hot-key commands.
+    // key: F1 112, F5 to F12 116 to 123; modifiers: 1 Alt, 2 Ctrl, 4 Shift, 8 Win (Super).
+    // True when the key is now held for the program (the shell grabs it on the X display).
+    virtual bool Add_HotKey(int /*id*/, int /*key*/, int /*modifiers*/) { return false; }
+    virtual void Remove_HotKey(int /*id*/) {}
+    // The state the window-state memory holds (m_fstate): 0 normal, 2 maximised.
+    virtual int Get_FormWindowState() const { return 0; }
+    // The item list's large-font switch (Boolean property 8).
+    virtual void Set_ListLargeFont(bool /*enabled*/) {}
+    // The text of the site tree's node with this key ("n1" ...); "" when there is none.
+    virtual QString Get_TreeNodeText(const QString& /*key*/) const { return {}; }
+    // Whether a Shift key is held down now.
+    virtual bool IsShiftDown() const { return false; }
 };

@@ -228,65 +228,6 @@ ReadingDocument* VoiceMenu::Get_Document()
 
 // ---- commands of later steps: declared so callers can bind them, quiet until built ----------
 
-void VoiceMenu::Stop_AutoRead(bool) { NotBuilt("Stop_AutoRead"); }
-bool VoiceMenu::Move_MenuItem(int) { NotBuilt("Move_MenuItem"); return false; }
-void VoiceMenu::Jump_SearchSites(bool) { NotBuilt("Jump_SearchSites"); }
-void VoiceMenu::Jump_Bookmark() { NotBuilt("Jump_Bookmark"); }
-void VoiceMenu::Jump_Scrapbook() { NotBuilt("Jump_Scrapbook"); }
-void VoiceMenu::JumpConfig() { NotBuilt("JumpConfig"); }
-void VoiceMenu::JumpAudioConfig(int) { NotBuilt("JumpAudioConfig"); }
-void VoiceMenu::JumpExit(bool silent)
-{
-    // The narrowing find is ended here once it exists.
-    Return_Setting(false);
-    m_readable = false;
-    m_reading = false;
-    Change_Menu(0);
-    Select_(10, true, true, false);
-    m_host->Update_List(false);
-    if (m_host->IsUpdateEnd()) {
-        m_text = S(316);
-        m_host->Set_End();
-    } else if (Setting(86).compare(QLatin1String("1"), Qt::CaseInsensitive) == 0 && !m_host->IsGoingInTray()
-               && !m_host->IsEmergencyEnd()) {
-        m_text = S(363);
-        m_host->Set_GoingInTray();
-    } else {
-        const QString how = Setting(9);
-        bool end = false;
-        if (how == QLatin1String("1")) {
-            m_text = Farewell(false);
-            end = true;
-        } else if (how == QLatin1String("2")) {
-            Change_Menu(11);
-            m_host->Update_List(false);
-        } else if (how == QLatin1String("3")) {
-            m_text = Farewell(true);
-            m_shutdown = true;
-            end = true;
-        }
-        if (m_host->IsEnd()) {
-            Disp_Msg(S(44), true);
-            m_host->Set_EmergencyEnd();
-        }
-        if (end)
-            m_host->Set_End();
-    }
-    if (!silent)
-        Speak(m_text + m_suffix);
-    m_suffix.clear();
-}
-
-void VoiceMenu::JumpEmergencyExit()
-{
-    Disp_Msg(S(44), true);
-    m_host->Set_EmergencyEnd();
-}
-void VoiceMenu::JumpBBookMark() { NotBuilt("JumpBBookMark"); }
-void VoiceMenu::Jump_Menu(int) { NotBuilt("Jump_Menu"); }
-void VoiceMenu::Jump_URLInput() { NotBuilt("Jump_URLInput"); }
-void VoiceMenu::Clip_TitleURL() { NotBuilt("Clip_TitleURL"); }
-void VoiceMenu::Special() { NotBuilt("Special"); }
 void VoiceMenu::Help() { NotBuilt("Help"); }
 void VoiceMenu::Do_ReadingAction(const QString&, int, bool) { NotBuilt("Do_ReadingAction"); }
 void VoiceMenu::Jump_NextParagraph(bool) { NotBuilt("Jump_NextParagraph"); }
@@ -296,24 +237,11 @@ void VoiceMenu::Jump_NextUnread(bool, bool) { NotBuilt("Jump_NextUnread"); }
 void VoiceMenu::Change_ReadState() { NotBuilt("Change_ReadState"); }
 void VoiceMenu::Open_EditModeViewer() { NotBuilt("Open_EditModeViewer"); }
 void VoiceMenu::Read_AllInfo() { NotBuilt("Read_AllInfo"); }
-void VoiceMenu::Go_ContextMenu() { NotBuilt("Go_ContextMenu"); }
-void VoiceMenu::Go_ContextSpeak() { NotBuilt("Go_ContextSpeak"); }
-void VoiceMenu::Make_Mailto_author() { NotBuilt("Make_Mailto_author"); }
-void VoiceMenu::Zoom_UpDown(bool) { NotBuilt("Zoom_UpDown"); }
 bool VoiceMenu::Exist_NewVersion() { NotBuilt("Exist_NewVersion"); return false; }
 void VoiceMenu::Do_Zelmark() { NotBuilt("Do_Zelmark"); }
-void VoiceMenu::Do_BackFromResult() { NotBuilt("Do_BackFromResult"); }
-void VoiceMenu::Do_Function(int, const QString&) { NotBuilt("Do_Function"); }
-void VoiceMenu::Regist_Function(int) { NotBuilt("Regist_Function"); }
-void VoiceMenu::Do_CommentOnOff() { NotBuilt("Do_CommentOnOff"); }
-void VoiceMenu::Do_AllDownload() { NotBuilt("Do_AllDownload"); }
-void VoiceMenu::Regist_HotKey() { NotBuilt("Regist_HotKey"); }
-void VoiceMenu::Unregist_HotKey() { NotBuilt("Unregist_HotKey"); }
 void VoiceMenu::Start_AllRead(bool) { NotBuilt("Start_AllRead"); }
 void VoiceMenu::Stop_AllRead(bool) { NotBuilt("Stop_AllRead"); }
 void VoiceMenu::Next_AllRead() { NotBuilt("Next_AllRead"); }
 int VoiceMenu::Get_NextUnread(int, int&) { NotBuilt("Get_NextUnread"); return 0; }
 int VoiceMenu::Get_NextScrap(int&) { NotBuilt("Get_NextScrap"); return 0; }
 QString VoiceMenu::Text_MenuHelp() { NotBuilt("Text_MenuHelp"); return {}; }
-int VoiceMenu::Get_FocusedTreeWidth() { NotBuilt("Get_FocusedTreeWidth"); return 0; }
-int VoiceMenu::Get_TextWidth(const QString&) { NotBuilt("Get_TextWidth"); return 0; }

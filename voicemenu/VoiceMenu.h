@@ -241,6 +241,15 @@ private:
     void Setup_Http();
     void Setting_Dialog(int menu, int n);
 
+    // Settings, back, jumps and hot keys.
+    bool IsNTLine() const;
+    void Save_StartupShortcut();
+    void Set_FullKeyMode(int n, int d);
+    void Jump_To(int menu, bool no_browser, bool clear_history, FolderList* reset = nullptr);
+    // Seams for the narrowing find: whether a find level is open, and ending the find.
+    bool InFindLevel() const { return false; }
+    void End_Find() {}
+
     CMenuData& m_menudata;
     CSpeech& m_speech;
     MenuHost* m_host;

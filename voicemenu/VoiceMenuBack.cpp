@@ -1,10 +1,12 @@
 // VoiceMenu: the ways out (back one level, back to the top) and the shared speaking tools.
 #include "voicemenu/VoiceMenu.h"
 
+#include "collections/CFavoriteList2.h"
 #include "collections/FolderList.h"
 #include "search/CSearchSites.h"
 #include "speech/CSpeech.h"
 #include "voicemenu/CMenuData.h"
+#include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenuShared.h"
 #include "web/CMessageData.h"
 #include "web/CSimpleBrowser.h"
@@ -43,7 +45,8 @@ void VoiceMenu::GoBack()
                     Change_Menu(-1);
                     if (!m_browser->IsDirect())
                         m_text = S(271);
-                    // Putting the cursor back on the favourite comes with the favourites' pages.
+                    else if (m_menu == 4)
+                        Set_Cursor(m_favorites->RemmenberVidx() + 1, true, false);
                 }
             }
             m_readable = false;
@@ -92,6 +95,7 @@ void VoiceMenu::GoMain()
         GoBack();
         return;
     }
+    End_Find();
     FolderList* list = (m_menu >= 2 && m_menu <= 4) || m_menu == 20 ? CollectionOf(m_menu) : nullptr;
     if (!list) {
         Return_Setting(false);
@@ -137,4 +141,82 @@ void VoiceMenu::Update_Menu()
     const QString text = m_text;
     Change_Menu(m_menu);
     m_text = text;
+}
+
+void VoiceMenu::Stop_AutoRead(bool back_search)
+{
+    if (!IsReadingMenu(m_menu))
+        return;
+    const QString mode = Setting(48);
+    if (!(mode == QLatin1String("2") || (mode == QLatin1String("1") && back_search)))
+        return;
+    if (IsAllRead())
+        Stop_AllRead(true);
+    m_readable = false;
+    m_reading = false;
+}
+
+bool VoiceMenu::Move_MenuItem(int Move)
+{
+    const int count = Get_ItemNum();
+    if (InFindLevel() || m_cursor == 0 || (Move < 0 && m_cursor == 1) || (Move > 0 && m_cursor >= count))
+        return false;
+    const bool collection = m_menu >= 2 && m_menu <= 4;
+    FolderList* list = collection ? CollectionOf(m_menu) : nullptr;
+    if (collection && !list)
+        return false;
+    if (m_menu != 1 && !collection)
+        return false;
+    const int v = m_cursor - 1;
+    const bool folder = list && list->IsFolder(v);
+    if (list && !folder) {
+        // A sorted collection keeps its own order.
+        const int sortSetting = m_menu == 2 ? 71 : (m_menu == 4 ? 88 : 72);
+        if (Setting(sortSetting) != QLatin1String("0"))
+            return false;
+    }
+    // Wide steps cannot overflow: the target is worked out in 64 bits, then clamped.
+    qint64 t = static_cast<qint64>(m_cursor) + Move;
+    QString message;
+    if (list) {
+        const int folders = list->Get_FolderNum();
+        const int num = list->Get_Num();
+        if (folder && t > folders) {
+            t = folders;
+            message = S(273);
+        } else if (folder && t < 1) {
+            t = 1;
+            message = S(274);
+        } else if (!folder && t <= folders) {
+            t = folders + 1;
+            message = S(274);
+        } else if (!folder && t > num) {
+            t = num;
+            message = S(273);
+        }
+    } else if (t > count) {
+        t = count;
+        message = S(273);
+    } else if (t < 1) {
+        t = 1;
+        message = S(274);
+    }
+    if (message.isEmpty())
+        message = S(275) + QString::number(t) + S(276);
+    const int target = static_cast<int>(t);
+    if (list) {
+        list->Move(v, target - 1);
+        m_items = list->Get_DispLists();
+    } else {
+        m_ssite->Move(m_cursor, target);
+        m_items = m_ssite->Get_ModuleNames();
+        m_host->Init_Tree();
+        m_host->Update_CursorTree(target, true);
+        m_siteIdx = target;
+    }
+    Set_Cursor(target, false, false);
+    m_host->Update_List(false);
+    m_text = message;
+    Speak(m_text);
+    return true;
 }

@@ -14,6 +14,12 @@
 #include "voicemenu/VoiceMenuShared.h"
 #include "web/CSimpleBrowser.h"
 
+#include "core/CShortCut.h"
+#include "core/CWinVersion.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
 #include <cstdlib>
 
 using namespace vmenu;
@@ -34,10 +40,18 @@ bool VoiceMenu::Entry_SettingLeaf(int d, int n)
         return true;
     case 27:
     case 28:
-        // Linux counts as the NT line, where both take effect; the Startup shortcut and the
-        // hot keys come with their own steps.
-        Save_Setting(m_menu == 27 ? 86 : 87, nMinus1, d);
-        NotBuilt(m_menu == 27 ? "Startup shortcut" : "Regist_HotKey");
+        if (!IsNTLine()) {
+            m_text = S(364);
+            return true;
+        }
+        if (m_menu == 27) {
+            Save_Setting(86, nMinus1, d);
+            Save_StartupShortcut();
+        } else {
+            Save_Setting(87, nMinus1, d);
+            Unregist_HotKey();
+            Regist_HotKey();
+        }
         return true;
     case 37:
         Save_Setting(75, QString::number(n), d);
@@ -46,13 +60,7 @@ bool VoiceMenu::Entry_SettingLeaf(int d, int n)
                                       : m_menudata.Get_MenuList(37, SettingNumber(75)).toInt());
         return true;
     case 42:
-        if (n == 2) {
-            Save_Setting(90, QStringLiteral("1"), d);
-        } else {
-            Save_Setting(90, nMinus1, d);
-        }
-        // The screen reader bridge's full-key switch comes with the bridge.
-        NotBuilt("CSpeech.Do_EnableKtosInputAuto");
+        Set_FullKeyMode(n, d);
         return true;
     case 44:
         Save_Setting(33, nMinus1, d);
@@ -70,7 +78,7 @@ bool VoiceMenu::Entry_SettingLeaf(int d, int n)
         return true;
     case 55:
         Save_Setting(89, nMinus1, d);
-        m_favorites->InitInstance(false, true);
+        m_favorites->InitInstance(m_host->IsShiftDown(), true);
         return true;
     case 56:
         if (n == 5 && !m_speech.IsActive(5)) {
@@ -222,8 +230,9 @@ void VoiceMenu::Setting_Dialog(int menu, int n)
             m_text = S(26);
         }
     } else if (menu == 21) {
-        // The outside programs for pages and mail come with the outside-editor commands.
-        NotBuilt("outside program choice");
+        // Entries 5 and 6 choose the outside program for pages (setting 80) and for mail
+        // (setting 81): Select_ExternalProgram(n - 4) of the outside-editor commands.
+        NotBuilt("Select_ExternalProgram");
     } else if (menu == 24) {
         GlobalDef::g_FindResult.clear();
         m_host->Open_Dlg();
@@ -288,4 +297,50 @@ void VoiceMenu::Return_Setting(bool no_browser)
     }
     if (!no_browser && m_browser)
         m_browser->Clear();
+}
+
+bool VoiceMenu::IsNTLine() const
+{
+    CWinVersion version;
+    version.Initialize();
+    return version.Get_PlatformId() == 2;
+}
+
+void VoiceMenu::Save_StartupShortcut()
+{
+    // The Startup folder is the desktop's autostart folder; the launcher starts the program
+    // with "-STARTUP", which the main window reads at start-up.
+    CShortCut link;
+    link.InitInstance(1, QStringLiteral("Ferlane"));
+    const QString file = link.FilePath();
+    if (Setting(86) != QLatin1String("1")) {
+        if (!file.isEmpty() && QFile::exists(file) && !QFile::remove(file))
+            GlobalDef::Log(QStringLiteral("vmenu:startup shortcut: cannot remove ") + file);
+        return;
+    }
+    const QString folder = platform::programFolder();
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                         : platform::joinPath(folder, QStringLiteral("ferlane"));
+    link.SetWorkingDirectory(folder);
+    link.SetDescription(QStringLiteral("Ferlane"));
+    link.SetArguments(QStringLiteral("-STARTUP"));
+    link.SetIconLocation(program);
+    link.SetTargetPath(program);
+    link.SetWindowStyle(1);
+    QString error;
+    if (!link.Save(&error))
+        GlobalDef::Log(QStringLiteral("vmenu:startup shortcut: ") + error);
+}
+
+void VoiceMenu::Set_FullKeyMode(int n, int d)
+{
+    // The bridge acts only while setting 90 is not "0": turning the mode on stores first,
+    // turning it off tells the bridge first.
+    if (n == 2) {
+        Save_Setting(90, QStringLiteral("1"), d);
+        m_speech.Do_EnableKtosInputAuto(true);
+    } else {
+        m_speech.Do_EnableKtosInputAuto(false);
+        Save_Setting(90, QString::number(n - 1), d);
+    }
 }

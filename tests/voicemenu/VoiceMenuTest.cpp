@@ -439,13 +439,13 @@ TEST(VoiceMenuStubs, CommandsToComeSayNothingAndLogIt)
     s.settings.Set_(33, QStringLiteral("1"));
     GlobalDef::g_DebugMode = true;
     ASSERT_TRUE(s.start());
-    s.vm->Jump_Bookmark();
+    s.vm->Edit_HtmlFormInfo();
     s.vm->Help();
     s.settle();
     EXPECT_TRUE(s.said().isEmpty());
     EXPECT_FALSE(s.host.end);
     const QByteArray log = s.home.readFile(QStringLiteral("debug.log"));
-    EXPECT_TRUE(log.contains("vmenu:Jump_Bookmark: not built yet"));
+    EXPECT_TRUE(log.contains("vmenu:Edit_HtmlFormInfo: not built yet"));
     EXPECT_TRUE(log.contains("vmenu:init: disp menu."));
     GlobalDef::g_DebugMode = false;
 }

@@ -1,0 +1,230 @@
+// Moving entries of the site list and the collections, stopping automatic reading, and the
+// shared message tool.
+#include "CommandHost.h"
+
+#include "collections/CFavoriteList2.h"
+#include "collections/CScrapBook.h"
+#include "collections/CSiteBookmark.h"
+#include "core/GlobalDef.h"
+#include "search/CSearchSites.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <climits>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(int n)
+{
+    return fixtureString(n);
+}
+
+// Scraps "1" to "n" after `folders` folders "F1" ...
+void fillScrapbook(MenuSession& s, int folders, int n)
+{
+    for (int k = 1; k <= folders; ++k)
+        ASSERT_GE(s.vm->Scrapbook().Add_Folder(QStringLiteral("F%1").arg(k)), 0);
+    for (int k = 1; k <= n; ++k)
+        ASSERT_GE(s.vm->Scrapbook().Add2(QString::number(k), QStringLiteral("text")), 0);
+}
+
+QStringList names(MenuSession& s)
+{
+    QStringList out;
+    for (int k = 1; k <= s.vm->Get_ItemNum(); ++k)
+        out.append(s.vm->Scrapbook().Get_(0, k - 1));
+    return out;
+}
+
+TEST(VoiceMenuMove, ScrapsMoveByStepsAndStopAtTheEnds)
+{
+    struct Case {
+        int cursor;
+        int step;
+        bool moved;
+        int landed;
+        QString said;  // "" : nothing
+        const char* order;
+    };
+    const QString to3 = S(275) + QStringLiteral("3") + S(276);
+    const Case cases[] = {
+        {3, 10, true, 5, S(273), "1,2,4,5,3"},
+        {3, -10, true, 1, S(274), "3,1,2,4,5"},
+        {2, 1, true, 3, to3, "1,3,2,4,5"},
+        {1, -1, false, 1, QString(), "1,2,3,4,5"},
+        {5, 1, false, 5, QString(), "1,2,3,4,5"},
+        {3, INT_MAX, true, 5, S(273), "1,2,4,5,3"},
+        {3, INT_MIN, true, 1, S(274), "3,1,2,4,5"},
+    };
+    for (const Case& c : cases) {
+        MenuSession s;
+        CommandHost host;
+        s.settings.Set_(72, QStringLiteral("0"));
+        ASSERT_TRUE(startWithHost(s, host));
+        fillScrapbook(s, 0, 5);
+        s.vm->Change_Menu(3);
+        s.vm->Select_(c.cursor, true, true, false);
+        s.said();
+        EXPECT_EQ(s.vm->Move_MenuItem(c.step), c.moved) << c.cursor << " " << c.step;
+        s.settle();
+        EXPECT_EQ(s.vm->Get_Index(), c.landed) << c.cursor << " " << c.step;
+        EXPECT_EQ(names(s).join(QLatin1Char(',')), QLatin1String(c.order)) << c.cursor << " " << c.step;
+        EXPECT_EQ(s.vm->Get_Item(c.landed), s.vm->Scrapbook().Get_(2, c.landed - 1));
+        EXPECT_EQ(s.said(), c.said.isEmpty() ? QStringList{} : QStringList{line0(c.said)}) << c.cursor << " " << c.step;
+        if (c.moved) {
+            EXPECT_EQ(host.calls.last(), QStringLiteral("Update_List 0"));
+        }
+    }
+}
+
+TEST(VoiceMenuMove, FoldersStayBeforeEntriesAndEntriesAfterFolders)
+{
+    struct Case {
+        int cursor;
+        int step;
+        int landed;
+        int said;
+        const char* order;
+    };
+    const Case cases[] = {
+        {1, 5, 2, 273, "F2,F1,1,2"},   // a folder stops at the last folder
+        {4, -3, 3, 274, "F1,F2,2,1"},  // an entry stops at the first entry
+    };
+    for (const Case& c : cases) {
+        MenuSession s;
+        CommandHost host;
+        s.settings.Set_(72, QStringLiteral("0"));
+        ASSERT_TRUE(startWithHost(s, host));
+        fillScrapbook(s, 2, 2);
+        s.vm->Change_Menu(3);
+        s.vm->Select_(c.cursor, true, true, false);
+        s.said();
+        EXPECT_TRUE(s.vm->Move_MenuItem(c.step));
+        s.settle();
+        EXPECT_EQ(s.vm->Get_Index(), c.landed);
+        EXPECT_EQ(names(s).join(QLatin1Char(',')), QLatin1String(c.order));
+        EXPECT_EQ(s.said(), QStringList{line0(S(c.said))});
+    }
+}
+
+TEST(VoiceMenuMove, SortedCollectionsAndOtherMenusRefuse)
+{
+    MenuSession s;
+    CommandHost host;
+    s.settings.Set_(72, QStringLiteral("1"));
+    ASSERT_TRUE(startWithHost(s, host));
+    fillScrapbook(s, 2, 2);
+    s.vm->Change_Menu(3);
+    s.vm->Select_(3, true, true, false);
+    s.said();
+    EXPECT_FALSE(s.vm->Move_MenuItem(1));  // an entry of a sorted scrapbook
+    EXPECT_TRUE(s.vm->Move_MenuItem(-1) == false);
+    s.vm->Select_(1, true, true, false);
+    EXPECT_TRUE(s.vm->Move_MenuItem(1));  // folders always move
+    s.vm->Change_Menu(0);
+    s.vm->Change_Menu(5);
+    s.vm->Select_(2, true, true, false);
+    s.said();
+    EXPECT_FALSE(s.vm->Move_MenuItem(1));
+    s.vm->Select_(0, true, true, false);
+    EXPECT_FALSE(s.vm->Move_MenuItem(1));
+    s.settle();
+    EXPECT_TRUE(s.said().isEmpty());
+}
+
+TEST(VoiceMenuMove, SearchSitesMoveAndTheTreeFollows)
+{
+    MenuSession s;
+    CommandHost host;
+    QFile module(QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/fl_menu.pr1"));
+    ASSERT_TRUE(module.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(s.home.writeFile(QStringLiteral("param\\fl_menu.pr1"), module.readAll()));
+    const QByteArray lines = "fl_menu.pr1,First,c,a,,2026/01/01,0,\r\nfl_menu.pr1,Second,c,a,,2026/01/01,0,\r\n"
+                             "fl_menu.pr1,Third,c,a,,2026/01/01,0,\r\n";
+    for (const char* lang : {"ja", "en"}) {
+        const QString folder = s.home.path() + QStringLiteral("/lang/") + QLatin1String(lang);
+        QDir().mkpath(folder);
+        QFile list(folder + QStringLiteral("/module.") + QLatin1String(lang));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(list.write(lines), lines.size());
+    }
+    ASSERT_TRUE(startWithHost(s, host));
+    s.vm->Change_Menu(1);
+    ASSERT_EQ(s.vm->Get_ItemNum(), 3);
+    s.vm->Select_(1, true, true, false);
+    s.said();
+    host.calls.clear();
+    EXPECT_TRUE(s.vm->Move_MenuItem(1));
+    s.settle();
+    EXPECT_EQ(s.vm->Sites().Get_ModuleName(2), QStringLiteral("First"));
+    EXPECT_EQ(s.vm->Get_Item(2), QStringLiteral("First"));
+    EXPECT_EQ(s.vm->Get_Index(), 2);
+    EXPECT_EQ(s.vm->Get_SiteIdx(), 2);
+    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("Init_Tree"), QStringLiteral("Update_CursorTree 2 1"),
+                                       QStringLiteral("Update_List 0")}));
+    EXPECT_EQ(s.said(), QStringList{line0(S(275) + QStringLiteral("2") + S(276))});
+}
+
+TEST(VoiceMenuBack, AutomaticReadingStopsBySetting48)
+{
+    struct Case {
+        const char* setting48;
+        bool backward;
+        bool stops;
+    };
+    const Case cases[] = {{"0", true, false}, {"0", false, false}, {"1", true, true},
+                          {"1", false, false}, {"2", true, true},  {"2", false, true}};
+    for (const Case& c : cases) {
+        MenuSession s;
+        s.settings.Set_(48, QLatin1String(c.setting48));
+        ASSERT_TRUE(s.start());
+        ASSERT_GE(s.vm->Scrapbook().Add2(QStringLiteral("Scrap"), QStringLiteral("one\r\ntwo")), 0);
+        s.vm->Change_Menu(3);
+        s.choose(1);
+        ASSERT_EQ(s.vm->Get_MenuNo(), 15);
+        s.vm->Set_Readable(true);
+        s.vm->Stop_AutoRead(c.backward);
+        EXPECT_EQ(s.vm->IsReadable(), !c.stops) << c.setting48 << " " << c.backward;
+        // Outside a text it never acts.
+        s.vm->Change_Menu(5);
+        s.vm->Set_Readable(true);
+        s.vm->Stop_AutoRead(c.backward);
+        EXPECT_TRUE(s.vm->IsReadable());
+        s.vm->Set_Readable(false);
+    }
+}
+
+TEST(VoiceMenuBack, AMessageDuringReadingIsHeardButKeepsTheText)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Change_Menu(5);
+    const QString text = s.vm->Get_Text();
+    s.vm->Set_Readable(true);
+    s.said();
+    s.vm->Disp_Msg(QStringLiteral("note"), false);
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("note"))});
+    EXPECT_EQ(s.vm->Get_Text(), text);
+    EXPECT_TRUE(s.vm->IsReadable());
+    s.vm->Disp_Msg(QStringLiteral("error"), true);
+    EXPECT_EQ(s.vm->Get_Text(), QStringLiteral("error"));
+    EXPECT_FALSE(s.vm->IsReadable());
+}
+
+TEST(VoiceMenuBack, UpdateMenuShowsTheChangeAndKeepsTheText)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Change_Menu(3);
+    s.vm->Disp_Msg(QStringLiteral("kept"), true);
+    ASSERT_GE(s.vm->Scrapbook().Add2(QStringLiteral("New"), QStringLiteral("text")), 0);
+    EXPECT_EQ(s.vm->Get_ItemNum(), 0);
+    s.vm->Update_Menu();
+    EXPECT_EQ(s.vm->Get_ItemNum(), 1);
+    EXPECT_EQ(s.vm->Get_Text(), QStringLiteral("kept"));
+}
+
+}  // namespace
