@@ -50,4 +50,20 @@ public:
     // 0 normal, 2 maximised.
     virtual void Set_WindowState(int /*state*/) {}
     virtual void Set_ClickInterval(int /*ms*/) {}
+
+    // The narrowing find, the reading commands and continuous reading.
+    // Shows the find dialog modal (between Open_Dlg and Close_Dlg) with the caption, or with
+    // its own caption when that is empty; the key lands in g_FindResult, "__escape_cancel__"
+    // when the dialog was left with Esc. Without a dialog the slot stays as the caller set it.
+    virtual void FindDlg(const QString& /*caption*/) {}
+    // C/Migemo when it was opened at start-up (Japanese interface only); null otherwise.
+    virtual class MigemoQuery* Migemo() { return nullptr; }
+    // Sets the item list's count to the voice menu's item count; with cursol_move it also
+    // places the list's cursor.
+    virtual void Update2_List(bool /*cursol_move*/) {}
+    // Renames every node of the site tree (rename) and shows the current site's node.
+    virtual void Update_Tree(bool /*rename*/) {}
+    // Switches the all-read timer (100 ms) on or off; each tick that finds the program idle
+    // calls VoiceMenu::Next_AllRead.
+    virtual void Set_AllReadTimer(bool /*enabled*/) {}
 };

@@ -190,6 +190,8 @@ QString VoiceMenu::Get_Item(int idx) const
 
 int VoiceMenu::Get_ItemNum() const
 {
+    if (IsFindModeOn())
+        return Find_ItemNum();
     if (IsReadingMenu(m_menu))
         return m_mdata ? m_mdata->Get_MessageMaxNum() : 0;
     return m_items.isEmpty() ? 0 : static_cast<int>(m_items.size()) - 1;
@@ -294,21 +296,13 @@ void VoiceMenu::Cut(bool) { NotBuilt("Cut"); }
 void VoiceMenu::Copy(bool) { NotBuilt("Copy"); }
 void VoiceMenu::Paste(bool) { NotBuilt("Paste"); }
 void VoiceMenu::Delete() { NotBuilt("Delete"); }
-void VoiceMenu::Do_ReadingAction(const QString&, int, bool) { NotBuilt("Do_ReadingAction"); }
 void VoiceMenu::Open_URL(const QString&, int) { NotBuilt("Open_URL"); }
 void VoiceMenu::Open_Bookmark(int) { NotBuilt("Open_Bookmark"); }
 void VoiceMenu::Open_Link(int) { NotBuilt("Open_Link"); }
 void VoiceMenu::Open_CurrentURL(int) { NotBuilt("Open_CurrentURL"); }
-void VoiceMenu::Jump_NextParagraph(bool) { NotBuilt("Jump_NextParagraph"); }
-void VoiceMenu::Jump_NextLink(bool) { NotBuilt("Jump_NextLink"); }
-void VoiceMenu::Jump_NextHeadline(bool) { NotBuilt("Jump_NextHeadline"); }
-void VoiceMenu::Jump_NextUnread(bool, bool) { NotBuilt("Jump_NextUnread"); }
-void VoiceMenu::Change_ReadState() { NotBuilt("Change_ReadState"); }
-void VoiceMenu::Open_EditModeViewer() { NotBuilt("Open_EditModeViewer"); }
 void VoiceMenu::Rename_SearchBookmark() { NotBuilt("Rename_SearchBookmark"); }
 void VoiceMenu::Rename_Bookmark() { NotBuilt("Rename_Bookmark"); }
 void VoiceMenu::Rename_Scrapbook() { NotBuilt("Rename_Scrapbook"); }
-void VoiceMenu::Read_AllInfo() { NotBuilt("Read_AllInfo"); }
 void VoiceMenu::Go_URL(const QString&, const QString&, bool) { NotBuilt("Go_URL"); }
 void VoiceMenu::reload() { NotBuilt("reload"); }
 void VoiceMenu::Edit_HtmlFormInfo() { NotBuilt("Edit_HtmlFormInfo"); }
@@ -332,11 +326,6 @@ void VoiceMenu::Do_CommentOnOff() { NotBuilt("Do_CommentOnOff"); }
 void VoiceMenu::Do_AllDownload() { NotBuilt("Do_AllDownload"); }
 void VoiceMenu::Regist_HotKey() { NotBuilt("Regist_HotKey"); }
 void VoiceMenu::Unregist_HotKey() { NotBuilt("Unregist_HotKey"); }
-void VoiceMenu::Start_AllRead(bool) { NotBuilt("Start_AllRead"); }
-void VoiceMenu::Stop_AllRead(bool) { NotBuilt("Stop_AllRead"); }
-void VoiceMenu::Next_AllRead() { NotBuilt("Next_AllRead"); }
-int VoiceMenu::Get_NextUnread(int, int&) { NotBuilt("Get_NextUnread"); return 0; }
-int VoiceMenu::Get_NextScrap(int&) { NotBuilt("Get_NextScrap"); return 0; }
 QString VoiceMenu::Text_MenuHelp() { NotBuilt("Text_MenuHelp"); return {}; }
 int VoiceMenu::Get_FocusedTreeWidth() { NotBuilt("Get_FocusedTreeWidth"); return 0; }
 int VoiceMenu::Get_TextWidth(const QString&) { NotBuilt("Get_TextWidth"); return 0; }

@@ -1,0 +1,179 @@
+// Continuous reading: every unread result, or every scrap of the folder, opened and read to its
+// end in turn by the main window's all-read timer.
+#include "ReadingTestSupport.h"
+
+#include "collections/CScrapBook.h"
+#include "search/CSearchSites.h"
+#include "search/ScriptedInputDialog.h"
+#include "tests/support/FixtureWebServer.h"
+#include "web/CMessageData.h"
+#include "web/CSimpleBrowser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(int n)
+{
+    return fixtureString(n);
+}
+
+// The body line of each fixture result (results.html) and of each scrap below.
+const QStringList kBodies = {
+    QStringLiteral("The first lighthouse was lit in 1820."), QStringLiteral("High water at noon."),
+    QStringLiteral("Keepers lit the lamp every night."),     QStringLiteral("Ships stay in port."),
+    QStringLiteral("scrap one"), QStringLiteral("scrap two"), QStringLiteral("scrap three"),
+    QStringLiteral("scrap four"), QStringLiteral("folder text"),
+};
+
+class AllRead : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        web.mount(QStringLiteral("/"), QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/allread/www"));
+        web.mount(QStringLiteral("/pages"), QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/reading/www"));
+        ASSERT_TRUE(web.start());
+        QFile module(QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/fl_menu.pr1"));
+        ASSERT_TRUE(module.open(QIODevice::ReadOnly));
+        s.home.writeFile(QStringLiteral("param\\fl_menu.pr1"), web.withPort(module.readAll()));
+        ASSERT_TRUE(listOnlyTheFixtureModule(s.home.path()));
+        ASSERT_TRUE(startWithHost(s, host));
+        dialog.setAnswer(QStringLiteral("q"), QStringLiteral("lighthouse"));
+        s.vm->Set_SearchServices(&dialog, nullptr);
+    }
+    void openResults()
+    {
+        s.vm->Change_Menu(1);
+        s.choose(1);
+        ASSERT_EQ(s.vm->Get_MenuNo(), 12);
+        ASSERT_EQ(s.vm->Get_ItemNum(), 4);
+        s.said();
+    }
+    // The bodies read, in the order they were read.
+    QStringList read(const QStringList& said)
+    {
+        QStringList out;
+        for (const QString& line : said)
+            for (const QString& body : kBodies)
+                if (line == line0(body))
+                    out.append(body);
+        return out;
+    }
+    QStringList bodies(std::initializer_list<int> indices)
+    {
+        QStringList out;
+        for (int k : indices)
+            out.append(kBodies[k - 1]);
+        return out;
+    }
+    void start()
+    {
+        s.vm->Start_AllRead(false);
+        runAllRead(s, host);
+    }
+
+    FixtureWebServer web;
+    MenuSession s;
+    ReadingHost host;
+    ScriptedInputDialog dialog;
+};
+
+TEST_F(AllRead, FromTheListTheSelectedUnreadResultIsReadFirstAndTheRunEndsInTheList)
+{
+    openResults();
+    s.vm->Select_(2, true, true, false);
+    start();
+    const QStringList said = s.said();
+    EXPECT_EQ(said.first(), line0(S(318)));
+    EXPECT_EQ(read(said), bodies({2, 3, 4}));
+    EXPECT_EQ(said.last(), line0(S(320)));
+    EXPECT_FALSE(s.vm->IsAllRead());
+    EXPECT_FALSE(host.timer);
+    EXPECT_EQ(s.vm->Get_MenuNo(), 12);
+    for (int r = 2; r <= 4; ++r)
+        EXPECT_TRUE(s.vm->Sites().IsRead(r));
+    EXPECT_FALSE(s.vm->Sites().IsRead(1));
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("Update_Tree")));
+    EXPECT_FALSE(s.vm->IsMenuFixed());
+}
+
+TEST_F(AllRead, OnAReadResultTheNextUnreadOneComesFirst)
+{
+    openResults();
+    s.vm->Sites().Set_ReadState(2, true);
+    s.vm->Sites().Set_ReadState(3, true);
+    s.vm->Select_(2, true, true, false);
+    start();
+    EXPECT_EQ(read(s.said()), bodies({4}));
+}
+
+TEST_F(AllRead, FromAResultTextTheRunGoesOnAfterItAndEndsInTheText)
+{
+    openResults();
+    s.choose(1);
+    ASSERT_EQ(s.vm->Get_MenuNo(), 13);
+    s.said();
+    start();
+    const QStringList said = s.said();
+    EXPECT_EQ(read(said), bodies({2, 3, 4}));
+    EXPECT_EQ(said.last(), line0(S(320)));
+    EXPECT_EQ(s.vm->Get_MenuNo(), 13);
+    EXPECT_EQ(s.vm->Get_MessageIdx(), 4);
+}
+
+TEST_F(AllRead, AWebPageStartsNothingAndASecondPressStopsTheRun)
+{
+    ASSERT_GE(s.vm->Browser().Go(web.url(QStringLiteral("/pages/page.html")), QStringLiteral("Page"), true), 0);
+    s.vm->Change_Menu(14);
+    s.said();
+    s.vm->Start_AllRead(false);
+    EXPECT_FALSE(s.vm->IsAllRead());
+    EXPECT_TRUE(s.said().isEmpty());
+    s.vm->Browser().Clear();
+
+    openResults();
+    s.vm->Start_AllRead(false);
+    EXPECT_TRUE(s.vm->IsAllRead());
+    EXPECT_TRUE(host.timer);
+    s.vm->Start_AllRead(false);
+    EXPECT_FALSE(s.vm->IsAllRead());
+    EXPECT_FALSE(host.timer);
+    EXPECT_EQ(s.said(), (QStringList{line0(S(318)), line0(S(319))}));
+}
+
+TEST_F(AllRead, UnderAFindOnlyTheLevelsUnreadHitsAreRead)
+{
+    openResults();
+    host.answers.append(QStringLiteral("lighthouse"));
+    s.vm->HFind().Find_(false);
+    ASSERT_EQ(s.vm->Get_ItemNum(), 2);
+    s.said();
+    start();
+    EXPECT_EQ(read(s.said()), bodies({1, 3}));
+    EXPECT_EQ(s.vm->Get_MenuNo(), 12);
+    EXPECT_FALSE(s.vm->Sites().IsRead(2));
+}
+
+TEST_F(AllRead, InTheScrapbookReadingStartsAtTheSelectedScrapAndSkipsFolders)
+{
+    CScrapBook& book = s.vm->Scrapbook();
+    book.Add_Folder(QStringLiteral("Kept"));
+    for (const char* name : {"one", "two", "three", "four"})
+        book.Add2(QLatin1String(name), QStringLiteral("<p>scrap ") + QLatin1String(name) + QStringLiteral("</p>"));
+    s.vm->Change_Menu(3);
+    ASSERT_EQ(s.vm->Get_ItemNum(), 5);
+    s.vm->Select_(4, true, true, false);  // the third scrap
+    s.said();
+    start();
+    const QStringList said = s.said();
+    EXPECT_EQ(read(said), bodies({7, 8}));
+    EXPECT_EQ(said.last(), line0(S(320)));
+    EXPECT_EQ(s.vm->Get_MenuNo(), 3);
+
+    // From the top of the list the folder is passed over.
+    s.vm->Set_Index(0);
+    start();
+    EXPECT_EQ(read(s.said()), bodies({5, 6, 7, 8}));
+}
+
+}  // namespace
