@@ -49,13 +49,14 @@ protected:
         ASSERT_EQ(s.vm->Get_ItemNum(), 4);
         s.said();
     }
-    // The bodies read, in the order they were read.
+    // The bodies read, in the order they were read (English lines of the Japanese interface
+    // are spoken in the second language, line type 100).
     QStringList read(const QStringList& said)
     {
         QStringList out;
         for (const QString& line : said)
             for (const QString& body : kBodies)
-                if (line == line0(body))
+                if (line == line0(body) || line == QStringLiteral("100\t") + body)
                     out.append(body);
         return out;
     }

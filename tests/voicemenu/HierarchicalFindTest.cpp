@@ -257,7 +257,7 @@ TEST_F(HierarchicalFind, AFindInTheOpenTextListsTheHitLinesAndEnterReadsFromOne)
     ASSERT_EQ(s.vm->Get_ItemNum(), 5);
     s.down();
     s.down();
-    EXPECT_EQ(s.said().last(), line0(QStringLiteral("Tide two.")));
+    EXPECT_EQ(s.said().last(), line0(QStringLiteral("Tide two.")));  // the hit list speaks the lines plainly
     const int line = hf().Get_Index(2, true);
 
     s.enter();
@@ -266,14 +266,14 @@ TEST_F(HierarchicalFind, AFindInTheOpenTextListsTheHitLinesAndEnterReadsFromOne)
     const QStringList said = s.said();
     ASSERT_GE(said.size(), 2);
     EXPECT_EQ(said[0], line0(S(32)));
-    EXPECT_EQ(said[1], line0(QStringLiteral("Tide two.")));
+    EXPECT_EQ(said[1], QStringLiteral("100\t\r\nTide two."));
     EXPECT_GT(line, 1);
 
     // A further find from the hit list searches the whole text again.
     find(QStringLiteral("tide"));
     find(QStringLiteral("four"));
     EXPECT_EQ(s.vm->Get_MenuNo(), 15);
-    EXPECT_EQ(s.said().last(), line0(QStringLiteral("Tide four.")));
+    EXPECT_EQ(s.said().last(), QStringLiteral("100\t\r\nTide four."));
 }
 
 class ResultFind : public HierarchicalFind {

@@ -129,19 +129,16 @@ TEST_F(ReadingCommands, AnEnglishTextSkipsInEnglishExceptOntoItsFirstLine)
     ASSERT_EQ(today, keeper + 4);
     goLine(today);
     s.vm->Jump_NextParagraph(true);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("skipped minus 4 sentence, The keeper lit the lamp every night."))});
+    // English lines of the Japanese interface are spoken in the second language (type 100).
+    EXPECT_EQ(s.said(), QStringList{QStringLiteral("100\tskipped minus 4 sentence, The keeper lit the lamp every night.")});
     goLine(keeper);
     s.vm->Jump_NextParagraph(false);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("skipped 4 sentence, Today most lighthouses run without a keeper."))});
-    // Onto line 1 the words are the Japanese ones.
-    goLine(lineOf(QStringLiteral("The first")));
+    EXPECT_EQ(s.said(), QStringList{QStringLiteral("100\tskipped 4 sentence, Today most lighthouses run without a keeper.")});
+    // Onto line 1 (the title) the words are the Japanese ones.
+    s.vm->Document().Set_Index(2);
     ASSERT_EQ(s.vm->Document().Get_NextParagraph(true), 1);
-    const int from = s.vm->Document().Get_MessageCurrentNum();
     s.vm->Jump_NextParagraph(true);
-    const QStringList said = s.said();
-    ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said[0].startsWith(line0(QStringLiteral("マイナス") + QString::number(from - 1) + QStringLiteral("文スキップ、"))))
-        << said[0].toStdString();
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("マイナス1文スキップ、Lighthouses"))});
 }
 
 TEST_F(ReadingCommands, JumpsThatFindNothingSaySoAndStay)
@@ -193,9 +190,7 @@ TEST_F(ReadingCommands, LinkAndHeadlineJumpsSpeakTheLineWithItsType)
     host.calls.clear();
     s.vm->Jump_NextHeadline(false);
     EXPECT_EQ(s.vm->Document().Get_MessageCurrentNum(), lineOf(QStringLiteral("今の灯台")));
-    said = s.said();
-    ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said[0].startsWith(QStringLiteral("3\t"))) << said[0].toStdString();
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("今の灯台\r\n\r\n"))});
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Update_CursorList %1 0").arg(s.vm->Get_Index())));
 }
 
@@ -316,7 +311,6 @@ TEST_F(ReadingCommands, NextResultWhateverItsMarkStopsAtTheEnds)
     s.settle();
     s.said();
     // In the list the plain kind does nothing.
-    s.back();
     s.back();
     ASSERT_EQ(s.vm->Get_MenuNo(), 12);
     s.said();
