@@ -280,20 +280,8 @@ class ResultFind : public HierarchicalFind {
 protected:
     void SetUp() override
     {
-        web.mount(QStringLiteral("/"), QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/www"));
-        ASSERT_TRUE(web.start());
-        QFile module(QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/fl_menu.pr1"));
-        ASSERT_TRUE(module.open(QIODevice::ReadOnly));
-        s.home.writeFile(QStringLiteral("param\\fl_menu.pr1"), web.withPort(module.readAll()));
-        ASSERT_TRUE(listOnlyTheFixtureModule(s.home.path()));
-        ASSERT_TRUE(startWithHost(s, host));
-        dialog.setAnswer(QStringLiteral("q"), QStringLiteral("lighthouse"));
-        s.vm->Set_SearchServices(&dialog, nullptr);
-        s.vm->Change_Menu(1);
-        s.choose(1);
-        ASSERT_EQ(s.vm->Get_MenuNo(), 12);
-        s.said();
-        host.calls.clear();
+        ASSERT_TRUE(startOverFixtureSearch(s, host, web, dialog, QStringLiteral("www")));
+        ASSERT_TRUE(openFixtureResults(s, host, 2));
     }
     FixtureWebServer web;
     ScriptedInputDialog dialog;

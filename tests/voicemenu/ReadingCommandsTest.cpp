@@ -31,16 +31,7 @@ class ReadingCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        web.mount(QStringLiteral("/"), QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/allread/www"));
-        web.mount(QStringLiteral("/pages"), QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/reading/www"));
-        ASSERT_TRUE(web.start());
-        QFile module(QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/fl_menu.pr1"));
-        ASSERT_TRUE(module.open(QIODevice::ReadOnly));
-        s.home.writeFile(QStringLiteral("param\\fl_menu.pr1"), web.withPort(module.readAll()));
-        ASSERT_TRUE(listOnlyTheFixtureModule(s.home.path()));
-        ASSERT_TRUE(startWithHost(s, host));
-        dialog.setAnswer(QStringLiteral("q"), QStringLiteral("lighthouse"));
-        s.vm->Set_SearchServices(&dialog, nullptr);
+        ASSERT_TRUE(startOverFixtureSearch(s, host, web, dialog, QStringLiteral("allread/www")));
     }
 
     // A page of the fixture server open in the reading view, on its first line, not reading.
@@ -53,16 +44,8 @@ protected:
         s.said();
         host.calls.clear();
     }
-    // The search results (four, none read) in menu 12.
-    void openResults()
-    {
-        s.vm->Change_Menu(1);
-        s.choose(1);
-        ASSERT_EQ(s.vm->Get_MenuNo(), 12);
-        ASSERT_EQ(s.vm->Get_ItemNum(), 4);
-        s.said();
-        host.calls.clear();
-    }
+    // The four search results, none read, in menu 12.
+    void openResults() { ASSERT_TRUE(openFixtureResults(s, host, 4)); }
     // Opens result r and reads it to its end.
     void openResult(int r)
     {

@@ -7,6 +7,8 @@
 
 #include "core/GlobalDef.h"
 #include "core/MigemoQuery.h"
+#include "search/ScriptedInputDialog.h"
+#include "tests/support/FixtureWebServer.h"
 #include "voicemenu/CHierarchicalFind.h"
 
 #include <QFile>
@@ -98,4 +100,37 @@ inline int runAllRead(MenuSession& s, ReadingHost& host)
         s.settle();
     }
     return steps;
+}
+
+// The fixture search site (tests/voicemenu/fixtures/fl_menu.pr1) on the fixture server, its
+// result page taken from `results` (a folder of tests/voicemenu/fixtures) before the common
+// pages, the reading pages under /pages, and the voice menu started with the host, searching
+// for "lighthouse".
+inline bool startOverFixtureSearch(MenuSession& s, ReadingHost& host, FixtureWebServer& web,
+                                   ScriptedInputDialog& dialog, const QString& results)
+{
+    const QString fixtures = QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/");
+    web.mount(QStringLiteral("/"), fixtures + results);
+    web.mount(QStringLiteral("/"), fixtures + QStringLiteral("www"));
+    web.mount(QStringLiteral("/pages"), fixtures + QStringLiteral("reading/www"));
+    QFile module(fixtures + QStringLiteral("fl_menu.pr1"));
+    if (!web.start() || !module.open(QIODevice::ReadOnly))
+        return false;
+    s.home.writeFile(QStringLiteral("param\\fl_menu.pr1"), web.withPort(module.readAll()));
+    if (!listOnlyTheFixtureModule(s.home.path()) || !startWithHost(s, host))
+        return false;
+    dialog.setAnswer(QStringLiteral("q"), QStringLiteral("lighthouse"));
+    s.vm->Set_SearchServices(&dialog, nullptr);
+    return true;
+}
+
+// Runs the search from the search-site menu: its results in menu 12, nothing selected, what
+// was said and done so far forgotten.
+inline bool openFixtureResults(MenuSession& s, ReadingHost& host, int count)
+{
+    s.vm->Change_Menu(1);
+    s.choose(1);
+    s.said();
+    host.calls.clear();
+    return s.vm->Get_MenuNo() == 12 && s.vm->Get_ItemNum() == count;
 }
