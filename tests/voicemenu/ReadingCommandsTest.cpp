@@ -283,6 +283,32 @@ TEST_F(ReadingCommands, NextUnreadMovesInTheListAndOpensFromAText)
     EXPECT_EQ(s.vm->Get_MessageIdx(), 2);
 }
 
+TEST_F(ReadingCommands, UnderAFindOnTheResultsNextUnreadStaysAmongTheHits)
+{
+    openResults();
+    host.answers.append(QStringLiteral("lighthouse"));
+    s.vm->HFind().Find_(false);
+    ASSERT_EQ(s.vm->Get_ItemNum(), 2);  // results 1 and 3
+    s.said();
+    s.vm->Select_(1, true, true, false);
+    s.vm->Jump_NextUnread(false, false);
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("2  Lighthouse keepers"))});
+    EXPECT_EQ(s.vm->Get_MessageIdx(), 3);
+
+    openResult(1);
+    EXPECT_EQ(s.vm->Get_MessageIdx(), 1);
+    s.vm->Jump_NextUnread(false, false);
+    EXPECT_EQ(s.vm->Get_MessageIdx(), 3);
+    s.settle();
+    s.said();
+    // Result 2 is unread but no hit; result 1 was read when it opened.
+    s.vm->Jump_NextUnread(true, false);
+    EXPECT_EQ(s.said(), QStringList{line0(S(299))});
+    // The plain kind steps through the hits too.
+    s.vm->Jump_NextUnread(true, true);
+    EXPECT_EQ(s.vm->Get_MessageIdx(), 1);
+}
+
 TEST_F(ReadingCommands, NextResultWhateverItsMarkStopsAtTheEnds)
 {
     openResults();
