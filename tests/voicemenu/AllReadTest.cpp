@@ -72,6 +72,10 @@ TEST_F(AllRead, FromTheListTheSelectedUnreadResultIsReadFirstAndTheRunEndsInTheL
     const QStringList said = s.said();
     EXPECT_EQ(said.first(), line0(S(318)));
     EXPECT_EQ(read(said), bodies({2, 3, 4}));
+    // Each text opens with its number and how many unread results remain from it.
+    const QString second = QStringLiteral("2") + S(266) + S(268) + QStringLiteral("2") + S(269) + QStringLiteral(" ");
+    EXPECT_TRUE(said.contains(line0(second)));
+    EXPECT_TRUE(said.contains(line0(QStringLiteral("4") + S(266) + S(267) + QStringLiteral(" "))));
     EXPECT_EQ(said.last(), line0(S(320)));
     EXPECT_FALSE(s.vm->IsAllRead());
     EXPECT_FALSE(host.timer);
@@ -135,7 +139,10 @@ TEST_F(AllRead, UnderAFindOnlyTheLevelsUnreadHitsAreRead)
     ASSERT_EQ(s.vm->Get_ItemNum(), 2);
     s.said();
     start();
-    EXPECT_EQ(read(s.said()), bodies({1, 3}));
+    const QStringList said = s.said();
+    EXPECT_EQ(read(said), bodies({1, 3}));
+    // Under a find the remaining count of the whole list would mislead: only the number.
+    EXPECT_TRUE(said.contains(line0(QStringLiteral("3") + S(266) + QStringLiteral(" "))));
     EXPECT_EQ(s.vm->Get_MenuNo(), 12);
     EXPECT_FALSE(s.vm->Sites().IsRead(2));
 }

@@ -129,7 +129,8 @@ TEST_F(HierarchicalFind, NarrowingPushesLevelsAndBackStepsOutOneAtATime)
 {
     openScrapbook();
     find(QStringLiteral("a"));
-    EXPECT_EQ(hitTexts(), (QStringList{QStringLiteral("a.b test"), QStringLiteral("axb"), QStringLiteral("A.B upper")}));
+    EXPECT_EQ(hitTexts(),
+              (QStringList{QStringLiteral("a.b test"), QStringLiteral("axb"), QStringLiteral("A.B upper")}));
     find(QStringLiteral("."));
     EXPECT_EQ(hf().Get_Level(), 2);
     EXPECT_EQ(hitTexts(), (QStringList{QStringLiteral("a.b test"), QStringLiteral("A.B upper")}));
