@@ -76,4 +76,17 @@ public:
     virtual QString Get_TreeNodeText(const QString& /*key*/) const { return {}; }
     // Whether a Shift key is held down now.
     virtual bool IsShiftDown() const { return false; }
+
+    // The narrowing find, the reading commands and continuous reading.
+    // Shows the find dialog modal (between Open_Dlg and Close_Dlg) with the caption, or with
+    // its own caption when that is empty; the key lands in g_FindResult, "__escape_cancel__"
+    // when the dialog was left with Esc. Without a dialog the slot stays as the caller set it.
+    virtual void FindDlg(const QString& /*caption*/) {}
+    // C/Migemo when it was opened at start-up (Japanese interface only); null otherwise.
+    virtual class MigemoQuery* Migemo() { return nullptr; }
+    // Renames every node of the site tree (rename) and shows the current site's node.
+    virtual void Update_Tree(bool /*rename*/) {}
+    // Switches the all-read timer (100 ms) on or off; each tick that finds the program idle
+    // calls VoiceMenu::Next_AllRead.
+    virtual void Set_AllReadTimer(bool /*enabled*/) {}
 };

@@ -190,6 +190,8 @@ QString VoiceMenu::Get_Item(int idx) const
 
 int VoiceMenu::Get_ItemNum() const
 {
+    if (IsFindModeOn())
+        return Find_ItemNum();
     if (IsReadingMenu(m_menu))
         return m_mdata ? m_mdata->Get_MessageMaxNum() : 0;
     return m_items.isEmpty() ? 0 : static_cast<int>(m_items.size()) - 1;
@@ -229,19 +231,6 @@ ReadingDocument* VoiceMenu::Get_Document()
 // ---- commands of later steps: declared so callers can bind them, quiet until built ----------
 
 void VoiceMenu::Help() { NotBuilt("Help"); }
-void VoiceMenu::Do_ReadingAction(const QString&, int, bool) { NotBuilt("Do_ReadingAction"); }
-void VoiceMenu::Jump_NextParagraph(bool) { NotBuilt("Jump_NextParagraph"); }
-void VoiceMenu::Jump_NextLink(bool) { NotBuilt("Jump_NextLink"); }
-void VoiceMenu::Jump_NextHeadline(bool) { NotBuilt("Jump_NextHeadline"); }
-void VoiceMenu::Jump_NextUnread(bool, bool) { NotBuilt("Jump_NextUnread"); }
-void VoiceMenu::Change_ReadState() { NotBuilt("Change_ReadState"); }
-void VoiceMenu::Open_EditModeViewer() { NotBuilt("Open_EditModeViewer"); }
-void VoiceMenu::Read_AllInfo() { NotBuilt("Read_AllInfo"); }
 bool VoiceMenu::Exist_NewVersion() { NotBuilt("Exist_NewVersion"); return false; }
 void VoiceMenu::Do_Zelmark() { NotBuilt("Do_Zelmark"); }
-void VoiceMenu::Start_AllRead(bool) { NotBuilt("Start_AllRead"); }
-void VoiceMenu::Stop_AllRead(bool) { NotBuilt("Stop_AllRead"); }
-void VoiceMenu::Next_AllRead() { NotBuilt("Next_AllRead"); }
-int VoiceMenu::Get_NextUnread(int, int&) { NotBuilt("Get_NextUnread"); return 0; }
-int VoiceMenu::Get_NextScrap(int&) { NotBuilt("Get_NextScrap"); return 0; }
 QString VoiceMenu::Text_MenuHelp() { NotBuilt("Text_MenuHelp"); return {}; }

@@ -196,7 +196,7 @@ private:
     static void NotBuilt(const char* operation);
     FolderList* CollectionOf(int menu_no);
     void ResetFolders(int new_menu);
-    int FindIndex(int cursor) const { return cursor; }
+    int FindIndex(int cursor) const;
 
     // Item lists.
     void Build_List(int realIdx);
@@ -246,9 +246,27 @@ private:
     void Save_StartupShortcut();
     void Set_FullKeyMode(int n, int d);
     void Jump_To(int menu, bool no_browser, bool clear_history, FolderList* reset = nullptr);
-    // Seams for the narrowing find: whether a find level is open, and ending the find.
-    bool InFindLevel() const { return false; }
-    void End_Find() {}
+    // Whether a find level is open, and ending the find.
+    bool InFindLevel() const { return IsFindModeOn(); }
+    void End_Find();
+    // Find, reading commands and continuous reading.
+public:
+    // The narrowing find over the current list; the main window and the action table start it.
+    class CHierarchicalFind& HFind();
+
+private:
+    friend class CHierarchicalFind;
+    bool IsFindModeOn() const;
+    int Find_Level() const;
+    int Find_ItemNum() const;
+    void Find_Select();
+    bool Find_GoBack();
+    void Find_BackText();
+    bool Find_GoMain();
+    bool Entry_FindHit(int d, int n, bool jump, bool is_enter);
+    void Build_FindHits();
+    int Get_PageText(QString& text, int& caret);
+    void Jump_Line(int to, bool back_search, bool hl_jump);
 
     CMenuData& m_menudata;
     CSpeech& m_speech;
@@ -300,4 +318,6 @@ private:
     QList<HistoryRecord> m_history;
     int m_depth = 0;
     bool m_addAll = false;  // the all-results choice, kept across the folder chooser
+    // Shared so that the files that destroy the voice menu need not know the find.
+    std::shared_ptr<CHierarchicalFind> m_hfind;
 };

@@ -18,6 +18,8 @@ void VoiceMenu::GoBack()
     if (!m_ready || m_menuFixed)
         return;
     Return_Setting(true);
+    if (Find_GoBack())
+        return;
     bool left = false;
     if (FolderList* list = (m_menu >= 2 && m_menu <= 4) || m_menu == 20 ? CollectionOf(m_menu) : nullptr) {
         if (list->Get_Depth() > 0) {
@@ -82,12 +84,15 @@ void VoiceMenu::GoBack()
     }
     if (!IsReadingMenu(m_menu))
         m_browser->Clear();
+    Find_BackText();
     Speak(m_text + QStringLiteral(" ") + m_suffix);
 }
 
 void VoiceMenu::GoMain()
 {
     if (!m_ready || m_menuFixed)
+        return;
+    if (Find_GoMain())
         return;
     if (m_browser->Get_Depth() > 0) {
         m_browser->BackTop();

@@ -5,6 +5,7 @@
 #include "core/GlobalDef.h"
 #include "search/CSearchSites.h"
 #include "speech/CSpeech.h"
+#include "voicemenu/CHierarchicalFind.h"
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenuShared.h"
 #include "web/CMessageData.h"
@@ -15,11 +16,7 @@ using namespace vmenu;
 
 void VoiceMenu::Set_Cursor(int idx, bool through_find, bool force)
 {
-    // The narrowing find maps item indices to its hit positions once it exists; without a
-    // find level the position is the index itself.
-    (void)through_find;
-    (void)force;
-    m_cursor = idx;
+    m_cursor = through_find && m_hfind ? m_hfind->get_vidx(idx, force) : idx;
 }
 
 void VoiceMenu::Clamp_Cursor()
@@ -86,6 +83,7 @@ void VoiceMenu::Select_(int menu_delta, bool absolute, bool silent, bool hl_jump
     bool failed = false;
     if (IsReadingMenu(m_menu)) {
         if (Get_ItemNum() > 0) {
+            Find_Select();
             int type = GlobalDef::g_LineType;
             GlobalDef::g_LineText = m_mdata->Get_Message(m_cursor, type, true, Setting(45) == QLatin1String("1"), hl_jump);
             GlobalDef::g_LineType = type;
@@ -108,6 +106,7 @@ void VoiceMenu::Select_(int menu_delta, bool absolute, bool silent, bool hl_jump
             mark();
         }
         const int d = FindIndex(m_cursor);
+        Find_Select();
         if (d < 0 || d >= m_items.size()) {
             failed = true;
         } else {

@@ -160,8 +160,7 @@ bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
         Entry_Reading();
         break;
     case 16:
-        NotBuilt("CHierarchicalFind");
-        return false;
+        return Entry_FindHit(d, n, jump, is_enter);
     case 17:
         m_helpEntry = d;
         NotBuilt("HelpMenu.Get_Text");
@@ -191,8 +190,7 @@ void VoiceMenu::Open_Text(int menu, int r, bool jump, bool scrap)
         const int number = scrap ? m_scrapIdx - m_scrlist->Get_FolderNum() : m_messageIdx;
         if (Setting(59) == QLatin1String("1"))
             m_prefix += QString::number(number) + S(266);
-        // No find level can be open yet: the narrowing find comes later.
-        if (Setting(60) == QLatin1String("1")) {
+        if (Setting(60) == QLatin1String("1") && Find_Level() == 0) {
             if (!scrap) {
                 const int c = m_ssite->Get_UnreadNum(m_messageIdx);
                 m_prefix += c > 0 ? S(268) + QString::number(c) + S(269) : S(267);

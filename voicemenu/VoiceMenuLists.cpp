@@ -180,9 +180,7 @@ void VoiceMenu::Build_List(int realIdx)
         return;
     }
     case 16:
-        // The hit list belongs to the narrowing find, which comes later.
-        NotBuilt("CHierarchicalFind");
-        m_items.clear();
+        Build_FindHits();
         return;
     case 17:
         NotBuilt("HelpMenu.Get_Subs");

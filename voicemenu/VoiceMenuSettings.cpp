@@ -231,8 +231,8 @@ void VoiceMenu::Setting_Dialog(int menu, int n)
         }
     } else if (menu == 21) {
         // Entries 5 and 6 choose the outside program for pages (setting 80) and for mail
-        // (setting 81): Select_ExternalProgram(n - 4) of the outside-editor commands.
-        NotBuilt("Select_ExternalProgram");
+        // (setting 81).
+        Select_ExternalProgram(n - 4);
     } else if (menu == 24) {
         GlobalDef::g_FindResult.clear();
         m_host->Open_Dlg();

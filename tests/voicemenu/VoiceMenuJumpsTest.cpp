@@ -281,12 +281,15 @@ TEST(VoiceMenuJumps, ATypedAddressIsOpenedDirectly)
     CommandHost host;
     ASSERT_TRUE(startWithHost(s, host));
     GlobalDef::g_DebugMode = true;
-    s.dialogs.addAnswer(QStringLiteral("example.com"));
+    s.dialogs.addAnswer(QStringLiteral("ferlane-test.invalid"));
     s.vm->Jump_URLInput();
     s.settle();
     EXPECT_EQ(GlobalDef::g_LineEditResult, QString());
     EXPECT_EQ(host.callsStartingWith(QStringLiteral("Open_Dlg")).size(), 1);
-    EXPECT_TRUE(s.home.readFile(QStringLiteral("debug.log")).contains("Go_URL"));
+    // The address is fetched as typed, with http:// before it; ".invalid" never resolves,
+    // so the user hears that the page could not be opened.
+    EXPECT_TRUE(s.said().contains(line0(S(303))));
+    EXPECT_TRUE(s.home.readFile(QStringLiteral("debug.log")).contains("http:request"));
     GlobalDef::g_DebugMode = false;
 }
 

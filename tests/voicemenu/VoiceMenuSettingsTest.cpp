@@ -268,9 +268,14 @@ TEST(VoiceMenuSettingsDialogs, ThePathAndColourDialogsStoreOnOkOnly)
         int said;
         const char* opened;
     };
+    // Entry 4 chooses the program for opening files (setting 20, captions 253...), entries 5
+    // and 6 the outside programs for pages and mail (settings 80 and 81, captions 256...).
     const Case cases[] = {
         {21, 4, "/usr/bin/less", 38, "fileselect: "},
         {21, 4, "cancel", 26, "fileselect: "},
+        {21, 5, "/usr/bin/firefox", 38, "fileselect: "},
+        {21, 6, "cancel", 26, "fileselect: "},
+        {21, 6, "/usr/bin/thunderbird", 38, "fileselect: "},
         {24, 5, "ok", 38, "colorselect"},
         {24, 5, "cancel", 26, "colorselect"},
     };
@@ -278,7 +283,8 @@ TEST(VoiceMenuSettingsDialogs, ThePathAndColourDialogsStoreOnOkOnly)
         MenuSession s;
         CommandHost host;
         ASSERT_TRUE(startWithHost(s, host));
-        const QString before = s.settings.Get_(20);
+        const int setting = c.menu != 21 ? 0 : c.entry == 4 ? 20 : 75 + c.entry;
+        const QString before = s.settings.Get_(setting);
         openLeaf(s, c.menu);
         s.dialogs.addAnswer(QLatin1String(c.answer));
         s.choose(s.menus.Get_Index_Real2Disp(c.menu, c.entry));
@@ -286,8 +292,8 @@ TEST(VoiceMenuSettingsDialogs, ThePathAndColourDialogsStoreOnOkOnly)
         ASSERT_EQ(s.dialogs.opened.size(), 1);
         EXPECT_TRUE(s.dialogs.opened[0].startsWith(QLatin1String(c.opened)));
         if (c.menu == 21) {
-            EXPECT_EQ(s.dialogs.opened[0], QStringLiteral("fileselect: ") + S(253));
-            EXPECT_EQ(s.settings.Get_(20), c.said == 38 ? QLatin1String(c.answer) : before);
+            EXPECT_EQ(s.dialogs.opened[0], QStringLiteral("fileselect: ") + S(c.entry == 4 ? 253 : 256));
+            EXPECT_EQ(s.settings.Get_(setting), c.said == 38 ? QLatin1String(c.answer) : before);
         }
         EXPECT_EQ(host.callsStartingWith(QStringLiteral("Open_Dlg")).size(), 1);
         EXPECT_EQ(host.callsStartingWith(QStringLiteral("Close_Dlg")).size(), 1);

@@ -1,0 +1,136 @@
+#pragma once
+
+// A main window for the find, the reading commands and continuous reading: it answers the find
+// dialog from a script, hands out a romaji find, records what it was asked to do and runs the
+// all-read timer as the main window does, one step whenever the program rests.
+#include "MenuTestSupport.h"
+
+#include "core/GlobalDef.h"
+#include "core/MigemoQuery.h"
+#include "search/ScriptedInputDialog.h"
+#include "tests/support/FixtureWebServer.h"
+#include "voicemenu/CHierarchicalFind.h"
+
+#include <QFile>
+#include <QHash>
+
+class ReadingHost final : public MenuHost {
+public:
+    void Open_Dlg() override { calls.append(QStringLiteral("Open_Dlg")); }
+    void Close_Dlg() override { calls.append(QStringLiteral("Close_Dlg")); }
+    void FindDlg(const QString& caption) override
+    {
+        calls.append(QStringLiteral("FindDlg ") + caption);
+        if (!answers.isEmpty())
+            GlobalDef::g_FindResult = answers.takeFirst();
+    }
+    MigemoQuery* Migemo() override { return migemo; }
+    void Update_List(bool) override { calls.append(QStringLiteral("Update_List")); }
+    void Update2_List(bool) override { calls.append(QStringLiteral("Update2_List")); }
+    void Update_CursorList(int idx, bool centerize) override
+    {
+        calls.append(QStringLiteral("Update_CursorList %1 %2").arg(idx).arg(centerize));
+    }
+    void Update_Node(int idx, bool) override { calls.append(QStringLiteral("Update_Node %1").arg(idx)); }
+    void Update_Tree(bool) override { calls.append(QStringLiteral("Update_Tree")); }
+    void Set_AllReadTimer(bool enabled) override
+    {
+        timer = enabled;
+        calls.append(QStringLiteral("Set_AllReadTimer %1").arg(enabled));
+    }
+
+    QStringList answers;
+    QStringList calls;
+    MigemoQuery* migemo = nullptr;
+    bool timer = false;
+};
+
+// C/Migemo stood in for by a small dictionary of keys and their patterns
+// (tests/voicemenu/fixtures/find/migemo-fixture.txt); it records the keys it was asked.
+class FixtureMigemo final : public MigemoQuery {
+public:
+    FixtureMigemo()
+    {
+        QFile file(QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/find/migemo-fixture.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            const int tab = line.indexOf(QLatin1Char('\t'));
+            if (!line.startsWith(QLatin1Char('#')) && tab > 0)
+                m_patterns.insert(line.left(tab), line.mid(tab + 1).trimmed());
+        }
+    }
+    bool IsOpen() const override { return open && !m_patterns.isEmpty(); }
+    QString Query(const QString& key) override
+    {
+        asked.append(key);
+        return m_patterns.value(key);
+    }
+
+    bool open = true;
+    QStringList asked;
+
+private:
+    QHash<QString, QString> m_patterns;
+};
+
+// Starts the session's voice menu with this main window in place of the recording one.
+inline bool startWithHost(MenuSession& s, MenuHost& host)
+{
+    s.menus.Set_SecondLangQuery([&s] { return s.speech.IsEnable_2ndLang(); });
+    if (!s.menus.InitInstance(GlobalDef::g_Lang, s.settings.Get_(64) == QLatin1String("1")))
+        return false;
+    s.vm = std::make_unique<VoiceMenu>(s.menus, s.speech, &host, &s.dialogs);
+    s.vm->Set_SpeechOutput(s.tap.get());
+    const bool ok = s.vm->Initialize();
+    s.settle();
+    return ok;
+}
+
+// The main window's all-read timer: one step each time the program rests (not speaking, not
+// reading a text, not busy), until the run ends. Bounded, so a run that never ends fails.
+inline int runAllRead(MenuSession& s, ReadingHost& host)
+{
+    int steps = 0;
+    for (; steps < 100 && host.timer && s.vm->IsAllRead(); ++steps) {
+        s.settle();
+        if (s.speech.Speaking(false) || s.vm->IsReading() || s.vm->IsMenuFixed())
+            continue;
+        s.vm->Next_AllRead();
+        s.settle();
+    }
+    return steps;
+}
+
+// The fixture search site (tests/voicemenu/fixtures/fl_menu.pr1) on the fixture server, its
+// result page taken from `results` (a folder of tests/voicemenu/fixtures) before the common
+// pages, the reading pages under /pages, and the voice menu started with the host, searching
+// for "lighthouse".
+inline bool startOverFixtureSearch(MenuSession& s, ReadingHost& host, FixtureWebServer& web,
+                                   ScriptedInputDialog& dialog, const QString& results)
+{
+    const QString fixtures = QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/");
+    web.mount(QStringLiteral("/"), fixtures + results);
+    web.mount(QStringLiteral("/"), fixtures + QStringLiteral("www"));
+    web.mount(QStringLiteral("/pages"), fixtures + QStringLiteral("reading/www"));
+    QFile module(fixtures + QStringLiteral("fl_menu.pr1"));
+    if (!web.start() || !module.open(QIODevice::ReadOnly))
+        return false;
+    s.home.writeFile(QStringLiteral("param\\fl_menu.pr1"), web.withPort(module.readAll()));
+    if (!listOnlyTheFixtureModule(s.home.path()) || !startWithHost(s, host))
+        return false;
+    dialog.setAnswer(QStringLiteral("q"), QStringLiteral("lighthouse"));
+    s.vm->Set_SearchServices(&dialog, nullptr);
+    return true;
+}
+
+// Runs the search from the search-site menu: its results in menu 12, nothing selected, what
+// was said and done so far forgotten.
+inline bool openFixtureResults(MenuSession& s, ReadingHost& host, int count)
+{
+    s.vm->Change_Menu(1);
+    s.choose(1);
+    s.said();
+    host.calls.clear();
+    return s.vm->Get_MenuNo() == 12 && s.vm->Get_ItemNum() == count;
+}

@@ -1,0 +1,281 @@
+// VoiceMenu: the commands on the text being read and on the lists texts are opened from:
+// following the current line, jumps by paragraph, link, headline and unread result, the read
+// mark, the text viewer and speaking the whole of an entry.
+#include "voicemenu/VoiceMenu.h"
+
+#include "collections/CScrapBook.h"
+#include "core/GlobalDef.h"
+#include "core/GlobalDefFiles.h"
+#include "platform/Sound.h"
+#include "search/CSearchSites.h"
+#include "speech/CSpeech.h"
+#include "voicemenu/CHierarchicalFind.h"
+#include "voicemenu/MenuDialogs.h"
+#include "voicemenu/MenuHost.h"
+#include "voicemenu/VoiceMenuShared.h"
+#include "web/CMessageData.h"
+#include "web/CSimpleBrowser.h"
+
+#include <cstdlib>
+
+using namespace vmenu;
+
+namespace {
+
+// The words put in front of the line a paragraph jump lands on, in the text's own language.
+QString skipPrefix(bool english, bool back, int lines)
+{
+    const QString n = QString::number(lines);
+    if (english)
+        return (back ? QStringLiteral("skipped minus ") : QStringLiteral("skipped ")) + n + QStringLiteral(" sentence, ");
+    return back ? QStringLiteral("マイナス") + n + QStringLiteral("文スキップ、") : n + QStringLiteral("文スキップ、");
+}
+
+bool isLinkOrMail(int type)
+{
+    return type == 1 || type == 2 || type == 101 || type == 102;
+}
+
+}  // namespace
+
+void VoiceMenu::Do_ReadingAction(const QString& text, int line_type, bool double_click)
+{
+    if (double_click)
+        return;
+    if (line_type == 2 || line_type == 102) {
+        // The address comes from a page: it reaches the mail handler as one argument, and only
+        // as a mailto: address without control characters.
+        GlobalDef::ExternalCommand command;
+        if (!GlobalDef::Get_ExternalCommand(3, QStringLiteral("mailto:") + text, command, QString()))
+            return;
+        Stop_Read();
+        platform::soundPlayer().PlaySync(QStringLiteral("ir_begin.wav"));
+        if (!GlobalDef::Open_External(command, 2))
+            GlobalDef::Log(QStringLiteral("vmenu:do_readingaction: no mail handler for ") + text);
+        return;
+    }
+    if (line_type == 1 || line_type == 101)
+        Open_URL(text, 0);
+}
+
+void VoiceMenu::Jump_NextParagraph(bool back_search)
+{
+    if (IsFindModeOn() || !IsReadingMenu(m_menu))
+        return;
+    const int from = m_mdata->Get_MessageCurrentNum();
+    const int to = m_mdata->Get_NextParagraph(back_search);
+    if (to == 0) {
+        m_text = S(back_search ? 291 : 292);
+        Speak(m_text);
+        return;
+    }
+    if (Setting(31) != QLatin1String("1"))
+        m_prefix = skipPrefix(m_mdata->IsEnglish(QString()) && to > 1, back_search, std::abs(to - from));
+    Select_(to, true, false, false);
+    Stop_AutoRead(back_search);
+}
+
+void VoiceMenu::Jump_Line(int to, bool back_search, bool hl_jump)
+{
+    GlobalDef::g_HoldAutoRead = true;
+    Select_(to, true, false, hl_jump);
+    Stop_AutoRead(back_search);
+}
+
+void VoiceMenu::Jump_NextLink(bool back_search)
+{
+    if (IsFindModeOn() || !IsReadingMenu(m_menu))
+        return;
+    const int to = m_mdata->Get_NextLink(back_search);
+    if (to == 0) {
+        m_text = S(back_search ? 293 : 294);
+        Speak(m_text);
+        return;
+    }
+    Jump_Line(to, back_search, false);
+}
+
+void VoiceMenu::Jump_NextHeadline(bool back_search)
+{
+    if (IsFindModeOn())
+        return;
+    if (IsReadingMenu(m_menu)) {
+        const int to = m_mdata->Get_NextHeadline(back_search);
+        if (to == 0) {
+            m_text = S(back_search ? 295 : 296);
+            Speak(m_text);
+        } else {
+            Jump_Line(to, back_search, true);
+        }
+    }
+    m_host->Update_CursorList(m_cursor, false);
+}
+
+void VoiceMenu::Jump_NextUnread(bool back_search, bool no_midoku)
+{
+    if (m_browser->Get_Depth() >= 1) {
+        Jump_NextHeadline(back_search);
+        return;
+    }
+    CHierarchicalFind& find = HFind();
+    int target = 0;
+    bool unread_kind = false;
+    if (!no_midoku && (m_menu == 12 || m_menu == 13)) {
+        unread_kind = true;
+        m_browser->Clear();
+        if (m_siteIdx > 0 && m_ssite->Get_UnreadNum(0) >= 1) {
+            int menu = m_menu;
+            target = find.Get_NextUnread(m_messageIdx, back_search, menu);
+        }
+    } else if (m_menu == 13) {
+        target = find.Get_NextMessage(m_messageIdx, back_search);
+    } else if (m_menu == 15) {
+        target = find.Get_NextMessage(m_scrapIdx, back_search);
+    } else {
+        return;
+    }
+
+    if (target > 0 && m_menu == 12) {
+        Select_(target, true, false, false);
+    } else if (target > 0) {
+        m_readable = false;
+        m_reading = false;
+        GlobalDef::g_Inactive = true;
+        Change_Menu(-1);
+        if (m_menu == 12 || m_menu == 3)
+            Select_(target, true, true, false);
+        m_speech.SpeakStop(false, 3);
+        Entry(true, false, false);
+        GlobalDef::g_Inactive = false;
+        m_host->Update_List(false);
+    } else {
+        if (unread_kind)
+            m_text = S(back_search ? 299 : 300);
+        else
+            m_text = S(back_search ? 297 : 298);
+        Speak(m_text);
+    }
+    m_host->Update_CursorList(m_cursor, false);
+}
+
+void VoiceMenu::Change_ReadState()
+{
+    if (m_menu != 12 && m_menu != 13)
+        return;
+    QString message;
+    if (m_siteIdx > 0) {
+        if (m_messageIdx == 0)
+            return;
+        const bool read = m_ssite->IsRead(m_messageIdx);
+        m_ssite->Set_ReadState(m_messageIdx, !read);
+        message = S(read ? 302 : 301);
+        m_host->Update_Node(0, false);
+    }
+    if (m_menu == 12) {
+        Change_Menu(m_menu);
+        m_host->Update2_List(false);
+    }
+    if (!message.isEmpty()) {
+        m_text = message;
+        Speak(m_text);
+    }
+}
+
+int VoiceMenu::Get_PageText(QString& text, int& caret)
+{
+    text.clear();
+    caret = 0;
+    int built = 0;
+    if (m_menu == 12 || m_menu == 3) {
+        QString title, body, location;
+        if (m_menu == 12) {
+            if (m_cursor <= 0)
+                return 0;
+            title = m_ssite->Get_Title(m_messageIdx);
+            body = m_ssite->Get_Contents(m_messageIdx);
+            location = m_ssite->Get_URL(m_messageIdx);
+        } else {
+            const int v = m_scrapIdx - 1;
+            if (m_scrapIdx <= 0 || m_scrlist->IsFolder(v))
+                return 0;
+            title = m_scrlist->Get_(0, v);
+            body = m_scrlist->Get_(1, v);
+        }
+        m_menuFixed = true;
+        GlobalDef::g_SilentProgress = true;
+        built = m_mdata->InitInstance(title, body, location, true);
+        m_menuFixed = false;
+        GlobalDef::g_SilentProgress = false;
+        if (built < 0) {
+            m_text = S(265);
+            Speak(m_text);
+            return 0;
+        }
+    } else if (IsReadingMenu(m_menu)) {
+        m_readable = false;
+        m_reading = false;
+    } else {
+        return 0;
+    }
+    const int lines = m_mdata->Get_MessageMaxNum();
+    if (lines <= 0)
+        return 0;
+    text = m_mdata->Get_OrgMessagesText(false);
+    caret = m_mdata->Get_CurrentLinePos();
+    return lines;
+}
+
+void VoiceMenu::Open_EditModeViewer()
+{
+    QString text;
+    int caret = 0;
+    if (Get_PageText(text, caret) < 1 || !m_dialogs)
+        return;
+    m_host->Open_Dlg();
+    m_dialogs->EditModeViewer(text, caret, false, QString());
+    m_host->Close_Dlg();
+}
+
+void VoiceMenu::Read_AllInfo()
+{
+    if (m_cursor == 0)
+        return;
+    const int d = FindIndex(m_cursor);
+    const QString number = QString::number(m_cursor);
+    const QString blank = QStringLiteral(" ");
+    QString text;
+    switch (m_menu) {
+    case 13:
+    case 14:
+    case 15: {
+        int line = m_mdata->Get_MessageCurrentNum();
+        const int type = m_mdata->Get_LineType(line);
+        GlobalDef::g_LineType = type;
+        if (isLinkOrMail(type)) {
+            text = m_mdata->Get_ReadMessage(line);
+            text.remove(QStringLiteral("\r\n"));
+        } else {
+            text = number + S(47) + Get_Item(d);
+        }
+        break;
+    }
+    case 12:
+        text = number + blank + m_ssite->Get_Title(d);
+        break;
+    case 1: {
+        const auto given = [](const QString& value) { return value.isEmpty() ? S(341) : value; };
+        text = number + blank + m_ssite->Get_ModuleName(m_siteIdx) + blank + m_ssite->Get_ModuleComment(m_siteIdx) +
+               blank + S(338) + blank + given(m_ssite->Get_Author(m_siteIdx)) + blank + S(339) + blank +
+               given(m_ssite->Get_Mail(m_siteIdx)) + blank + S(340) + blank + given(m_ssite->Get_LastDate(m_siteIdx));
+        break;
+    }
+    case 37: case 38: case 59: case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 98:
+        text = Get_Item(d);
+        break;
+    default:
+        text = number + blank + Get_Item(d);
+        break;
+    }
+    m_text = text;
+    Speak(m_text);
+}
