@@ -50,4 +50,7 @@ public:
     // 0 normal, 2 maximised.
     virtual void Set_WindowState(int /*state*/) {}
     virtual void Set_ClickInterval(int /*ms*/) {}
+
+    // The position counter beside the list (index, item count).
+    virtual void Set_Counter(int /*index*/, int /*count*/) {}
 };

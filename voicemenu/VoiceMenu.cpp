@@ -287,7 +287,6 @@ void VoiceMenu::Jump_Menu(int) { NotBuilt("Jump_Menu"); }
 void VoiceMenu::Jump_URLInput() { NotBuilt("Jump_URLInput"); }
 void VoiceMenu::Clip_TitleURL() { NotBuilt("Clip_TitleURL"); }
 void VoiceMenu::Special() { NotBuilt("Special"); }
-void VoiceMenu::Help() { NotBuilt("Help"); }
 void VoiceMenu::Add_FI_Item(int, bool, bool) { NotBuilt("Add_FI_Item"); }
 void VoiceMenu::Add() { NotBuilt("Add"); }
 void VoiceMenu::Cut(bool) { NotBuilt("Cut"); }
@@ -337,6 +336,5 @@ void VoiceMenu::Stop_AllRead(bool) { NotBuilt("Stop_AllRead"); }
 void VoiceMenu::Next_AllRead() { NotBuilt("Next_AllRead"); }
 int VoiceMenu::Get_NextUnread(int, int&) { NotBuilt("Get_NextUnread"); return 0; }
 int VoiceMenu::Get_NextScrap(int&) { NotBuilt("Get_NextScrap"); return 0; }
-QString VoiceMenu::Text_MenuHelp() { NotBuilt("Text_MenuHelp"); return {}; }
 int VoiceMenu::Get_FocusedTreeWidth() { NotBuilt("Get_FocusedTreeWidth"); return 0; }
 int VoiceMenu::Get_TextWidth(const QString&) { NotBuilt("Get_TextWidth"); return 0; }

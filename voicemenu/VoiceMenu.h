@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class CAction;
 class CAppColor;
 class CFavoriteList2;
 class CHtmlTag2;
@@ -228,6 +229,11 @@ private:
     void Setup_Http();
     void Setting_Dialog(int menu, int n);
 
+    // Actions and help.
+    friend class CAction;
+    void Build_ActionMenuList();
+    void Entry_ActionMenu(int d);
+
     CMenuData& m_menudata;
     CSpeech& m_speech;
     MenuHost* m_host;
@@ -277,4 +283,5 @@ private:
     int m_allReadPos = 0;
     QList<HistoryRecord> m_history;
     int m_depth = 0;
+    CAction* m_action = nullptr;  // bound by CAction::InitInstance
 };

@@ -10,6 +10,8 @@
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/MenuDialogs.h"
 #include "voicemenu/MenuHost.h"
+#include "voicemenu/CAction.h"
+#include "voicemenu/HelpMenu.h"
 #include "voicemenu/VoiceMenuShared.h"
 #include "web/CInetConnect.h"
 #include "web/CMessageData.h"
@@ -164,10 +166,13 @@ bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
         return false;
     case 17:
         m_helpEntry = d;
-        NotBuilt("HelpMenu.Get_Text");
+        m_host->Open_Dlg();
+        if (m_dialogs)
+            m_dialogs->EditModeViewer(HelpMenu::Global().Get_Text(m_helpTopic, d), 0, true, Get_Item(d));
+        m_host->Close_Dlg();
         return false;
     case 19:
-        NotBuilt("CAction.Entry_ActionMenu");
+        Entry_ActionMenu(d);
         return false;
     case 20:
         return Entry_FolderChooser(d, is_enter);

@@ -13,6 +13,7 @@
 #include "speech/CSpeech.h"
 #include "voicemenu/MenuDialogs.h"
 #include "voicemenu/MenuHost.h"
+#include "voicemenu/HelpMenu.h"
 #include "voicemenu/VoiceMenuShared.h"
 #include "web/CCharRef.h"
 #include "web/CHtmlTag2.h"
@@ -94,8 +95,12 @@ bool VoiceMenu::Initialize()
     initLog(QStringLiteral("init bblist."));
     m_history = {HistoryRecord()};
 
-    // The help texts come with their own step; until then the help menu is empty.
-    NotBuilt("HelpMenu.Initialize");
+    // Help that cannot be read ends the start here; a missing help file only leaves it empty.
+    if (!HelpMenu::Global().Initialize()) {
+        initLog(QStringLiteral("no help error."));
+        initLog(HelpMenu::Global().Get_Error());
+        return false;
+    }
 
     m_speech.Set_VoiceMenu(this);
     m_speech.InitInstance(m_host->SpeakTimer(), GlobalDef::g_Lang.compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0);
