@@ -216,16 +216,21 @@ void CAction::Apply_TrainingRule()
     m_training = on;
 }
 
+void CAction::Remember_Key(quint32 code, bool cntl, bool Shift, bool Alt)
+{
+    m_lastKey = code;
+    m_lastCtrl = cntl;
+    m_lastShift = Shift;
+    m_lastAlt = Alt;
+}
+
 bool CAction::Set_KeyInput(quint32 code, bool cntl, bool Shift, bool Alt)
 {
     const double now = Now();
     bool result = false;
     if (code == kAltKey && !cntl && !Shift) {
         m_altDownTime = now;
-        m_lastKey = code;
-        m_lastCtrl = cntl;
-        m_lastShift = Shift;
-        m_lastAlt = Alt;
+        Remember_Key(code, cntl, Shift, Alt);
         result = true;
     } else {
         m_altDownTime = kNoAltDown;
@@ -234,10 +239,7 @@ bool CAction::Set_KeyInput(quint32 code, bool cntl, bool Shift, bool Alt)
     if (IsNavigationKey(code)) {
         Restart_TrainingTimer(false);
         m_training = false;
-        m_lastKey = code;
-        m_lastCtrl = cntl;
-        m_lastShift = Shift;
-        m_lastAlt = Alt;
+        Remember_Key(code, cntl, Shift, Alt);
     } else if (code == 16 || code == 17 || code == kAltKey) {
         Restart_TrainingTimer(false);
         m_training = false;
@@ -255,10 +257,7 @@ bool CAction::Set_KeyInput(quint32 code, bool cntl, bool Shift, bool Alt)
         m_lastAlt = false;
         m_lastKeyTime = now;
     } else {
-        m_lastKey = code;
-        m_lastCtrl = cntl;
-        m_lastShift = Shift;
-        m_lastAlt = Alt;
+        Remember_Key(code, cntl, Shift, Alt);
         Apply_TrainingRule();
         m_lastKeyTime = now;
     }

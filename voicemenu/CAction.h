@@ -78,6 +78,7 @@ private:
     void Read_CurrentLine();
     void Restart_TrainingTimer(bool on);
     void Apply_TrainingRule();
+    void Remember_Key(quint32 code, bool cntl, bool Shift, bool Alt);
     void Beep() const;
     static double Now();
 

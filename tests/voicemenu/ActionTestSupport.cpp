@@ -35,7 +35,7 @@ bool ActionSession::start()
     s.menus.Set_SecondLangQuery([this] { return s.speech.IsEnable_2ndLang(); });
     if (!s.menus.InitInstance(GlobalDef::g_Lang, s.settings.Get_(64) == QLatin1String("1")))
         return false;
-    s.vm = std::make_unique<VoiceMenu>(s.menus, s.speech, &s.host, &viewer);
+    s.vm = std::make_unique<VoiceMenu>(s.menus, s.speech, &host, &viewer);
     s.vm->Set_SpeechOutput(s.tap.get());
     const bool ok = s.vm->Initialize();
     s.settle();

@@ -34,6 +34,27 @@ public:
     QList<Viewer> viewers;
 };
 
+// The main window as the dispatcher and the help reach it, as a list of calls.
+class ActionHost final : public MenuHost {
+public:
+    void Open_Dlg() override { calls.append(QStringLiteral("Open_Dlg")); }
+    void Close_Dlg() override { calls.append(QStringLiteral("Close_Dlg")); }
+    void Update_List(bool centerize) override { calls.append(QStringLiteral("Update_List %1").arg(centerize)); }
+    void Update_CursorList(int idx, bool centerize) override
+    {
+        calls.append(QStringLiteral("Update_CursorList %1 %2").arg(idx).arg(centerize));
+    }
+    void Update_CursorTree(int idx, bool ensure_visible) override
+    {
+        calls.append(QStringLiteral("Update_CursorTree %1 %2").arg(idx).arg(ensure_visible));
+    }
+    void Set_Counter(int index, int count) override
+    {
+        calls.append(QStringLiteral("Set_Counter %1 %2").arg(index).arg(count));
+    }
+    QStringList calls;
+};
+
 // A voice-menu session with the action dispatcher as the main window sets it up: its action
 // timer (run by drain() instead of the clock), a training timer, a recorded beep, every call
 // of the dispatch table traced, a recording key sender and a clock the test moves.
@@ -53,6 +74,7 @@ public:
     QStringList takeCalls();
 
     MenuSession s;
+    ActionHost host;
     ViewerDialogs viewer;
     CAction action;
     QTimer timer;

@@ -6,7 +6,10 @@
 #include "core/GlobalDef.h"
 #include "voicemenu/HelpMenu.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +214,56 @@ TEST(CAction, CursorActionsMoveAndSpeakThroughTheVoiceMenu)
     EXPECT_TRUE(said[0].startsWith(QStringLiteral("0\t1  Search sites"))) << said[0].toStdString();
     EXPECT_TRUE(said[1].startsWith(QStringLiteral("0\t2  Site bookmarks"))) << said[1].toStdString();
     EXPECT_TRUE(said[2].startsWith(QStringLiteral("0\t1  Search sites"))) << said[2].toStdString();
+}
+
+TEST(CAction, TheMainWindowFollowsMenuChangesAndCursorMoves)
+{
+    ActionSession a;
+    a.writeActionFile(everythingAllowed());
+    ASSERT_TRUE(a.start());
+    a.host.calls.clear();
+    a.run(68);
+    EXPECT_EQ(a.host.calls, (QStringList{QStringLiteral("Update_CursorList -1 0"), QStringLiteral("Update_CursorTree 0 1")}));
+    a.host.calls.clear();
+    a.run(3);  // Enter on the first entry of the top menu: the search sites
+    EXPECT_EQ(a.s.vm->Get_MenuNo(), 1);
+    ASSERT_GE(a.host.calls.size(), 2);
+    EXPECT_EQ(a.host.calls.mid(a.host.calls.size() - 2),
+              (QStringList{QStringLiteral("Update_List 0"),
+                           QStringLiteral("Set_Counter %1 %2").arg(a.s.vm->Get_Index()).arg(a.s.vm->Get_ItemNum())}));
+    a.host.calls.clear();
+    a.run(98);  // not one of the menu changes
+    EXPECT_FALSE(a.host.calls.contains(QStringLiteral("Update_List 0")));
+}
+
+// The driver's menu command runs every action through the dispatcher and its rules.
+TEST(CAction, TheDriverRunsActionsByNumberAndRefusesWhatTheRulesRefuse)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    env.insert(QStringLiteral("FERLANE_SPEECH_ENGINE"), QStringLiteral("recording"));
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("FERLANE_TESTDRIVER"),
+            {QStringLiteral("menu"), QStringLiteral("--home"), dir.path(), QStringLiteral("down"), QStringLiteral("68"),
+             QStringLiteral("71"), QStringLiteral("99"), QStringLiteral("21"), QStringLiteral("up")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 5);
+    // 21 (mark read) is no action of the top menu: nothing is said for it.
+    EXPECT_EQ(lines.filter(QStringLiteral("0\t1  ")).size(), 2);
+    EXPECT_EQ(lines.filter(QStringLiteral("0\t2  ")).size(), 1);
+    EXPECT_EQ(lines.last(), QStringLiteral("menu\t0\t9"));
+    for (const char* bad : {"0", "55", "127", "help"}) {
+        QProcess q;
+        q.setProcessEnvironment(env);
+        q.start(qEnvironmentVariable("FERLANE_TESTDRIVER"),
+                {QStringLiteral("menu"), QStringLiteral("--home"), dir.path(), QString::fromLatin1(bad)});
+        ASSERT_TRUE(q.waitForFinished(60000));
+        EXPECT_EQ(q.exitCode(), 2) << bad;
+    }
 }
 
 TEST(CAction, NumbersOutsideTheTableAndRefusedActionsStayIdle)

@@ -206,18 +206,19 @@ TEST_P(ShippedHelp, F1ShowsTheHelpOfEveryMenuUnderItsName)
     EXPECT_FALSE(suffix.trimmed().isEmpty());
     for (int menu = 0; menu < a.s.menus.Get_MenuCount(); ++menu) {
         a.s.vm->GoMain();
-        // Entering a menu runs its list building; 19 (empty here) goes straight back.
-        if (menu != 0 && menu != 19)
+        // Entering a menu runs its list building; 19 (empty here) goes straight back, and 6
+        // would ask the update site for its catalogue (Text_MenuHelp below checks its help).
+        if (menu != 0 && menu != 19 && menu != 6)
             a.s.vm->Change_Menu(menu);
         a.viewer.viewers.clear();
-        a.s.host.calls.clear();
+        a.host.calls.clear();
         a.s.vm->Help();
         const QString name = a.s.menus.Get_MenuName(a.s.vm->Get_MenuNo());
         ASSERT_EQ(a.viewer.viewers.size(), 1) << menu;
         EXPECT_EQ(a.viewer.viewers[0].caption, name + suffix) << menu;
         EXPECT_FALSE(a.viewer.viewers[0].text.trimmed().isEmpty()) << "no help for menu " << menu << " "
                                                                    << name.toStdString();
-        EXPECT_EQ(a.s.host.calls, (QStringList{QStringLiteral("Open_Dlg"), QStringLiteral("Close_Dlg")})) << menu;
+        EXPECT_EQ(a.host.calls, (QStringList{QStringLiteral("Open_Dlg"), QStringLiteral("Close_Dlg")})) << menu;
     }
     EXPECT_EQ(a.s.vm->Text_MenuHelp(), QString());
 }
