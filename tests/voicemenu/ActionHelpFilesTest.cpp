@@ -1,6 +1,7 @@
 // The shipped action and help files: every action record is whole and names only menus that
 // exist, every key of the main window's key map runs something somewhere, the action menu
 // never offers what its own key rule refuses, and the help covers every menu and dialog.
+#include "core/BookmarkList.h"
 #include "core/CStringTable.h"
 #include "core/Cp932.h"
 #include "core/TextFile.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -146,6 +148,22 @@ TEST_P(ActionFile, EveryKeyOfTheKeyMapRunsSomethingSomewhere)
                 EXPECT_TRUE(allows(records[action - 1][3], id)) << "action " << action << " in menu ID " << id;
             }
         }
+}
+
+TEST_P(ActionFile, LoadsWholeAsTheProgramReadsIt)
+{
+    const QString lang = QString::fromLatin1(GetParam());
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("action.") + lang);
+    ASSERT_TRUE(QFile::copy(platform::shippedDataFolder() + QStringLiteral("/lang/") + lang + QStringLiteral("/action.")
+                                + lang,
+                            copy));
+    BookmarkList table;
+    table.InitInstance(copy, 9, QStringLiteral("\t"), true);
+    EXPECT_EQ(table.Get_Num(), 126);
+    // No line was dropped, so nothing was kept aside as damaged.
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral(".broken")));
+    EXPECT_EQ(table.Get_Param(83, 7), QStringLiteral("F1"));
 }
 
 TEST(ActionFiles, BothLanguagesShareTheirRules)
