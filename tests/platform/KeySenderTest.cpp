@@ -173,3 +173,52 @@ TEST(KeySender, KeysForOurOwnFocusedWindowArePostedAsQtKeyEvents)
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the X server holds the key down, as XQueryKeymap reports it.
+bool xKeyIsDown(unsigned long keysym);
+bool xServerAnswers();
+
+TEST(KeySender, KeysForOtherProgramsGoThroughXTest)
+{
+    if (!xServerAnswers() || QGuiApplication::focusWindow())
+        GTEST_SKIP() << "needs an X display (run the test under xvfb-run)";
+    platform::SystemKeySender sender;
+    sender.Send(65, true);
+    const bool down = xKeyIsDown(platform::keysymOfVirtualKey(65));
+    sender.Send(65, false);
+    EXPECT_TRUE(down);
+    EXPECT_FALSE(xKeyIsDown(platform::keysymOfVirtualKey(65)));
+}
+
+}  // namespace
+
+#include <X11/Xlib.h>
+
+namespace {
+
+bool xServerAnswers()
+{
+    if (!qEnvironmentVariableIsSet("DISPLAY"))
+        return false;
+    Display* dpy = XOpenDisplay(nullptr);
+    if (dpy)
+        XCloseDisplay(dpy);
+    return dpy != nullptr;
+}
+
+bool xKeyIsDown(unsigned long keysym)
+{
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return false;
+    XSync(dpy, 0);
+    char keys[32] = {};
+    XQueryKeymap(dpy, keys);
+    const unsigned code = XKeysymToKeycode(dpy, keysym);
+    XCloseDisplay(dpy);
+    return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+}
+
+}  // namespace
