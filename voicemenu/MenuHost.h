@@ -89,4 +89,7 @@ public:
     // Switches the all-read timer (100 ms) on or off; each tick that finds the program idle
     // calls VoiceMenu::Next_AllRead.
     virtual void Set_AllReadTimer(bool /*enabled*/) {}
+
+    // The position counter beside the list (index, item count).
+    virtual void Set_Counter(int /*index*/, int /*count*/) {}
 };

@@ -230,7 +230,5 @@ ReadingDocument* VoiceMenu::Get_Document()
 
 // ---- commands of later steps: declared so callers can bind them, quiet until built ----------
 
-void VoiceMenu::Help() { NotBuilt("Help"); }
 bool VoiceMenu::Exist_NewVersion() { NotBuilt("Exist_NewVersion"); return false; }
 void VoiceMenu::Do_Zelmark() { NotBuilt("Do_Zelmark"); }
-QString VoiceMenu::Text_MenuHelp() { NotBuilt("Text_MenuHelp"); return {}; }

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class CAction;
 class CAppColor;
 class CFavoriteList2;
 class CHtmlTag2;
@@ -241,6 +242,10 @@ private:
     void Setup_Http();
     void Setting_Dialog(int menu, int n);
 
+    // Actions and help.
+    friend class CAction;
+    void Build_ActionMenuList();
+    void Entry_ActionMenu(int d);
     // Settings, back, jumps and hot keys.
     bool IsNTLine() const;
     void Save_StartupShortcut();
@@ -317,6 +322,7 @@ private:
     int m_allReadPos = 0;
     QList<HistoryRecord> m_history;
     int m_depth = 0;
+    CAction* m_action = nullptr;  // bound by CAction::InitInstance
     bool m_addAll = false;  // the all-results choice, kept across the folder chooser
     // Shared so that the files that destroy the voice menu need not know the find.
     std::shared_ptr<CHierarchicalFind> m_hfind;

@@ -7,7 +7,9 @@
 #include "core/GlobalDef.h"
 #include "search/CSearchSites.h"
 #include "speech/CSpeech.h"
+#include "voicemenu/CAction.h"
 #include "voicemenu/CMenuData.h"
+#include "voicemenu/HelpMenu.h"
 #include "voicemenu/MenuDialogs.h"
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenuShared.h"
@@ -121,7 +123,7 @@ bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
         Change_Menu(20 + n);
         break;
     case 6:
-        NotBuilt("CSearchSites.Download_WebModule");
+        m_text = Get_Item(d) + S(m_ssite->Download_WebModule(d) ? 349 : 350);
         break;
     case 7:
         m_helpTopic = d;
@@ -163,10 +165,13 @@ bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
         return Entry_FindHit(d, n, jump, is_enter);
     case 17:
         m_helpEntry = d;
-        NotBuilt("HelpMenu.Get_Text");
+        m_host->Open_Dlg();
+        if (m_dialogs)
+            m_dialogs->EditModeViewer(HelpMenu::Global().Get_Text(m_helpTopic, d), 0, true, Get_Item(d));
+        m_host->Close_Dlg();
         return false;
     case 19:
-        NotBuilt("CAction.Entry_ActionMenu");
+        Entry_ActionMenu(d);
         return false;
     case 20:
         return Entry_FolderChooser(d, is_enter);

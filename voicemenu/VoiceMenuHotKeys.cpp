@@ -10,6 +10,7 @@
 #include "platform/Sound.h"
 #include "search/CSearchSites.h"
 #include "speech/CSpeech.h"
+#include "voicemenu/CAction.h"
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/MenuDialogs.h"
 #include "voicemenu/MenuHost.h"
@@ -65,8 +66,8 @@ void VoiceMenu::Go_ContextMenu()
 {
     Stop_AllRead(true);
     Stop_Read();
-    // The action table rebuilds the action menu's list here (CAction.Make_ActionMenu).
-    NotBuilt("CAction.Make_ActionMenu");
+    if (m_action)
+        m_action->Make_ActionMenu();
     Change_Menu(19);
     m_host->Update_List(false);
     CWinVersion version;

@@ -8,7 +8,9 @@
 #include "core/mFontInfo.h"
 #include "search/CSearchSites.h"
 #include "speech/CSpeech.h"
+#include "voicemenu/CAction.h"
 #include "voicemenu/CMenuData.h"
+#include "voicemenu/HelpMenu.h"
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenuShared.h"
 #include "web/CInetConnect.h"
@@ -131,15 +133,12 @@ void VoiceMenu::Build_List(int realIdx)
         m_siteIdx = 0;
         return;
     case 6:
-        // The update site's catalogue comes with the module download commands.
-        NotBuilt("Make_WebModuleList");
-        m_items.clear();
+        // The update site's modules that are not installed yet.
+        m_items = m_ssite->Make_WebModuleList();
         m_text += QStringLiteral("(") + S(52) + QString::number(Get_ItemNum()) + S(49) + QStringLiteral(")");
         return;
     case 7:
-        // The help topics come with the help texts.
-        NotBuilt("HelpMenu.Get_Tops");
-        m_items.clear();
+        HelpMenu::Global().Get_Tops(m_items);
         m_siteIdx = 0;
         return;
     case 12: {
@@ -183,14 +182,11 @@ void VoiceMenu::Build_List(int realIdx)
         Build_FindHits();
         return;
     case 17:
-        NotBuilt("HelpMenu.Get_Subs");
-        m_text = QStringLiteral("Help: ");
-        m_items.clear();
+        m_text = QStringLiteral("Help: ") + HelpMenu::Global().Get_Top(m_helpTopic);
+        HelpMenu::Global().Get_Subs(m_helpTopic, m_items);
         return;
     case 19:
-        // No action table yet, so no action is offered here: leave at once.
-        NotBuilt("CAction.Get_ActionMenuNum");
-        Change_Menu(-1);
+        Build_ActionMenuList();
         if (m_speech.IsActive(5))
             m_host->Set_PopupEnabled(false);
         return;

@@ -11,6 +11,7 @@
 #include "search/CSearchSites.h"
 #include "search/WebAdapters.h"
 #include "speech/CSpeech.h"
+#include "voicemenu/HelpMenu.h"
 #include "voicemenu/MenuDialogs.h"
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenuShared.h"
@@ -94,8 +95,12 @@ bool VoiceMenu::Initialize()
     initLog(QStringLiteral("init bblist."));
     m_history = {HistoryRecord()};
 
-    // The help texts come with their own step; until then the help menu is empty.
-    NotBuilt("HelpMenu.Initialize");
+    // Help that cannot be read ends the start here; a missing help file only leaves it empty.
+    if (!HelpMenu::Global().Initialize()) {
+        initLog(QStringLiteral("no help error."));
+        initLog(HelpMenu::Global().Get_Error());
+        return false;
+    }
 
     m_speech.Set_VoiceMenu(this);
     m_speech.InitInstance(m_host->SpeakTimer(), GlobalDef::g_Lang.compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0);
@@ -136,9 +141,9 @@ void VoiceMenu::InitialSetting()
     if (Setting(86) == QLatin1String("1"))
         welcome += Text(BuiltIn::ResidentNotice);
     welcome += Text(BuiltIn::Welcome);
-    // The module catalogue check comes with the module download commands.
-    if (Setting(91) == QLatin1String("1"))
-        NotBuilt("CSearchSites.IsModuleAdd");
+    // Whether the update site offers more modules than at the last look; quiet on failure.
+    if (Setting(91) == QLatin1String("1") && m_ssite->IsModuleAdd())
+        welcome += S(377);
     Speak(welcome, false, 0, true);
 }
 

@@ -433,23 +433,6 @@ TEST(VoiceMenuReading, LinkAddressesAreRewrittenBySetting54)
     }
 }
 
-TEST(VoiceMenuStubs, CommandsToComeSayNothingAndLogIt)
-{
-    MenuSession s;
-    s.settings.Set_(33, QStringLiteral("1"));
-    GlobalDef::g_DebugMode = true;
-    ASSERT_TRUE(s.start());
-    s.vm->Edit_HtmlFormInfo();
-    s.vm->Help();
-    s.settle();
-    EXPECT_TRUE(s.said().isEmpty());
-    EXPECT_FALSE(s.host.end);
-    const QByteArray log = s.home.readFile(QStringLiteral("debug.log"));
-    EXPECT_TRUE(log.contains("vmenu:Edit_HtmlFormInfo: not built yet"));
-    EXPECT_TRUE(log.contains("vmenu:init: disp menu."));
-    GlobalDef::g_DebugMode = false;
-}
-
 TEST(VoiceMenuExit, TheExitCommandFollowsTheExitSetting)
 {
     struct Case {

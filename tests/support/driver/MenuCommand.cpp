@@ -2,13 +2,14 @@
 // Starts the voice menu headless with FERLANE_HOME=DIR (settings, captions and menus from the
 // program folder there, the interface language from the locale), runs each ACTION in order and
 // lets automatic reading run until speech rests after each. An ACTION is an action number
-// (1-4 Enter, 5 back, 6 top, 66-71 cursor steps of 100, 10, 1, -100, -10, -1, 98 first entry,
-// 99 last entry) or one of the names enter, back, top, up, down. Dialogs, the search input
-// dialog included, take the --answer texts in order (yes/no dialogs take "yes" or "no"; a
-// search page takes "TAG=VALUE" for one field, or "cancel"). Prints one line per spoken text
-// "<line type><TAB><text>", then "menu<TAB><menu number><TAB><cursor>". Exit status 0 after
-// the run, 1 when start-up fails (with the program's message on standard error), 2 on bad
-// arguments.
+// (1 to 126, as a key requests it: the action file's rules decide whether it runs here; 55,
+// which runs nothing, is refused) or one of the names enter (1), back (5), top (6), up (71),
+// down (68). Every action runs through the action dispatcher as the main window's action
+// timer would run it. Dialogs, the search input dialog included, take the --answer texts in
+// order (yes/no dialogs take "yes" or "no"; a search page takes "TAG=VALUE" for one field, or
+// "cancel"). Prints one line per spoken text "<line type><TAB><text>", then "menu<TAB><menu
+// number><TAB><cursor>". Exit status 0 after the run, 1 when start-up fails (with the
+// program's message on standard error), 2 on bad arguments.
 #include "DriverCommand.h"
 #include "DriverOutput.h"
 
@@ -19,6 +20,7 @@
 #include "platform/ProgramFolder.h"
 #include "search/ScriptedInputDialog.h"
 #include "speech/CSpeech.h"
+#include "voicemenu/CAction.h"
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/HeadlessTick.h"
 #include "voicemenu/ScriptedMenuDialogs.h"
@@ -28,9 +30,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -63,48 +65,20 @@ private:
     ScriptedInputDialog m_inner;
 };
 
-using Action = std::function<void(VoiceMenu&)>;
-
-bool parseAction(const QString& text, Action& action)
+// An action by number or by name; 0 when the text names none.
+int parseAction(const QString& text)
 {
-    const auto select = [](int delta) { return [delta](VoiceMenu& vm) { vm.Select_(delta, false, false, false); }; };
-    const auto entry = [](bool no_speak, bool is_enter) {
-        return [no_speak, is_enter](VoiceMenu& vm) { vm.Entry(false, no_speak, is_enter); };
-    };
-    if (text == QLatin1String("enter"))
-        action = entry(false, false);
-    else if (text == QLatin1String("back"))
-        action = [](VoiceMenu& vm) { vm.GoBack(); };
-    else if (text == QLatin1String("top"))
-        action = [](VoiceMenu& vm) { vm.GoMain(); };
-    else if (text == QLatin1String("up"))
-        action = select(-1);
-    else if (text == QLatin1String("down"))
-        action = select(1);
-    else {
-        bool ok = false;
-        const int n = text.toInt(&ok);
-        if (!ok)
-            return false;
-        switch (n) {
-        case 1: action = entry(false, false); break;
-        case 2: action = entry(true, false); break;
-        case 3: action = entry(false, true); break;
-        case 4: action = entry(true, true); break;
-        case 5: action = [](VoiceMenu& vm) { vm.GoBack(); }; break;
-        case 6: action = [](VoiceMenu& vm) { vm.GoMain(); }; break;
-        case 66: action = select(100); break;
-        case 67: action = select(10); break;
-        case 68: action = select(1); break;
-        case 69: action = select(-100); break;
-        case 70: action = select(-10); break;
-        case 71: action = select(-1); break;
-        case 98: action = [](VoiceMenu& vm) { vm.Go_First(); }; break;
-        case 99: action = [](VoiceMenu& vm) { vm.Go_Bottom(); }; break;
-        default: return false;
-        }
-    }
-    return true;
+    static const QList<QPair<QString, int>> names = {{QStringLiteral("enter"), 1}, {QStringLiteral("back"), 5},
+                                                     {QStringLiteral("top"), 6},   {QStringLiteral("up"), 71},
+                                                     {QStringLiteral("down"), 68}};
+    for (const auto& [name, n] : names)
+        if (text == name)
+            return n;
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 1 || n > CAction::kActionCount || n == 55)
+        return 0;
+    return n;
 }
 
 int runMenu(const QStringList& args)
@@ -112,7 +86,7 @@ int runMenu(const QStringList& args)
     QString home;
     QList<QPair<int, QString>> settings;
     ScriptedMenuDialogs dialogs;
-    QList<Action> actions;
+    QList<int> actions;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--home") || a == QLatin1String("--setting") || a == QLatin1String("--answer")) {
@@ -133,8 +107,8 @@ int runMenu(const QStringList& args)
             }
             continue;
         }
-        Action action;
-        if (!parseAction(a, action))
+        const int action = parseAction(a);
+        if (action == 0)
             return usage();
         actions.append(action);
     }
@@ -191,8 +165,15 @@ int runMenu(const QStringList& args)
             menus.InitInstance(GlobalDef::g_Lang, detail);
         vm.InitialSetting();
         RunHeadlessTicks(vm, speech);
-        for (const Action& action : actions) {
-            action(vm);
+        // The action timer is driven here, one tick per Go, instead of by the clock.
+        QTimer actionTimer;
+        CAction dispatcher;
+        dispatcher.InitInstance(&vm, &actionTimer, &menus);
+        for (int action : actions) {
+            dispatcher.Entry(action, false);
+            dispatcher.Go();
+            for (int guard = 0; guard < 100 && actionTimer.isActive(); ++guard)
+                dispatcher.Execute();
             RunHeadlessTicks(vm, speech);
         }
         driver::printFields({QStringLiteral("menu"), QString::number(vm.Get_MenuNo()), QString::number(vm.Get_Index())});

@@ -1,0 +1,221 @@
+// The shipped action and help files: every action record is whole and names only menus that
+// exist, every key of the main window's key map runs something somewhere, the action menu
+// never offers what its own key rule refuses, and the help covers every menu and dialog.
+#include "core/BookmarkList.h"
+#include "core/CStringTable.h"
+#include "core/Cp932.h"
+#include "core/TextFile.h"
+#include "platform/ProgramFolder.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempHome.h"
+#include "voicemenu/HelpMenu.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList stagedLines(const QString& relative)
+{
+    QStringList lines;
+    TextFile::readLines(platform::shippedDataFolder() + QLatin1Char('/') + relative, lines);
+    return lines;
+}
+
+// The menu file's IDs and names, in menu-number order.
+struct Menus {
+    QList<int> ids;
+    QStringList names;
+};
+
+Menus menusOf(const QString& lang)
+{
+    Menus m;
+    for (const QString& line : stagedLines(QStringLiteral("lang/") + lang + QStringLiteral("/menu.") + lang)) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList f = line.split(QLatin1Char(','));
+        m.ids.append(f[0].toInt());
+        m.names.append(f.value(1));
+    }
+    return m;
+}
+
+QList<QStringList> actionsOf(const QString& lang)
+{
+    QList<QStringList> records;
+    for (const QString& line : stagedLines(QStringLiteral("lang/") + lang + QStringLiteral("/action.") + lang)) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        records.append(line.split(QLatin1Char('\t')));
+    }
+    return records;
+}
+
+// Whether a rule allows the menu with this ID (the scan of the dispatcher).
+bool allows(const QString& rule, int id)
+{
+    bool negate = false;
+    for (const QString& entry : rule.isEmpty() ? QStringList() : rule.split(QLatin1Char(';'))) {
+        if (entry == QLatin1String("NOT"))
+            negate = true;
+        else if (entry == QString::number(id))
+            return !negate;
+    }
+    return negate;
+}
+
+class ActionFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ActionFile, HoldsOneWholeRecordPerAction)
+{
+    const QString lang = QString::fromLatin1(GetParam());
+    const Menus menus = menusOf(lang);
+    ASSERT_EQ(menus.ids.size(), 114);
+    const QSet<int> ids(menus.ids.cbegin(), menus.ids.cend());
+    const QList<QStringList> records = actionsOf(lang);
+    ASSERT_EQ(records.size(), 126);
+    for (int n = 1; n <= 126; ++n) {
+        const QStringList& r = records[n - 1];
+        ASSERT_EQ(r.size(), 9) << "action " << n;
+        EXPECT_FALSE(r[0].trimmed().isEmpty()) << n;
+        EXPECT_FALSE(r[8].trimmed().isEmpty()) << n;
+        EXPECT_TRUE(r[7].isEmpty() || r[7] == QLatin1String("1")) << n;
+        for (int field : {3, 4}) {
+            const QStringList entries = r[field].isEmpty() ? QStringList() : r[field].split(QLatin1Char(';'));
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                if (entries[i] == QLatin1String("NOT")) {
+                    EXPECT_EQ(i, 0) << "NOT must come first, action " << n;
+                    continue;
+                }
+                bool ok = false;
+                const int id = entries[i].toInt(&ok);
+                EXPECT_TRUE(ok && ids.contains(id)) << "action " << n << " names menu ID "
+                                                    << entries[i].toStdString();
+            }
+        }
+        for (const QString& type : r[5].isEmpty() ? QStringList() : r[5].split(QLatin1Char(';'))) {
+            bool ok = false;
+            type.toInt(&ok);
+            EXPECT_TRUE(ok) << n;
+        }
+        // What the action menu offers, its key rule lets run.
+        for (int id : menus.ids) {
+            if (allows(r[4], id)) {
+                EXPECT_TRUE(allows(r[3], id)) << "action " << n << " offered but refused in menu ID " << id;
+            }
+        }
+        for (const QString& text : r)
+            EXPECT_EQ(Cp932::roundTrip(text), text) << n;
+    }
+}
+
+// The candidates of each cell of the main window's key map and of the click interpreter.
+const QList<QList<int>> kKeyCells = {
+    {59}, {94}, {95}, {96}, {97}, {72}, {125}, {73}, {126}, {99}, {98}, {65}, {7}, {6}, {64},
+    {31, 69}, {70}, {79}, {27, 29}, {77}, {78}, {30, 66}, {67}, {76}, {26, 28}, {74}, {75}, {20}, {47},
+    {24, 23, 25, 44}, {86}, {50, 49}, {52, 51}, {32}, {14, 9, 10, 101}, {33}, {91, 60}, {91},
+    {41, 45, 46}, {88}, {38}, {61}, {108, 42}, {87}, {85}, {17, 18, 19}, {90}, {82}, {106}, {107},
+    {39, 40}, {21, 22}, {81}, {57, 56}, {58}, {89}, {48}, {80}, {16}, {93}, {43}, {15}, {92},
+    {35, 36, 37}, {83}, {84}, {109}, {110}, {111}, {112}, {113}, {114}, {115}, {116}, {117}, {118},
+    {119}, {120}, {121}, {122}, {123}, {124},
+    // clicks and Enter: single and double presses
+    {1}, {3}, {5}, {11, 8}, {12}, {13}, {34}, {53}, {54},
+};
+
+TEST_P(ActionFile, EveryKeyOfTheKeyMapRunsSomethingSomewhere)
+{
+    const QString lang = QString::fromLatin1(GetParam());
+    const Menus menus = menusOf(lang);
+    const QList<QStringList> records = actionsOf(lang);
+    ASSERT_EQ(records.size(), 126);
+    for (const QList<int>& cell : kKeyCells) {
+        bool any = false;
+        for (int action : cell)
+            for (int id : menus.ids)
+                any = any || allows(records[action - 1][3], id);
+        EXPECT_TRUE(any) << "no candidate allowed anywhere, first " << cell.first();
+    }
+    // Keys that work everywhere.
+    for (int action : {1, 3, 5, 6, 68, 71, 83, 84, 98, 99, 100, 106, 107})
+        for (int id : menus.ids) {
+            if (id != 19 || action != 100) {
+                EXPECT_TRUE(allows(records[action - 1][3], id)) << "action " << action << " in menu ID " << id;
+            }
+        }
+}
+
+TEST_P(ActionFile, LoadsWholeAsTheProgramReadsIt)
+{
+    const QString lang = QString::fromLatin1(GetParam());
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("action.") + lang);
+    ASSERT_TRUE(QFile::copy(platform::shippedDataFolder() + QStringLiteral("/lang/") + lang + QStringLiteral("/action.")
+                                + lang,
+                            copy));
+    BookmarkList table;
+    table.InitInstance(copy, 9, QStringLiteral("\t"), true);
+    EXPECT_EQ(table.Get_Num(), 126);
+    // No line was dropped, so nothing was kept aside as damaged.
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral(".broken")));
+    EXPECT_EQ(table.Get_Param(83, 7), QStringLiteral("F1"));
+}
+
+TEST(ActionFiles, BothLanguagesShareTheirRules)
+{
+    const QList<QStringList> ja = actionsOf(QStringLiteral("ja"));
+    const QList<QStringList> en = actionsOf(QStringLiteral("en"));
+    ASSERT_EQ(ja.size(), en.size());
+    for (qsizetype n = 0; n < ja.size(); ++n)
+        for (int field : {3, 4, 5, 6, 7})
+            EXPECT_EQ(ja[n].value(field), en[n].value(field)) << "action " << n + 1 << " field " << field + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ActionFile, ::testing::Values("ja", "en"));
+
+class HelpFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HelpFile, ParsesAndCoversEveryMenuAndDialog)
+{
+    const QString lang = QString::fromLatin1(GetParam());
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("help.") + lang);
+    ASSERT_TRUE(QFile::copy(platform::shippedDataFolder() + QStringLiteral("/lang/") + lang + QStringLiteral("/help.")
+                                + lang,
+                            copy));
+    HelpMenu help;
+    ASSERT_TRUE(help.Initialize(copy)) << help.Get_Error().toStdString();
+    EXPECT_GT(help.Get_TopNum(), 2);
+
+    for (const QString& name : menusOf(lang).names)
+        EXPECT_FALSE(help.Get_MenuHelp(name).trimmed().isEmpty()) << "menu " << name.toStdString();
+
+    TempHome home;
+    ScopedEnv locale("LC_ALL", lang == QLatin1String("ja") ? QByteArray("ja_JP.UTF-8") : QByteArray("en_US.UTF-8"));
+    platform::prepareProgramFolder(home.path(), platform::shippedDataFolder());
+    CStringTable strings;
+    ASSERT_TRUE(strings.InitInstance());
+    ASSERT_EQ(strings.Get_Lang(), lang);
+    QStringList captions;
+    for (int n : {74, 92, 94, 96, 97, 111, 115, 118})
+        captions.append(strings.Get_(n));
+    for (const QString& page : strings.Get_(75).split(QLatin1Char(',')))
+        captions.append(page + strings.Get_(76));
+    // Captions the openers give their one-line and path dialogs, once they have a text.
+    for (int n : {166, 253, 256, 259, 277, 282})
+        if (!strings.Get_(n).trimmed().isEmpty())
+            captions.append(strings.Get_(n));
+    for (const QString& caption : captions) {
+        EXPECT_FALSE(caption.trimmed().isEmpty());
+        EXPECT_FALSE(help.Get_DlgHelp(caption).trimmed().isEmpty()) << "dialog " << caption.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HelpFile, ::testing::Values("ja", "en"));
+
+}  // namespace
