@@ -50,4 +50,9 @@ public:
     // 0 normal, 2 maximised.
     virtual void Set_WindowState(int /*state*/) {}
     virtual void Set_ClickInterval(int /*ms*/) {}
+
+    // The update exit: the update command marks it just before the jump exit, which then
+    // announces it (IsUpdateEnd answers True from here on). After its exit sequence the main
+    // window starts the updater (ProgramUpdate::Start_Updater).
+    virtual void Set_UpdateEnd() {}
 };

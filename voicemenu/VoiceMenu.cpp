@@ -318,10 +318,8 @@ void VoiceMenu::Go_ContextSpeak() { NotBuilt("Go_ContextSpeak"); }
 void VoiceMenu::Make_Mailto_author() { NotBuilt("Make_Mailto_author"); }
 void VoiceMenu::Zoom_UpDown(bool) { NotBuilt("Zoom_UpDown"); }
 void VoiceMenu::Set_AutoShosai(int) { NotBuilt("Set_AutoShosai"); }
-bool VoiceMenu::Exist_NewVersion() { NotBuilt("Exist_NewVersion"); return false; }
 void VoiceMenu::Do_ContinueResult(bool) { NotBuilt("Do_ContinueResult"); }
 void VoiceMenu::Do_SearchAllResult() { NotBuilt("Do_SearchAllResult"); }
-void VoiceMenu::Do_Zelmark() { NotBuilt("Do_Zelmark"); }
 void VoiceMenu::Add_Bookmark() { NotBuilt("Add_Bookmark"); }
 void VoiceMenu::Add_BBookmark() { NotBuilt("Add_BBookmark"); }
 void VoiceMenu::Add_ScrapBook(bool) { NotBuilt("Add_ScrapBook"); }

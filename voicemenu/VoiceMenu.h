@@ -228,6 +228,9 @@ private:
     void Setup_Http();
     void Setting_Dialog(int menu, int n);
 
+    // Program update.
+    class UpdateHost;
+
     CMenuData& m_menudata;
     CSpeech& m_speech;
     MenuHost* m_host;
