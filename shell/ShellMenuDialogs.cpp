@@ -15,9 +15,25 @@
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenu.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 namespace shell {
+
+namespace {
+
+// Gives the window under a closed dialog its activation back: the dialog still open below it,
+// else the main window. Without a window manager nobody else would, and keys would go nowhere.
+void Reactivate(QWidget* parent)
+{
+    QWidget* next = QApplication::activeModalWidget();
+    if (!next && parent)
+        next = parent->window();
+    if (next && next->isVisible())
+        next->activateWindow();
+}
+
+}  // namespace
 
 // ---- ShellDialogServices ----------------------------------------------------------------------
 
@@ -148,6 +164,7 @@ void ShellInputDialogServices::Show_TextViewer(const QString& text, const QStrin
     viewer.Initialize(text, 0, true);
     viewer.setWindowTitle(caption);
     viewer.Show_Modal();
+    Reactivate(m_parent);
 }
 
 QStringList ShellInputDialogServices::FontSizes()
@@ -177,6 +194,7 @@ void ShellSearchHost::Close_Dlg()
 {
     if (m_host)
         m_host->Close_Dlg();
+    Reactivate(m_parent);
 }
 
 void ShellSearchHost::PlaySoundSync(const QString& file)
@@ -217,7 +235,7 @@ ShellMenuDialogs::~ShellMenuDialogs()
 void ShellMenuDialogs::Attach(VoiceMenu& vmenu, CMenuData& menudata, MenuHost& host)
 {
     m_services.Attach(&menudata, &host);
-    m_searchHost.Attach(&host);
+    m_searchHost.Attach(&host, m_parent);
     vmenu.Set_SearchServices(m_searchDialog.get(), &m_searchHost);
 }
 
@@ -226,6 +244,7 @@ void ShellMenuDialogs::ConfirmYN(const QString& message)
     ::ConfirmYN dialog(m_parent);
     dialog.Initialize(message);
     dialog.Show_Modal();
+    Reactivate(m_parent);
 }
 
 void ShellMenuDialogs::LineEdit(const QString& caption, const QString& comment, int history_kind,
@@ -236,6 +255,7 @@ void ShellMenuDialogs::LineEdit(const QString& caption, const QString& comment, 
     dialog.Text_Msg()->setText(preset);
     dialog.Text_Msg()->selectAll();
     dialog.Show_Modal();
+    Reactivate(m_parent);
 }
 
 void ShellMenuDialogs::FileSelect(const QString& caption, const QString& comment, const QString& ref_comment,
@@ -245,12 +265,14 @@ void ShellMenuDialogs::FileSelect(const QString& caption, const QString& comment
     dialog.Initialize(caption, comment, ref_comment, group_select);
     dialog.Text_Msg()->setText(preset);
     dialog.Show_Modal();
+    Reactivate(m_parent);
 }
 
 void ShellMenuDialogs::ColorSelect()
 {
     ::ColorSelect dialog(m_parent);
     dialog.Show_Modal();
+    Reactivate(m_parent);
 }
 
 void ShellMenuDialogs::EditModeViewer(const QString& text, int caret, bool auto_read, const QString& caption)
@@ -260,6 +282,7 @@ void ShellMenuDialogs::EditModeViewer(const QString& text, int caret, bool auto_
     if (!caption.isEmpty())
         viewer.setWindowTitle(caption);
     viewer.Show_Modal();
+    Reactivate(m_parent);
 }
 
 void ShellMenuDialogs::InitialWizard()
@@ -267,6 +290,7 @@ void ShellMenuDialogs::InitialWizard()
     ::InitialWizard wizard(m_parent);
     wizard.Initialize();
     wizard.Show_Modal();
+    Reactivate(m_parent);
 }
 
 void Attach_Dialogs(MenuDialogs* dialogs, VoiceMenu& vmenu, CMenuData& menudata, MenuHost& host)

@@ -73,7 +73,11 @@ private:
 // The main window's side of a search: its dialog protocol, the program's sounds and voice.
 class ShellSearchHost final : public SearchHost {
 public:
-    void Attach(MenuHost* host) { m_host = host; }
+    void Attach(MenuHost* host, QWidget* window)
+    {
+        m_host = host;
+        m_parent = window;
+    }
     void Open_Dlg() override;
     void Close_Dlg() override;
     void PlaySoundSync(const QString& file) override;
@@ -82,6 +86,7 @@ public:
 
 private:
     MenuHost* m_host = nullptr;
+    QPointer<QWidget> m_parent;
 };
 
 // The program's modal dialogs as the voice menu opens them: each call shows the dialog of the
