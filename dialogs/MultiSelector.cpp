@@ -5,12 +5,14 @@
 #include "dialogs/DialogServices.h"
 #include "dialogs/FindDlg.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -42,7 +44,13 @@ MultiSelector::MultiSelector(QWidget* parent)
       m_timer_action(makeTimer(this, 20)),
       m_timer_click(makeTimer(this, 1)),
       m_timer_number(makeTimer(this, 1)),
-      m_timer_end(makeTimer(this, 10))
+      m_timer_end(makeTimer(this, 10)),
+      m_menu_candidate_select(Make_PopupMenu("menuCandidateSelect", "menuCancel", "menuSelect",
+                                             QStringLiteral("\u9078\u629e"))),
+      m_menu_candidate_go(Make_PopupMenu("menuCandidateGo", "menuCancel2", "menuGo",
+                                         QStringLiteral("\u3053\u3053\u306b\u5165\u308b"))),
+      m_menu_selected_delete(Make_PopupMenu("menuSelectedDelete", "menuSelectedCancel", "menuDelete",
+                                            QStringLiteral("\u524a\u9664")))
 {
     setObjectName(QStringLiteral("MultiSelector"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
@@ -193,7 +201,56 @@ void MultiSelector::On_MouseUp(QWidget* widget, QMouseEvent* event)
     } else if (event->button() == Qt::MiddleButton) {
         m_model.Queue_Click(2);
         m_timer_click->start();
+    } else if (event->button() == Qt::RightButton) {
+        Show_PopupMenu(list, event->position().toPoint());
     }
+}
+
+QMenu* MultiSelector::Make_PopupMenu(const char* name, const char* cancel_name, const char* act_name,
+                                     const QString& act_text)
+{
+    // The captions are the form's own and read the same in either interface language.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QLatin1String(name));
+    menu->addAction(QStringLiteral("\uff77\uff6c\uff9d\uff7e\uff99"))->setObjectName(QLatin1String(cancel_name));
+    menu->addAction(act_text)->setObjectName(QLatin1String(act_name));
+    // Each item is spoken as the user moves onto it.
+    connect(menu, &QMenu::hovered, this, [](QAction* action) { Speak(action->text()); });
+    return menu;
+}
+
+void MultiSelector::Show_PopupMenu(QListWidget* list, const QPoint& pos)
+{
+    list->setFocus(Qt::MouseFocusReason);
+    // While the window waits for its activation (a menu has just closed) the focus comes
+    // later; the clicked list is the active one for what the menu does all the same.
+    if (QApplication::focusWidget() != list)
+        On_FocusIn(list);
+    const QModelIndex at = list->indexAt(pos);
+    // A click below the last line picks no entry, and there is nothing to act on.
+    if (!at.isValid())
+        return;
+    const int row = at.row() + 1;
+    list->setCurrentRow(row - 1);
+    QMenu* menu;
+    if (list == m_candidates) {
+        m_model.candidate_cursor = row;
+        menu = m_model.Get_Entry(row).folder && !m_model.group_select ? m_menu_candidate_go : m_menu_candidate_select;
+    } else {
+        m_model.chosen_cursor = row;
+        menu = m_menu_selected_delete;
+    }
+    GlobalDef::g_PulldownOpen = true;
+    QAction* chosen = menu->exec(list->viewport()->mapToGlobal(pos));
+    GlobalDef::g_PulldownOpen = false;
+    const QString name = chosen ? chosen->objectName() : QString();
+    if (name == QLatin1String("menuSelect"))
+        m_model.Select_Entry();
+    else if (name == QLatin1String("menuGo"))
+        m_model.Go_In();
+    else if (name == QLatin1String("menuDelete"))
+        m_model.Remove_Selected();
+    Sync();
 }
 
 void MultiSelector::Sync()

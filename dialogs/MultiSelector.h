@@ -9,6 +9,7 @@ class CFormState;
 class QFrame;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QTimer;
 
@@ -28,6 +29,10 @@ public:
     QListWidget* List_Candidate() const { return m_candidates; }
     QListWidget* List_Selected() const { return m_selected; }
     QTimer* Timer_Click() const { return m_timer_click; }
+    // The right-click menus: the first item cancels, the second acts on the clicked entry.
+    QMenu* menuCandidateSelect() const { return m_menu_candidate_select; }
+    QMenu* menuCandidateGo() const { return m_menu_candidate_go; }
+    QMenu* menuSelectedDelete() const { return m_menu_selected_delete; }
 
 protected:
     void Load_Step() override;
@@ -44,6 +49,8 @@ private:
     void Set_Action(int code);
     void Mark_ActiveList();
     void Arrange();
+    QMenu* Make_PopupMenu(const char* name, const char* cancel_name, const char* act_name, const QString& act_text);
+    void Show_PopupMenu(QListWidget* list, const QPoint& pos);
 
     MultiSelectorModel m_model;
     QListWidget* m_candidates;
@@ -60,6 +67,9 @@ private:
     QTimer* m_timer_click;
     QTimer* m_timer_number;
     QTimer* m_timer_end;
+    QMenu* m_menu_candidate_select;
+    QMenu* m_menu_candidate_go;
+    QMenu* m_menu_selected_delete;
     std::unique_ptr<CFormState> m_form_state;
     std::unique_ptr<DialogWindowPlace> m_place;
     bool m_space_held = false;

@@ -7,7 +7,7 @@
 #include "core/GlobalDef.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
-#include "shell/NoDialogs.h"
+#include "shell/ShellMenuDialogs.h"
 #include "speech/CSpeech.h"
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/VoiceMenu.h"
@@ -90,7 +90,7 @@ private:
 MainForm::MainForm(MenuDialogs* dialogs) : m_dialogs(dialogs)
 {
     if (!m_dialogs) {
-        m_noDialogs = std::make_unique<NoDialogs>();
+        m_noDialogs = std::make_unique<ShellMenuDialogs>(this);
         m_dialogs = m_noDialogs.get();
     }
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -204,6 +204,7 @@ bool MainForm::Start()
     setWindowTitle(kTitle);
 
     m_vmenu = std::make_unique<VoiceMenu>(*m_menudata, *m_speech, this, m_dialogs);
+    Attach_Dialogs(m_dialogs, *m_vmenu, *m_menudata, *this);
     GlobalDef::Log(QStringLiteral("mainform:load: init vmenu prev."));
     m_vmenu->Initialize();
     if (m_speech->IsEnable_2ndLang() && !m_menudata->InitInstance(GlobalDef::g_Lang, detail)) {

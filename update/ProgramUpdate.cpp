@@ -3,19 +3,30 @@
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
 #include "platform/AtomicFile.h"
+#include "platform/ExternalProgram.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "search/CSearchSites.h"
 #include "update/ProgramUpdateHost.h"
 #include "web/CHttp.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
 const QString kApp = QStringLiteral("ferlane");
+
+std::optional<ProgramUpdate::Trust>& testTrust()
+{
+    static std::optional<ProgramUpdate::Trust> trust;
+    return trust;
+}
 
 enum Text {
     kSiteBase = 165,
@@ -65,8 +76,41 @@ QString trimSpaces(QString text)
 
 }  // namespace
 
+void ProgramUpdate::Set_TrustForTesting(const Trust* trust)
+{
+    if (trust)
+        testTrust() = *trust;
+    else
+        testTrust().reset();
+}
+
+bool ProgramUpdate::Start_Updater(const QString& updater, const QString& program, const QStringList& switches)
+{
+    const QString absolute = QFileInfo(program).absoluteFilePath();
+    if (!QFileInfo(updater).isAbsolute() || !QFileInfo(updater).isExecutable()) {
+        GlobalDef::Log(QStringLiteral("update: the updater cannot be started: ") + updater);
+        return false;
+    }
+    if (!platform::startProgram(updater, QStringList{absolute} + switches, platform::programFolder())) {
+        GlobalDef::Log(QStringLiteral("update: the updater did not start: ") + updater);
+        return false;
+    }
+    return true;
+}
+
+bool ProgramUpdate::Start_Updater()
+{
+    QStringList switches = QCoreApplication::arguments();
+    if (!switches.isEmpty())
+        switches.removeFirst();
+    const QString program = QCoreApplication::applicationFilePath();
+    return Start_Updater(QFileInfo(program).absoluteDir().filePath(QStringLiteral("zelmark")), program, switches);
+}
+
 ProgramUpdate::Trust ProgramUpdate::ReleaseTrust()
 {
+    if (testTrust())
+        return *testTrust();
     Trust t;
     t.key = ReleaseSignature::ReleaseKey();
     // Only https, whatever scheme the configured address names.

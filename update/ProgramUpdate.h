@@ -25,6 +25,10 @@ public:
     };
     // The release key and string 165's host over https.
     static Trust ReleaseTrust();
+    // Test hook: the trust ReleaseTrust answers while it is set (the fixture server and the
+    // test key); null gives the release trust back. Only code linked into the program can set
+    // it; the program never does.
+    static void Set_TrustForTesting(const Trust* trust);
 
     explicit ProgramUpdate(ProgramUpdateHost& host);
     ProgramUpdate(ProgramUpdateHost& host, Trust trust);
@@ -34,6 +38,13 @@ public:
 
     // Whether an address may be fetched: the site's scheme, host and port, nothing else.
     bool Is_SiteAddress(const QString& url) const;
+
+    // After an update exit: starts the updater `updater` detached as
+    // "<updater> <absolute path of program> <switches…>" with the program folder as its current
+    // folder, by argument vector. False when it cannot be started (logged).
+    static bool Start_Updater(const QString& updater, const QString& program, const QStringList& switches);
+    // The updater beside the running program, with the program's own path and switches.
+    static bool Start_Updater();
 
     static QString InstallerName() { return QStringLiteral("update.exe"); }
     static QString SignatureName() { return QStringLiteral("update.exe.sig"); }

@@ -92,4 +92,9 @@ public:
 
     // The position counter beside the list (index, item count).
     virtual void Set_Counter(int /*index*/, int /*count*/) {}
+
+    // The update exit: the update command marks it just before the jump exit, which then
+    // announces it (IsUpdateEnd answers True from here on). After its exit sequence the main
+    // window starts the updater (ProgramUpdate::Start_Updater).
+    virtual void Set_UpdateEnd() {}
 };

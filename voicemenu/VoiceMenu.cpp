@@ -230,5 +230,3 @@ ReadingDocument* VoiceMenu::Get_Document()
 
 // ---- commands of later steps: declared so callers can bind them, quiet until built ----------
 
-bool VoiceMenu::Exist_NewVersion() { NotBuilt("Exist_NewVersion"); return false; }
-void VoiceMenu::Do_Zelmark() { NotBuilt("Do_Zelmark"); }

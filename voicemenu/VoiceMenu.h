@@ -242,6 +242,8 @@ private:
     void Setup_Http();
     void Setting_Dialog(int menu, int n);
 
+    // Program update.
+    class UpdateHost;
     // Actions and help.
     friend class CAction;
     void Build_ActionMenuList();

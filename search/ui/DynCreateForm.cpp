@@ -1,5 +1,6 @@
 #include "search/ui/DynCreateForm.h"
 
+#include "core/CAppColor.h"
 #include "core/CFormState.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
@@ -51,24 +52,22 @@ public:
     explicit FormWindow(QWidget* w) : m_w(w) {}
     std::optional<int> Get(Property p) const override
     {
-        const int k = 1440 / std::max(1, m_w->logicalDpiY());
         switch (p) {
-        case Top: return m_w->y() * k;
-        case Left: return m_w->x() * k;
-        case Width: return m_w->width() * k;
-        case Height: return m_w->height() * k;
+        case Top: return toTwips(m_w->y());
+        case Left: return toTwips(m_w->x());
+        case Width: return toTwips(m_w->width());
+        case Height: return toTwips(m_w->height());
         case WindowState: return m_w->isMaximized() ? 2 : m_w->isMinimized() ? 1 : 0;
         }
         return std::nullopt;
     }
     bool Set(Property p, int value) override
     {
-        const int k = 1440 / std::max(1, m_w->logicalDpiY());
         switch (p) {
-        case Top: m_w->move(m_w->x(), value / k); return true;
-        case Left: m_w->move(value / k, m_w->y()); return true;
-        case Width: m_w->resize(std::max(1, value / k), m_w->height()); return true;
-        case Height: m_w->resize(m_w->width(), std::max(1, value / k)); return true;
+        case Top: m_w->move(m_w->x(), toPixels(value)); return true;
+        case Left: m_w->move(toPixels(value), m_w->y()); return true;
+        case Width: m_w->resize(std::max(1, toPixels(value)), m_w->height()); return true;
+        case Height: m_w->resize(m_w->width(), std::max(1, toPixels(value))); return true;
         case WindowState:
             m_w->setWindowState(value == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
             return true;
@@ -77,10 +76,58 @@ public:
     }
 
 private:
+    // Twips per pixel is not a whole number at every resolution (7.5 at 192 dpi).
+    double twipsPerPixel() const { return 1440.0 / std::max(1, m_w->logicalDpiY()); }
+    int toTwips(int px) const { return qRound(px * twipsPerPixel()); }
+    int toPixels(int twips) const { return qRound(twips / twipsPerPixel()); }
+    QWidget* m_w;
+};
+
+// An input box's colours as the colour schemes set them (0x00BBGGRR): the text roles carry
+// the foreground, the base and button roles the background (a list that takes no typed text is
+// drawn as a button).
+class BoxColors final : public ColorTarget {
+public:
+    explicit BoxColors(QWidget* w) : m_w(w) {}
+    std::optional<quint32> ForeColor() const override { return toBgr(m_w->palette().color(QPalette::Text)); }
+    std::optional<quint32> BackColor() const override { return toBgr(m_w->palette().color(QPalette::Base)); }
+    bool SetForeColor(quint32 color) override
+    {
+        QPalette p = m_w->palette();
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            p.setColor(role, fromBgr(color));
+        m_w->setPalette(p);
+        return true;
+    }
+    bool SetBackColor(quint32 color) override
+    {
+        QPalette p = m_w->palette();
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button})
+            p.setColor(role, fromBgr(color));
+        m_w->setPalette(p);
+        return true;
+    }
+
+private:
+    static quint32 toBgr(const QColor& c)
+    {
+        return static_cast<quint32>(c.red()) | static_cast<quint32>(c.green()) << 8 | static_cast<quint32>(c.blue()) << 16;
+    }
+    static QColor fromBgr(quint32 v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
     QWidget* m_w;
 };
 
 }  // namespace
+
+CAppColor& InputDialogServices::AppColor()
+{
+    static CAppColor color = [] {
+        CAppColor c;
+        c.Initialize();
+        return c;
+    }();
+    return color;
+}
 
 void InputDialogServices::Speak_EditFocused(const QString& text)
 {
@@ -216,6 +263,7 @@ void DynCreateForm::Form_Load()
     m_frame->move(0, 0);
     m_focus = DynCreatePage::Focus::None;
     m_focusSlot = 0;
+    m_announced = nullptr;
     m_laidOut = false;
     Init_Controls();
     Set_Captions();
@@ -230,10 +278,17 @@ void DynCreateForm::Init_Controls()
     const int size = setting(22).toInt(&ok);
     if (ok && size > 0)
         font.setPointSize(size);
+    const int colorType = setting(24).trimmed().toInt();
+    const qint64 fore = setting(37).trimmed().toLongLong();
+    const qint64 back = setting(38).trimmed().toLongLong();
     for (int i = 0; i < DynCreatePage::kSlots; ++i) {
-        m_text[static_cast<size_t>(i)]->setFont(font);
-        m_area[static_cast<size_t>(i)]->setFont(font);
-        m_select[static_cast<size_t>(i)]->setFont(font);
+        for (QWidget* box : {static_cast<QWidget*>(m_text[static_cast<size_t>(i)]),
+                             static_cast<QWidget*>(m_area[static_cast<size_t>(i)]),
+                             static_cast<QWidget*>(m_select[static_cast<size_t>(i)])}) {
+            box->setFont(font);
+            BoxColors colors(box);
+            m_services->AppColor().Set_ForeBackColor(&colors, colorType, fore, back);
+        }
     }
 }
 
@@ -347,6 +402,9 @@ void DynCreateForm::resizeEvent(QResizeEvent* event)
 
 bool DynCreateForm::event(QEvent* event)
 {
+    // Coming back from another window (the help viewer) names the first input again.
+    if (event->type() == QEvent::WindowDeactivate)
+        m_announced = nullptr;
     if (event->type() == QEvent::WindowActivate && m_open && !m_page.unloaded())
         Form_Activate();
     return QDialog::event(event);
@@ -357,15 +415,18 @@ void DynCreateForm::Form_Activate()
     m_page.Activate();
     const int first = m_page.firstInUse();
     QWidget* control = first >= 0 ? slotControl(first) : m_ok;
-    if (control->hasFocus())
-        onFocusIn(control);
-    else
+    if (control->hasFocus()) {
+        if (control != m_announced)
+            onFocusIn(control);
+    } else {
         control->setFocus(Qt::OtherFocusReason);
+    }
     m_services->Block_SRVoice();
 }
 
 void DynCreateForm::onFocusIn(QWidget* control)
 {
+    m_announced = control;
     if (control == m_ok) {
         mSpeakTextBox::Close_Ime();
         speak(m_page.okFocusText());
@@ -409,11 +470,16 @@ bool DynCreateForm::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     switch (event->type()) {
     case QEvent::FocusIn:
-        // The window's own activation moves the focus through Form_Activate.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason && m_open)
+        // The window's own activation moves the focus through Form_Activate, and the focus the
+        // dialog shows before it is active is not the user's yet. A control that has kept the
+        // focus is not announced again.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason && m_open && isActiveWindow()
+            && widget != m_announced)
             onFocusIn(widget);
         break;
     case QEvent::FocusOut:
+        if (widget == m_announced && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+            m_announced = nullptr;
         if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget)) {
             if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason
                 && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
@@ -681,10 +747,13 @@ void DynCreateForm::Layout_Controls(bool resize)
     const int frameWidth = V < W ? std::max(V, m_baseWidth) : W;
     m_frame->resize(frameWidth, frameHeight);
     const int K = std::max(1, frameWidth - L - mx);
-    if (!resize) {
-        setGeometry(avail.x() + W / 2 - frameWidth / 2, avail.y() + top, frameWidth, frameHeight);
-    } else {
-        setGeometry(x(), avail.y() + top, width(), frameHeight);
+    // A maximised dialog (its remembered state) keeps what the window system gives it; setting
+    // its geometry would bring it back to normal.
+    if (!isMaximized()) {
+        if (!resize)
+            setGeometry(avail.x() + W / 2 - frameWidth / 2, avail.y() + top, frameWidth, frameHeight);
+        else
+            setGeometry(x(), avail.y() + top, width(), frameHeight);
     }
     m_comment->setFixedWidth(std::max(1, frameWidth - 2 * mx));
 

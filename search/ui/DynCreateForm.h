@@ -90,6 +90,8 @@ private:
 
     DynCreatePage::Focus m_focus = DynCreatePage::Focus::None;
     int m_focusSlot = 0;
+    // The control whose announcement was heard and that has kept the focus since.
+    QWidget* m_announced = nullptr;
     bool m_ctrl = false;
     bool m_shift = false;
     bool m_alt = false;

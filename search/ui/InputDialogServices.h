@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class CAppColor;
 class QWidget;
 
 // What the search input dialog needs of the windows above it: the main window's delayed
@@ -21,4 +22,6 @@ public:
     virtual void Pop_DialogHook() {}
     // Keeps a screen reader from talking over the program's own voice.
     virtual void Block_SRVoice() {}
+    // The program's colour object, which colours the boxes and lists (settings 24, 37, 38).
+    virtual CAppColor& AppColor();
 };

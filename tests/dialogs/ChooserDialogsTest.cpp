@@ -5,10 +5,13 @@
 #include "dialogs/MultiSelector.h"
 #include "platform/SettingsStore.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <vector>
 
@@ -113,6 +116,78 @@ TEST_F(ChooserDialogsTest, ClickGoesIntoAFolderAndDoubleClickChooses)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !chooser.isVisible(); }, 1000));
     });
     EXPECT_EQ(GlobalDef::g_SelectResult, root + QStringLiteral("/docs/readme.txt"));
+}
+
+TEST_F(ChooserDialogsTest, RightClickMenusSpeakTheirItemsAndActOnTheClickedEntry)
+{
+    const QString cancel = QStringLiteral("\uff77\uff6c\uff9d\uff7e\uff99");
+    GlobalDef::g_SelectResult.clear();
+    MultiSelector chooser;
+    chooser.Initialize(QStringLiteral("choose"), 0, root, 0, 0);
+    GlobalDef::g_SelectResult = QStringLiteral("-");
+    runModal(chooser, [&] {
+        settle();
+        // Right-clicks the row's line, then answers the menu that comes up with the keys;
+        // gives the menu's name and whether the pull-down flag was up meanwhile.
+        auto popup = [&](QListWidget* list, const QString& name, const std::vector<int>& keys) {
+            int row = -1;
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text().endsWith(name))
+                    row = i;
+            EXPECT_GE(row, 0) << name.toStdString();
+            if (row < 0)
+                return QString();
+            QString shown;
+            QTimer::singleShot(0, [&] {
+                QMenu* menu = nullptr;
+                const bool up = QTest::qWaitFor([&] {
+                    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    return menu && menu->isVisible();
+                }, 2000);
+                if (!up || !menu)
+                    return;
+                shown = menu->objectName() + (GlobalDef::g_PulldownOpen ? QString() : QStringLiteral(" (flag down)"));
+                for (int k : keys)
+                    QTest::keyClick(menu, static_cast<Qt::Key>(k));
+                if (menu->isVisible())
+                    menu->close();
+            });
+            QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier,
+                              list->visualItemRect(list->item(row)).center());
+            settle();
+            // The window manager gives the dialog its activation back once a menu has closed.
+            QApplication::setActiveWindow(&chooser);
+            list->setFocus(Qt::PopupFocusReason);
+            settle();
+            return shown;
+        };
+        QListWidget* candidates = chooser.List_Candidate();
+        spoken();
+        // A folder offers to go in; the items are spoken as the cursor moves over them.
+        EXPECT_EQ(popup(candidates, QStringLiteral("docs"), {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}),
+                  QStringLiteral("menuCandidateGo"));
+        const QStringList said = spoken();
+        EXPECT_TRUE(said.contains(cancel));
+        EXPECT_TRUE(said.contains(QStringLiteral("\u3053\u3053\u306b\u5165\u308b")));
+        EXPECT_EQ(chooser.Model().current_folder, root + QStringLiteral("/docs"));
+        EXPECT_FALSE(GlobalDef::g_PulldownOpen);
+        // Cancel and Esc leave the file unchosen; the second item chooses it.
+        EXPECT_EQ(popup(candidates, QStringLiteral("readme.txt"), {Qt::Key_Down, Qt::Key_Return}),
+                  QStringLiteral("menuCandidateSelect"));
+        EXPECT_EQ(popup(candidates, QStringLiteral("readme.txt"), {Qt::Key_Escape}), QStringLiteral("menuCandidateSelect"));
+        EXPECT_TRUE(chooser.Model().paths.isEmpty());
+        EXPECT_EQ(popup(candidates, QStringLiteral("readme.txt"), {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}),
+                  QStringLiteral("menuCandidateSelect"));
+        EXPECT_TRUE(spoken().contains(QStringLiteral("\u9078\u629e")));
+        EXPECT_EQ(chooser.Model().paths, QStringList{root + QStringLiteral("/docs/readme.txt")});
+        // In the chosen list the menu removes the clicked line.
+        EXPECT_EQ(popup(chooser.List_Selected(), QStringLiteral("readme.txt"), {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}),
+                  QStringLiteral("menuSelectedDelete"));
+        EXPECT_TRUE(chooser.Model().paths.isEmpty());
+        key(Qt::Key_Escape);
+        settle();
+    });
+    EXPECT_EQ(GlobalDef::g_SelectResult, QStringLiteral("-"));
 }
 
 struct PathCase {

@@ -96,7 +96,10 @@ section() { awk -v s="[$1]" '$0 == s {on=1; next} /^\[/ {on=0} on' "$INI"; }
 # A finished first start: the program folder seeded and the first-run wizard behind.
 first_start() {
   start
-  expect "Welcome"
+  # The first run opens the first-run wizard; Esc leaves it with the shipped settings.
+  expect "Welcome page"
+  key Escape
+  expect "Ferlane, Welcome"
   key q
   expect "Goodbye"
   expect_exit 0

@@ -41,19 +41,24 @@ fail() {
   exit 1
 }
 
-# wait_for TEXT: waits up to 20 s until TEXT has been spoken.
+MARK=0
+# wait_for TEXT: waits up to 20 s until TEXT has been spoken since the last wait.
 wait_for() {
   local end=$((SECONDS + 20))
-  until grep -qF -- "$1" "$LOG"; do
+  until tail -n +"$((MARK + 1))" "$LOG" | grep -qF -- "$1"; do
     [ $SECONDS -le $end ] || fail "\"$1\" was not spoken within 20s"
     kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for \"$1\""
     sleep 0.05
   done
+  MARK=$(wc -l < "$LOG")
 }
 
 "$PREFIX/bin/ferlane" > "$WORK/out.txt" 2>&1 &
 PID=$!
-wait_for "Welcome"
+# A new user meets the first-run wizard; Esc leaves it with the shipped settings.
+wait_for "Welcome page"
+xdotool key Escape
+wait_for "Ferlane, Welcome"
 folder=$XDG_DATA_HOME/ferlane
 for f in option.ini lang/en/caption.en lang/en/menu.en param/fl_wikipedia_en.pr1; do
   [ -f "$folder/$f" ] || fail "the program folder lacks $f"

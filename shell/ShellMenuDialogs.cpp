@@ -1,0 +1,302 @@
+#include "shell/ShellMenuDialogs.h"
+
+#include "core/GlobalDef.h"
+#include "core/MigemoQuery.h"
+#include "dialogs/ColorSelect.h"
+#include "dialogs/ConfirmYN.h"
+#include "dialogs/EditModeViewer.h"
+#include "dialogs/FileSelectDlg.h"
+#include "dialogs/InitialWizard.h"
+#include "dialogs/LineEditDlg.h"
+#include "platform/Sound.h"
+#include "search/ui/DynCreateForm.h"
+#include "speech/CSpeech.h"
+#include "voicemenu/CMenuData.h"
+#include "voicemenu/MenuHost.h"
+#include "voicemenu/VoiceMenu.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace shell {
+
+namespace {
+
+// Gives the window under a closed dialog its activation back: the dialog still open below it,
+// else the main window. Without a window manager nobody else would, and keys would go nowhere.
+void Reactivate(QWidget* parent)
+{
+    QWidget* next = QApplication::activeModalWidget();
+    if (!next && parent)
+        next = parent->window();
+    if (next && next->isVisible())
+        next->activateWindow();
+}
+
+}  // namespace
+
+// ---- ShellDialogServices ----------------------------------------------------------------------
+
+ShellDialogServices::ShellDialogServices() = default;
+ShellDialogServices::~ShellDialogServices() = default;
+
+void ShellDialogServices::Attach(CMenuData* menudata, MenuHost* host)
+{
+    m_menudata = menudata;
+    m_host = host;
+}
+
+CSpeech* ShellDialogServices::Speech()
+{
+    return dynamic_cast<CSpeech*>(GlobalDef::g_Speech);
+}
+
+void ShellDialogServices::Open_Dlg()
+{
+    if (m_host)
+        m_host->Open_Dlg();
+}
+
+void ShellDialogServices::Close_Dlg()
+{
+    if (m_host)
+        m_host->Close_Dlg();
+}
+
+QStringList ShellDialogServices::Get_MenuLists(int menu)
+{
+    return m_menudata ? m_menudata->Get_MenuLists(menu) : QStringList();
+}
+
+QString ShellDialogServices::Get_MenuName(int menu)
+{
+    return m_menudata ? m_menudata->Get_MenuName(menu) : QString();
+}
+
+void ShellDialogServices::Block_SRVoice()
+{
+    if (CSpeech* s = Speech())
+        s->Block_SRVoice();
+}
+
+int ShellDialogServices::Get_VoiceSourceID()
+{
+    CSpeech* s = Speech();
+    return s ? s->Get_VoiceSourceID() : DialogServices::Get_VoiceSourceID();
+}
+
+bool ShellDialogServices::IsAllSpeakSR()
+{
+    CSpeech* s = Speech();
+    return s && s->IsAllSpeakSR();
+}
+
+bool ShellDialogServices::IsEditReadSR()
+{
+    CSpeech* s = Speech();
+    return s && s->IsEditReadSR();
+}
+
+bool ShellDialogServices::IsSapi5()
+{
+    CSpeech* s = Speech();
+    return s && s->IsSapi5();
+}
+
+int ShellDialogServices::TTS_ID()
+{
+    CSpeech* s = Speech();
+    return s ? s->TTS_ID() : 0;
+}
+
+void ShellDialogServices::Set_Volume(int level, bool second_lang)
+{
+    if (CSpeech* s = Speech())
+        s->Set_Volume(level, second_lang);
+}
+
+void ShellDialogServices::Set_Speed(int level, bool second_lang)
+{
+    if (CSpeech* s = Speech())
+        s->Set_Speed(level, second_lang);
+}
+
+void ShellDialogServices::Do_InitialSetting()
+{
+    if (CSpeech* s = Speech())
+        s->Do_InitialSetting();
+}
+
+MigemoQuery* ShellDialogServices::Migemo()
+{
+    // Opened at the first find: reading the dictionary takes a moment the start need not wait for.
+    if (!m_migemo_tried) {
+        m_migemo_tried = true;
+        m_migemo = std::make_unique<LibMigemoQuery>();
+        if (!m_migemo->IsOpen()) {
+            GlobalDef::Log(QStringLiteral("dialogs:migemo: the dictionary cannot be opened."));
+            m_migemo.reset();
+        }
+    }
+    return m_migemo.get();
+}
+
+ColorTarget* ShellDialogServices::Main_TextMsg()
+{
+    return m_host ? m_host->MessageColorTarget() : nullptr;
+}
+
+ColorTarget* ShellDialogServices::Main_ListSelect()
+{
+    return m_host ? m_host->ListColorTarget() : nullptr;
+}
+
+TreeColorTarget* ShellDialogServices::Main_TreeViewBoard()
+{
+    return m_host ? m_host->TreeColorTargetOf() : nullptr;
+}
+
+// ---- ShellInputDialogServices -----------------------------------------------------------------
+
+void ShellInputDialogServices::Show_TextViewer(const QString& text, const QString& caption)
+{
+    ::EditModeViewer viewer(m_parent);
+    viewer.Initialize(text, 0, true);
+    viewer.setWindowTitle(caption);
+    viewer.Show_Modal();
+    Reactivate(m_parent);
+}
+
+QStringList ShellInputDialogServices::FontSizes()
+{
+    return Dialogs::Services().Get_MenuLists(98);
+}
+
+void ShellInputDialogServices::Block_SRVoice()
+{
+    Dialogs::Services().Block_SRVoice();
+}
+
+CAppColor& ShellInputDialogServices::AppColor()
+{
+    return Dialogs::Services().AppColor();
+}
+
+// ---- ShellSearchHost --------------------------------------------------------------------------
+
+void ShellSearchHost::Open_Dlg()
+{
+    if (m_host)
+        m_host->Open_Dlg();
+}
+
+void ShellSearchHost::Close_Dlg()
+{
+    if (m_host)
+        m_host->Close_Dlg();
+    Reactivate(m_parent);
+}
+
+void ShellSearchHost::PlaySoundSync(const QString& file)
+{
+    platform::soundPlayer().PlaySync(file);
+}
+
+void ShellSearchHost::Speak(const QString& text)
+{
+    if (GlobalDef::g_Speech)
+        GlobalDef::g_Speech->Speak(text, false, 0, false, true, true);
+}
+
+void ShellSearchHost::Init_Tree()
+{
+    if (m_host)
+        m_host->Init_Tree();
+}
+
+// ---- ShellMenuDialogs -------------------------------------------------------------------------
+
+ShellMenuDialogs::ShellMenuDialogs(QWidget* parent)
+    : m_parent(parent),
+      m_inputServices(parent),
+      m_searchDialog(std::make_unique<DynCreateForm>(&m_inputServices, parent))
+{
+    Dialogs::Set_Services(&m_services);
+}
+
+ShellMenuDialogs::~ShellMenuDialogs()
+{
+    if (&Dialogs::Services() == &m_services)
+        Dialogs::Set_Services(nullptr);
+    // The form may be a child of the main window, which would delete it a second time.
+    m_searchDialog.reset();
+}
+
+void ShellMenuDialogs::Attach(VoiceMenu& vmenu, CMenuData& menudata, MenuHost& host)
+{
+    m_services.Attach(&menudata, &host);
+    m_searchHost.Attach(&host, m_parent);
+    vmenu.Set_SearchServices(m_searchDialog.get(), &m_searchHost);
+}
+
+void ShellMenuDialogs::ConfirmYN(const QString& message)
+{
+    ::ConfirmYN dialog(m_parent);
+    dialog.Initialize(message);
+    dialog.Show_Modal();
+    Reactivate(m_parent);
+}
+
+void ShellMenuDialogs::LineEdit(const QString& caption, const QString& comment, int history_kind,
+                                const QString& preset)
+{
+    LineEditDlg dialog(m_parent);
+    dialog.Initialize(caption, comment, history_kind);
+    dialog.Text_Msg()->setText(preset);
+    dialog.Text_Msg()->selectAll();
+    dialog.Show_Modal();
+    Reactivate(m_parent);
+}
+
+void ShellMenuDialogs::FileSelect(const QString& caption, const QString& comment, const QString& ref_comment,
+                                  int group_select, const QString& preset)
+{
+    FileSelectDlg dialog(m_parent);
+    dialog.Initialize(caption, comment, ref_comment, group_select);
+    dialog.Text_Msg()->setText(preset);
+    dialog.Show_Modal();
+    Reactivate(m_parent);
+}
+
+void ShellMenuDialogs::ColorSelect()
+{
+    ::ColorSelect dialog(m_parent);
+    dialog.Show_Modal();
+    Reactivate(m_parent);
+}
+
+void ShellMenuDialogs::EditModeViewer(const QString& text, int caret, bool auto_read, const QString& caption)
+{
+    ::EditModeViewer viewer(m_parent);
+    viewer.Initialize(text, caret, auto_read);
+    if (!caption.isEmpty())
+        viewer.setWindowTitle(caption);
+    viewer.Show_Modal();
+    Reactivate(m_parent);
+}
+
+void ShellMenuDialogs::InitialWizard()
+{
+    ::InitialWizard wizard(m_parent);
+    wizard.Initialize();
+    wizard.Show_Modal();
+    Reactivate(m_parent);
+}
+
+void Attach_Dialogs(MenuDialogs* dialogs, VoiceMenu& vmenu, CMenuData& menudata, MenuHost& host)
+{
+    if (auto* own = dynamic_cast<ShellMenuDialogs*>(dialogs))
+        own->Attach(vmenu, menudata, host);
+}
+
+}  // namespace shell

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "dialogs/DialogServices.h"
+#include "search/SearchServices.h"
+#include "search/ui/InputDialogServices.h"
+#include "voicemenu/MenuDialogs.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class CMenuData;
+class CSpeech;
+class DynCreateForm;
+class LibMigemoQuery;
+class MenuHost;
+class VoiceMenu;
+class QWidget;
+
+namespace shell {
+
+// What the dialogs ask of the program: the main window's dialog protocol and coloured
+// controls, the menu file's lists, the speech interface and the romaji find. Everything that
+// is not attached yet answers as the defaults do.
+class ShellDialogServices final : public DialogServices {
+public:
+    ShellDialogServices();
+    ~ShellDialogServices() override;
+
+    void Attach(CMenuData* menudata, MenuHost* host);
+
+    void Open_Dlg() override;
+    void Close_Dlg() override;
+    QStringList Get_MenuLists(int menu) override;
+    QString Get_MenuName(int menu) override;
+    void Block_SRVoice() override;
+    int Get_VoiceSourceID() override;
+    bool IsAllSpeakSR() override;
+    bool IsEditReadSR() override;
+    bool IsSapi5() override;
+    int TTS_ID() override;
+    void Set_Volume(int level, bool second_lang) override;
+    void Set_Speed(int level, bool second_lang) override;
+    void Do_InitialSetting() override;
+    MigemoQuery* Migemo() override;
+    ColorTarget* Main_TextMsg() override;
+    ColorTarget* Main_ListSelect() override;
+    TreeColorTarget* Main_TreeViewBoard() override;
+
+private:
+    static CSpeech* Speech();
+
+    CMenuData* m_menudata = nullptr;
+    MenuHost* m_host = nullptr;
+    std::unique_ptr<LibMigemoQuery> m_migemo;
+    bool m_migemo_tried = false;
+};
+
+// What the search input dialog asks of the program: the help viewer, the font sizes of the
+// menu file and the screen reader's silence, through the dialogs' services.
+class ShellInputDialogServices final : public InputDialogServices {
+public:
+    explicit ShellInputDialogServices(QWidget* parent) : m_parent(parent) {}
+    void Show_TextViewer(const QString& text, const QString& caption) override;
+    QStringList FontSizes() override;
+    void Block_SRVoice() override;
+    CAppColor& AppColor() override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+// The main window's side of a search: its dialog protocol, the program's sounds and voice.
+class ShellSearchHost final : public SearchHost {
+public:
+    void Attach(MenuHost* host, QWidget* window)
+    {
+        m_host = host;
+        m_parent = window;
+    }
+    void Open_Dlg() override;
+    void Close_Dlg() override;
+    void PlaySoundSync(const QString& file) override;
+    void Speak(const QString& text) override;
+    void Init_Tree() override;
+
+private:
+    MenuHost* m_host = nullptr;
+    QPointer<QWidget> m_parent;
+};
+
+// The program's modal dialogs as the voice menu opens them: each call shows the dialog of the
+// dialogs folder modal over the main window and leaves its answer in the global result slot.
+// While it lives its services are the dialogs' services. It also owns the search input
+// dialog, which `Attach` hands to the voice menu.
+class ShellMenuDialogs final : public MenuDialogs {
+public:
+    explicit ShellMenuDialogs(QWidget* parent = nullptr);
+    ~ShellMenuDialogs() override;
+    ShellMenuDialogs(const ShellMenuDialogs&) = delete;
+    ShellMenuDialogs& operator=(const ShellMenuDialogs&) = delete;
+
+    // Once the menu data and the voice menu exist: the menu lists for the dialogs, the main
+    // window's protocol, and the search input dialog with its host for the voice menu.
+    void Attach(VoiceMenu& vmenu, CMenuData& menudata, MenuHost& host);
+
+    void ConfirmYN(const QString& message) override;
+    void LineEdit(const QString& caption, const QString& comment, int history_kind, const QString& preset) override;
+    void FileSelect(const QString& caption, const QString& comment, const QString& ref_comment, int group_select,
+                    const QString& preset) override;
+    void ColorSelect() override;
+    void EditModeViewer(const QString& text, int caret, bool auto_read, const QString& caption) override;
+    void InitialWizard() override;
+
+    ShellDialogServices& Services() { return m_services; }
+    DynCreateForm& SearchDialog() { return *m_searchDialog; }
+    ShellSearchHost& SearchHostOf() { return m_searchHost; }
+
+private:
+    QPointer<QWidget> m_parent;
+    ShellDialogServices m_services;
+    ShellInputDialogServices m_inputServices;
+    ShellSearchHost m_searchHost;
+    std::unique_ptr<DynCreateForm> m_searchDialog;
+};
+
+// The shell's one call once the voice menu exists: attaches `dialogs` when they are the
+// program's own (a caller's own dialogs are left as they are).
+void Attach_Dialogs(MenuDialogs* dialogs, VoiceMenu& vmenu, CMenuData& menudata, MenuHost& host);
+
+}  // namespace shell
