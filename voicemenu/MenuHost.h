@@ -50,4 +50,13 @@ public:
     // 0 normal, 2 maximised.
     virtual void Set_WindowState(int /*state*/) {}
     virtual void Set_ClickInterval(int /*ms*/) {}
+    // mTaskTray.Add_HotKey and Remove_HotKey: a global hot key of the main window (the key a
+    // virtual-key code; modifiers 1 Alt, 2 Ctrl, 4 Shift, 8 Win); true when registered.
+    virtual bool Add_HotKey(int /*id*/, int /*key*/, int /*modifiers*/) { return false; }
+    virtual void Remove_HotKey(int /*id*/) {}
+    // The update command chose an update exit: the program ends and starts the updater.
+    virtual void Set_UpdateEnd() {}
+    // Timer_AllRead, the 100 ms pacer of continuous reading: on by Start_AllRead, off by
+    // Stop_AllRead.
+    virtual void Set_AllReadTimer(bool /*enabled*/) {}
 };
