@@ -353,6 +353,7 @@ void MainForm::Start_Migemo()
 
 void MainForm::BringForward()
 {
+    m_activationAsked.start();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();

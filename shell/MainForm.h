@@ -10,6 +10,7 @@
 #include "voicemenu/MenuHost.h"
 
 #include <QString>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -266,6 +267,9 @@ private:
     bool m_inHotkey = false;
     int m_active_state = 1;
     int m_hotKeysAdded = 0;
+    // When the window last asked for the keyboard focus: until it arrives no window of the
+    // program is active, which is no change of the foreground.
+    QElapsedTimer m_activationAsked;
     bool m_contextDo = false;
     quint32 m_saved_highlight = 0;
     qint64 m_process_id = 0;

@@ -95,6 +95,9 @@ int MainForm::Find_ActiveState(bool& same_thread, QString& title) const
     QWidget* active = QApplication::activeWindow();
     if (!active) {
         title.clear();
+        constexpr qint64 kFocusGraceMs = 1000;
+        if (m_activationAsked.isValid() && m_activationAsked.elapsed() < kFocusGraceMs && isVisible())
+            return m_active_state;
         return 0;
     }
     title = active->windowTitle().left(249);
