@@ -60,7 +60,7 @@ fail() {
 start() {
   : > "$LOG"
   MARK=0
-  "$FERLANE" > "$WORK/out.txt" 2>&1 &
+  "$FERLANE" "$@" > "$WORK/out.txt" 2>&1 &
   PID=$!
 }
 
@@ -275,6 +275,22 @@ global_hot_key)
   key q
   expect_exit 0
   grep -qF "mainform:hotkey: id=9" "$FERLANE_HOME/debug.log" && fail "a hot key fired that was not pressed"
+  ;;
+resident_start)
+  first_start
+  set_option 33 1
+  set_option 86 1
+  # A resident start goes straight into the tray; a bare display has none, so it waits minimised
+  # until hot key 1 brings it forward.
+  start -startup
+  expect_debug "mainform:tray: no tray, the window is minimised"
+  grep -qF "Welcome" "$LOG" && fail "a resident start spoke before it was called"
+  xdotool key ctrl+shift+F1
+  expect_debug "mainform:hotkey: id=1"
+  key Home; expect "Search sites"
+  # Q would go back into the tray; the emergency exit ends it.
+  xdotool key ctrl+shift+q
+  expect_exit 0
   ;;
 *)
   fail "no scenario $SCENARIO"
