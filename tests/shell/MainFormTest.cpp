@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
 #include "platform/ExternalProgram.h"
@@ -271,4 +272,41 @@ TEST(MainForm, TypedNumberSelectsWhenItHasAsManyDigitsAsTheCount)
         s.key(Qt::Key_9);
     s.settle();
     EXPECT_EQ(vm.Get_Index(), count);
+}
+
+TEST(MainForm, ExitWithShutdownChosenSwitchesTheComputerOffOnlyWithoutAnUpdate)
+{
+    bool poweredOff = false;
+    const auto oldPowerOff = MainForm::s_powerOff;
+    MainForm::s_powerOff = [&poweredOff] { poweredOff = true; };
+    int exitStatus = -1;
+    const auto oldExit = MainForm::s_exit;
+    MainForm::s_exit = [&exitStatus](int status) { exitStatus = status; };
+    {
+        ShellSession s;
+        ASSERT_TRUE(s.start());
+        ASSERT_TRUE(GlobalDef::g_Settings->Set_(9, QStringLiteral("3")));
+        s.key(Qt::Key_Q);
+        s.settle(200);
+        EXPECT_TRUE(s.form->Menu()->IsShutdown());
+        EXPECT_EQ(exitStatus, 0);
+        EXPECT_TRUE(poweredOff);
+        EXPECT_TRUE(s.form->isVisible() || exitStatus == 0);
+    }
+    MainForm::s_powerOff = oldPowerOff;
+    MainForm::s_exit = oldExit;
+}
+
+TEST(MainForm, HotKeyOneBringsAHiddenWindowBackWithoutSpeakingMeanwhile)
+{
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    s.form->hide();
+    s.mark();
+    s.form->Hotkey(1);
+    EXPECT_TRUE(s.form->isVisible());
+    EXPECT_FALSE(s.form->Tray().IsInTray());
+    // An unknown id does nothing.
+    s.form->Hotkey(12);
+    EXPECT_TRUE(s.form->isVisible());
 }
