@@ -89,6 +89,7 @@ public:
 
     // ---- HostServices and VoiceSourceHost -------------------------------------------------
     bool IsDialogOpen() const override { return m_open_dlg; }
+    void ShowMessage(const QString& text) override;
     void SetEnable_Hook(bool enable) override;
     bool IsDialogClosed() const override { return !m_open_dlg; }
     bool IsTextBoxHooked() const override;

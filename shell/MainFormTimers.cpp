@@ -11,6 +11,7 @@
 #include "voicemenu/VoiceMenu.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 namespace shell {
 
@@ -119,6 +120,14 @@ void MainForm::Command_STD_Click(int index)
 void MainForm::Speak(const QString& text)
 {
     m_speech->Speak(text, false, 0, false, true, true);
+}
+
+void MainForm::ShowMessage(const QString& text)
+{
+    // A message box is a dialog of the program: the main window's keys rest meanwhile.
+    Open_Dlg();
+    QMessageBox::information(this, windowTitle(), text, QMessageBox::Ok);
+    Close_Dlg();
 }
 
 bool MainForm::IsTextBoxHooked() const
