@@ -30,7 +30,8 @@ int main(int argc, char** argv)
     instance.Listen();
 
     shell::MainForm form;
-    QObject::connect(&instance, &shell::SingleInstance::bringForwardRequested, &form, &shell::MainForm::BringForward);
+    // A second start asks for what hot key 1 does: the window comes forward to the search sites.
+    QObject::connect(&instance, &shell::SingleInstance::bringForwardRequested, &form, [&form] { form.Hotkey(1); });
     if (!form.Start())
         return 1;
     return QApplication::exec();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QString>
 #include <QtGlobal>
 
 class QKeyEvent;
@@ -54,5 +56,25 @@ private:
     int m_first[2] = {0, 0};
     int m_count = 0;
 };
+
+}  // namespace shell
+
+namespace shell {
+
+// What a key-down asks of the key dispatcher, by key and held modifiers.
+struct KeyRow {
+    enum Special { None, CursorUp, CursorDown, InsertHeld };
+    QList<int> actions;       // candidate actions, in order; the first allowed one is entered
+    bool nowGo = false;       // the entered action starts at once
+    int click = 0;            // a click code for the click interpreter, 0 = none
+    bool swallow = false;     // the row itself swallows the key
+    bool letterSearch = false;
+    Special special = None;
+};
+
+// The key table. `reversed` is the voice menu's IsReverse_LRKey; `setting32` and `setting34`
+// are the values of those settings (Q's exit and which of Delete and D deletes).
+KeyRow KeyTableRow(int vk, bool ctrl, bool shift, bool alt, bool reversed, const QString& setting32,
+                   const QString& setting34);
 
 }  // namespace shell

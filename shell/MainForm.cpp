@@ -1,20 +1,32 @@
 #include "shell/MainForm.h"
 
 #include "controls/counter/brevoke.h"
+#include "core/CAppColor.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
+#include "core/CWinVersion.h"
 #include "core/DebugLog.h"
 #include "core/GlobalDef.h"
+#include "core/MigemoQuery.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "shell/ShellMenuDialogs.h"
+#include "search/ui/DynCreateForm.h"
+#include "shell/Hooks.h"
+#include "shell/ShellServices.h"
+#include "speech/CShosaiYomi.h"
 #include "speech/CSpeech.h"
+#include "speech/ReadConv.h"
+#include "speech/ScreenReaderHost.h"
+#include "textentry/TextEntrySpeech.h"
+#include "textentry/mSpeakTextBox.h"
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/VoiceMenu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -90,8 +102,8 @@ private:
 MainForm::MainForm(MenuDialogs* dialogs) : m_dialogs(dialogs)
 {
     if (!m_dialogs) {
-        m_noDialogs = std::make_unique<ShellMenuDialogs>(this);
-        m_dialogs = m_noDialogs.get();
+        m_ownDialogs = std::make_unique<ShellMenuDialogs>(this);
+        m_dialogs = m_ownDialogs.get();
     }
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(kTitle);
@@ -104,15 +116,31 @@ MainForm::MainForm(MenuDialogs* dialogs) : m_dialogs(dialogs)
     connect(&m_timerClick, &QTimer::timeout, this, &MainForm::Timer_Click_Tick);
     m_timerNumber.setSingleShot(true);
     connect(&m_timerNumber, &QTimer::timeout, this, &MainForm::Timer_Number_Tick);
+    Setup_Timers();
+    connect(&m_tray, &TaskTray::hotkey, this, &MainForm::Hotkey);
 }
 
 MainForm::~MainForm()
 {
     SetEnable_Hook(false);
     m_timerRead.stop();
+    m_tray.Unhook_Form();
     if (m_vmenu && !m_exited)
         m_vmenu->ExitInstance();
     m_vmenu.reset();
+    mSpeakTextBox::Exit_SpeakTextBox();
+    mSpeakTextBox::Set_Reading(nullptr);
+    mSpeakTextBox::Set_Speech(nullptr);
+    if (m_speech) {
+        m_speech->Set_VoiceSourceHost(nullptr);
+        m_speech->Set_ReadConv(nullptr);
+        m_speech->Set_DetailedReading(nullptr);
+    }
+    if (m_ownsScreenReaderHost)
+        setScreenReaderHost(nullptr);
+    if (&GlobalDef::Host() == static_cast<HostServices*>(this))
+        GlobalDef::Set_Host(nullptr);
+    GlobalDef::g_MigemoHandle = 0;
     GlobalDef::g_Speech = nullptr;
     GlobalDef::g_StringTable = nullptr;
     GlobalDef::g_DebugLog = nullptr;
@@ -161,6 +189,8 @@ bool MainForm::Start()
     m_menudata = std::make_unique<CMenuData>();
     m_settings = std::make_unique<CSettings>();
     m_log = std::make_unique<DebugLog>();
+    m_winver = std::make_unique<CWinVersion>();
+    m_appColor = std::make_unique<CAppColor>();
     m_strings = std::make_unique<CStringTable>();
     m_speech = std::make_unique<CSpeech>();
     GlobalDef::g_Settings = m_settings.get();
@@ -173,6 +203,8 @@ bool MainForm::Start()
         return false;
     }
     GlobalDef::g_Lang = m_strings->Get_Lang();
+    for (int i = 1; i <= 8; ++i)
+        GlobalDef::g_MarkChars[static_cast<size_t>(i)] = m_strings->Get_(i);
     m_settings->InitInstance();
     CSpeech* speech = m_speech.get();
     m_menudata->Set_SecondLangQuery([speech] { return speech->IsEnable_2ndLang(); });
@@ -187,24 +219,55 @@ bool MainForm::Start()
     GlobalDef::g_DebugMode = m_settings->Get_(33) == QLatin1String("1");
     m_log->Initialize(folder, GlobalDef::g_DebugMode, 1);
     GlobalDef::g_DebugLog = m_log.get();
+
+    m_winver->Initialize();
+    GlobalDef::Log(QStringLiteral("mainform:load: winver=") + m_winver->Get_VersionInfo());
+    if (m_winver->Get_MajorVersion() > 6) {
+        Fatal(QStringLiteral("Error: Unknown windows version."));
+        return false;
+    }
     GlobalDef::Log(QStringLiteral("mainform:load: ") + folder);
 
-    const QString args = QCoreApplication::arguments().join(QLatin1Char(' ')).toLower();
-    if (args.contains(QLatin1String("-sapi")))
-        GlobalDef::g_ForceSapi = true;
-    else if (args.contains(QLatin1String("-95reader")))
-        GlobalDef::g_Force95Reader = true;
-    else if (args.contains(QLatin1String("-pctalker")))
-        GlobalDef::g_ForcePcTalker = true;
+    const QString args = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+    switch (ForcedSource(args)) {
+    case ForceSapi: GlobalDef::g_ForceSapi = true; break;
+    case Force95Reader: GlobalDef::g_Force95Reader = true; break;
+    case ForcePcTalker: GlobalDef::g_ForcePcTalker = true; break;
+    default: break;
+    }
 
     // Held until the exit; nothing tests it, and a failure is not reported.
     if (m_mutex.Create(QStringLiteral("__MUTEX_ferlane"), false) && m_mutex.Own(0))
         GlobalDef::Log(QStringLiteral("mainform:load: mutex own."));
     GlobalDef::Log(QStringLiteral("mainform:load: frame=0"));
+    m_clicks.Clear();
+    m_active_state = 1;
     setWindowTitle(kTitle);
+    m_appColor->Initialize();
+    m_process_id = QCoreApplication::applicationPid();
+    GlobalDef::Set_Host(this);
+
+    // The speaking text box and the reading services of the speech output.
+    const bool langJa = GlobalDef::g_Lang.compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0;
+    m_shosai = std::make_unique<CShosaiYomi>();
+    m_reading = std::make_unique<ShosaiYomiReading>(*m_shosai, langJa, folder);
+    m_textEntrySpeech = std::make_unique<CSpeechTextEntry>(*m_speech);
+    mSpeakTextBox::Set_Reading(m_reading.get());
+    mSpeakTextBox::Set_Speech(m_textEntrySpeech.get());
+    mSpeakTextBox::Init_SpeakTextBox();
+    m_speech->Set_DetailedReading(m_shosai.get());
+    GlobalDef::Log(QStringLiteral("mainform:load: init stextbox."));
+    m_readconv = std::make_unique<ReadConv>();
+    m_readconv->InitInstance(GlobalDef::g_Lang);
+    m_speech->Set_ReadConv(m_readconv.get());
+    m_speech->Set_VoiceSourceHost(this);
+    setScreenReaderHost(std::make_unique<ShellScreenReaderHost>());
+    m_ownsScreenReaderHost = true;
 
     m_vmenu = std::make_unique<VoiceMenu>(*m_menudata, *m_speech, this, m_dialogs);
     Attach_Dialogs(m_dialogs, *m_vmenu, *m_menudata, *this);
+    Attach_SearchHooks();
+    m_vmenu->Set_AppColor(m_appColor.get());
     GlobalDef::Log(QStringLiteral("mainform:load: init vmenu prev."));
     m_vmenu->Initialize();
     if (m_speech->IsEnable_2ndLang() && !m_menudata->InitInstance(GlobalDef::g_Lang, detail)) {
@@ -216,19 +279,78 @@ bool MainForm::Start()
     m_formWindow = std::make_unique<MainWindowPlace>(*this);
     m_fstate.Initialize(kApp, QStringLiteral("FormLocation\\MainForm"), m_formWindow.get());
     GlobalDef::Log(QStringLiteral("mainform:load: window state=") + QString::number(m_fstate.Get_WindowState()));
+    Switch_Color();
+    GlobalDef::Log(QStringLiteral("mainform:load: switch color."));
+    static_cast<MenuHost*>(this)->Init_Tree();
+    GlobalDef::Log(QStringLiteral("mainform:load: init tree."));
     Update_List(false);
+    GlobalDef::Log(QStringLiteral("mainform:load: update list."));
     Set_Counter(m_vmenu->Get_Index(), m_vmenu->Get_ItemNum());
+    GlobalDef::Log(QStringLiteral("mainform:load: disp digital."));
+    if (langJa)
+        Start_Migemo();
     m_timerRead.start();
+    m_timerSRVBlock.start();
     GlobalDef::Log(QStringLiteral("mainform:load: timer start."));
     m_started = true;
-    // Resident start into the tray comes with the tray; until then the window is shown.
-    show();
+    if (m_winver->IsNT()) {
+        m_tray.Hook_Form(this);
+        Regist_HotKeys();
+    }
+    if (IsStartupSwitch(args) && m_settings->Get_(86) == QLatin1String("1")) {
+        // A resident start goes into the tray at the first tick without showing the window.
+        m_vmenu->JumpExit(true);
+        return true;
+    }
     BringForward();
     return true;
 }
 
+int MainForm::ForcedSource(const QString& commandLine)
+{
+    const QString line = commandLine.toLower();
+    if (line.contains(QLatin1String("-sapi")))
+        return ForceSapi;
+    if (line.contains(QLatin1String("-95reader")))
+        return Force95Reader;
+    if (line.contains(QLatin1String("-pctalker")))
+        return ForcePcTalker;
+    return ForceNone;
+}
+
+bool MainForm::IsStartupSwitch(const QString& commandLine)
+{
+    return commandLine.toLower().contains(QLatin1String("-startup"));
+}
+
+void MainForm::Start_Migemo()
+{
+    m_migemo = false;
+    // The dictionary a user put in the program folder, else the one the system ships.
+    QString dict = platform::joinPath(platform::programFolder(), QStringLiteral("migemo-dict"));
+    if (!QFileInfo::exists(dict))
+        dict = MigemoDictionary();
+    if (dict.isEmpty() || !QFileInfo::exists(dict))
+        return;
+    platform::SettingsStore& store = platform::settingsStore();
+    if (store.getSetting(kApp, QStringLiteral("Config"), QStringLiteral("Migemo")) == QLatin1String("False"))
+        return;
+    // Stored before the library is touched: a start that dies inside it leaves migemo off.
+    store.saveSetting(kApp, QStringLiteral("Config"), QStringLiteral("Migemo"), QStringLiteral("False"));
+    m_migemoQuery = std::make_unique<LibMigemoQuery>(dict);
+    if (m_migemoQuery->IsOpen() && m_migemoQuery->Query(QStringLiteral("kigou")).contains(QStringLiteral("記号"))) {
+        store.saveSetting(kApp, QStringLiteral("Config"), QStringLiteral("Migemo"), QStringLiteral("True"));
+        m_migemo = true;
+        GlobalDef::g_MigemoHandle = 1;
+    } else {
+        m_migemoQuery.reset();
+    }
+    GlobalDef::Log(QStringLiteral("mainform:load: migemo=") + QLatin1String(m_migemo ? "True" : "False"));
+}
+
 void MainForm::BringForward()
 {
+    m_activationAsked.start();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -259,6 +381,7 @@ bool MainForm::event(QEvent* e)
 void MainForm::Activate()
 {
     m_speech->Do_FormActivate();
+    QCoreApplication::processEvents();
     if (!m_initialized) {
         // Marked first: a dialog of the initial setting closing activates the window again.
         m_initialized = true;
@@ -266,18 +389,10 @@ void MainForm::Activate()
         GlobalDef::Log(QStringLiteral("mainform:activate: initialized"));
     }
     SetEnable_Hook(true);
-    m_listSelect->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-void MainForm::SetEnable_Hook(bool enable)
-{
-    if (enable == m_hooked)
-        return;
-    m_hooked = enable;
-    if (enable)
-        qApp->installEventFilter(this);
-    else
-        qApp->removeEventFilter(this);
+    if (m_listSelect && !m_in_read_view)
+        m_listSelect->setFocus(Qt::ActiveWindowFocusReason);
+    Switch_FontSize();
+    m_initial_search = false;
 }
 
 void MainForm::closeEvent(QCloseEvent* e)
@@ -290,48 +405,6 @@ void MainForm::closeEvent(QCloseEvent* e)
     e->ignore();
     if (m_vmenu)
         m_vmenu->JumpExit(false);
-}
-
-// ---- the main tick -------------------------------------------------------------------------
-
-void MainForm::Timer_Read_Tick()
-{
-    m_timerRead.stop();
-    m_speech->Do_ReadTimer();
-    // Exit and automatic reading wait until the current speech has ended.
-    if (!m_speech->Speaking(false) || m_emergency_end) {
-        if (m_end || m_emergency_end) {
-            Exit_Sequence();
-            return;
-        }
-        if (m_going_in_tray) {
-            // Without a tray the window is minimised instead.
-            m_going_in_tray = false;
-            showMinimized();
-        }
-        if (!GlobalDef::g_HoldAutoRead)
-            m_vmenu->Read_Message();
-    }
-    if (isHidden())
-        BringForward();
-    if (m_vmenu->IsReadable())
-        Set_Counter(m_vmenu->Get_Index(), m_vmenu->Get_ItemNum());
-    m_timerRead.start();
-}
-
-void MainForm::Exit_Sequence()
-{
-    SetEnable_Hook(false);
-    m_fstate.Save();
-    m_mutex.Delete();
-    platform::SettingsStore& store = platform::settingsStore();
-    // Saved first so that the section exists when it is deleted.
-    store.saveSetting(kApp, QStringLiteral("LiveUpdate"), QStringLiteral("Dummy"), QString());
-    store.deleteSetting(kApp, QStringLiteral("LiveUpdate"));
-    m_speech->Do_NonActive(true, windowTitle(), true);
-    GlobalDef::Log(QStringLiteral("mainform:exit"));
-    m_exited = true;
-    QCoreApplication::exit(ExitStatus());
 }
 
 // ---- the list, the message box and the counter ----------------------------------------------
@@ -373,6 +446,19 @@ void MainForm::Set_Counter(int index, int count)
 {
     m_counter->setNumberOfDigit(static_cast<qint16>(qBound(1, static_cast<int>(QString::number(count).size()), 10)));
     m_counter->setValue(index);
+}
+
+}  // namespace shell
+
+namespace shell {
+
+void MainForm::Attach_SearchHooks()
+{
+    auto* own = dynamic_cast<ShellMenuDialogs*>(m_dialogs);
+    if (!own)
+        return;
+    own->InputServices().Set_FocusSpeech([this](const QString& text) { Speak_EditFocused(text, false); });
+    own->SearchHostOf().Set_CancelRequested([this] { return IsLongCancel(); });
 }
 
 }  // namespace shell

@@ -2,17 +2,30 @@
 
 #include "core/CFormState.h"
 #include "core/CMutex.h"
+#include "core/HostServices.h"
+#include "search/SearchServices.h"
 #include "shell/KeyInput.h"
+#include "shell/TrayIcon.h"
+#include "speech/VoiceSourceHost.h"
 #include "voicemenu/MenuHost.h"
 
 #include <QString>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class CAppColor;
+class DynCreateForm;
+class TextEntrySpeech;
 class CMenuData;
 class CSettings;
+class CShosaiYomi;
+class CWinVersion;
+class LibMigemoQuery;
+class ReadConv;
 class CSpeech;
 class CStringTable;
 class DebugLog;
@@ -25,9 +38,14 @@ class brevoke;
 
 namespace shell {
 
+class KeyboardHookEvent;
+class AltTabHookEvent;
+class PulldownMenuHookEvent;
+class ShosaiYomiReading;
+
 // The main window: it starts the program, hosts the voice menu, runs the main tick, takes the
 // keys and ends the program. Created hidden; Start() makes it visible.
-class MainForm final : public QWidget, public MenuHost {
+class MainForm final : public QWidget, public MenuHost, public HostServices, public VoiceSourceHost {
     Q_OBJECT
 public:
     // The dialogs the voice menu opens; null answers every dialog as cancelled.
@@ -37,8 +55,11 @@ public:
     // The load sequence. False after a fatal fault (its box has been shown), and the caller
     // ends the program with a non-zero status.
     bool Start();
-    // A second start of the program asked this one to come forward.
+    // Shows the window and gives it the keyboard focus.
     void BringForward();
+    // A hot key (1 forward to the search sites, 2 to 9 the function searches on the selected
+    // text of the program in front); a second start of the program and a tray click are hot key 1.
+    void Hotkey(int key_id);
     // The exit status the program ends with once the exit sequence has run.
     int ExitStatus() const { return 0; }
 
@@ -56,11 +77,67 @@ public:
     void Set_MessageText(const QString& text) override;
     void Set_ClickInterval(int ms) override;
 
+    void Open_Dlg() override;
+    void Close_Dlg() override;
+    bool IsUpdateEnd() const override { return m_update_end; }
+    QTimer* SpeakTimer() override { return &m_timerSRSpeak; }
+
+    // The search's side of the main window (ShellSearchHost): speech as searches speak, and
+    // Esc's long-operation cancel.
+    void Speak(const QString& text);
+    // Hands the program's search dialog and its host the focused-field speech and the cancel.
+    void Attach_SearchHooks();
+
+    // ---- HostServices and VoiceSourceHost -------------------------------------------------
+    bool IsDialogOpen() const override { return m_open_dlg; }
+    void ShowMessage(const QString& text) override;
+    void SetEnable_Hook(bool enable) override;
+    bool IsDialogClosed() const override { return !m_open_dlg; }
+    bool IsTextBoxHooked() const override;
+
     // The key dispatcher; true swallows the key.
     bool OnKeyEvent(int key, bool keyDown, Qt::KeyboardModifiers modifiers);
 
+    // The announcement of a dialog field that just got the focus, spoken after the delay the
+    // settings choose for the voice source.
+    void Speak_EditFocused(const QString& text, bool block);
+    // The five shortcut buttons (0 top, 1 search sites, 2 bookmarks, 3 previous and 4 next unread).
+    void Command_STD_Click(int index);
+    // The update exit: the main tick starts the updater when it ends the program.
+    void Set_UpdateEnd() override { m_update_end = true; m_end = true; }
+    bool Add_HotKey(int id, int key, int modifiers) override;
+    void Set_AllReadTimer(bool enabled) override;
+    void Remove_HotKey(int id) override;
+    // The updater program: beside this program, else in the build tree, else on the PATH.
+    static QString UpdaterProgram();
+    // What the exit does when the user chose to end with switching the computer off; tests
+    // replace it.
+    static std::function<void()> s_powerOff;
+    // How the exit sequence ends the program (the event loop's exit); tests replace it.
+    static std::function<void(int)> s_exit;
+
+    // The voice source a command line forces ("-sapi", then "-95reader", then "-pctalker",
+    // anywhere and in any case) and whether it asks for a resident start ("-startup").
+    enum ForcedVoice { ForceNone, ForceSapi, Force95Reader, ForcePcTalker };
+    static int ForcedSource(const QString& commandLine);
+    static bool IsStartupSwitch(const QString& commandLine);
+
+    // For tests and the benchmarks.
+    int ActiveState() const { return m_active_state; }
+    bool IsHooked() const { return m_hooked; }
+    bool IsOpenDlg() const { return m_open_dlg; }
+    bool IsMigemo() const { return m_migemo; }
+    // The romaji find, open when C/Migemo passed its start test; null otherwise.
+    LibMigemoQuery* Migemo() const { return m_migemoQuery.get(); }
+    TaskTray& Tray() { return m_tray; }
+    CSpeech* Speech() const { return m_speech.get(); }
+    bool IsLongCancel() const { return m_longCancel; }
+    // The command line with which the updater is started at an update exit.
+    QStringList UpdaterArguments() const;
+    // One main tick, as the timer runs it.
+    void Tick() { Timer_Read_Tick(); }
+
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -70,9 +147,38 @@ private:
     void Set_Counter(int index, int count);
     void Fatal(const QString& message);
     void Activate();
-    void SetEnable_Hook(bool enable);
     void Timer_Read_Tick();
+    int Find_ActiveState(bool& same_thread, QString& title) const;
+    void Change_ActiveState(int previous, int now, bool same_thread, const QString& title);
+    void Going_InTray();
+    void Swap_Layout();
     void Exit_Sequence();
+    void Start_Migemo();
+    void Setup_Timers();
+    void Regist_HotKeys();
+    void Unregist_HotKeys();
+    void Timer_AllRead_Tick();
+    void Timer_DelaySpeak_Tick();
+    void Timer_SRV_Block_Tick();
+    void Execute_Action();
+    void Run_Action(int action);
+    void mKeyEvent_OnKeyEvent(int key, bool keyDown, bool extension, bool alt, bool& cancel);
+    void mAltTabEvent_OnAltTabEvent(bool& cancel);
+    void mAltTabEvent_OnAltReleaseEvent(bool& cancel);
+    void mPulldownMenuEvent_OnPulldownMenuEvent(QString& text, bool& disable, bool& cancel);
+    int Find_ItemByInitial(int key);
+    bool Key_Down(int key, Qt::KeyboardModifiers modifiers);
+    bool Key_Up(int key);
+    void Reset_ShosaiYomi();
+    bool Set_KeyInput(int key, bool ctrl, bool shift, bool alt);
+    bool IsContextMenuEnable(int key, bool ctrl, bool shift);
+    // Returns and clears the mark that a lone Alt tap asked for the action menu.
+    bool IsContextDo()
+    {
+        const bool was = m_contextDo;
+        m_contextDo = false;
+        return was;
+    }
     void Timer_Click_Tick();
     void Timer_Number_Tick();
     void Cursor_Step(int delta);
@@ -80,10 +186,14 @@ private:
     // the shell runs the few the keys need directly.
     bool Entry_Action(int action, bool now_go);
     void Go_Action();
-    bool IsEntried() const { return m_entried != 0; }
+    // `ex_func`: the function searches (109 to 116) do not count.
+    bool IsEntried(bool ex_func = false) const
+    {
+        return m_entried != 0 && !(ex_func && m_entried >= 109 && m_entried <= 116);
+    }
 
     MenuDialogs* m_dialogs;
-    std::unique_ptr<MenuDialogs> m_noDialogs;
+    std::unique_ptr<MenuDialogs> m_ownDialogs;  // the program's dialogs, unless a caller gives its own
     std::unique_ptr<CMenuData> m_menudata;
     std::unique_ptr<CSettings> m_settings;
     std::unique_ptr<DebugLog> m_log;
@@ -121,7 +231,47 @@ private:
     TypedNumber m_typed_number;
     ClickQueue m_clicks;
     int m_entried = 0;
+    int m_lastEntried = 0;
     bool m_goPending = false;
+    bool m_initial_search = false;
+    qint64 m_altDownAt = -1;
+
+    // Start-up, tick, tray, hooks and timers.
+    std::unique_ptr<CWinVersion> m_winver;
+    std::unique_ptr<CAppColor> m_appColor;
+    std::unique_ptr<ReadConv> m_readconv;
+    std::unique_ptr<CShosaiYomi> m_shosai;
+    std::unique_ptr<ShosaiYomiReading> m_reading;
+    std::unique_ptr<LibMigemoQuery> m_migemoQuery;
+    std::unique_ptr<TextEntrySpeech> m_textEntrySpeech;
+    bool m_ownsScreenReaderHost = false;
+    TaskTray m_tray;
+    std::shared_ptr<KeyboardHookEvent> mKeyEvent;
+    std::shared_ptr<AltTabHookEvent> mAltTabEvent;
+    std::shared_ptr<PulldownMenuHookEvent> mPulldownMenuEvent;
+    QTimer m_timerAction;
+    QTimer m_timerAllRead;
+    QTimer m_timerDelaySpeak;
+    QTimer m_timerTraining;
+    QTimer m_timerSRVBlock;
+    QTimer m_timerSRSpeak;
+    int m_delayCountdown = 0;
+    QString m_focusedFieldText;
+    bool m_update_end = false;
+    bool m_migemo = false;
+    bool m_open_dlg = false;
+    bool m_in_read_view = false;
+    bool m_context_speak_pending = false;
+    bool m_longCancel = false;
+    bool m_inHotkey = false;
+    int m_active_state = 1;
+    int m_hotKeysAdded = 0;
+    // When the window last asked for the keyboard focus: until it arrives no window of the
+    // program is active, which is no change of the foreground.
+    QElapsedTimer m_activationAsked;
+    bool m_contextDo = false;
+    quint32 m_saved_highlight = 0;
+    qint64 m_process_id = 0;
 };
 
 }  // namespace shell

@@ -167,6 +167,14 @@ void ShellInputDialogServices::Show_TextViewer(const QString& text, const QStrin
     Reactivate(m_parent);
 }
 
+void ShellInputDialogServices::Speak_EditFocused(const QString& text)
+{
+    if (m_focusSpeech)
+        m_focusSpeech(text);
+    else
+        InputDialogServices::Speak_EditFocused(text);
+}
+
 QStringList ShellInputDialogServices::FontSizes()
 {
     return Dialogs::Services().Get_MenuLists(98);

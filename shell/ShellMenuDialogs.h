@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class CMenuData;
@@ -61,6 +62,10 @@ private:
 class ShellInputDialogServices final : public InputDialogServices {
 public:
     explicit ShellInputDialogServices(QWidget* parent) : m_parent(parent) {}
+    // Where a focused field's announcement goes (the main window's delayed speech); the
+    // dialog speaks it at once while none is set.
+    void Set_FocusSpeech(std::function<void(const QString&)> speak) { m_focusSpeech = std::move(speak); }
+    void Speak_EditFocused(const QString& text) override;
     void Show_TextViewer(const QString& text, const QString& caption) override;
     QStringList FontSizes() override;
     void Block_SRVoice() override;
@@ -68,6 +73,7 @@ public:
 
 private:
     QPointer<QWidget> m_parent;
+    std::function<void(const QString&)> m_focusSpeech;
 };
 
 // The main window's side of a search: its dialog protocol, the program's sounds and voice.
@@ -83,10 +89,14 @@ public:
     void PlaySoundSync(const QString& file) override;
     void Speak(const QString& text) override;
     void Init_Tree() override;
+    // Esc's long-operation cancel, as the main window keeps it.
+    void Set_CancelRequested(std::function<bool()> cancel) { m_cancel = std::move(cancel); }
+    bool CancelRequested() override { return m_cancel && m_cancel(); }
 
 private:
     MenuHost* m_host = nullptr;
     QPointer<QWidget> m_parent;
+    std::function<bool()> m_cancel;
 };
 
 // The program's modal dialogs as the voice menu opens them: each call shows the dialog of the
@@ -115,6 +125,7 @@ public:
     ShellDialogServices& Services() { return m_services; }
     DynCreateForm& SearchDialog() { return *m_searchDialog; }
     ShellSearchHost& SearchHostOf() { return m_searchHost; }
+    ShellInputDialogServices& InputServices() { return m_inputServices; }
 
 private:
     QPointer<QWidget> m_parent;

@@ -162,7 +162,6 @@ void VoiceMenu::Go_First()
 void VoiceMenu::Go_Bottom()
 {
     Select_(Get_ItemNum(), true, false, false);
-    Select_(Get_ItemNum(), true, false, false);
     m_host->Update_CursorList(-1, false);
     if (m_menu == 1)
         m_host->Update_CursorTree(0, true);

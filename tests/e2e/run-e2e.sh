@@ -1,10 +1,11 @@
 #!/bin/bash
-# run-e2e.sh FERLANE DATA_DIR SCENARIO
+# run-e2e.sh FERLANE DATA_DIR SCENARIO [SERVER]
 # Runs one scenario against the real program on a private Xvfb display, in a temporary program
 # folder and XDG folders, with the recording speech engine writing every spoken text to a log.
 # Waits on the log with deadlines; never on fixed sleeps.
 set -u
-FERLANE=$1 DATA=$2 SCENARIO=$3
+FERLANE=$1 DATA=$2 SCENARIO=$3 SERVER=${4:-}
+FIXTURES=$(cd "$(dirname "$0")" && pwd)/fixtures
 
 if [ "$SCENARIO" = no_display ]; then
   # Without a display the program says so in one line and ends with a non-zero status.
@@ -30,8 +31,10 @@ fi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/ferlane-e2e.XXXXXX")
 PID=
+WEB_PID=
 cleanup() {
   [ -n "$PID" ] && kill "$PID" 2>/dev/null
+  [ -n "$WEB_PID" ] && kill "$WEB_PID" 2>/dev/null
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -57,7 +60,7 @@ fail() {
 start() {
   : > "$LOG"
   MARK=0
-  "$FERLANE" > "$WORK/out.txt" 2>&1 &
+  "$FERLANE" "$@" > "$WORK/out.txt" 2>&1 &
   PID=$!
 }
 
@@ -111,6 +114,35 @@ set_option() {
   awk -v n="$1" -v v="$2" 'BEGIN {FS = OFS = ";"} {sub(/\r$/, ""); $(n + 1) = v; printf "%s\r\n", $0}' "$f" > "$f.new" &&
     mv "$f.new" "$f"
 }
+
+# The fixture web server on 127.0.0.1 and the fixture module naming it, left in the program
+# folder, where the program installs module files it finds at start.
+serve_fixtures() {
+  [ -n "$SERVER" ] || fail "no fixture server program given"
+  mkfifo "$WORK/web.in"
+  "$SERVER" "$FIXTURES/www" < "$WORK/web.in" > "$WORK/web.port" 2> "$WORK/web.err" &
+  WEB_PID=$!
+  exec 9> "$WORK/web.in"
+  local end=$((SECONDS + DEADLINE))
+  until [ -s "$WORK/web.port" ]; do
+    [ $SECONDS -le $end ] || fail "the fixture server did not start"
+    sleep 0.05
+  done
+  PORT=$(head -n 1 "$WORK/web.port")
+  sed "s/@PORT@/$PORT/g" "$FIXTURES/fl_e2e.pr1" > "$FERLANE_HOME/fl_e2e.pr1"
+}
+
+# The program's debug log holds a line with TEXT (debug mode is setting 33).
+expect_debug() {
+  local end=$((SECONDS + DEADLINE))
+  until grep -qF -- "$1" "$FERLANE_HOME/debug.log" 2>/dev/null; do
+    [ $SECONDS -le $end ] || fail "\"$1\" is not in debug.log"
+    sleep 0.05
+  done
+}
+
+# The value of setting N in option.ini.
+option() { awk -v n="$1" 'BEGIN {FS = ";"} NR == 1 {sub(/\r$/, ""); print $(n + 1)}' "$FERLANE_HOME/option.ini"; }
 
 case $SCENARIO in
 first_start)
@@ -172,6 +204,99 @@ missing_captions)
   done
   xdotool key Return
   expect_exit 1
+  ;;
+change_setting)
+  first_start
+  start
+  expect "Welcome"
+  # Settings, Reading settings, Item numbers, "When the list wraps".
+  key End;    expect "Exit Ferlane"
+  key 5;      expect "Settings"
+  key Return; expect "Settings."
+  key 3;      expect "Reading settings"
+  key Return; expect "Reading settings."
+  key 1;      expect "Item numbers"
+  key Return; expect "Always"
+  key 4;      expect "When the list wraps"
+  key Return; expect "Set to When the list wraps."
+  [ "$(option 29)" = 3 ] || fail "setting 29 is $(option 29), not 3"
+  key q
+  expect_exit 0
+  [ "$(option 29)" = 3 ] || fail "setting 29 was lost at the exit"
+  ;;
+search_and_read)
+  first_start
+  serve_fixtures
+  start
+  expect "Welcome"
+  key Down;   expect "Search sites"
+  key Return; expect "Search sites."
+  key End;    expect "Lighthouse search"
+  key Return; expect "Keyword"
+  mark; xdotool type lighthouse; expect "e"
+  key Return; expect "Search results"
+  # Back from the search dialog the program does not announce itself as if it came from elsewhere.
+  grep -qP "^0\tFerlane, Search results" "$LOG" && fail "the window announced itself after its own dialog"
+  key Down;   expect "Lighthouses of the north"
+  key Return; expect "End of text."
+  grep -qF "Text, 3 lines." "$LOG" || fail "the text was not announced with its line count"
+  # Reading by line: back to the first line, then line by line.
+  key Home;   expect "Lighthouses of the north"
+  key Down;   expect "The first lighthouse was lit in 1820."
+  key Up;     expect "Lighthouses of the north"
+  key Escape; expect "Search results"
+  key q
+  expect_exit 0
+  ;;
+bring_forward)
+  first_start
+  set_option 33 1
+  start
+  expect "Welcome"
+  key End; expect "Exit Ferlane"
+  # A second copy asks the first to come forward, as hot key 1 does, and ends at once.
+  "$FERLANE" > "$WORK/second.txt" 2>&1
+  [ $? -eq 0 ] || fail "the second copy did not end cleanly"
+  expect_debug "mainform:hotkey: id=1"
+  # Hot key 1 brings the search sites; the first copy keeps the keyboard.
+  expect "Search sites."
+  key Home; expect "1  "
+  key q
+  expect_exit 0
+  ;;
+global_hot_key)
+  first_start
+  set_option 33 1
+  start
+  expect "Welcome"
+  expect_debug "mainform:hotkey: 9 registered"
+  # XTest presses from another client reach the program through its key grab.
+  xdotool key ctrl+shift+F1
+  expect_debug "mainform:hotkey: id=1"
+  expect "Search sites."
+  xdotool key ctrl+shift+F6
+  expect_debug "mainform:hotkey: id=3"
+  key Home; expect "1  "
+  key q
+  expect_exit 0
+  grep -qF "mainform:hotkey: id=9" "$FERLANE_HOME/debug.log" && fail "a hot key fired that was not pressed"
+  ;;
+resident_start)
+  first_start
+  set_option 33 1
+  set_option 86 1
+  # A resident start goes straight into the tray; a bare display has none, so it waits minimised
+  # until hot key 1 brings it forward.
+  start -startup
+  expect_debug "mainform:tray: no tray, the window is minimised"
+  grep -qF "Welcome" "$LOG" && fail "a resident start spoke before it was called"
+  xdotool key ctrl+shift+F1
+  expect_debug "mainform:hotkey: id=1"
+  expect "Search sites."
+  key Home; expect "1  "
+  # Q would go back into the tray; the emergency exit ends it.
+  xdotool key ctrl+shift+q
+  expect_exit 0
   ;;
 *)
   fail "no scenario $SCENARIO"

@@ -1,0 +1,222 @@
+// shell_bench: the main window's speed and size.
+//   shell_bench start ROUNDS FERLANE   program start to the first spoken word (a process a round)
+//   shell_bench keys ROUNDS            key event to the speech engine call, in-process
+//   shell_bench memory                 resident memory with a 1 MB page open
+// Every run uses a temporary program folder and the recording speech engine with a speech log;
+// the window runs offscreen.
+#include "shell/MainForm.h"
+#include "voicemenu/VoiceMenu.h"
+#include "web/CMessageData.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QTemporaryDir* g_dir = nullptr;
+
+QString LogPath()
+{
+    return g_dir->path() + QStringLiteral("/speech.log");
+}
+
+void SetEnvironment()
+{
+    const QString root = g_dir->path();
+    qputenv("FERLANE_HOME", (root + QStringLiteral("/home")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/run")).toUtf8());
+    QDir().mkpath(root + QStringLiteral("/run"));
+    QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!qEnvironmentVariableIsSet("FERLANE_DATA_DIR"))
+        qputenv("FERLANE_DATA_DIR", QByteArray(FERLANE_STAGED_DATA));
+    qputenv("FERLANE_SPEECH_ENGINE", "recording");
+    qputenv("FERLANE_SPEECH_LOG", LogPath().toUtf8());
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+qint64 LogSize()
+{
+    return QFileInfo(LogPath()).size();
+}
+
+struct Stats {
+    double median, min, max;
+};
+
+Stats Summary(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
+}
+
+// Waits, letting events run, until the speech log has grown past `size`; false after 5 s.
+bool WaitForSpeech(qint64 size, QElapsedTimer& clock, double& ms)
+{
+    while (clock.elapsed() < 5000) {
+        if (LogSize() > size) {
+            ms = clock.nsecsElapsed() / 1e6;
+            return true;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return false;
+}
+
+int RunStart(int rounds, const QString& ferlane)
+{
+    std::vector<double> times;
+    for (int i = 0; i <= rounds; ++i) {
+        QFile::remove(LogPath());
+        QProcess p;
+        p.setProgram(ferlane);
+        QElapsedTimer clock;
+        clock.start();
+        p.start();
+        double ms = 0;
+        bool spoke = false;
+        while (clock.elapsed() < 10000) {
+            if (LogSize() > 0) {
+                ms = clock.nsecsElapsed() / 1e6;
+                spoke = true;
+                break;
+            }
+            QThread::usleep(200);
+        }
+        p.terminate();
+        p.waitForFinished(5000);
+        if (!spoke) {
+            std::fprintf(stderr, "round %d: nothing was spoken\n", i);
+            return 1;
+        }
+        // The first round seeds the program folder and runs the first start; it is not counted.
+        if (i > 0)
+            times.push_back(ms);
+    }
+    const Stats s = Summary(times);
+    std::printf("start to first spoken word: median %.1f ms, min %.1f ms, max %.1f ms (%d rounds)\n", s.median, s.min,
+                s.max, rounds);
+    return 0;
+}
+
+int RunKeys(int rounds)
+{
+    shell::MainForm form;
+    if (!form.Start())
+        return 1;
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QCoreApplication::processEvents();
+    struct Key {
+        const char* name;
+        int key;
+    } keys[] = {{"Down (moves at once)", Qt::Key_Down}, {"End (through the 20 ms action timer)", Qt::Key_End}};
+    for (const Key& k : keys) {
+        std::vector<double> times;
+        for (int i = 0; i < rounds; ++i) {
+            if (k.key == Qt::Key_End) {
+                // Back to the top first, so that End moves.
+                form.Menu()->Select_(1, true, true, false);
+            }
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+            const qint64 size = LogSize();
+            QElapsedTimer clock;
+            clock.start();
+            QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, k.key, Qt::NoModifier);
+            QApplication::sendEvent(target, &release);
+            double ms = 0;
+            if (!WaitForSpeech(size, clock, ms)) {
+                std::fprintf(stderr, "%s: nothing was spoken\n", k.name);
+                return 1;
+            }
+            times.push_back(ms);
+            QElapsedTimer rest;
+            rest.start();
+            while (rest.elapsed() < 30)
+                QCoreApplication::processEvents();
+        }
+        const Stats s = Summary(times);
+        std::printf("key to speech, %s: median %.2f ms, min %.2f ms, max %.2f ms (%d rounds)\n", k.name, s.median,
+                    s.min, s.max, rounds);
+    }
+    return 0;
+}
+
+long ResidentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+int RunMemory()
+{
+    shell::MainForm form;
+    if (!form.Start())
+        return 1;
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QCoreApplication::processEvents();
+    const long before = ResidentKb();
+    // About 1 MB of page: paragraphs with links, as a long article is.
+    QString html = QStringLiteral("<html><head><title>Big page</title></head><body>\n");
+    int n = 0;
+    while (html.size() < 1024 * 1024) {
+        html += QStringLiteral("<h2>Section %1</h2><p>Lighthouses stand on the coast and warn ships of rocks; "
+                               "this is paragraph %1 with <a href=\"/page%1.html\">a link to page %1</a> and more "
+                               "text that goes on for a while so that the line wraps.</p>\n")
+                    .arg(++n);
+    }
+    html += QStringLiteral("</body></html>\n");
+    QString location = QStringLiteral("http://127.0.0.1/big.html");
+    form.Menu()->Document().InitInstance(QStringLiteral("Big page"), html, location, true);
+    form.Set_MessageText(form.Menu()->Document().Get_OrgMessagesText(false));
+    while (settle.elapsed() < 1000)
+        QCoreApplication::processEvents();
+    const long after = ResidentKb();
+    std::printf("resident memory: %.1f MB started, %.1f MB with a %.1f MB page of %d lines open\n", before / 1024.0,
+                after / 1024.0, html.size() / 1048576.0, form.Menu()->Document().Get_MessageMaxNum());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    g_dir = &dir;
+    SetEnvironment();
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString mode = args.value(1);
+    const int rounds = args.value(2).toInt() > 0 ? args.value(2).toInt() : 20;
+    if (mode == QLatin1String("start") && args.size() > 3)
+        return RunStart(rounds, args.value(3));
+    if (mode == QLatin1String("keys"))
+        return RunKeys(rounds);
+    if (mode == QLatin1String("memory"))
+        return RunMemory();
+    std::fputs("usage: shell_bench start ROUNDS FERLANE | keys ROUNDS | memory\n", stderr);
+    return 2;
+}

@@ -1,0 +1,348 @@
+// The main window's heartbeat: the 50 ms main tick with the foreground tracking, going into the
+// tray, the swap between the list and the reading layout and the exit; the hook switch and the
+// hot keys.
+#include "shell/MainForm.h"
+
+#include "core/CAppColor.h"
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
+#include "core/CWinVersion.h"
+#include "core/GlobalDef.h"
+#include "core/GlobalDefFiles.h"
+#include "libs/shutdown/Tesmoor.h"
+#include "platform/ExternalProgram.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
+#include "shell/Hooks.h"
+#include "shell/SelectionGrab.h"
+#include "shell/ShellServices.h"
+#include "speech/CSpeech.h"
+#include "speech/ReadConv.h"
+#include "textentry/mSpeakTextBox.h"
+#include "voicemenu/CMenuData.h"
+#include "voicemenu/VoiceMenu.h"
+#include "web/CMessageData.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+namespace shell {
+
+namespace {
+const QString kApp = QStringLiteral("ferlane");
+}  // namespace
+
+std::function<void()> MainForm::s_powerOff = [] { tmPoweroff(1); };
+std::function<void(int)> MainForm::s_exit = [](int status) { QCoreApplication::exit(status); };
+
+void MainForm::Timer_Read_Tick()
+{
+    m_timerRead.stop();
+    m_speech->Do_ReadTimer();
+    if (m_speech->IsActive(5) && m_winver->Get_MajorVersion() >= 6) {
+        if (IsContextDo()) {
+            Emit_Command2(9, true, false, false, false);
+            m_context_speak_pending = true;
+        } else if (m_context_speak_pending) {
+            m_context_speak_pending = false;
+            m_vmenu->Go_ContextSpeak();
+        }
+    }
+    bool same_thread = false;
+    QString title;
+    const int now = Find_ActiveState(same_thread, title);
+
+    // Exit, the tray and automatic reading wait until the current speech has ended.
+    if (!m_speech->Speaking(false) || m_emergency_end) {
+        if (m_end || m_emergency_end) {
+            Exit_Sequence();
+            return;
+        }
+        if (m_going_in_tray)
+            Going_InTray();
+        if (!GlobalDef::g_HoldAutoRead)
+            m_vmenu->Read_Message();
+    }
+    // A hidden window without a tray icon is never left behind.
+    if (isHidden() && !m_tray.IsInTray())
+        BringForward();
+
+    GlobalDef::g_Inactive = false;
+    if (now == 2 && m_vmenu->IsAllRead())
+        m_vmenu->Stop_AllRead(true);
+    if (now == 0) {
+        if (m_settings->Get_(73) == QLatin1String("0") && m_vmenu->IsAllRead())
+            m_vmenu->Stop_AllRead(true);
+        GlobalDef::g_Inactive = true;
+    }
+    Change_ActiveState(m_active_state, now, same_thread, title);
+    if ((now == 1 || now == 2) && m_active_state == 0 && m_readconv && m_readconv->IsUpdate())
+        m_speech->Speak(m_strings->Get_(63), true, 0, false, true, true);
+    m_active_state = now;
+    if (m_vmenu->IsReadable())
+        Set_Counter(m_vmenu->Document().Get_MessageCurrentNum(), m_vmenu->Document().Get_MessageMaxNum());
+    if (!m_vmenu->IsMenuFixed())
+        Swap_Layout();
+    m_timerRead.start();
+}
+
+int MainForm::Find_ActiveState(bool& same_thread, QString& title) const
+{
+    same_thread = false;
+    QWidget* active = QApplication::activeWindow();
+    if (!active) {
+        title.clear();
+        constexpr qint64 kFocusGraceMs = 1000;
+        if (m_activationAsked.isValid() && m_activationAsked.elapsed() < kFocusGraceMs && isVisible())
+            return m_active_state;
+        return 0;
+    }
+    title = active->windowTitle().left(249);
+    if (active == this)
+        return 1;
+    // The program's own dialogs; a message box counts as another window of the program.
+    if (qobject_cast<QDialog*>(active) && !qobject_cast<QMessageBox*>(active))
+        return 2;
+    same_thread = true;
+    return 0;
+}
+
+void MainForm::Change_ActiveState(int previous, int now, bool same_thread, const QString& title)
+{
+    if (previous == 0 && now == 1) {
+        SetEnable_Hook(true);
+        m_speech->Do_Active(QString());
+        m_speech->Speak(m_strings->Get_(9) + QStringLiteral(", ") + m_menudata->Get_MenuName(m_vmenu->Get_MenuNo())
+                            + m_strings->Get_(23),
+                        false, 0, false, true, true);
+    } else if (previous == 0 && now == 2) {
+        mSpeakTextBox::Reset_Caret();
+        m_speech->Do_Active(title);
+    } else if ((previous == 1 || previous == 2) && now == 0) {
+        if (previous == 1)
+            SetEnable_Hook(false);
+        m_speech->Do_NonActive(same_thread, title, false);
+        if (m_settings->Get_(73) == QLatin1String("0"))
+            m_vmenu->Stop_Read();
+    }
+}
+
+void MainForm::Going_InTray()
+{
+    m_going_in_tray = false;
+    m_tray.Add_TrayIcon();
+    if (!m_tray.IsInTray()) {
+        // Without a tray the window is minimised instead.
+        GlobalDef::Log(QStringLiteral("mainform:tray: no tray, the window is minimised"));
+        showMinimized();
+        return;
+    }
+    hide();
+    // The window that was in front before the program comes back.
+    Emit_Command2(9, false, false, true, false);
+}
+
+void MainForm::Swap_Layout()
+{
+    const bool reading = m_vmenu->InReadMenu(-1);
+    if (reading && !m_in_read_view) {
+        if (m_settings->Get_(35) == QLatin1String("2") || m_settings->Get_(35) == QLatin1String("3"))
+            Switch_TreeView(0);
+        if (m_settings->Get_(41) == QLatin1String("1") && m_appColor) {
+            m_saved_highlight = m_appColor->Get_CurrentColor(4);
+            if (m_appColor->Get_CurrentColor(2) != m_appColor->Get_CurrentColor(3))
+                m_appColor->Set_HighLightColor(3, -1, m_appColor->Get_CurrentColor(2));
+        }
+        // Found by their designed names, whatever widgets the layout uses for them.
+        if (auto* text = findChild<QWidget*>(QStringLiteral("Text_Msg")); text && !m_speech->IsAllSpeakSR() && isActiveWindow())
+            text->setFocus(Qt::OtherFocusReason);
+        m_in_read_view = true;
+    } else if (!reading && m_in_read_view) {
+        if (m_settings->Get_(35) == QLatin1String("2"))
+            Switch_TreeView(0);
+        else if (m_settings->Get_(35) == QLatin1String("3"))
+            Switch_TreeView(1000);
+        if (m_settings->Get_(41) == QLatin1String("1") && m_appColor)
+            m_appColor->Set_HighLightColor(3, m_appColor->Get_CurrentColor(3), m_saved_highlight);
+        if (auto* list = findChild<QWidget*>(QStringLiteral("List_Select")); list && isActiveWindow())
+            list->setFocus(Qt::OtherFocusReason);
+        m_vmenu->Document().Set_DataDisp(false);
+        m_in_read_view = false;
+    }
+}
+
+QString MainForm::UpdaterProgram()
+{
+    // Installed beside the program; in the build tree it is built in tools/updater.
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {dir + QStringLiteral("/zelmark"), dir + QStringLiteral("/../tools/updater/zelmark")}) {
+        if (QFileInfo(candidate).isExecutable())
+            return QFileInfo(candidate).absoluteFilePath();
+    }
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("zelmark"));
+    return found.isEmpty() ? QStringLiteral("zelmark") : found;
+}
+
+QStringList MainForm::UpdaterArguments() const
+{
+    QStringList args{QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath()};
+    if (GlobalDef::g_ForceSapi)
+        args << QStringLiteral("-sapi");
+    else if (GlobalDef::g_Force95Reader)
+        args << QStringLiteral("-95reader");
+    else if (GlobalDef::g_ForcePcTalker)
+        args << QStringLiteral("-pctalker");
+    return args;
+}
+
+void MainForm::Exit_Sequence()
+{
+    SetEnable_Hook(false);
+    Unregist_HotKeys();
+    m_tray.Unhook_Form();
+    m_fstate.Save();
+    GlobalDef::Disconnect_DialUp();
+    m_mutex.Delete();
+    if (m_appColor)
+        m_appColor->End_();
+    platform::SettingsStore& store = platform::settingsStore();
+    // Saved first so that the section exists when it is deleted.
+    store.saveSetting(kApp, QStringLiteral("LiveUpdate"), QStringLiteral("Dummy"), QString());
+    store.deleteSetting(kApp, QStringLiteral("LiveUpdate"));
+    m_speech->Do_NonActive(true, windowTitle(), true);
+    if (m_update_end) {
+        // An argument vector, never a shell; a failure to start it is not reported.
+        const bool started = platform::startProgram(UpdaterProgram(), UpdaterArguments(), platform::programFolder());
+        GlobalDef::Log(QStringLiteral("mainform:exit: updater ") + QLatin1String(started ? "started" : "not started"));
+    } else if (m_vmenu->IsShutdown() && s_powerOff) {
+        s_powerOff();
+    }
+    GlobalDef::Log(QStringLiteral("mainform:exit"));
+    m_exited = true;
+    m_timerSRVBlock.stop();
+    s_exit(ExitStatus());
+}
+
+void MainForm::SetEnable_Hook(bool enable)
+{
+    m_hooked = enable;
+    if (enable) {
+        if (!m_speech || !m_speech->IsActive_JAWS()) {
+            mAltTabEvent = mAltTabHook::Start_AltTabHook(this, true);
+            if (mAltTabEvent) {
+                mAltTabEvent->OnAltTabEvent = [this](bool& cancel) { mAltTabEvent_OnAltTabEvent(cancel); };
+                mAltTabEvent->OnAltReleaseEvent = [this](bool& cancel) { mAltTabEvent_OnAltReleaseEvent(cancel); };
+            }
+        }
+        mKeyEvent = mKeyboardHook::Start_KeyboardHook(this, m_speech && m_speech->IsActive(5));
+        if (mKeyEvent) {
+            mKeyEvent->OnKeyEvent = [this](int key, bool down, bool ext, bool alt, bool& cancel) {
+                mKeyEvent_OnKeyEvent(key, down, ext, alt, cancel);
+            };
+        }
+        mPulldownMenuEvent = mPulldownMenuHook::Start_PulldownMenuHook(this);
+        if (mPulldownMenuEvent) {
+            mPulldownMenuEvent->OnPulldownMenuEvent = [this](QString& text, bool& disable, bool& cancel) {
+                mPulldownMenuEvent_OnPulldownMenuEvent(text, disable, cancel);
+            };
+        }
+        return;
+    }
+    // Only the main window's own hooks are ended: a dialog may have started its own since.
+    if (mAltTabEvent && !(m_speech && m_speech->IsActive_JAWS()))
+        mAltTabHook::End_AltTabHook();
+    mAltTabEvent.reset();
+    if (mKeyEvent)
+        mKeyboardHook::End_KeyboardHook();
+    mKeyEvent.reset();
+    if (mPulldownMenuEvent)
+        mPulldownMenuHook::End_PulldownMenuHook();
+    mPulldownMenuEvent.reset();
+}
+
+// ---- hot keys and the tray -----------------------------------------------------------------------
+
+void MainForm::Regist_HotKeys()
+{
+    m_hotKeysAdded = 0;
+    m_vmenu->Regist_HotKey();
+    if (m_hotKeysAdded > 0)
+        return;
+    // Until the voice menu registers them itself: F1 and F5 to F12 with the chord of setting 87.
+    const QString chord = m_settings->Get_(87);
+    const int mods = chord == QLatin1String("1")   ? GlobalHotKeys::ModControl | GlobalHotKeys::ModWin
+                     : chord == QLatin1String("2") ? GlobalHotKeys::ModAlt | GlobalHotKeys::ModWin
+                                                   : GlobalHotKeys::ModControl | GlobalHotKeys::ModShift;
+    Add_HotKey(1, 112, mods);
+    for (int id = 2; id <= 9; ++id)
+        Add_HotKey(id, 116 + id - 2, mods);
+}
+
+void MainForm::Unregist_HotKeys()
+{
+    m_vmenu->Unregist_HotKey();
+    for (int id = 1; id <= 9; ++id)
+        m_tray.Remove_HotKey(id);
+}
+
+bool MainForm::Add_HotKey(int id, int key, int modifiers)
+{
+    ++m_hotKeysAdded;
+    const bool ok = m_tray.Add_HotKey(id, key, modifiers);
+    GlobalDef::Log(QStringLiteral("mainform:hotkey: %1 %2").arg(id).arg(QLatin1String(ok ? "registered" : "not registered")));
+    return ok;
+}
+
+void MainForm::Remove_HotKey(int id)
+{
+    m_tray.Remove_HotKey(id);
+}
+
+void MainForm::Hotkey(int key_id)
+{
+    if (!m_vmenu || m_exited || m_inHotkey)
+        return;
+    GlobalDef::Log(QStringLiteral("mainform:hotkey: id=") + QString::number(key_id));
+    if (key_id == 1) {
+        m_inHotkey = true;
+        m_speech->Set_NoSpeak(true);
+        m_tray.Delete_TrayIcon();
+        BringForward();
+        QCoreApplication::processEvents();
+        m_speech->Set_NoSpeak(false);
+        m_inHotkey = false;
+        m_vmenu->Jump_SearchSites(false);
+        return;
+    }
+    if (key_id < 2 || key_id > 9)
+        return;
+    // Only while no dialog but the text viewer is open.
+    QWidget* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible())
+            continue;
+        if (!w->inherits("EditModeViewer") || viewer)
+            return;
+        viewer = w;
+    }
+    m_inHotkey = true;
+    // Read before the window comes forward, while the other program still has the selection.
+    const QString text = SelectedTextOfForeground();
+    if (viewer)
+        viewer->close();
+    m_speech->Set_NoSpeak(true);
+    m_tray.Delete_TrayIcon();
+    if (isMinimized())
+        setWindowState(m_settings->Get_(23) == QLatin1String("1") ? Qt::WindowMaximized : Qt::WindowNoState);
+    BringForward();
+    QCoreApplication::processEvents();
+    m_speech->Set_NoSpeak(false);
+    m_inHotkey = false;
+    m_longCancel = false;
+    m_vmenu->Do_Function(key_id - 1, text);
+}
+
+}  // namespace shell

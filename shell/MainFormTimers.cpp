@@ -1,0 +1,138 @@
+// The main window's small timers (the action runner, the pacer of continuous reading, the
+// delayed announcement of a focused dialog field, the key-training window and the screen-reader
+// voice blocker), the bracket around every modal dialog and the shortcut buttons.
+#include "shell/MainForm.h"
+
+#include "core/CSettings.h"
+#include "core/GlobalDef.h"
+#include "speech/CSpeech.h"
+#include "textentry/mSpeakTextBox.h"
+#include "voicemenu/CMenuData.h"
+#include "voicemenu/VoiceMenu.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace shell {
+
+namespace {
+constexpr int kDelayStepMs = 10;
+}  // namespace
+
+void MainForm::Setup_Timers()
+{
+    m_timerAction.setInterval(20);
+    m_timerAction.setSingleShot(true);
+    connect(&m_timerAction, &QTimer::timeout, this, &MainForm::Execute_Action);
+    m_timerAllRead.setInterval(100);
+    connect(&m_timerAllRead, &QTimer::timeout, this, &MainForm::Timer_AllRead_Tick);
+    m_timerDelaySpeak.setInterval(kDelayStepMs);
+    connect(&m_timerDelaySpeak, &QTimer::timeout, this, &MainForm::Timer_DelaySpeak_Tick);
+    m_timerTraining.setInterval(5000);
+    connect(&m_timerTraining, &QTimer::timeout, this, [this] {
+        m_timerTraining.stop();
+        QApplication::beep();
+    });
+    m_timerSRVBlock.setInterval(10);
+    connect(&m_timerSRVBlock, &QTimer::timeout, this, &MainForm::Timer_SRV_Block_Tick);
+    m_timerSRSpeak.setInterval(30);
+}
+
+void MainForm::Open_Dlg()
+{
+    m_open_dlg = true;
+    if (m_vmenu)
+        m_vmenu->Stop_Read();
+    SetEnable_Hook(false);
+}
+
+void MainForm::Close_Dlg()
+{
+    // No count is kept: closing an inner dialog ends the bracket of the outer one too.
+    m_open_dlg = false;
+    if (isVisible())
+        BringForward();
+    SetEnable_Hook(true);
+    if (m_speech) {
+        m_speech->Do_FormActivate();
+        QCoreApplication::processEvents();
+        m_speech->SpeakStop(false, 5);
+    }
+}
+
+void MainForm::Set_AllReadTimer(bool enabled)
+{
+    if (enabled)
+        m_timerAllRead.start();
+    else
+        m_timerAllRead.stop();
+}
+
+void MainForm::Timer_AllRead_Tick()
+{
+    // A new item starts only once the previous one has been read and spoken.
+    if (!m_vmenu || m_vmenu->IsReading() || m_speech->Speaking(false) || m_vmenu->IsMenuFixed())
+        return;
+    m_vmenu->Next_AllRead();
+}
+
+void MainForm::Speak_EditFocused(const QString& text, bool)
+{
+    m_focusedFieldText = text;
+    mSpeakTextBox::Set_FieldAnnouncement(text);
+    m_speech->SpeakStop(false, 3);
+    const bool focusTalk = m_speech->IsActive(7);
+    const int menu = focusTalk ? 40 : 39;
+    const int setting = focusTalk ? 92 : 78;
+    m_delayCountdown = m_menudata->Get_MenuList(menu, m_settings->Get_(setting).toInt()).toInt();
+    m_timerDelaySpeak.start(kDelayStepMs);
+}
+
+void MainForm::Timer_DelaySpeak_Tick()
+{
+    if (kDelayStepMs >= m_delayCountdown) {
+        m_timerDelaySpeak.stop();
+        m_speech->Speak(m_focusedFieldText, false, 0, false, true, true);
+        return;
+    }
+    m_delayCountdown -= kDelayStepMs;
+    // A screen reader that would read the field over the program is stopped while it waits.
+    if (m_speech->IsActive(4))
+        m_speech->SpeakStop(false, 4);
+    else if (m_speech->IsActive(7))
+        m_speech->SpeakStop(false, 7);
+}
+
+void MainForm::Timer_SRV_Block_Tick()
+{
+    if (m_speech && (m_speech->Speaking(false) || m_clicks.Count() > 0))
+        m_speech->Block_SRVoice();
+}
+
+void MainForm::Command_STD_Click(int index)
+{
+    static const int kActions[] = {6, 85, 86, 29, 28};
+    if (!m_vmenu || m_vmenu->IsMenuFixed() || index < 0 || index > 4)
+        return;
+    Entry_Action(kActions[index], true);
+}
+
+void MainForm::Speak(const QString& text)
+{
+    m_speech->Speak(text, false, 0, false, true, true);
+}
+
+void MainForm::ShowMessage(const QString& text)
+{
+    // A message box is a dialog of the program: the main window's keys rest meanwhile.
+    Open_Dlg();
+    QMessageBox::information(this, windowTitle(), text, QMessageBox::Ok);
+    Close_Dlg();
+}
+
+bool MainForm::IsTextBoxHooked() const
+{
+    return mSpeakTextBox::IsTextBoxHooked();
+}
+
+}  // namespace shell

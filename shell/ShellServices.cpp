@@ -1,0 +1,149 @@
+#include "shell/ShellServices.h"
+
+#include "shell/MainForm.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Sound.h"
+#include "speech/CShosaiYomi.h"
+#include "speech/CSpeech.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QThread>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace shell {
+
+bool ShosaiYomiReading::InitInstance()
+{
+    return m_shosai.InitInstance(m_lang_ja, m_folder);
+}
+
+QString ShosaiYomiReading::Get_ShosaiYomi(const QString& text, bool phonetic, bool normal, bool vc_enable,
+                                          bool max_shosai)
+{
+    return m_shosai.Get_ShosaiYomi(text, phonetic, normal, vc_enable, max_shosai);
+}
+
+QString ShosaiYomiReading::Get_NamerakaYomi(const QString& str, const QString& kuten_read, const QString& kakko_read,
+                                            const QString& kigou_read)
+{
+    return m_shosai.Get_NamerakaYomi(str, kuten_read, kakko_read, kigou_read);
+}
+
+QString ShosaiYomiReading::Get_NextClause(const QString& str, int pos, bool is_back, int& next_pos)
+{
+    return m_shosai.Get_NextClause(str, pos, is_back, next_pos);
+}
+
+QString ShosaiYomiReading::Get_AsciiYomi(int code, bool phonetic, bool vc)
+{
+    return m_shosai.Get_AsciiYomi(code, phonetic, vc);
+}
+
+bool ShellScreenReaderHost::Ask(const QString& text, bool ok_cancel)
+{
+    const auto buttons = ok_cancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok;
+    return QMessageBox::information(nullptr, QStringLiteral("Ferlane"), text, buttons) == QMessageBox::Ok;
+}
+
+void ShellScreenReaderHost::Wait(int ms)
+{
+    QCoreApplication::processEvents();
+    QThread::msleep(static_cast<unsigned long>(std::max(ms, 0)));
+}
+
+void ShellScreenReaderHost::SendKeys(const QList<Key>& keys)
+{
+    for (const Key& key : keys) {
+        if (key.virtualKey == 0) {
+            QThread::msleep(100);
+            continue;
+        }
+        SendKeyEvent(key.virtualKey, key.down);
+    }
+}
+
+namespace {
+
+unsigned long KeysymOfVk(int vk)
+{
+    if (vk >= 'A' && vk <= 'Z')
+        return XK_a + (vk - 'A');
+    if (vk >= '0' && vk <= '9')
+        return XK_0 + (vk - '0');
+    if (vk >= 112 && vk <= 123)
+        return XK_F1 + (vk - 112);
+    switch (vk) {
+    case 8: return XK_BackSpace;
+    case 9: return XK_Tab;
+    case 13: return XK_Return;
+    case 16: return XK_Shift_L;
+    case 17: return XK_Control_L;
+    case 18: return XK_Alt_L;
+    case 27: return XK_Escape;
+    case 32: return XK_space;
+    case 33: return XK_Prior;
+    case 34: return XK_Next;
+    case 35: return XK_End;
+    case 36: return XK_Home;
+    case 37: return XK_Left;
+    case 38: return XK_Up;
+    case 39: return XK_Right;
+    case 40: return XK_Down;
+    case 45: return XK_Insert;
+    case 46: return XK_Delete;
+    case 91: return XK_Super_L;
+    case 93: return XK_Menu;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+bool SendKeyEvent(int vk, bool down)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    const unsigned long sym = KeysymOfVk(vk);
+    if (!display || !sym)
+        return false;
+    const KeyCode code = XKeysymToKeycode(display, sym);
+    if (!code)
+        return false;
+    const bool sent = XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime) != 0;
+    XFlush(display);
+    return sent;
+}
+
+void Emit_Command2(int vk, bool ctrl, bool shift, bool alt, bool win)
+{
+    if (ctrl)
+        SendKeyEvent(17, true);
+    if (shift)
+        SendKeyEvent(16, true);
+    if (alt)
+        SendKeyEvent(18, true);
+    if (win)
+        SendKeyEvent(91, true);
+    SendKeyEvent(vk, true);
+    SendKeyEvent(vk, false);
+    if (win)
+        SendKeyEvent(91, false);
+    if (alt)
+        SendKeyEvent(18, false);
+    if (shift)
+        SendKeyEvent(16, false);
+    if (ctrl)
+        SendKeyEvent(17, false);
+}
+
+QString MigemoDictionary()
+{
+    return QStringLiteral("/usr/share/cmigemo/cp932/migemo-dict");
+}
+
+}  // namespace shell

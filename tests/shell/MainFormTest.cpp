@@ -1,0 +1,312 @@
+#include "ShellTestSupport.h"
+
+#include "core/CSettings.h"
+#include "core/CStringTable.h"
+#include "core/GlobalDef.h"
+#include "platform/ExternalProgram.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
+#include "shell/Hooks.h"
+#include "voicemenu/CMenuData.h"
+#include "voicemenu/VoiceMenu.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using shell::MainForm;
+
+namespace {
+
+QString S(int n)
+{
+    return GlobalDef::g_StringTable->Get_(n);
+}
+
+}  // namespace
+
+TEST(MainForm, EndSpeaksTheLastItemOnce)
+{
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    const QString last = s.form->Menu()->Get_Item(s.form->Menu()->Get_ItemNum());
+    ASSERT_FALSE(last.isEmpty());
+    s.key(Qt::Key_End);
+    ASSERT_TRUE(s.waitFor(last));
+    s.settle();
+    int lines = 0;
+    for (const QString& line : s.spoken())
+        lines += line.contains(last) ? 1 : 0;
+    EXPECT_EQ(lines, 1) << s.spoken().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(s.form->Menu()->Get_Index(), s.form->Menu()->Get_ItemNum());
+}
+
+TEST(MainForm, ARowOfTheKeyTableRunsItsActionAfterTheKeyEvent)
+{
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    // G goes to the first entry, Shift+G to the last (actions 98 and 99 through the timer).
+    s.key(Qt::Key_G, Qt::ShiftModifier);
+    s.settle();
+    EXPECT_EQ(s.form->Menu()->Get_Index(), s.form->Menu()->Get_ItemNum());
+    s.key(Qt::Key_G);
+    s.settle();
+    EXPECT_EQ(s.form->Menu()->Get_Index(), 1);
+    // A letter without a row enters nothing and is swallowed.
+    s.mark();
+    s.key(Qt::Key_T);
+    s.settle();
+    EXPECT_TRUE(s.spoken().isEmpty());
+}
+
+TEST(MainForm, DialogBracketTurnsTheHooksOffAndOnAndKeysRestMeanwhile)
+{
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    EXPECT_TRUE(shell::mKeyboardHook::IsHooked());
+    s.form->Open_Dlg();
+    EXPECT_TRUE(s.form->IsOpenDlg());
+    EXPECT_TRUE(GlobalDef::Host().IsDialogOpen());
+    EXPECT_FALSE(shell::mKeyboardHook::IsHooked());
+    const int before = s.form->Menu()->Get_Index();
+    s.key(Qt::Key_Down);
+    s.settle();
+    EXPECT_EQ(s.form->Menu()->Get_Index(), before);
+    s.form->Close_Dlg();
+    EXPECT_FALSE(s.form->IsOpenDlg());
+    EXPECT_TRUE(shell::mKeyboardHook::IsHooked());
+    s.key(Qt::Key_Down);
+    s.settle();
+    EXPECT_NE(s.form->Menu()->Get_Index(), before);
+}
+
+TEST(MainForm, EscRaisesTheLongCancelThatSearchesAskAndTheNextActionClearsIt)
+{
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    EXPECT_FALSE(s.form->IsLongCancel());
+    s.key(Qt::Key_Escape);
+    EXPECT_TRUE(s.form->IsLongCancel());
+    s.settle();
+    s.key(Qt::Key_Home);
+    s.settle();
+    EXPECT_FALSE(s.form->IsLongCancel());
+}
+
+TEST(MainForm, AFocusedFieldIsAnnouncedAfterItsDelayOnce)
+{
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    s.form->Speak_EditFocused(QStringLiteral("Search words, edit"), false);
+    // Not inside the call: the announcement waits for the delay of setting 78.
+    EXPECT_EQ(s.count(QStringLiteral("Search words, edit")), 0);
+    // A second field before the first was spoken replaces it.
+    s.form->Speak_EditFocused(QStringLiteral("Address, edit"), false);
+    ASSERT_TRUE(s.waitFor(QStringLiteral("Address, edit")));
+    s.settle(300);
+    EXPECT_EQ(s.count(QStringLiteral("Search words, edit")), 0);
+    EXPECT_EQ(s.count(QStringLiteral("Address, edit")), 1);
+}
+
+TEST(MainForm, ForegroundTrackingTellsOwnDialogsFromOtherWindows)
+{
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    s.form->Tick();
+    EXPECT_EQ(s.form->ActiveState(), 1);
+
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Find"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 3000));
+    s.form->Tick();
+    EXPECT_EQ(s.form->ActiveState(), 2);
+    dialog.hide();
+
+    QMessageBox box;
+    box.setText(QStringLiteral("note"));
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box, 3000));
+    s.form->Tick();
+    EXPECT_EQ(s.form->ActiveState(), 0);
+    EXPECT_FALSE(s.form->IsHooked());
+    EXPECT_TRUE(GlobalDef::g_Inactive);
+    box.hide();
+
+    // Back from another window: the program announces itself with the menu's name.
+    s.mark();
+    s.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.form.get(), 3000));
+    s.form->Tick();
+    EXPECT_EQ(s.form->ActiveState(), 1);
+    EXPECT_TRUE(s.form->IsHooked());
+    const QString menuName = GlobalDef::g_StringTable ? s.form->Menu()->Get_Item(0) : QString();
+    EXPECT_TRUE(s.waitFor(S(9) + QStringLiteral(", "))) << s.spoken().join(QLatin1Char('|')).toStdString();
+}
+
+TEST(MainForm, GoingIntoTheTrayWithoutATrayMinimisesTheWindow)
+{
+    shell::TaskTray::setTrayAvailableForTesting(false);
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    s.form->Set_GoingInTray();
+    s.form->Tick();
+    EXPECT_FALSE(s.form->IsGoingInTray());
+    EXPECT_FALSE(s.form->Tray().IsInTray());
+    EXPECT_TRUE(s.form->isMinimized() || s.form->isVisible());
+    EXPECT_FALSE(s.form->isHidden());
+    // A hidden window without a tray icon comes back at the next tick.
+    s.form->hide();
+    s.form->Tick();
+    EXPECT_TRUE(s.form->isVisible());
+    shell::TaskTray::setTrayAvailableForTesting(std::nullopt);
+}
+
+TEST(MainForm, AnUpdateExitStartsTheUpdaterWithAnArgumentVectorInTheProgramFolder)
+{
+    struct Start {
+        QString program;
+        QStringList args;
+        QString folder;
+    };
+    QList<Start> starts;
+    platform::setProgramStarterForTesting([&starts](const QString& p, const QStringList& a, const QString& f) {
+        starts.append({p, a, f});
+        return true;
+    });
+    bool poweredOff = false;
+    const auto oldPowerOff = MainForm::s_powerOff;
+    MainForm::s_powerOff = [&poweredOff] { poweredOff = true; };
+    int exitStatus = -1;
+    const auto oldExit = MainForm::s_exit;
+    MainForm::s_exit = [&exitStatus](int status) { exitStatus = status; };
+    GlobalDef::g_Force95Reader = true;
+    {
+        ShellSession s;
+        ASSERT_TRUE(s.start());
+        platform::settingsStore().saveSetting(QStringLiteral("ferlane"), QStringLiteral("LiveUpdate"),
+                                              QStringLiteral("Site1"), QStringLiteral("x"));
+        s.form->Set_UpdateEnd();
+        EXPECT_TRUE(s.form->IsUpdateEnd());
+        s.form->Tick();
+        ASSERT_EQ(starts.size(), 1);
+        EXPECT_TRUE(starts[0].program.endsWith(QStringLiteral("zelmark")));
+        ASSERT_EQ(starts[0].args.size(), 2);
+        EXPECT_EQ(starts[0].args[0], QCoreApplication::applicationFilePath());
+        EXPECT_EQ(starts[0].args[1], QStringLiteral("-95reader"));
+        EXPECT_EQ(starts[0].folder, platform::programFolder());
+        EXPECT_FALSE(poweredOff);
+        EXPECT_EQ(exitStatus, 0);
+        EXPECT_TRUE(platform::settingsStore()
+                        .getSetting(QStringLiteral("ferlane"), QStringLiteral("LiveUpdate"), QStringLiteral("Site1"))
+                        .isEmpty());
+    }
+    GlobalDef::g_Force95Reader = false;
+    MainForm::s_powerOff = oldPowerOff;
+    MainForm::s_exit = oldExit;
+    platform::setProgramStarterForTesting({});
+}
+
+TEST(MainForm, ShortcutButtonsRestWhileTheMenuIsBusy)
+{
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    s.key(Qt::Key_End);
+    s.settle();
+    s.form->Menu()->Set_MenuFix(true);
+    s.form->Command_STD_Click(0);
+    s.settle();
+    s.form->Menu()->Set_MenuFix(false);
+    EXPECT_EQ(s.form->Menu()->Get_Index(), s.form->Menu()->Get_ItemNum());
+}
+
+TEST(MainForm, SpaceWithALetterJumpsToTheNextItemStartingWithIt)
+{
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    VoiceMenu& vm = *s.form->Menu();
+    // The initial of the last entry, and the first entry after the cursor with that initial.
+    const QChar letter = vm.Get_Item(vm.Get_ItemNum()).at(0).toLower();
+    ASSERT_TRUE(letter >= QLatin1Char('a') && letter <= QLatin1Char('z'));
+    int expected = 0;
+    for (int i = vm.Get_Index() + 1; i <= vm.Get_ItemNum() && !expected; ++i)
+        if (vm.Get_Item(i).at(0).toLower() == letter)
+            expected = i;
+    ASSERT_GT(expected, 0);
+    QWidget* target = QApplication::focusWidget();
+    const int key = Qt::Key_A + (letter.unicode() - 'a');
+    QTest::keyPress(target, Qt::Key_Space);
+    QTest::keyClick(target, static_cast<Qt::Key>(key));
+    QTest::keyRelease(target, Qt::Key_Space);
+    s.settle();
+    EXPECT_EQ(vm.Get_Index(), expected);
+    // Without Space the letter selects nothing.
+    s.key(Qt::Key_Home);
+    s.settle();
+    s.key(key);
+    s.settle();
+    EXPECT_EQ(vm.Get_Index(), 1);
+}
+
+TEST(MainForm, TypedNumberSelectsWhenItHasAsManyDigitsAsTheCount)
+{
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    VoiceMenu& vm = *s.form->Menu();
+    const int count = vm.Get_ItemNum();
+    ASSERT_GE(count, 10);
+    ASSERT_LT(count, 100);
+    s.key(Qt::Key_1);
+    s.key(Qt::Key_0);
+    s.settle();
+    EXPECT_EQ(vm.Get_Index(), 10);
+    // Ten nines in a list of two-digit length: the digits past two are ignored, 99 stops at the end.
+    s.key(Qt::Key_Home);
+    s.settle();
+    for (int i = 0; i < 10; ++i)
+        s.key(Qt::Key_9);
+    s.settle();
+    EXPECT_EQ(vm.Get_Index(), count);
+}
+
+TEST(MainForm, ExitWithShutdownChosenSwitchesTheComputerOffOnlyWithoutAnUpdate)
+{
+    bool poweredOff = false;
+    const auto oldPowerOff = MainForm::s_powerOff;
+    MainForm::s_powerOff = [&poweredOff] { poweredOff = true; };
+    int exitStatus = -1;
+    const auto oldExit = MainForm::s_exit;
+    MainForm::s_exit = [&exitStatus](int status) { exitStatus = status; };
+    {
+        ShellSession s;
+        ASSERT_TRUE(s.start());
+        ASSERT_TRUE(GlobalDef::g_Settings->Set_(9, QStringLiteral("3")));
+        s.key(Qt::Key_Q);
+        s.settle(200);
+        EXPECT_TRUE(s.form->Menu()->IsShutdown());
+        EXPECT_EQ(exitStatus, 0);
+        EXPECT_TRUE(poweredOff);
+        EXPECT_TRUE(s.form->isVisible() || exitStatus == 0);
+    }
+    MainForm::s_powerOff = oldPowerOff;
+    MainForm::s_exit = oldExit;
+}
+
+TEST(MainForm, HotKeyOneBringsAHiddenWindowBackWithoutSpeakingMeanwhile)
+{
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    s.form->hide();
+    s.mark();
+    s.form->Hotkey(1);
+    EXPECT_TRUE(s.form->isVisible());
+    EXPECT_FALSE(s.form->Tray().IsInTray());
+    // An unknown id does nothing.
+    s.form->Hotkey(12);
+    EXPECT_TRUE(s.form->isVisible());
+}

@@ -1,0 +1,134 @@
+#include "ShellTestSupport.h"
+
+#include "core/GlobalDef.h"
+#include "platform/SettingsStore.h"
+#include "core/MigemoQuery.h"
+#include "shell/ShellServices.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using shell::MainForm;
+
+namespace {
+
+QString MigemoSetting()
+{
+    return platform::settingsStore().getSetting(QStringLiteral("ferlane"), QStringLiteral("Config"),
+                                                QStringLiteral("Migemo"));
+}
+
+// Answers the next message box with OK and keeps its text.
+void AnswerNextBox(QString* text)
+{
+    auto poll = std::make_shared<QTimer>();
+    poll->setInterval(20);
+    QObject::connect(poll.get(), &QTimer::timeout, [poll, text] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->isVisible()) {
+                *text = box->text();
+                box->accept();
+                poll->stop();
+                return;
+            }
+        }
+    });
+    poll->start();
+}
+
+}  // namespace
+
+TEST(Startup, AWindowsVersionAboveSixEndsTheStartWithItsBox)
+{
+    ShellSession s;
+    ScopedEnv winver("FERLANE_WINVER", QByteArray("7.0.0"));
+    QString text;
+    AnswerNextBox(&text);
+    s.form = std::make_unique<MainForm>(&s.dialogs);
+    EXPECT_FALSE(s.form->Start());
+    EXPECT_EQ(text, QStringLiteral("Error: Unknown windows version."));
+    EXPECT_FALSE(s.form->isVisible());
+}
+
+TEST(Startup, MigemoIsNeverOpenedForTheEnglishInterface)
+{
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    EXPECT_FALSE(s.form->IsMigemo());
+    EXPECT_TRUE(MigemoSetting().isEmpty());
+}
+
+TEST(Startup, MigemoPassesItsStartTestWithTheShippedDictionary)
+{
+    if (!QFileInfo::exists(shell::MigemoDictionary()))
+        GTEST_SKIP() << "no C/Migemo dictionary";
+    ShellSession s;
+    ScopedEnv ja("LC_ALL", QByteArray("ja_JP.UTF-8"));
+    ASSERT_TRUE(s.start());
+    ASSERT_EQ(GlobalDef::g_Lang, QStringLiteral("ja"));
+    EXPECT_TRUE(s.form->IsMigemo());
+    EXPECT_EQ(MigemoSetting(), QStringLiteral("True"));
+    ASSERT_TRUE(s.form->Migemo());
+    EXPECT_TRUE(s.form->Migemo()->Query(QStringLiteral("kigou")).contains(QStringLiteral("記号")));
+}
+
+TEST(Startup, MigemoStaysOffWhenSwitchedOffOrItsDictionaryFailsTheTest)
+{
+    {
+        ShellSession s;
+        ScopedEnv ja("LC_ALL", QByteArray("ja_JP.UTF-8"));
+        platform::settingsStore().saveSetting(QStringLiteral("ferlane"), QStringLiteral("Config"),
+                                              QStringLiteral("Migemo"), QStringLiteral("False"));
+        ASSERT_TRUE(s.start());
+        EXPECT_FALSE(s.form->IsMigemo());
+        EXPECT_EQ(MigemoSetting(), QStringLiteral("False"));
+    }
+    {
+        // A dictionary in the program folder that does not know "kigou".
+        ShellSession s;
+        ScopedEnv ja("LC_ALL", QByteArray("ja_JP.UTF-8"));
+        ASSERT_TRUE(s.home.writeFile(QStringLiteral("migemo-dict"), QByteArray("abc\tdef\r\n")));
+        ASSERT_TRUE(s.start());
+        EXPECT_FALSE(s.form->IsMigemo());
+        EXPECT_EQ(MigemoSetting(), QStringLiteral("False"));
+    }
+}
+
+TEST(Startup, CommandLineSwitchesCountAnywhereWithoutCaseAndTheFirstWins)
+{
+    const struct {
+        const char* line;
+        int source;
+        bool startup;
+    } cases[] = {
+        {"ferlane -95reader -sapi", MainForm::ForceSapi, false},
+        {"ferlane foo-PCTALKER", MainForm::ForcePcTalker, false},
+        {"ferlane -95Reader -pctalker", MainForm::Force95Reader, false},
+        {"ferlane -STARTUP", MainForm::ForceNone, true},
+        {"ferlane", MainForm::ForceNone, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MainForm::ForcedSource(QString::fromLatin1(c.line)), c.source) << c.line;
+        EXPECT_EQ(MainForm::IsStartupSwitch(QString::fromLatin1(c.line)), c.startup) << c.line;
+    }
+}
+
+TEST(Startup, TheWindowTakesTheFocusAndSpeaksTheWelcomeOnce)
+{
+    ShellSession s;
+    s.form = std::make_unique<MainForm>(&s.dialogs);
+    ASSERT_TRUE(s.form->Start());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.form.get(), 5000));
+    s.settle(200);
+    EXPECT_TRUE(s.form->IsHooked());
+    int welcomes = 0;
+    for (const QString& line : s.spoken())
+        welcomes += line.contains(QStringLiteral("Ferlane")) ? 1 : 0;
+    EXPECT_EQ(welcomes, 1) << s.spoken().join(QLatin1Char('|')).toStdString();
+}
