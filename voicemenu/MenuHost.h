@@ -50,4 +50,12 @@ public:
     // 0 normal, 2 maximised.
     virtual void Set_WindowState(int /*state*/) {}
     virtual void Set_ClickInterval(int /*ms*/) {}
+    // The tree follows the menu's current site, renaming every node first when asked.
+    virtual void Update_Tree(bool /*node_rename*/) {}
+    // The list's rows are drawn again with the same menu; the cursor row placed when asked.
+    virtual void Update2_List(bool /*cursor_move*/) {}
+    // Redraws list, toolbar and tree (after a dialog).
+    virtual void Refresh_Controls() {}
+    // The height in pixels of one line of the message box; 0 before the first layout.
+    virtual int Get_TextHeight() { return 0; }
 };
