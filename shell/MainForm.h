@@ -153,6 +153,8 @@ private:
     void Switch_TreeView(int tree_width) override;
     void Form_Resize() override;
     void Set_WindowState(int state) override;
+    // The window's resize event runs Form_Resize.
+    void resizeEvent(QResizeEvent* event) override;
     // Member 8 of the list: taller rows for fonts above 36 points.
     void Set_ListLargeFont();
     // The click wait's tick: selects the clicked row and turns the queued press into an action.

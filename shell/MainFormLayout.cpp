@@ -376,6 +376,13 @@ void MainForm::Set_WindowState(int state)
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
 }
 
+void MainForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_started)
+        Form_Resize();
+}
+
 void MainForm::Form_Resize()
 {
     if (GlobalDef::g_Settings) {

@@ -2,8 +2,10 @@
 
 #include "shell/ClickInterpreter.h"
 #include "shell/KeyInput.h"
+#include "web/CMessageData.h"
 
 #include <QMenu>
+#include <QTextCursor>
 #include <QTest>
 #include <QTimer>
 
@@ -258,6 +260,94 @@ TEST(ClickInterpreter, TheLetterSearchOfTheWindowFindsTheNextItemByItsReading)
     // Alpha, Beta search, Gamma.
     EXPECT_EQ(p.findByInitial(VkA + ('g' - 'a')), 3);
     EXPECT_EQ(p.findByInitial(VkA + ('b' - 'a')), 2);
+}
+
+}  // namespace
+}  // namespace shell
+
+namespace shell {
+namespace {
+
+// A plain text open for reading in the message box.
+void OpenText(ShellRig& rig)
+{
+    VoiceMenu& vm = rig.vm();
+    QString url;
+    vm.Document().InitInstance(QStringLiteral("Title"),
+                               QStringLiteral("First line here\r\nSecond line here\r\nThird line here\r\nFourth line"),
+                               url, false);
+    vm.Change_Menu(14);
+    vm.Set_Readable(true);
+    rig.form->Set_MessageText(vm.Document().Get_OrgMessagesText(false));
+}
+
+TEST(ClickInterpreter, ALeftClickInTheTextMakesTheClickedLineCurrentAndSpeaksIt)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    OpenText(rig);
+    p.switchFontSize();
+    rig.settle();
+    QTextCursor c = p.text().textCursor();
+    c.movePosition(QTextCursor::Start);
+    c.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, 2);
+    const QPoint at = p.text().cursorRect(c).center();
+    const int expected = rig.vm().Document().Get_Index_fromPos(c.position(), false);
+    rig.said();
+    QTest::mouseClick(p.text().viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(p.clickCount(), 1);
+    EXPECT_EQ(p.clickRow(), expected);
+    EXPECT_EQ(p.text().textCursor().selectionStart(), p.text().textCursor().selectionEnd());
+    p.interpretClicks();
+    rig.settle();
+    EXPECT_EQ(rig.vm().Get_Index(), expected);
+    const QStringList said = rig.said();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said.first().contains(QStringLiteral("Third line here"))) << said.first().toStdString();
+}
+
+TEST(ClickInterpreter, ARightClickInTheTextSelectsTheLineAndOpensTheActionMenu)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    OpenText(rig);
+    p.switchFontSize();
+    rig.settle();
+    QTextCursor c = p.text().textCursor();
+    c.movePosition(QTextCursor::Start);
+    c.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, 1);
+    const QPoint at = p.text().cursorRect(c).center();
+    bool menuShown = false;
+    QTimer::singleShot(50, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menuShown = true;
+            menu->close();
+        }
+    });
+    rig.said();
+    QTest::mouseClick(p.text().viewport(), Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_TRUE(menuShown);
+    // The caret went where the pointer was, and its line became the current one.
+    const int caret = p.text().textCursor().position();
+    EXPECT_GE(caret, c.position());
+    EXPECT_LE(caret, c.position() + 1);
+    EXPECT_GE(rig.vm().Get_Index(), rig.vm().Document().Get_Index_fromPos(caret, true));
+    // The action menu's rules see the clicked line.
+    EXPECT_TRUE(GlobalDef::g_LineText.contains(QStringLiteral("Second line here"))) << GlobalDef::g_LineText.toStdString();
+    EXPECT_EQ(p.clickCount(), 0);
+    EXPECT_TRUE(p.text().isEnabled());
+}
+
+TEST(ClickInterpreter, OutsideReadingTheTextTakesNoClicks)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    rig.form->Set_MessageText(QStringLiteral("Some text"));
+    QTest::mouseClick(p.text().viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(p.clickCount(), 0);
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ public:
     void splitterUp() { form.Splitter_Up(); }
     void nodeClick(const QString& key) { form.Tree_NodeClick(key); }
     void treeRightDown() { form.m_tree_rclick = true; }
+    void treeFocus(bool focused) { form.Tree_FocusChanged(focused); }
 };
 
 // A started main window in a private program folder: the shipped data with a fixture caption

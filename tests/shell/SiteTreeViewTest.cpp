@@ -127,6 +127,29 @@ TEST(SiteTree, SwitchTreeViewLaysOutTreeSplitterAndPanes)
     EXPECT_EQ(p.list().geometry(), QRect(QPoint(0, 0), p.list().parentWidget()->size()));
 }
 
+TEST(SiteTree, ANarrowTreeWidensWhileItHasTheFocus)
+{
+    ShellRig rig({QStringLiteral("A rather long site name for the tree")});
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    for (const char* mode : {"3", "1"}) {
+        rig.setting(35, QString::fromLatin1(mode));
+        p.initTree();
+        p.switchTreeView(1000);
+        p.treeFocus(true);
+        const int wide = qMin(p.treeWidth(), qRound(0.7 * p.innerWidth()));
+        EXPECT_EQ(p.twips("TreeView_Board").width(), mode[0] == '3' ? wide : 1000) << mode;
+        p.treeFocus(false);
+        EXPECT_EQ(p.twips("TreeView_Board").width(), 1000) << mode;
+    }
+    // While the splitter is dragged the focus changes leave the width alone.
+    rig.setting(35, QStringLiteral("3"));
+    p.splitterDown();
+    p.treeFocus(true);
+    EXPECT_EQ(p.twips("TreeView_Board").width(), 1000);
+    p.splitterUp();
+}
+
 TEST(SiteTree, DraggingTheSplitterStopsAThousandTwipsFromEitherSide)
 {
     ShellRig rig;
