@@ -448,8 +448,11 @@ void MainForm::Switch_FontSize()
     m_textHeight = QFontMetrics(m_textMsg->font()).lineSpacing();
 
     if (InReadMenu()) {
+        m_textMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         msg.setHeight(H - msg.y() - M);
     } else {
+        // One line leaves no room for a scroll bar's arrows.
+        m_textMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         Update_CursorList(-1, false);
         msg.setHeight(qRound(TwipsPerPixel() * m_textHeight));
         frame.moveTop(msg.y() + msg.height() + M);
