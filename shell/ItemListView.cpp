@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace shell {
@@ -189,6 +190,11 @@ int ItemListView::ColumnWidth(int column) const
 int ItemListView::ColumnOrder(int column) const
 {
     return column >= 0 && column < m_headers.size() ? horizontalHeader()->visualIndex(column) : 0;
+}
+
+void ItemListView::keyPressEvent(QKeyEvent* event)
+{
+    event->ignore();
 }
 
 void ItemListView::mousePressEvent(QMouseEvent* event)

@@ -78,6 +78,8 @@ signals:
     void MouseMoved();
 
 protected:
+    // The view mirrors the voice menu and is moved only by the window: keys pass it by.
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 

@@ -1,5 +1,6 @@
 #include "shell/SiteTreeView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace shell {
@@ -126,6 +127,11 @@ void SiteTreeView::SetNodeBackColor(int node, quint32 color)
 {
     if (QTreeWidgetItem* item = topLevelItem(node - 1))
         item->setBackground(0, ColorOfBgr(color));
+}
+
+void SiteTreeView::keyPressEvent(QKeyEvent* event)
+{
+    event->ignore();
 }
 
 void SiteTreeView::mousePressEvent(QMouseEvent* event)

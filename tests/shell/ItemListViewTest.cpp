@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QHeaderView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,18 @@ TEST(ItemList, ALongListAsksOnlyForTheRowsOnShow)
     EXPECT_LT(asked, 2000);
     list.Set_RowCount(10);
     EXPECT_EQ(list.RowCount(), 10);
+}
+
+TEST(ItemList, KeysDoNotMoveTheListAwayFromTheMenu)
+{
+    ItemListView list;
+    list.Add_Column(QStringLiteral("No."), 40, 0);
+    list.Set_RowCount(50);
+    list.show();
+    list.Set_CurrentRow(4);
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_A})
+        QTest::keyClick(&list, key);
+    EXPECT_EQ(list.CurrentRow(), 4);
 }
 
 TEST(ItemList, ColumnsKeepTheirWidthsAndDisplayOrder)
