@@ -6,13 +6,12 @@
 #include "shell/KeyInput.h"
 #include "voicemenu/MenuHost.h"
 
-#include <QString>
-#include <QTimer>
-#include <QWidget>
-
 #include <QHash>
 #include <QRect>
+#include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -23,7 +22,6 @@ class CSpeech;
 class CStringTable;
 class DebugLog;
 class MenuDialogs;
-class CAppColor;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;

@@ -251,7 +251,7 @@ void MainForm::Build_Layout()
         p.setColor(QPalette::Window, ColorOfBgr(0x00FFFF00));
         m_labelProgress->setPalette(p);
     }
-    Place(m_labelProgress, QRect(45, 0, 8580, 60));
+    Place(m_labelProgress, QRect(45, -15, 8580, 60));
     m_labelProgress->hide();
 
     m_sundrell = SundrellControl::Create(this);
