@@ -205,6 +205,11 @@ void ItemListView::mousePressEvent(QMouseEvent* event)
         emit ButtonDown(button, event->modifiers());
 }
 
+void ItemListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
 void ItemListView::mouseMoveEvent(QMouseEvent* event)
 {
     QTableView::mouseMoveEvent(event);

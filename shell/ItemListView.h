@@ -81,6 +81,8 @@ protected:
     // The view mirrors the voice menu and is moved only by the window: keys pass it by.
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The second press of a double click counts as a press of its own.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:

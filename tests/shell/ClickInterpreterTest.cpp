@@ -192,6 +192,25 @@ TEST(ClickInterpreter, ALeftClickOnTheListSelectsTheRowThenEntersIt)
     EXPECT_FALSE(rig.said().isEmpty());
 }
 
+TEST(ClickInterpreter, ADoubleClickOnTheListSelectsTheRowOnceAndAsksTheSpecialCommand)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    const int menu = rig.vm().Get_MenuNo();
+    // A double click is a press and release, then the double-click press and its release.
+    QTest::mouseClick(p.list().viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(p.list(), 2));
+    QTest::mouseDClick(p.list().viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(p.list(), 2));
+    EXPECT_EQ(p.clickCount(), 2);
+    EXPECT_EQ(p.clickRow(), 3);
+    rig.said();
+    p.interpretClicks();
+    rig.settle();
+    EXPECT_EQ(rig.vm().Get_Index(), 3);
+    EXPECT_EQ(rig.vm().Get_MenuNo(), menu) << "the item is not entered";
+    EXPECT_EQ(p.clickCount(), 0);
+}
+
 TEST(ClickInterpreter, ModifiersAndTheMiddleButtonQueueTheirCodes)
 {
     ShellRig rig;
