@@ -212,6 +212,42 @@ TEST(ItemList, TheResultMenuHasFourColumnsUnderItsOwnSection)
     EXPECT_TRUE(Stored(ColumnSection(id, false), "Width").isEmpty());
 }
 
+TEST(ItemList, EntriesChangingInTheSameMenuRedrawRowsAndPlaceTheCursor)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    MenuHost& host = *rig.form;
+    rig.vm().Change_Menu(1);
+    p.updateList();
+    p.list().horizontalHeader()->resizeSection(1, 123);
+    rig.vm().Select_(3, true, true, false);
+    host.Update2_List(false);
+    EXPECT_EQ(p.list().RowCount(), 3);
+    EXPECT_NE(p.list().CurrentRow(), 2);
+    host.Update2_List(true);
+    EXPECT_EQ(p.list().CurrentRow(), 2);
+    host.Refresh_Controls();
+    EXPECT_EQ(p.list().RowCount(), 3);
+    EXPECT_EQ(p.list().ColumnWidth(1), 123) << "the columns are not rebuilt";
+}
+
+TEST(ItemList, EnteringAReadingMenuLeavesTheListAlone)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    rig.vm().Change_Menu(1);
+    p.updateList();
+    p.list().horizontalHeader()->resizeSection(1, 77);
+    rig.vm().Change_Menu(14);
+    p.updateList();
+    EXPECT_EQ(p.list().RowCount(), 3);
+    EXPECT_EQ(p.list().ColumnWidth(1), 77);
+    EXPECT_TRUE(Stored(ColumnSection(rig.vm().Get_MenuID(1), false), "Width").isEmpty());
+    EXPECT_TRUE(p.list().model()->index(0, 1).data().toString().isEmpty()) << "no cell texts while reading";
+}
+
 TEST(ItemList, CountersShowPositionTotalAndTheirCaptions)
 {
     ShellRig rig;
