@@ -113,7 +113,7 @@ MainForm::MainForm(MenuDialogs* dialogs) : m_dialogs(dialogs)
     connect(&m_timerRead, &QTimer::timeout, this, &MainForm::Timer_Read_Tick);
     m_timerClick.setSingleShot(true);
     m_timerClick.setInterval(1);
-    connect(&m_timerClick, &QTimer::timeout, this, &MainForm::Timer_Click_Tick);
+    // Its tick is the click interpreter, connected with the layout.
     m_timerNumber.setSingleShot(true);
     connect(&m_timerNumber, &QTimer::timeout, this, &MainForm::Timer_Number_Tick);
     Setup_Timers();
@@ -145,30 +145,6 @@ MainForm::~MainForm()
     GlobalDef::g_StringTable = nullptr;
     GlobalDef::g_DebugLog = nullptr;
     GlobalDef::g_Settings = nullptr;
-}
-
-void MainForm::Build_Layout()
-{
-    auto* layout = new QVBoxLayout(this);
-    m_menuLabel = new QLabel(this);
-    m_menuLabel->setObjectName(QStringLiteral("Label_Menu"));
-    m_textMsg = new QPlainTextEdit(this);
-    m_textMsg->setObjectName(QStringLiteral("Text_Msg"));
-    m_textMsg->setReadOnly(true);
-    m_textMsg->setFocusPolicy(Qt::NoFocus);
-    m_textMsg->setMaximumHeight(m_textMsg->fontMetrics().lineSpacing() * 2 + 12);
-    m_listSelect = new QListWidget(this);
-    m_listSelect->setObjectName(QStringLiteral("List_Select"));
-    m_counter = new brevoke(this);
-    m_counter->setNumberOfDigit(4);
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_menuLabel, 1);
-    top->addWidget(m_counter);
-    layout->addLayout(top);
-    layout->addWidget(m_textMsg);
-    layout->addWidget(m_listSelect, 1);
-    setFocusProxy(m_listSelect);
-    resize(640, 480);
 }
 
 void MainForm::Fatal(const QString& message)
@@ -361,14 +337,6 @@ void MainForm::BringForward()
     m_listSelect->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void MainForm::Set_Localize()
-{
-    QFont f = font();
-    f.setPointSize(qMax(f.pointSize(), 12));
-    setFont(f);
-    m_menuLabel->setAccessibleName(kTitle);
-}
-
 bool MainForm::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && m_started)
@@ -406,51 +374,6 @@ void MainForm::closeEvent(QCloseEvent* e)
     if (m_vmenu)
         m_vmenu->JumpExit(false);
 }
-
-// ---- the list, the message box and the counter ----------------------------------------------
-
-void MainForm::Update_List(bool)
-{
-    if (!m_vmenu)
-        return;
-    m_menuLabel->setText(m_menudata->Get_MenuName(m_vmenu->Get_MenuNo()));
-    m_listSelect->clear();
-    if (!m_vmenu->IsReadable()) {
-        const int n = m_vmenu->Get_ItemNum();
-        for (int i = 0; i <= n; ++i)
-            m_listSelect->addItem(m_vmenu->Get_Item(i));
-    }
-    Update_CursorList(-1, false);
-}
-
-void MainForm::Update_CursorList(int idx, bool)
-{
-    if (!m_vmenu)
-        return;
-    const int row = idx < 0 ? m_vmenu->Get_Index() : idx;
-    if (row >= 0 && row < m_listSelect->count())
-        m_listSelect->setCurrentRow(row);
-}
-
-void MainForm::Set_MessageText(const QString& text)
-{
-    m_textMsg->setPlainText(text);
-}
-
-void MainForm::Set_ClickInterval(int ms)
-{
-    m_timerClick.setInterval(qMax(ms, 1));
-}
-
-void MainForm::Set_Counter(int index, int count)
-{
-    m_counter->setNumberOfDigit(static_cast<qint16>(qBound(1, static_cast<int>(QString::number(count).size()), 10)));
-    m_counter->setValue(index);
-}
-
-}  // namespace shell
-
-namespace shell {
 
 void MainForm::Attach_SearchHooks()
 {

@@ -4,18 +4,23 @@
 #include "core/CMutex.h"
 #include "core/HostServices.h"
 #include "search/SearchServices.h"
+#include "shell/ItemListView.h"
 #include "shell/KeyInput.h"
 #include "shell/TrayIcon.h"
 #include "speech/VoiceSourceHost.h"
 #include "voicemenu/MenuHost.h"
 
+#include <QHash>
+#include <QRect>
 #include <QString>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CAppColor;
 class DynCreateForm;
@@ -31,8 +36,9 @@ class CStringTable;
 class DebugLog;
 class MenuDialogs;
 class QLabel;
-class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
+class Sundrell;
 class VoiceMenu;
 class brevoke;
 
@@ -42,6 +48,8 @@ class KeyboardHookEvent;
 class AltTabHookEvent;
 class PulldownMenuHookEvent;
 class ShosaiYomiReading;
+class SiteTreeView;
+class ShellViewsProbe;
 
 // The main window: it starts the program, hosts the voice menu, runs the main tick, takes the
 // keys and ends the program. Created hidden; Start() makes it visible.
@@ -166,7 +174,6 @@ private:
     void mAltTabEvent_OnAltTabEvent(bool& cancel);
     void mAltTabEvent_OnAltReleaseEvent(bool& cancel);
     void mPulldownMenuEvent_OnPulldownMenuEvent(QString& text, bool& disable, bool& cancel);
-    int Find_ItemByInitial(int key);
     bool Key_Down(int key, Qt::KeyboardModifiers modifiers);
     bool Key_Up(int key);
     void Reset_ShosaiYomi();
@@ -179,7 +186,6 @@ private:
         m_contextDo = false;
         return was;
     }
-    void Timer_Click_Tick();
     void Timer_Number_Tick();
     void Cursor_Step(int delta);
     // The action seam: requests one of the numbered actions. Until the action table comes
@@ -206,7 +212,7 @@ private:
 
     QLabel* m_menuLabel = nullptr;
     QPlainTextEdit* m_textMsg = nullptr;
-    QListWidget* m_listSelect = nullptr;
+    ItemListView* m_listSelect = nullptr;
     brevoke* m_counter = nullptr;
 
     QTimer m_timerRead;
@@ -272,6 +278,104 @@ private:
     bool m_contextDo = false;
     quint32 m_saved_highlight = 0;
     qint64 m_process_id = 0;
+
+    // Views: tree, item list, layout and mouse.
+    friend class ShellViewsProbe;
+    void Update_CursorTree(int idx, bool ensure_visible) override;
+    void Update_Node(int idx, bool all_node) override;
+    void Init_Tree() override;
+    void Update_Tree(bool node_rename) override;
+    void Update2_List(bool cursor_move) override;
+    void Refresh_Controls() override;
+    int Get_TextHeight() override { return m_textHeight; }
+    ColorTarget* MessageColorTarget() override;
+    ColorTarget* ListColorTarget() override;
+    TreeColorTarget* TreeColorTargetOf() override;
+    void update_list_size() override;
+    void Switch_Color() override;
+    void Switch_Font() override;
+    void Switch_FontSize() override;
+    void Switch_TreeView(int tree_width) override;
+    void Form_Resize() override;
+    void Set_WindowState(int state) override;
+    // The window's resize event runs Form_Resize.
+    void resizeEvent(QResizeEvent* event) override;
+    // Member 8 of the list: taller rows for fonts above 36 points.
+    void Set_ListLargeFont();
+    // The click wait's tick: selects the clicked row and turns the queued press into an action.
+    void Interpret_Clicks();
+    // The first item after the cursor whose search letters hold the key's letter; 0 = none.
+    int Find_ItemByInitial(int vk);
+    void Show_ActionMenu();
+    // The hook events of the keyboard, Alt+Tab and pull-down-menu hooks.
+    void On_PulldownMenuEvent(const QString& text, bool disable, bool& cancel);
+    void On_AltTabEvent(bool& cancel);
+    void On_AltReleaseEvent(int& active_state, bool& cancel);
+
+    bool IsTreeShown() const;
+    bool InReadMenu() const;
+    int SettingInt(int n) const;
+    QString Setting(int n) const;
+    QString Caption(int n) const;
+    double TwipsPerPixel() const;
+    int ToPixels(int twips) const;
+    int ToTwips(int pixels) const;
+    // Places a control in twips (kept exactly) and shows it there in pixels.
+    void Place(QWidget* w, const QRect& twips);
+    QRect Twips(QWidget* w) const { return m_twips.value(w); }
+    int InnerWidth() const { return ToTwips(width()); }
+    int InnerHeight() const { return ToTwips(height()); }
+    int TextWidthTwips(const QString& text) const;
+    int FocusedTreeWidth() const;
+    QStringList SiteNames() const;
+    void Load_ColumnInfo(int menu_no, std::vector<int>& width, std::vector<int>& order);
+    QString Cell_Text(int row, int column) const;
+    void List_ButtonDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void List_MouseMove();
+    void Text_MouseDown(Qt::MouseButton button, const QPoint& pos);
+    void Text_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void Tree_NodeClick(const QString& key);
+    void Tree_FocusChanged(bool focused);
+    void Tree_MouseMove();
+    void Splitter_Down();
+    void Splitter_Move(int x_twips);
+    void Splitter_Up();
+    void Queue_Click(int code);
+    void Toolbar_Click(int index);
+    void Logo_Click();
+
+    QLabel* m_picture1 = nullptr;
+    QLabel* m_labelSel = nullptr;
+    QLabel* m_labelTotal = nullptr;
+    brevoke* m_counterTotal = nullptr;
+    QPushButton* m_commandStd[5] = {};
+    QWidget* m_pictureSet = nullptr;
+    QLabel* m_labelSpeak = nullptr;
+    QLabel* m_labelProgress = nullptr;
+    Sundrell* m_sundrell = nullptr;
+    SiteTreeView* m_treeView = nullptr;
+    QWidget* m_imageSplitter = nullptr;
+    QWidget* m_pictureSplitter = nullptr;
+    QWidget* m_frameList = nullptr;
+    // The colour object, the controls' colour targets and the letter search's reading.
+    struct ViewParts;
+    struct ViewPartsDeleter {
+        void operator()(ViewParts* parts) const;
+    };
+    std::unique_ptr<ViewParts, ViewPartsDeleter> m_views;
+    QHash<QWidget*, QRect> m_twips;
+    int m_textHeight = 0;
+    int m_tree_width = 0;
+    bool m_tree_rclick = false;
+    bool m_tree_clicking = false;
+    bool m_splitter_drag = false;
+    bool m_text_rclick = false;
+    int m_last_site_shown = 0;
+    int m_click_row = 0;
+    int m_col_menu_id = 0;
+    QString m_col_result_key;
+    // The action menu's captions as last built (item 0 first), for the speech of the hook.
+    QStringList m_actionMenu;
 };
 
 }  // namespace shell

@@ -16,15 +16,6 @@
 
 namespace shell {
 
-namespace {
-
-bool IsReadingMenuNo(int menu)
-{
-    return menu >= 13 && menu <= 15;
-}
-
-}  // namespace
-
 void MainForm::mKeyEvent_OnKeyEvent(int key, bool keyDown, bool, bool, bool& cancel)
 {
     cancel = OnKeyEvent(key, keyDown, mKeyEvent ? mKeyEvent->modifiers : Qt::KeyboardModifiers());
@@ -152,38 +143,6 @@ void MainForm::Reset_ShosaiYomi()
 }
 
 // ---- the click interpreter and the typed number ------------------------------------------------
-
-void MainForm::Timer_Click_Tick()
-{
-    m_timerClick.stop();
-    const int first = m_clicks.At(0);
-    const int second = m_clicks.At(1);
-    const int count = m_clicks.Count();
-    m_clicks.Clear();
-    if (!m_vmenu || count == 0)
-        return;
-    const int digit = first % 10;
-    const bool forward = digit == 1 || digit == 5;
-    const bool back = digit == 2 || digit == 6;
-    if (count > 1 && second == first) {
-        if (forward)
-            Entry_Action(7, true);
-        else if (back)
-            Entry_Action(6, true);
-        return;
-    }
-    if (back) {
-        Entry_Action(5, true);
-        return;
-    }
-    if (!forward)
-        return;
-    // The reading menus' link rows come with the reading actions.
-    if (first == 1 || IsReadingMenuNo(m_vmenu->Get_MenuNo()))
-        Entry_Action(first == 1 ? 1 : 3, true);
-    else
-        Entry_Action(3, true);
-}
 
 void MainForm::Timer_Number_Tick()
 {

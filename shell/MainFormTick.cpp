@@ -92,6 +92,9 @@ void MainForm::Timer_Read_Tick()
 int MainForm::Find_ActiveState(bool& same_thread, QString& title) const
 {
     same_thread = false;
+    // A pop-up menu of the program (the action menu) leaves the state as it was.
+    if (QApplication::activePopupWidget())
+        return m_active_state;
     QWidget* active = QApplication::activeWindow();
     if (!active) {
         title.clear();

@@ -97,4 +97,8 @@ public:
     // announces it (IsUpdateEnd answers True from here on). After its exit sequence the main
     // window starts the updater (ProgramUpdate::Start_Updater).
     virtual void Set_UpdateEnd() {}
+
+    // Views of the main window: controls refreshed after a dialog, the text line height.
+    virtual void Refresh_Controls() {}
+    virtual int Get_TextHeight() { return 0; }
 };

@@ -1,0 +1,176 @@
+#include "ShellViewTestSupport.h"
+
+#include <QFontInfo>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace shell {
+namespace {
+
+TEST(Layout, ControlsStartWhereTheyBelong)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    EXPECT_EQ(p.twips("Picture1"), QRect(45, 30, 2505, 345));
+    EXPECT_EQ(p.twips("Label4"), QRect(2580, 30, 7200, 345));
+    EXPECT_EQ(p.twips("DigitalD_Read"), QRect(3105, 75, 735, 240));
+    EXPECT_EQ(p.twips("DigitalD_Total"), QRect(4470, 75, 735, 240));
+    EXPECT_EQ(p.twips("Command_STD3"), QRect(8001, 75, 840, 270));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(p.button(i)->text(), fixtureString(64 + i)) << i;
+    EXPECT_EQ(p.button(3)->toolTip(), QStringLiteral("前の未読"));
+    EXPECT_EQ(p.labelSel().text(), fixtureString(56));
+    EXPECT_EQ(p.labelTotal().text(), fixtureString(57));
+}
+
+TEST(Layout, TheToolbarPushesTreeAndMessageBoxDown)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    rig.setting(62, QStringLiteral("1"));
+    rig.setting(35, QStringLiteral("1"));
+    p.switchFontSize();
+    const QRect bar = p.twips("Sundrell");
+    EXPECT_TRUE(p.toolbar().isVisibleTo(rig.form.get()));
+    EXPECT_EQ(bar.y(), 405);
+    EXPECT_EQ(bar.x(), 45);
+    EXPECT_EQ(bar.width(), p.innerWidth());
+    EXPECT_EQ(p.toolbar().Get_Count(), 8) << "one button per function key";
+    const int T = p.toolbar().HeightTwips();
+    EXPECT_GT(T, 0);
+    EXPECT_EQ(p.twips("TreeView_Board").y(), 405 + T + 45);
+    EXPECT_EQ(p.twips("Text_Msg").y(), 405 + T + 45);
+
+    // Off: hidden, the buttons stay as they were, and the panes start below the bar's old top.
+    rig.setting(62, QStringLiteral("0"));
+    p.switchFontSize();
+    EXPECT_FALSE(p.toolbar().isVisibleTo(rig.form.get()));
+    EXPECT_EQ(p.toolbar().Get_Count(), 8);
+    EXPECT_EQ(p.twips("TreeView_Board").y(), 405 + 45);
+}
+
+TEST(Layout, OutsideReadingTheMessageBoxIsOneLineAboveTheList)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    rig.setting(22, QStringLiteral("26"));
+    rig.setting(62, QStringLiteral("0"));
+    rig.setting(35, QStringLiteral("1"));
+    p.switchFontSize();
+    EXPECT_EQ(p.text().font().pointSize(), 26);
+    EXPECT_EQ(p.list().font().pointSize(), 26);
+    EXPECT_EQ(p.tree().font().pointSize(), 26);
+    const int line = QFontMetrics(p.text().font()).lineSpacing();
+    EXPECT_EQ(p.textHeight(), line);
+    EXPECT_EQ(static_cast<MenuHost&>(*rig.form).Get_TextHeight(), line);
+    const QRect msg = p.twips("Text_Msg");
+    const QRect frame = p.twips("Frame_List");
+    const QRect tree = p.twips("TreeView_Board");
+    EXPECT_EQ(msg.height(), qRound(p.twipsPerPixel() * line));
+    EXPECT_EQ(frame.y(), msg.y() + msg.height() + 45);
+    EXPECT_EQ(frame.y() + frame.height(), p.innerHeight() - 45);
+    EXPECT_EQ(tree.y() + tree.height(), p.innerHeight() - 45);
+    EXPECT_EQ(msg.width(), p.innerWidth() - tree.width() - 2 * tree.x() - 3 * 45);
+    EXPECT_EQ(frame.width(), msg.width());
+    const QRect set = p.twips("Picture_Set");
+    EXPECT_EQ(set.x() + set.width(), frame.x() + frame.width());
+}
+
+TEST(Layout, InReadingTheMessageBoxReachesTheBottomAndTheListStays)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    rig.setting(62, QStringLiteral("0"));
+    p.switchFontSize();
+    const QRect frameBefore = p.twips("Frame_List");
+    rig.vm().Change_Menu(14);
+    p.switchFontSize();
+    const QRect msg = p.twips("Text_Msg");
+    EXPECT_EQ(msg.y() + msg.height(), p.innerHeight() - 45);
+    EXPECT_EQ(p.twips("Frame_List").y(), frameBefore.y());
+}
+
+TEST(Layout, MinimizingStoresNothingAndMaximizingStoresOne)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    rig.setting(23, QStringLiteral("7"));
+    const QRect msg = p.twips("Text_Msg");
+    rig.form->showMinimized();
+    rig.settle();
+    if (rig.form->isMinimized()) {
+        p.formResize();
+        EXPECT_EQ(GlobalDef::g_Settings->Get_(23), QStringLiteral("7"));
+        EXPECT_EQ(p.twips("Text_Msg"), msg);
+    }
+    rig.form->showNormal();
+    rig.settle();
+    p.formResize();
+    EXPECT_EQ(GlobalDef::g_Settings->Get_(23), QStringLiteral("0"));
+    rig.form->showMaximized();
+    rig.settle();
+    ASSERT_TRUE(rig.form->isMaximized());
+    p.formResize();
+    EXPECT_EQ(GlobalDef::g_Settings->Get_(23), QStringLiteral("1"));
+}
+
+TEST(Layout, ColourSchemesColourMessageBoxListAndTree)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    p.initTree();
+    rig.setting(24, QStringLiteral("1"));
+    p.switchColor();
+    EXPECT_EQ(p.text().palette().color(QPalette::Base), QColor(0, 0, 0x80));
+    EXPECT_EQ(p.text().palette().color(QPalette::Text), QColor(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(p.list().palette().color(QPalette::Base), QColor(0, 0, 0x80));
+    EXPECT_EQ(p.tree().palette().color(QPalette::Base), QColor(0, 0, 0x80));
+
+    // Free colours: 0x00BBGGRR.
+    rig.setting(24, QStringLiteral("3"));
+    rig.setting(37, QString::number(0x000000FF));
+    rig.setting(38, QString::number(0x0000FF00));
+    p.switchColor();
+    EXPECT_EQ(p.text().palette().color(QPalette::Text), QColor(0xFF, 0, 0));
+    EXPECT_EQ(p.list().palette().color(QPalette::Base), QColor(0, 0xFF, 0));
+
+    // A colour type that is not a number leaves every colour as it was.
+    rig.setting(24, QStringLiteral("blue"));
+    p.switchColor();
+    EXPECT_EQ(p.list().palette().color(QPalette::Base), QColor(0, 0xFF, 0));
+}
+
+TEST(Layout, TheFontNameGoesToMessageBoxListAndTree)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    rig.setting(36, QStringLiteral("DejaVu Serif"));
+    p.switchFont();
+    EXPECT_EQ(p.text().font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(p.list().font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(p.tree().font().family(), QStringLiteral("DejaVu Serif"));
+}
+
+TEST(Layout, AVerySmallWindowKeepsItsControlsUsable)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    rig.form->resize(20, 20);
+    rig.settle();
+    p.formResize();
+    EXPECT_GE(p.twips("Text_Msg").width(), 0);
+    EXPECT_GE(p.twips("Frame_List").height(), 0);
+    EXPECT_GE(rig.form->width(), qRound(1000 / p.twipsPerPixel()) - 1) << "the window is at least 1000 twips wide";
+}
+
+}  // namespace
+}  // namespace shell
