@@ -11,7 +11,8 @@
 # each as a page document (and the first 40 also as a plain-text document), plus generated
 # pages of SIZES bytes (default "100000 1000000 4000000"; bench/webdoc-big-page.py). The regex
 # command runs the typical module patterns (global Execute and Replace, case ignored or not) on
-# the 40 largest pages. Prints the pages that differ and exits 1 when any does.
+# the 40 largest pages. Prints the pages that differ and exits 1 when any does; a page whose
+# output the old build does not reproduce itself (time limits) is listed as unstable.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,6 +32,7 @@ for s in $sizes; do
 done
 
 differ=0
+unstable=0
 checked=0
 # Expressions stop at their time limit (100 ms a call), so on the largest pages a loaded
 # machine can cut a result short in one run and not in the other: a pair that differs is run
@@ -50,6 +52,14 @@ compare() {  # label, then the arguments of the driver
       return
     fi
   done
+  # The old build against itself: where it does not agree either, the page is beyond what
+  # the time limits let finish alike (the 8 MB nodejs manual on a loaded machine).
+  "$base" "$@" > "$tmp/c" 2> /dev/null < "${STDIN:-/dev/null}"
+  if ! cmp -s "$tmp/a" "$tmp/c"; then
+    echo "UNSTABLE (the old build differs from itself at the time limits): $label"
+    unstable=$((unstable + 1))
+    return
+  fi
   echo "DIFFERS: $label"
   differ=$((differ + 1))
 }
@@ -74,5 +84,5 @@ for page in "${largest[@]}"; do
   STDIN=$page compare "regex --test < $page" regex --test '<title>(.*?)</title>'
 done
 
-echo "$checked outputs compared, $differ differ"
+echo "$checked outputs compared, $differ differ, $unstable unstable in the old build itself"
 [ $differ = 0 ]

@@ -8,6 +8,7 @@
 #include "web/CCharRef.h"
 #include "web/CHtmlTag2.h"
 #include "web/CUrl.h"
+#include "web/CharSet.h"
 #include "web/EventPump.h"
 #include "web/MessageDataSteps.h"
 #include "web/PageMatchers.h"
@@ -85,11 +86,18 @@ CUrl& CMessageData::Url()
 
 VbRegExp& CMessageData::Re(const QString& pattern, bool ignoreCase)
 {
-    QHash<QString, VbRegExp>& cache = ignoreCase ? m_patternsNoCase : m_patternsCase;
+    // Compiled once per thread, not once per document: JIT compilation of the patterns took
+    // about a twentieth of building a 300 KB page. The patterns are the program's own, made
+    // from its marker characters and interface texts, never from a page (patterns made from a
+    // title stay out of here), so the cache stays small. Each expression has a place of its
+    // own, so a reference taken from here stays valid while others are added.
+    thread_local QHash<QString, std::shared_ptr<VbRegExp>> patternsCase;
+    thread_local QHash<QString, std::shared_ptr<VbRegExp>> patternsNoCase;
+    QHash<QString, std::shared_ptr<VbRegExp>>& cache = ignoreCase ? patternsNoCase : patternsCase;
     auto it = cache.find(pattern);
     if (it == cache.end())
-        it = cache.insert(pattern, VbRegExp(pattern, ignoreCase, true));
-    return it.value();
+        it = cache.insert(pattern, std::make_shared<VbRegExp>(pattern, ignoreCase, true));
+    return **it;
 }
 
 QString CMessageData::ReplaceAll(const QString& subject, const QString& pattern,
@@ -593,7 +601,7 @@ void yieldSoon()
 bool containsAny(const QString& text, QStringView chars)
 {
     for (const QChar c : text)
-        if (chars.contains(c))
+        if (InSet(chars, c))
             return true;
     return false;
 }
