@@ -144,12 +144,18 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
     LoadMarks();
     m_lastReported = -1;
     m_isHtml = is_html;
-    m_rawText = NormalizeLineEnds(message);
     m_title = header;
-    yieldNow();
-
-    // 2. The page's own marker characters are escaped so that only our markup counts.
-    QString T = EscapeMarkers(m_rawText);
+    QString T;
+    {
+        QString normalized = NormalizeLineEnds(message);
+        yieldNow();
+        // 2. The page's own marker characters are escaped so that only our markup counts.
+        T = EscapeMarkers(normalized);
+        // An HTML page's raw text is made from the converted text below; until then no copy
+        // of the whole page is kept for it.
+        if (!is_html)
+            m_rawText = std::move(normalized);
+    }
     Report(0.01f);
 
     if (is_html) {
@@ -282,9 +288,14 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
         Report(0.9f);
     }
 
-    // 10. Split into lines.
+    // 10. Split into lines. Where the reading text is the display text, the two lists share
+    // their lines (a line is copied only when one of its forms changes), and neither whole
+    // text is kept past this point.
+    const bool sameText = R == T;
     m_display = T.split(kRr);
-    m_reading = R.split(kRr);
+    T = QString();
+    m_reading = sameText ? m_display : R.split(kRr);
+    R = QString();
     m_count = static_cast<int>(m_display.size()) - 1;
     yieldNow();
     if (m_reading.size() - 1 < m_count) {
