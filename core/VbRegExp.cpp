@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <new>
 
 namespace {
@@ -25,7 +26,26 @@ constexpr size_t kJitStackMax = 64 * 1024 * 1024;
 // million positions needs a bound of its own: the scan runs over windows of start positions
 // and looks at the clock between them. Windows grow while they are cheap, since each one
 // costs PCRE2 its scan for a required character, and shrink when they take long.
-using Clock = std::chrono::steady_clock;
+// The clock is read often (after every match and window, and in callouts), so it is the
+// coarse monotonic clock: a few nanoseconds a read instead of some fifty on a virtual machine,
+// at a resolution of a few milliseconds, which is enough for a budget of 100 ms.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<Clock>;
+    static constexpr bool is_steady = true;
+    static time_point now() noexcept
+    {
+#ifdef CLOCK_MONOTONIC_COARSE
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+        return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+#else
+        return time_point(std::chrono::steady_clock::now().time_since_epoch());
+#endif
+    }
+};
 constexpr auto kScanBudget = std::chrono::milliseconds(100);
 std::chrono::milliseconds g_scanBudget = kScanBudget;
 constexpr auto kCheapWindow = std::chrono::milliseconds(2);
@@ -34,6 +54,18 @@ constexpr PCRE2_SIZE kFirstWindow = 4 * 1024;
 constexpr PCRE2_SIZE kSmallestWindow = 256;
 constexpr PCRE2_SIZE kLargestWindow = PCRE2_SIZE(1) << 30;
 constexpr int kOutOfTime = -1000;  // our own code, beyond PCRE2's error numbers
+
+// The callout at every start position costs a call out of the JIT code, more on typical
+// patterns than the attempt itself. So a call first runs the pattern without it (the callouts
+// inside an attempt stay) over small windows of start positions, reading the clock after each
+// window or match, and turns to the form with it for the rest of the call as soon as one window
+// or match took longer than kSlowLight or stopped at a limit. What the light form can cost
+// beyond the budget is bounded by the attempts started in one window of at most
+// kLightLargestWindow positions, each up to its first callout.
+constexpr auto kSlowLight = std::chrono::milliseconds(5);
+constexpr auto kCheapLight = std::chrono::milliseconds(1);
+constexpr PCRE2_SIZE kLightFirstWindow = 1024;
+constexpr PCRE2_SIZE kLightLargestWindow = 4096;
 
 // Replace gives up on a result longer than this (UTF-16 units), or twice its subject when
 // that is more: "$'" or "$&$&" repeated over a page would otherwise take gigabytes.
@@ -208,6 +240,9 @@ struct VbRegExp::Impl {
     // either changes.
     bool compiled = false;
     pcre2_code* code = nullptr;
+    // The same pattern without the callout at its start, JIT-compiled; null where JIT is not
+    // available.
+    pcre2_code* lightCode = nullptr;
     pcre2_match_data* matchData = nullptr;
     int groups = 0;
     QString error;
@@ -223,8 +258,10 @@ struct VbRegExp::Impl {
     {
         pcre2_match_data_free(matchData);
         pcre2_code_free(code);
+        pcre2_code_free(lightCode);
         matchData = nullptr;
         code = nullptr;
+        lightCode = nullptr;
         compiled = false;
         groups = 0;
         error.clear();
@@ -235,10 +272,10 @@ struct VbRegExp::Impl {
         if (compiled)
             return code != nullptr;
         compiled = true;
-        QString translated;
-        if (!VbPattern::translate(pattern, translated, error))
+        QString light;
+        if (!VbPattern::translate(pattern, light, error))
             return false;
-        translated = QStringLiteral("(?C1)(?:") + translated + u')';
+        const QString translated = QStringLiteral("(?C1)(?:") + light + u')';
         pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
         if (cc)
             pcre2_set_newline(cc, PCRE2_NEWLINE_LF);
@@ -251,13 +288,22 @@ struct VbRegExp::Impl {
         PCRE2_SIZE errorOffset = 0;
         code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.utf16()),
                              PCRE2_SIZE(translated.size()), options, &errorCode, &errorOffset, cc);
+        if (code) {
+            lightCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(light.utf16()), PCRE2_SIZE(light.size()),
+                                      options, &errorCode, &errorOffset, cc);
+        }
         pcre2_compile_context_free(cc);
         if (!code) {
             error = pcreMessage(errorCode);
             return false;
         }
-        // Without JIT (unsupported machine, no executable memory) pcre2_match interprets.
+        // Without JIT (unsupported machine, no executable memory) pcre2_match interprets, and
+        // then always with callouts.
         pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+        if (lightCode && pcre2_jit_compile(lightCode, PCRE2_JIT_COMPLETE) != 0) {
+            pcre2_code_free(lightCode);
+            lightCode = nullptr;
+        }
         matchData = pcre2_match_data_create_from_pattern(code, nullptr);
         uint32_t captures = 0;
         pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
@@ -284,7 +330,8 @@ struct VbRegExp::Impl {
         const auto length = PCRE2_SIZE(subject.size());
         PCRE2_SIZE start = 0;
         uint32_t options = 0;
-        const auto deadline = Clock::now() + g_scanBudget;
+        const auto began = Clock::now();
+        const auto deadline = began + g_scanBudget;
         PCRE2_SIZE window = kFirstWindow;
         pcre2_match_context* context = matchContext();
         if (!context) {
@@ -296,20 +343,43 @@ struct VbRegExp::Impl {
         inCall.at = deadline;
         pcre2_set_callout(context, checkDeadline, &inCall);
         const CalloutScope calloutScope{context};
+        bool guarded = lightCode == nullptr;
+        PCRE2_SIZE lightWindow = kLightFirstWindow;
+        auto last = began;
         while (start <= length) {
-            const PCRE2_SIZE windowEnd = length - start > window ? start + window : length;
+            const PCRE2_SIZE span = guarded ? window : lightWindow;
+            const PCRE2_SIZE windowEnd = length - start > span ? start + span : length;
             pcre2_set_offset_limit(context, windowEnd);
-            const auto began = Clock::now();
-            const int rc = pcre2_match(code, text, length, start, options, matchData, context);
+            const auto windowBegan = guarded ? Clock::now() : last;
+            const int rc = pcre2_match(guarded ? code : lightCode, text, length, start, options, matchData, context);
+            if (!guarded) {
+                if (rc < 0 && rc != PCRE2_ERROR_NOMATCH) {
+                    if (Clock::now() > deadline) {
+                        reportFailure(kOutOfTime, subject.size());
+                        return;
+                    }
+                    // A limit without the start callout: this window again, with it.
+                    guarded = true;
+                    continue;
+                }
+                // The clock only matters when another window or match follows.
+                if (rc >= 0 ? all : windowEnd < length) {
+                    last = Clock::now();
+                    if (last - windowBegan > kSlowLight)
+                        guarded = true;
+                    else if (rc == PCRE2_ERROR_NOMATCH && last - windowBegan < kCheapLight)
+                        lightWindow = qMin(lightWindow * 2, kLightLargestWindow);
+                }
+            }
             if (rc == PCRE2_ERROR_NOMATCH && windowEnd < length) {
-                const auto now = Clock::now();
+                const auto now = guarded ? Clock::now() : last;
                 if (now > deadline) {
                     reportFailure(kOutOfTime, subject.size());
                     return;
                 }
-                if (now - began < kCheapWindow)
+                if (now - windowBegan < kCheapWindow)
                     window = qMin(window * 4, kLargestWindow);
-                else if (now - began > kDearWindow)
+                else if (now - windowBegan > kDearWindow)
                     window = qMax(window / 2, kSmallestWindow);
                 start = windowEnd + 1;
                 if (start < length && QChar::isLowSurrogate(subject[start].unicode())
@@ -327,7 +397,7 @@ struct VbRegExp::Impl {
             const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData);
             if (!onMatch(ovector) || !all)
                 return;
-            if (Clock::now() > deadline) {
+            if ((guarded ? Clock::now() : last) > deadline) {
                 reportFailure(kOutOfTime, subject.size());
                 return;
             }
@@ -438,7 +508,8 @@ QList<VbMatch> VbRegExp::Execute(const QString& subject)
         m.FirstIndex = int(ovector[0]);
         m.Length = int(ovector[1] - ovector[0]);
         m.Value = subject.mid(m.FirstIndex, m.Length);
-        m.SubMatches.reserve(d->groups);
+        if (d->groups > 0)
+            m.SubMatches.reserve(d->groups);
         for (int g = 1; g <= d->groups; ++g)
             m.SubMatches.append(d->group(subject, ovector, g));
         matches.append(std::move(m));

@@ -3,6 +3,7 @@
 #include "search/SearchServices.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 
 namespace {
@@ -11,10 +12,14 @@ namespace {
 // further.
 constexpr int kMaxCount = 32767;
 
+// Lets keys and speech through, at most about every 20 ms, so a page of many forms stays fast.
 void pumpEvents()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    static QElapsedTimer since;
+    if (!QCoreApplication::instance() || (since.isValid() && since.elapsed() < 20))
+        return;
+    QCoreApplication::processEvents();
+    since.start();
 }
 
 QString arg(SearchTagScanner& tag, int idx, const char* name)

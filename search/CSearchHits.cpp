@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QSet>
 
+#include <cstring>
+
 #include <algorithm>
 
 namespace {
@@ -27,6 +29,29 @@ void pumpEvents()
         return;
     QCoreApplication::processEvents();
     since.start();
+}
+
+// text.indexOf(needle, from), for the markers that cut a whole result page: the C library's
+// byte search, which reads a page of some hundred kilobytes several times faster than
+// QString's, taking only finds that start on a whole UTF-16 unit.
+qsizetype findText(const QString& text, const QString& needle, qsizetype from)
+{
+    if (needle.size() < 2 || from < 0 || from > text.size())
+        return text.indexOf(needle, from);
+    const auto* base = reinterpret_cast<const char*>(text.utf16());
+    const size_t total = size_t(text.size()) * 2;
+    const size_t bytes = size_t(needle.size()) * 2;
+    size_t at = size_t(from) * 2;
+    while (at + bytes <= total) {
+        const void* hit = memmem(base + at, total - at, needle.utf16(), bytes);
+        if (!hit)
+            return -1;
+        const size_t offset = size_t(static_cast<const char*>(hit) - base);
+        if (offset % 2 == 0)
+            return qsizetype(offset / 2);
+        at = offset + 1;
+    }
+    return -1;
 }
 
 QString caption(int idx)
@@ -100,14 +125,14 @@ QString CSearch::cutParts(const QString& text, int kind) const
         const QString end = kind == 0 ? m_param->Get_ResultPartEnd(i)
             : kind == 1               ? m_param->Get_TitlePartEnd(i)
                                       : m_param->Get_BodyPartEnd(i);
-        const qsizetype p = text.indexOf(start, cursor);
+        const qsizetype p = findText(text, start, cursor);
         if (p < 0) {
             // The design leaves the cursor at the marker's length when it is absent.
             cursor = std::max<qsizetype>(start.size() - 1, 0);
             continue;
         }
         cursor = p + start.size();
-        const qsizetype e = text.indexOf(end, cursor);
+        const qsizetype e = findText(text, end, cursor);
         if (e > cursor) {
             cut += text.mid(cursor, e - cursor);
             cursor = e;
@@ -126,8 +151,8 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
         autoTest(QStringLiteral("html=empty"));
         return false;
     }
-    m_reg->setPattern(m_param->Get_HitRegExp());
-    if (!m_reg->Test(html)) {
+    // The module's patterns are compiled once per module (rx), not once per page.
+    if (!rx(m_param->Get_HitRegExp()).Test(html)) {
         autoTest(QStringLiteral("hit=no match"));
         return false;
     }
@@ -171,8 +196,8 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
                 GlobalDef::Speak_Progress(i + 1, count, -1);
         }
     } else {
-        m_reg->setPattern(m_param->Get_Delimiter());
-        const QList<VbMatch> matches = m_param->Get_Delimiter().isEmpty() ? QList<VbMatch>() : m_reg->Execute(page);
+        const QList<VbMatch> matches =
+            m_param->Get_Delimiter().isEmpty() ? QList<VbMatch>() : rx(m_param->Get_Delimiter()).Execute(page);
         if (!matches.isEmpty()) {
             qsizetype cursor = 0;
             for (const VbMatch& m : matches) {
@@ -196,8 +221,7 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
 
     QString titleTemplate = m_param->Get_Title();
     if (!titleTemplate.isEmpty()) {
-        m_reg->setPattern(QStringLiteral("%<([^>]+)>%"));
-        const QList<VbMatch> names = m_reg->Execute(titleTemplate);
+        const QList<VbMatch> names = rx(QStringLiteral("%<([^>]+)>%")).Execute(titleTemplate);
         for (const VbMatch& m : names) {
             const QString name = m.SubMatches.value(0);
             QString label;
@@ -352,8 +376,7 @@ QString CSearch::Extract_ContinueURL(const QString& html)
 
 int CSearch::Extract_ResultLinks(const QString& html, QStringList& links, int count)
 {
-    m_reg->setPattern(m_param->Get_ResultLinkRegExp());
-    const QList<VbMatch> matches = m_reg->Execute(html);
+    const QList<VbMatch> matches = rx(m_param->Get_ResultLinkRegExp()).Execute(html);
     for (const VbMatch& m : matches) {
         const QString link = fillSubMatchTemplate(m_param->Get_ResultLinkURL(), m.SubMatches);
         if (link.isEmpty())
@@ -399,8 +422,7 @@ void CSearch::Make_Symbols(const QString& html)
         return;
     m_symbols.clear();
     for (int r = 1; r <= rules; ++r) {
-        m_reg->setPattern(m_param->Get_S_RegExp(r));
-        const QList<VbMatch> matches = m_reg->Execute(html);
+        const QList<VbMatch> matches = rx(m_param->Get_S_RegExp(r)).Execute(html);
         for (const VbMatch& m : matches) {
             m_symbols.append({fillSubMatchTemplate(m_param->Get_S_From(r), m.SubMatches),
                               fillSubMatchTemplate(m_param->Get_S_To(r), m.SubMatches)});
@@ -435,8 +457,8 @@ QString CSearch::Get_Body(int idx)
     for (const char* pattern : kLayoutTags)
         body = replaceAll(body, QString::fromLatin1(pattern), QString());
 
-    m_reg->setPattern(QStringLiteral("<a( [^ >]+)* href=['\"]?((\\.\\./|\\./|/)[^\"> ]+)['\"]?[^>]*>"));
-    const QList<VbMatch> links = m_reg->Execute(body);
+    const QList<VbMatch> links =
+        rx(QStringLiteral("<a( [^ >]+)* href=['\"]?((\\.\\./|\\./|/)[^\"> ]+)['\"]?[^>]*>")).Execute(body);
     if (!links.isEmpty()) {
         QStringList list;
         QSet<QString> seen;

@@ -401,7 +401,11 @@ QString CHtmlTag2::Replace_Tags(const QStringList& replace_text)
     std::vector<bool> skipped;
     std::vector<qsizetype> gapEnd;
     layout(skipped, gapEnd);
-    QString out = m_text.left(m_items[0].positions[1] - 1);
+    // Room for a result as long as the text at once, instead of growing a whole-page buffer
+    // again and again (each time in fresh memory).
+    QString out;
+    out.reserve(m_text.size());
+    out += QStringView(m_text).left(m_items[0].positions[1] - 1);
     for (int k = 0; k < count; ++k) {
         if (!skipped[k]) {
             out += replace_text.at(k + 1);

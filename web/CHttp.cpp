@@ -23,7 +23,6 @@
 namespace {
 
 constexpr qint64 kDefaultBodyLimit = 64LL * 1024 * 1024;
-constexpr qint64 kBlock = 10240;
 constexpr int kMaxRedirects = 20;
 qint64 g_bodyLimit = kDefaultBodyLimit;
 
@@ -485,7 +484,6 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
     m_cancel = false;
     const bool speak = verb == Verb::Get && !no_voice;
     EventPump pump;
-    qint64 pumpedAt = 0;
     qint64 reportedAt = 0;
     bool connected = false;
     bool timedOut = false;
@@ -499,12 +497,14 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
         m_total = length > 0 ? length : 0;
         totalKnown = true;
     };
-    const auto report = [&] {
+    // Progress is reported (which runs the event loop) when the pump's interval has passed,
+    // and once more at the end, not for every piece of the body that arrives.
+    const auto report = [&](bool last) {
         m_received = t.body.size();
-        if (speak && m_total > 0 && m_received != reportedAt) {
+        if (speak && m_total > 0 && m_received != reportedAt && (last || pump.Is_Due())) {
             reportedAt = m_received;
-            pumpedAt = m_received;
             GlobalDef::Speak_Progress(static_cast<int>(m_received), static_cast<int>(m_total), -1);
+            pump.Mark_Pumped();
             return true;
         }
         return false;
@@ -536,21 +536,15 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
                 break;
             }
         }
-        if (!report()) {
-            if (t.body.size() - pumpedAt >= kBlock) {
-                pumpedAt = t.body.size();
-                pump.Pump_Now();
-            } else {
-                pump.Pump_IfDue();
-            }
-        }
+        if (!report(false))
+            pump.Pump_IfDue();
         if (m_cancel)
             break;
         curl_multi_poll(multi, nullptr, 0, static_cast<int>(EventPump::kInterval.count()), nullptr);
     }
     readTotal();
     if (!t.overflow)
-        report();
+        report(true);
 
     CURLcode result = CURLE_OK;
     int pending = 0;

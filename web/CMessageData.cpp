@@ -8,6 +8,7 @@
 #include "web/CCharRef.h"
 #include "web/CHtmlTag2.h"
 #include "web/CUrl.h"
+#include "web/CharSet.h"
 #include "web/EventPump.h"
 #include "web/MessageDataSteps.h"
 #include "web/PageMatchers.h"
@@ -85,11 +86,18 @@ CUrl& CMessageData::Url()
 
 VbRegExp& CMessageData::Re(const QString& pattern, bool ignoreCase)
 {
-    QHash<QString, VbRegExp>& cache = ignoreCase ? m_patternsNoCase : m_patternsCase;
+    // Compiled once per thread, not once per document: JIT compilation of the patterns took
+    // about a twentieth of building a 300 KB page. The patterns are the program's own, made
+    // from its marker characters and interface texts, never from a page (patterns made from a
+    // title stay out of here), so the cache stays small. Each expression has a place of its
+    // own, so a reference taken from here stays valid while others are added.
+    thread_local QHash<QString, std::shared_ptr<VbRegExp>> patternsCase;
+    thread_local QHash<QString, std::shared_ptr<VbRegExp>> patternsNoCase;
+    QHash<QString, std::shared_ptr<VbRegExp>>& cache = ignoreCase ? patternsNoCase : patternsCase;
     auto it = cache.find(pattern);
     if (it == cache.end())
-        it = cache.insert(pattern, VbRegExp(pattern, ignoreCase, true));
-    return it.value();
+        it = cache.insert(pattern, std::make_shared<VbRegExp>(pattern, ignoreCase, true));
+    return **it;
 }
 
 QString CMessageData::ReplaceAll(const QString& subject, const QString& pattern,
@@ -136,12 +144,18 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
     LoadMarks();
     m_lastReported = -1;
     m_isHtml = is_html;
-    m_rawText = NormalizeLineEnds(message);
     m_title = header;
-    yieldNow();
-
-    // 2. The page's own marker characters are escaped so that only our markup counts.
-    QString T = EscapeMarkers(m_rawText);
+    QString T;
+    {
+        QString normalized = NormalizeLineEnds(message);
+        yieldNow();
+        // 2. The page's own marker characters are escaped so that only our markup counts.
+        T = EscapeMarkers(normalized);
+        // An HTML page's raw text is made from the converted text below; until then no copy
+        // of the whole page is kept for it.
+        if (!is_html)
+            m_rawText = std::move(normalized);
+    }
     Report(0.01f);
 
     if (is_html) {
@@ -274,9 +288,14 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
         Report(0.9f);
     }
 
-    // 10. Split into lines.
+    // 10. Split into lines. Where the reading text is the display text, the two lists share
+    // their lines (a line is copied only when one of its forms changes), and neither whole
+    // text is kept past this point.
+    const bool sameText = R == T;
     m_display = T.split(kRr);
-    m_reading = R.split(kRr);
+    T = QString();
+    m_reading = sameText ? m_display : R.split(kRr);
+    R = QString();
     m_count = static_cast<int>(m_display.size()) - 1;
     yieldNow();
     if (m_reading.size() - 1 < m_count) {
@@ -593,7 +612,7 @@ void yieldSoon()
 bool containsAny(const QString& text, QStringView chars)
 {
     for (const QChar c : text)
-        if (chars.contains(c))
+        if (InSet(chars, c))
             return true;
     return false;
 }

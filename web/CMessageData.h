@@ -159,8 +159,6 @@ private:
     std::unique_ptr<CCharRef> m_ownCharRef;
     std::unique_ptr<CUrl> m_ownUrl;
 
-    QHash<QString, VbRegExp> m_patternsCase;
-    QHash<QString, VbRegExp> m_patternsNoCase;
 
     QString m_title;
     QString m_rawText;

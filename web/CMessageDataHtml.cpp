@@ -160,7 +160,8 @@ QString CMessageData::Replace_HtmlTags(const QString& html, const QString& locat
         QStringList repl(n + 1);
         for (int k = 1; k <= n; ++k) {
             repl[k] = ConvertLink(k, location_url);
-            ReportConversion((progress + 0.11 + 0.10 * k / n), 5);
+            // Reported (and the event loop let run) when the hundredth changes, not per link.
+            ReportConversion(progress + 0.11 + 0.10 * k / n);
         }
         QStringList area;
         tag1.Get_NoTagArea(area);

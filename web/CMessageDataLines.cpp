@@ -1,6 +1,7 @@
 // CMessageData: the lines of a built document, moving through them, and snapshots.
 #include "web/CMessageData.h"
 
+#include "web/CharSet.h"
 #include "web/MessageDataSteps.h"
 #include "web/PageTextMarkers.h"
 
@@ -178,7 +179,7 @@ bool CMessageData::IsBlank(int idx) const
     const QString& line = m_display.at(idx);
     const QString blanks = LineBlankChars();
     for (const QChar c : line) {
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n') && !blanks.contains(c))
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n') && !InSet(blanks, c))
             return false;
     }
     return true;

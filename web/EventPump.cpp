@@ -10,8 +10,19 @@ EventPump::EventPump() : m_last(std::chrono::steady_clock::now()) {}
 
 void EventPump::Pump_IfDue()
 {
-    if (std::chrono::steady_clock::now() - m_last >= kInterval)
+    if (Is_Due())
         Pump_Now();
+}
+
+bool EventPump::Is_Due() const
+{
+    return std::chrono::steady_clock::now() - m_last >= kInterval;
+}
+
+void EventPump::Mark_Pumped()
+{
+    ++g_pumps;
+    m_last = std::chrono::steady_clock::now();
 }
 
 void EventPump::Pump_Now()

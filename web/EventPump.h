@@ -14,6 +14,10 @@ public:
     void Pump_IfDue();
     // Runs pending events now.
     void Pump_Now();
+    // Whether the interval has passed since the last run.
+    bool Is_Due() const;
+    // Counts a run of the event loop made elsewhere (the progress report runs it).
+    void Mark_Pumped();
 
     // How many times any pump ran events (tests).
     static long long Count();

@@ -1,5 +1,6 @@
 #include "web/PageMatchers.h"
 
+#include "web/CharSet.h"
 #include "web/PageTextMarkers.h"
 
 using PageTextMarkers::FindText;
@@ -137,12 +138,12 @@ bool isQuoteBlankLine(QStringView line, QStringView blanks, QStringView prefixes
                 next |= Markers | Tail;
             if (states & (Prefixes | Tail))
                 next |= Tail;
-        } else if (blanks.contains(c) || c == QLatin1Char('\t')) {
+        } else if (InSet(blanks, c) || c == QLatin1Char('\t')) {
             if (states & (Markers | BlanksBeforeOpen))
                 next |= BlanksBeforeOpen | Prefixes;
             if (states & Prefixes)
                 next |= Prefixes;
-        } else if (prefixes.contains(c)) {
+        } else if (InSet(prefixes, c)) {
             if (states & (Markers | BlanksBeforeOpen | Prefixes))
                 next |= Prefixes;
         }
@@ -344,21 +345,21 @@ QString ReplaceMarkedSpans(const QString& text, const QHash<QString, QString>& c
         return text;
     const qsizetype n = text.size();
     const auto nextMark = [&](qsizetype from) {
-        while (from < n && !marks.contains(text.at(from)))
+        while (from < n && !InSet(marks, text.at(from)))
             ++from;
         return from;
     };
     QString out;
     qsizetype copied = 0;
     for (qsizetype i = 0; i < n;) {
-        if (!opens.contains(text.at(i))) {
+        if (!InSet(opens, text.at(i))) {
             ++i;
             continue;
         }
         qsizetype j = nextMark(i + 1);
-        if (j < n && opens.contains(text.at(j)))
+        if (j < n && InSet(opens, text.at(j)))
             j = nextMark(j + 1);
-        const auto it = j < n && closes.contains(text.at(j))
+        const auto it = j < n && InSet(closes, text.at(j))
                             ? cleaned.constFind(text.mid(i, j - i + 1))
                             : cleaned.constEnd();
         if (it == cleaned.constEnd()) {
@@ -386,7 +387,7 @@ QString WithoutMarkedText(const QString& text, QStringView marks)
         const QChar c = text.at(i);
         if (c == m1 || c == m3 || c == m5) {
             qsizetype j = i + 1;
-            while (j < n && !marks.contains(text.at(j)))
+            while (j < n && !InSet(marks, text.at(j)))
                 ++j;
             if (j > i + 1 && j < n && (text.at(j) == m2 || text.at(j) == m4 || text.at(j) == m6)) {
                 i = j + 1;
@@ -421,7 +422,7 @@ QString WithoutMarkup(const QString& text, QStringView marks)
             && IsTokenAt(text, i))
             skip = 5;
         else
-            skip = marks.contains(c) ? 1 : 0;
+            skip = InSet(marks, c) ? 1 : 0;
         if (skip) {
             out.append(QStringView(text).mid(from, i - from));
             i += skip;
@@ -440,7 +441,7 @@ QString BreakParagraphs(const QString& text, QStringView blanks)
     // tabs around them become CR LF CR LF and a line-break token (as the pattern
     // "([" + E12 + "\t]*" + CRLF + "[" + E12 + "\t]*){2,}" would replace them, but in linear time
     // also over long runs of blanks).
-    const auto isBlank = [&blanks](QChar c) { return blanks.contains(c); };
+    const auto isBlank = [&blanks](QChar c) { return InSet(blanks, c); };
     const QString replacement = QStringLiteral("\r\n\r\n&_rr;");
     const qsizetype n = text.size();
     QString out;
@@ -522,7 +523,7 @@ QString JoinHeadlineRuns(const QString& text, QStringView blanks)
     // A run of headline tokens with only blanks around and between them becomes one
     // paragraph start with one headline token.
     const QString token = QStringLiteral("&_hl;&_rr;");
-    const auto isBlank = [&blanks](QChar c) { return blanks.contains(c); };
+    const auto isBlank = [&blanks](QChar c) { return InSet(blanks, c); };
     const QString replacement = kCrLf + kCrLf + token;
     QString out;
     qsizetype i = 0;
@@ -580,12 +581,12 @@ QString RemoveCjkBlanks(const QString& text, QStringView blanks)
     out.reserve(text.size());
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n;) {
-        if (!blanks.contains(text.at(i))) {
+        if (!InSet(blanks, text.at(i))) {
             out.append(text.at(i++));
             continue;
         }
         qsizetype j = i;
-        while (j < n && blanks.contains(text.at(j)))
+        while (j < n && InSet(blanks, text.at(j)))
             ++j;
         if (i > 0 && j < n && WordsNeedBlank(text.at(i - 1), text.at(j)))
             out.append(QLatin1Char(' '));

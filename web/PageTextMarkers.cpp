@@ -3,6 +3,7 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "web/CharSet.h"
 
 #include <QStringList>
 
@@ -251,9 +252,9 @@ bool IsJapaneseInterface()
 QString TrimChars(const QString& text, QStringView chars)
 {
     qsizetype b = 0, e = text.size();
-    while (b < e && chars.contains(text.at(b)))
+    while (b < e && InSet(chars, text.at(b)))
         ++b;
-    while (e > b && chars.contains(text.at(e - 1)))
+    while (e > b && InSet(chars, text.at(e - 1)))
         --e;
     return b == 0 && e == text.size() ? text : text.mid(b, e - b);
 }

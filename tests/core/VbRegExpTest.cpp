@@ -246,6 +246,31 @@ TEST(VbRegExp, TimeLimitCoversAWholeGlobalExecuteThatKeepsFindingMatches)
     VbRegExp::setLimitReporter(nullptr);
 }
 
+// A call starts without the check at every start position and takes it up once a window of
+// positions turns out slow: a page whose first 396,000 characters are cheap text and whose
+// rest makes every attempt scan to the end still stops at the time limit, with every match
+// found before it right, the one in the cheap part included.
+TEST(VbRegExp, ACheapStartDoesNotLiftTheTimeLimitFromASlowRest)
+{
+    const QString cheap = QStringLiteral("plain words ").repeated(33000) + QStringLiteral("<li class=\"g\">a</li>");
+    const QString unit = QStringLiteral("<div class=\"g\">x<li class=\"g\">y</li>");
+    const QString page = cheap + unit.repeated(20000);
+    VbRegExp re(QStringLiteral("<div class=\"g\">(.*?)</div>|<li class=\"g\">([^<]*)</li>"), true, true);
+    const QList<VbMatch> matches = re.Execute(page);
+    EXPECT_TRUE(re.hitLimit());
+    ASSERT_GE(matches.size(), 1);
+    EXPECT_LT(matches.size(), 20001);
+    EXPECT_EQ(matches.first().FirstIndex, cheap.size() - 20);
+    EXPECT_EQ(matches.first().SubMatches, QStringList({QString(), QStringLiteral("a")}));
+    for (qsizetype k = 1; k < matches.size(); ++k) {
+        EXPECT_EQ(matches[k].FirstIndex, cheap.size() + (k - 1) * unit.size() + 16);
+        EXPECT_EQ(matches[k].SubMatches, QStringList({QString(), QStringLiteral("y")}));
+    }
+    // The same expression on the cheap part alone runs to its end.
+    EXPECT_EQ(re.Execute(cheap).size(), 1);
+    EXPECT_FALSE(re.hitLimit());
+}
+
 // One anchored attempt that rescans a run of blanks once for every blank (two repeats of the
 // same class around an optional group, then text that never comes) stops at the limit too.
 TEST(VbRegExp, TimeLimitHoldsInsideOneAnchoredAttempt)

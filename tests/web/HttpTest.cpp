@@ -14,6 +14,7 @@
 #include "tests/support/FixtureWebServer.h"
 #include "tests/support/TempHome.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -491,6 +492,27 @@ TEST_F(HttpTest, ProgressOfASlowBodyIsSpoken)
     ASSERT_EQ(speech.spoken.size(), 1);
     EXPECT_TRUE(speech.spoken.first().startsWith(QStringLiteral("0\t"))) << speech.spoken.first().toStdString();
     EXPECT_GE(host.calls, 5);
+    EXPECT_EQ(host.hides, 1);
+}
+
+// A body that arrives quickly runs the event loop (progress reports included) by elapsed time,
+// not for every piece that arrives.
+TEST_F(HttpTest, FastBodyRunsTheEventLoopByTimeNotPerPiece)
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_NE(dispatcher, nullptr);
+    int runs = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&runs] { ++runs; });
+    QString loc;
+    int size = 0;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/big-length")), QString(), loc, false, size).size(), 1000000);
+    const qint64 elapsed = timer.elapsed();
+    QObject::disconnect(counting);
+    EXPECT_LE(runs, elapsed / 20 + 10) << "elapsed " << elapsed << " ms";
+    // The last report still comes: the progress bar is taken down at the end.
     EXPECT_EQ(host.hides, 1);
 }
 

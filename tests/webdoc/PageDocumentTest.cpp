@@ -6,6 +6,9 @@
 #include "core/GlobalDef.h"
 #include "platform/WindowsVersion.h"
 
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -247,6 +250,32 @@ TEST(PageDocument, ProgressEndsAtOne)
     CMessageData doc;
     buildLines(doc, QStringLiteral("T"), QStringLiteral("<p>x</p>"), true);
     EXPECT_EQ(doc.Get_Progress(), 1.0f);
+}
+
+// A page of thousands of links lets the event loop run when the reported hundredth changes or
+// the pump's interval has passed, not once per link (each run of the loop costs more than
+// converting a link).
+TEST(PageDocument, ManyLinksLetTheEventLoopRunByTimeNotPerLink)
+{
+    PageEnvironment env;
+    QString page;
+    constexpr int kLinks = 4000;
+    for (int i = 0; i < kLinks; ++i)
+        page += QStringLiteral("<a href=\"/p/%1.html\">link %1</a> text<br>").arg(i);
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_NE(dispatcher, nullptr);
+    int runs = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&runs] { ++runs; });
+    QElapsedTimer timer;
+    timer.start();
+    CMessageData doc;
+    buildLines(doc, QStringLiteral("T"), page, true);
+    const qint64 elapsed = timer.elapsed();
+    QObject::disconnect(counting);
+    EXPECT_EQ(doc.Get_LinkNum(), kLinks);
+    // Hundredths of the progress (each reported once) and one run per 20 ms at most.
+    EXPECT_LE(runs, 2 * 100 + elapsed / 20 + 10) << "elapsed " << elapsed << " ms";
 }
 
 // ---- walking the lines ----------------------------------------------------------------
