@@ -232,7 +232,6 @@ private:
     bool Push_Entries(FolderList& list, bool move, bool all_item);
     void Rename_Entry(int menu);
     bool Start_Viewer(const QString& file, const QString& folder);
-    int Edit_PageText(QString& text);
     static QString Edit_FileName(const QString& first_line);
     void Select_ExternalProgram(int which);
 

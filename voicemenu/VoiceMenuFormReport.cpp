@@ -130,41 +130,6 @@ void VoiceMenu::Edit_HtmlFormInfo()
     GlobalDef::g_LineEditResult.clear();
 }
 
-int VoiceMenu::Edit_PageText(QString& text)
-{
-    int built = 0;
-    auto build = [&](const QString& title, const QString& body, QString location) {
-        m_menuFixed = true;
-        GlobalDef::g_SilentProgress = true;
-        built = m_mdata->InitInstance(title, body, location, true);
-        m_menuFixed = false;
-        GlobalDef::g_SilentProgress = false;
-        if (built < 0) {
-            m_text = S(265);
-            Speak(m_text);
-        }
-    };
-    if (m_menu == 12) {
-        if (m_cursor <= 0 || m_messageIdx <= 0)
-            return 0;
-        build(m_ssite->Get_Title(m_messageIdx), m_ssite->Get_Contents(m_messageIdx), m_ssite->Get_URL(m_messageIdx));
-    } else if (m_menu == 3) {
-        const int v = FindIndex(m_cursor) - 1;
-        if (v < 0 || m_scrlist->IsFolder(v))
-            return 0;
-        build(m_scrlist->Get_(0, v), m_scrlist->Get_(1, v), QString());
-    } else if (IsReadingMenu(m_menu)) {
-        m_readable = false;
-        m_reading = false;
-    } else {
-        return 0;
-    }
-    if (built < 0 || m_mdata->Get_MessageMaxNum() <= 0)
-        return 0;
-    text = m_mdata->Get_OrgMessagesText(false);
-    return m_mdata->Get_MessageMaxNum();
-}
-
 QString VoiceMenu::Edit_FileName(const QString& first_line)
 {
     // The name comes from the page: one component, whatever the page wrote.
@@ -185,7 +150,8 @@ void VoiceMenu::Edit()
         Start_Viewer(m_ssite->Get_ModulePath(m_siteIdx), program + QStringLiteral("/param/"));
     } else if (m_menu == 12 || m_menu == 3 || IsReadingMenu(m_menu)) {
         QString text;
-        if (Edit_PageText(text) > 0) {
+        int caret = 0;
+        if (Get_PageText(text, caret) > 0) {
             int first = 1;
             const QString name = Edit_FileName(m_mdata->Get_OrgMessage(first));
             QString folder = program + QStringLiteral("/temporary");
