@@ -3,6 +3,7 @@
 #include "voicemenu/CAction.h"
 
 #include "core/GlobalDef.h"
+#include "voicemenu/CHierarchicalFind.h"
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenu.h"
@@ -128,7 +129,7 @@ void CAction::Dispatch(int action)
         if (m_find)
             m_find(body);
         else
-            GlobalDef::Log(QStringLiteral("vmenu:Find_: not built yet"));
+            vm.HFind().Find_(body);
         break;
     }
     case 39:

@@ -61,11 +61,6 @@ void VoiceMenu::Speak(const QString& text, bool block_mode, int line_type, bool 
     m_voice->Speak(text, block_mode, line_type, false, true, focus_move);
 }
 
-void VoiceMenu::NotBuilt(const char* operation)
-{
-    GlobalDef::Log(QStringLiteral("vmenu:") + QLatin1String(operation) + QStringLiteral(": not built yet"));
-}
-
 // ---- state and history -------------------------------------------------------------------
 
 FolderList* VoiceMenu::CollectionOf(int menu_no)
@@ -227,6 +222,3 @@ ReadingDocument* VoiceMenu::Get_Document()
 {
     return m_readingDoc.get();
 }
-
-// ---- commands of later steps: declared so callers can bind them, quiet until built ----------
-

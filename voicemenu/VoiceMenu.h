@@ -40,7 +40,7 @@ class VbRegExp;
 //
 // The class is split by concern over VoiceMenu<Concern>.cpp files: state and history (this
 // file's VoiceMenu.cpp), item lists, start-up, automatic reading, cursor, Enter, settings,
-// back and top, and the commands still to come.
+// back and top, and the commands.
 class VoiceMenu : public VoiceMenuReading {
 public:
     // The voice menu's neighbours, all owned by the caller: the menu data, the speech output,
@@ -194,7 +194,6 @@ private:
 
     // State and history.
     void Speak(const QString& text, bool block_mode = false, int line_type = 0, bool focus_move = true);
-    static void NotBuilt(const char* operation);
     FolderList* CollectionOf(int menu_no);
     void ResetFolders(int new_menu);
     int FindIndex(int cursor) const;
