@@ -19,6 +19,7 @@
 #include "speech/CSpeech.h"
 #include "speech/ReadConv.h"
 #include "textentry/mSpeakTextBox.h"
+#include "update/ProgramUpdate.h"
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/VoiceMenu.h"
 #include "web/CMessageData.h"
@@ -27,7 +28,6 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QStandardPaths>
 
 namespace shell {
 
@@ -185,8 +185,8 @@ QString MainForm::UpdaterProgram()
         if (QFileInfo(candidate).isExecutable())
             return QFileInfo(candidate).absoluteFilePath();
     }
-    const QString found = QStandardPaths::findExecutable(QStringLiteral("zelmark"));
-    return found.isEmpty() ? QStringLiteral("zelmark") : found;
+    // Never looked up on the search path: only the updater that came with this program runs.
+    return QString();
 }
 
 QStringList MainForm::UpdaterArguments() const
@@ -217,8 +217,11 @@ void MainForm::Exit_Sequence()
     store.deleteSetting(kApp, QStringLiteral("LiveUpdate"));
     m_speech->Do_NonActive(true, windowTitle(), true);
     if (m_update_end) {
-        // An argument vector, never a shell; a failure to start it is not reported.
-        const bool started = platform::startProgram(UpdaterProgram(), UpdaterArguments(), platform::programFolder());
+        // By absolute path with an argument vector, never a shell; a failure is only logged.
+        const QString updater = UpdaterProgram();
+        const QStringList args = UpdaterArguments();
+        const bool started =
+            !updater.isEmpty() && ProgramUpdate::Start_Updater(updater, args.first(), args.mid(1));
         GlobalDef::Log(QStringLiteral("mainform:exit: updater ") + QLatin1String(started ? "started" : "not started"));
     } else if (m_vmenu->IsShutdown() && s_powerOff) {
         s_powerOff();

@@ -12,6 +12,7 @@
 #include "search/ui/DynCreateForm.h"
 #include "speech/CSpeech.h"
 #include "voicemenu/CMenuData.h"
+#include "voicemenu/HelpMenu.h"
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenu.h"
 
@@ -71,6 +72,11 @@ QStringList ShellDialogServices::Get_MenuLists(int menu)
 QString ShellDialogServices::Get_MenuName(int menu)
 {
     return m_menudata ? m_menudata->Get_MenuName(menu) : QString();
+}
+
+QString ShellDialogServices::Get_DlgHelp(const QString& title)
+{
+    return HelpMenu::Global().Get_DlgHelp(title);
 }
 
 void ShellDialogServices::Block_SRVoice()

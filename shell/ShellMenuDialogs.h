@@ -34,6 +34,7 @@ public:
     void Close_Dlg() override;
     QStringList Get_MenuLists(int menu) override;
     QString Get_MenuName(int menu) override;
+    QString Get_DlgHelp(const QString& title) override;
     void Block_SRVoice() override;
     int Get_VoiceSourceID() override;
     bool IsAllSpeakSR() override;

@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -186,6 +188,17 @@ TEST(MainForm, AnUpdateExitStartsTheUpdaterWithAnArgumentVectorInTheProgramFolde
     const auto oldExit = MainForm::s_exit;
     MainForm::s_exit = [&exitStatus](int status) { exitStatus = status; };
     GlobalDef::g_Force95Reader = true;
+    // The updater is started only from beside the program, never from the search path: put
+    // one there for the test (its start is recorded, not run).
+    const QString updater = QCoreApplication::applicationDirPath() + QStringLiteral("/zelmark");
+    {
+        QFile f(updater);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    const auto removeUpdater = qScopeGuard([&] { QFile::remove(updater); });
     {
         ShellSession s;
         ASSERT_TRUE(s.start());

@@ -9,8 +9,10 @@
 #include "tests/support/RecordingSpeech.h"
 #include "tests/support/TempHome.h"
 #include "textentry/mSpeakTextBox.h"
+#include "voicemenu/HelpMenu.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -210,6 +212,19 @@ TEST_F(ShellMenuDialogsTest, TheDialogsUseTheProgramsServicesWhileTheyLive)
     }
     EXPECT_EQ(dynamic_cast<shell::ShellDialogServices*>(&Dialogs::Services()), nullptr)
         << "a gone dialog object leaves no services behind";
+}
+
+TEST_F(ShellMenuDialogsTest, F1InADialogFindsItsHelpInTheHelpFile)
+{
+    const QString help = home.path() + QStringLiteral("/help.test");
+    QFile f(help);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Help\r\n\r\n[*]Dialogbox Help\r\n\r\n<>Find\r\n\r\nType the word and press Enter.\r\n");
+    f.close();
+    ASSERT_TRUE(HelpMenu::Global().Initialize(help));
+    shell::ShellMenuDialogs dialogs;
+    EXPECT_EQ(dialogs.Services().Get_DlgHelp(QStringLiteral("Find")).trimmed(), QStringLiteral("Type the word and press Enter."));
+    EXPECT_EQ(dialogs.Services().Get_DlgHelp(QStringLiteral("Nothing")), QString());
 }
 
 }  // namespace
