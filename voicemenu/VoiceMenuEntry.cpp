@@ -72,7 +72,7 @@ bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
     switch (m_menu) {
     case 0:
         switch (n) {
-        case 4: JumpBBookMark(); break;
+        case 4: JumpBBookMark(); return false;  // it speaks its own text
         case 8: Do_Zelmark(); break;
         case 9: Open_URL(S(165) + QStringLiteral("fl/fl_info.html"), 0); break;
         case 10: JumpExit(false); return false;  // it speaks its own text

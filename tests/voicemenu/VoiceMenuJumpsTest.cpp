@@ -389,4 +389,16 @@ TEST(VoiceMenuJumps, AResultsTitleAndAddressGoToTheClipboard)
     EXPECT_EQ(s.said(), QStringList{line0(fixtureString(376))});
 }
 
+TEST(VoiceMenuJumps, EnterOnFavouritesWithNoneSaysSoOnce)
+{
+    MenuSession s;
+    CommandHost host;
+    ASSERT_TRUE(startWithHost(s, host));
+    ASSERT_EQ(s.vm->Favorites().Get_Num(), 0);
+    s.said();
+    s.choose(4);
+    EXPECT_EQ(s.said(), QStringList{line0(S(373))});
+    EXPECT_EQ(s.vm->Get_MenuNo(), 0);
+}
+
 }  // namespace
