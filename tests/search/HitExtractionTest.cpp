@@ -31,6 +31,16 @@ protected:
     }
     // debug.log, where passed-over faults are written in debug mode.
     QString debugLog() const { return Cp932::decode(rig.home.readFile(QStringLiteral("debug.log"))); }
+    // How often a page's hits were cut to the first 10000 (the count before the cut is bounded by
+    // the regular expressions' time limit, which a loaded machine can reach).
+    int cutsLogged() const
+    {
+        static const QRegularExpression cut(QStringLiteral("the result page has \\d+ hits; only the first 10000 are taken"));
+        int n = 0;
+        for (auto it = cut.globalMatch(debugLog()); it.hasNext(); it.next())
+            ++n;
+        return n;
+    }
     SearchRig rig;
 };
 
@@ -310,11 +320,7 @@ TEST_F(HitTest, OneResultPageGivesAtMostTenThousandHits)
     EXPECT_EQ(rig.search.Get_ResultNum(), CSearch::kMaxHitsPerPage);
     EXPECT_EQ(rig.search.Get_Title(CSearch::kMaxHitsPerPage), QStringLiteral("h"));
     EXPECT_TRUE(rig.autotest().contains(QStringLiteral("result num=10000/10000")));
-    // The count of the page's hits is bounded by the regular expressions' time limit, which a
-    // loaded machine can reach before the end of the page: only the cut is certain.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("the result page has (\\d+) hits; only the first 10000 are taken"))
-                    .match(debugLog())
-                    .hasMatch());
+    EXPECT_EQ(cutsLogged(), 1);
     // Exactly as many chunks as allowed: nothing left out.
     ASSERT_TRUE(rig.search.Analyze_Result(QStringLiteral("<li>h").repeated(9999), false, false));
     EXPECT_EQ(rig.search.Get_ResultNum(), 10000);
@@ -325,9 +331,7 @@ TEST_F(HitTest, OneResultPageGivesAtMostTenThousandHits)
     ASSERT_TRUE(rig.search.Analyze_Result(QStringLiteral("<a href=\"x\">").repeated(10005), false, false));
     EXPECT_EQ(rig.search.Get_ResultNum(), CSearch::kMaxHitsPerPage);
     EXPECT_TRUE(rig.http.requests.isEmpty());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("the result page has (\\d+) hits; only the first 10000 are taken"))
-                    .match(debugLog())
-                    .hasMatch());
+    EXPECT_EQ(cutsLogged(), 2);
 }
 
 }  // namespace
