@@ -135,6 +135,8 @@ MainForm::~MainForm()
         m_speech->Set_VoiceSourceHost(nullptr);
         m_speech->Set_ReadConv(nullptr);
         m_speech->Set_DetailedReading(nullptr);
+        // Its speaking poll is our timer, which goes before it: let it go first.
+        m_speech->ExitInstance();
     }
     if (m_ownsScreenReaderHost)
         setScreenReaderHost(nullptr);

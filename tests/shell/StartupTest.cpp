@@ -26,15 +26,17 @@ QString MigemoSetting()
 // Answers the next message box with OK and keeps its text.
 void AnswerNextBox(QString* text)
 {
-    auto poll = std::make_shared<QTimer>();
+    // Owned by the application, so that it goes with it even when no box ever shows.
+    auto* poll = new QTimer(QCoreApplication::instance());
     poll->setInterval(20);
-    QObject::connect(poll.get(), &QTimer::timeout, [poll, text] {
+    QObject::connect(poll, &QTimer::timeout, [poll, text] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (box && box->isVisible()) {
                 *text = box->text();
                 box->accept();
                 poll->stop();
+                poll->deleteLater();
                 return;
             }
         }
