@@ -13,8 +13,6 @@
 
 #include "core/VbRegExp.h"
 
-#include <QRegularExpression>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,16 +29,6 @@ protected:
     }
     // debug.log, where passed-over faults are written in debug mode.
     QString debugLog() const { return Cp932::decode(rig.home.readFile(QStringLiteral("debug.log"))); }
-    // How often a page's hits were cut to the first 10000 (the count before the cut is bounded by
-    // the regular expressions' time limit, which a loaded machine can reach).
-    int cutsLogged() const
-    {
-        static const QRegularExpression cut(QStringLiteral("the result page has \\d+ hits; only the first 10000 are taken"));
-        int n = 0;
-        for (auto it = cut.globalMatch(debugLog()); it.hasNext(); it.next())
-            ++n;
-        return n;
-    }
     SearchRig rig;
 };
 
@@ -247,16 +235,20 @@ TEST_F(HitTest, SymbolPairsReplaceEachTextOnceLongestFirst)
     EXPECT_EQ(rig.search.Get_Body(1), QStringLiteral("Yd X Z-W SZol_NN1 N"));
 }
 
+// For tests about something other than the regular expressions' time limit, which a busy or
+// sanitized build can reach on large pages.
+struct WideTimeLimit {
+    WideTimeLimit() { VbRegExp::setTimeLimitForTests(600000); }
+    ~WideTimeLimit() { VbRegExp::setTimeLimitForTests(0); }
+};
+
 // A 450 KB body with 20,000 relative links and a 500 KB body with 50,000 symbol pairs took
 // 15 s and 43 s when each link and pair went over the whole body once.
 TEST_F(HitTest, OpeningAHitIsLinearInLinksAndSymbolPairs)
 {
     // Taking 50,000 pairs out of the page is one long global match; its time limit is not what
     // this test is about, and a busy or sanitized build can pass it.
-    struct WideTimeLimit {
-        WideTimeLimit() { VbRegExp::setTimeLimitForTests(600000); }
-        ~WideTimeLimit() { VbRegExp::setTimeLimitForTests(0); }
-    } wide;
+    WideTimeLimit wide;
     QString symbols;
     QString body;
     for (int i = 0; i < 50000; ++i) {
@@ -314,13 +306,14 @@ TEST_F(HitTest, ReplaceRulesCannotGrowATextWithoutEnd)
 // An 8 MB page gave 2,000,001 hits.
 TEST_F(HitTest, OneResultPageGivesAtMostTenThousandHits)
 {
+    WideTimeLimit wide;
     DebugMode debug;
     load({"Hit=.", "Delimiter=<li>"});
     ASSERT_TRUE(rig.search.Analyze_Result(QStringLiteral("<li>h").repeated(20000), false, false));
     EXPECT_EQ(rig.search.Get_ResultNum(), CSearch::kMaxHitsPerPage);
     EXPECT_EQ(rig.search.Get_Title(CSearch::kMaxHitsPerPage), QStringLiteral("h"));
     EXPECT_TRUE(rig.autotest().contains(QStringLiteral("result num=10000/10000")));
-    EXPECT_EQ(cutsLogged(), 1);
+    EXPECT_TRUE(debugLog().contains(QStringLiteral("the result page has 20001 hits; only the first 10000 are taken")));
     // Exactly as many chunks as allowed: nothing left out.
     ASSERT_TRUE(rig.search.Analyze_Result(QStringLiteral("<li>h").repeated(9999), false, false));
     EXPECT_EQ(rig.search.Get_ResultNum(), 10000);
@@ -331,7 +324,7 @@ TEST_F(HitTest, OneResultPageGivesAtMostTenThousandHits)
     ASSERT_TRUE(rig.search.Analyze_Result(QStringLiteral("<a href=\"x\">").repeated(10005), false, false));
     EXPECT_EQ(rig.search.Get_ResultNum(), CSearch::kMaxHitsPerPage);
     EXPECT_TRUE(rig.http.requests.isEmpty());
-    EXPECT_EQ(cutsLogged(), 2);
+    EXPECT_TRUE(debugLog().contains(QStringLiteral("the result page has 10006 hits")));
 }
 
 }  // namespace
