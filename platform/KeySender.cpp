@@ -32,7 +32,7 @@ const KeyCodes kFixed[] = {
     {33, Qt::Key_PageUp, XK_Prior},       {34, Qt::Key_PageDown, XK_Next},   {35, Qt::Key_End, XK_End},
     {36, Qt::Key_Home, XK_Home},          {37, Qt::Key_Left, XK_Left},       {38, Qt::Key_Up, XK_Up},
     {39, Qt::Key_Right, XK_Right},        {40, Qt::Key_Down, XK_Down},       {45, Qt::Key_Insert, XK_Insert},
-    {46, Qt::Key_Delete, XK_Delete},      {91, Qt::Key_Meta, XK_Super_L},
+    {46, Qt::Key_Delete, XK_Delete},      {91, Qt::Key_Meta, XK_Super_L},    {93, Qt::Key_Menu, XK_Menu},
 };
 
 Qt::KeyboardModifier modifierOf(quint32 vk)

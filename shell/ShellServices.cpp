@@ -1,6 +1,7 @@
 #include "shell/ShellServices.h"
 
 #include "shell/MainForm.h"
+#include "platform/KeySender.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Sound.h"
 #include "speech/CShosaiYomi.h"
@@ -13,7 +14,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 namespace shell {
 
@@ -67,48 +67,11 @@ void ShellScreenReaderHost::SendKeys(const QList<Key>& keys)
     }
 }
 
-namespace {
-
-unsigned long KeysymOfVk(int vk)
-{
-    if (vk >= 'A' && vk <= 'Z')
-        return XK_a + (vk - 'A');
-    if (vk >= '0' && vk <= '9')
-        return XK_0 + (vk - '0');
-    if (vk >= 112 && vk <= 123)
-        return XK_F1 + (vk - 112);
-    switch (vk) {
-    case 8: return XK_BackSpace;
-    case 9: return XK_Tab;
-    case 13: return XK_Return;
-    case 16: return XK_Shift_L;
-    case 17: return XK_Control_L;
-    case 18: return XK_Alt_L;
-    case 27: return XK_Escape;
-    case 32: return XK_space;
-    case 33: return XK_Prior;
-    case 34: return XK_Next;
-    case 35: return XK_End;
-    case 36: return XK_Home;
-    case 37: return XK_Left;
-    case 38: return XK_Up;
-    case 39: return XK_Right;
-    case 40: return XK_Down;
-    case 45: return XK_Insert;
-    case 46: return XK_Delete;
-    case 91: return XK_Super_L;
-    case 93: return XK_Menu;
-    default: return 0;
-    }
-}
-
-}  // namespace
-
 bool SendKeyEvent(int vk, bool down)
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     Display* display = x11 ? x11->display() : nullptr;
-    const unsigned long sym = KeysymOfVk(vk);
+    const unsigned long sym = vk > 0 ? platform::keysymOfVirtualKey(static_cast<quint32>(vk)) : 0;
     if (!display || !sym)
         return false;
     const KeyCode code = XKeysymToKeycode(display, sym);
