@@ -271,6 +271,62 @@ TEST(MenuDriverWalk, SearchReadFollowKeepFindAndFileAScrapInAnotherFolder)
     EXPECT_TRUE(next.lines.filter(QStringLiteral("0\t1  灯台の話 Fixture search ")).size() == 1);
 }
 
+TEST(MenuDriverFind, RomajiGoesThroughMigemoOnlyInTheJapaneseInterface)
+{
+    struct Case {
+        const char* locale;
+        const char* lang;
+        const char* key;
+        QString said;
+    };
+    const Case cases[] = {
+        {"ja_JP.UTF-8", "ja", "tou", QStringLiteral("0\t2") + N(31)},
+        {"en_US.UTF-8", "en", "tou", QStringLiteral("0\t") + N(30)},
+        {"ja_JP.UTF-8", "ja", "塔", QStringLiteral("0\t1  塔の写真")},
+        {"ja_JP.UTF-8", "ja", "cancel", QStringLiteral("0\t") + N(26)},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        fillHome(home, QString::fromLatin1(c.lang), {}, {QStringLiteral("塔の写真"), QStringLiteral("灯台の話"),
+                                                         QStringLiteral("Harbour notes")});
+        const DriverRun run = runDriver(home.path(), QStringList{QStringLiteral("--migemo-table"), kMigemoTable} +
+                                                         withAnswers({QString::fromUtf8(c.key)}, "88 84"),
+                                        c.locale);
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+        EXPECT_EQ(run.lines.value(run.lines.size() - 2), c.said) << c.locale << " " << c.key;
+    }
+}
+
+TEST(MenuDriverFind, RomajiFindsJapaneseWithTheDebianDictionary)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/cmigemo/cp932/migemo-dict")))
+        GTEST_SKIP() << "the cmigemo CP932 dictionary is not installed";
+    TempHome home;
+    fillHome(home, QStringLiteral("ja"), {}, {QStringLiteral("塔の写真"), QStringLiteral("灯台の話"),
+                                              QStringLiteral("Harbour notes")});
+    const DriverRun run = runDriver(home.path(), withAnswers({QStringLiteral("toudai")}, "88 84"), "ja_JP.UTF-8");
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.lines.value(run.lines.size() - 2), QStringLiteral("0\t2  灯台の話"));
+}
+
+TEST(MenuDriverFind, DeletingUnderANarrowedFindCountsRightOnTheWayOut)
+{
+    TempHome home;
+    fillHome(home, QStringLiteral("en"), {}, {QStringLiteral("tide one"), QStringLiteral("tide two"),
+                                              QStringLiteral("tide three"), QStringLiteral("wind one")});
+    const DriverRun run = runDriver(home.path(), withAnswers({QStringLiteral("tide"), QStringLiteral("o")},
+                                                             "88 84 84 down 20 back down down"));
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    // "o" narrows the three tides to two; deleting one leaves one there and two a level up.
+    EXPECT_EQ(run.lines.mid(2), (QStringList{
+        QStringLiteral("0\t3") + N(31), QStringLiteral("0\t2") + N(31), QStringLiteral("0\t1  tide one"),
+        QStringLiteral("0\t") + N(43) + N(10) + QStringLiteral("tide two"),
+        QStringLiteral("0\ttide Find results - 2") + N(31) + QStringLiteral("  "),
+        QStringLiteral("0\t2  tide three"), QStringLiteral("0\t1  tide two"), QStringLiteral("menu\t3\t1")}));
+    EXPECT_EQ(storedScraps(), (QStringList{QStringLiteral("tide two"), QStringLiteral("tide three"),
+                                           QStringLiteral("wind one")}));
+}
+
 TEST(MenuDriver, DamagedMenuFilesEndStartUpWithTheirMessage)
 {
     QStringList tooMany;
