@@ -190,6 +190,40 @@ TEST_F(FindEdit, ARenameUnderAFindKeepsTheOrderTheFindWasMadeIn)
     EXPECT_EQ(s.vm->Get_Index(), 1);
 }
 
+TEST(FindModules, RemovingAModuleUnderAFindTakesItOutOfTheFind)
+{
+    MenuSession s;
+    ReadingHost host;
+    QFile module(QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/fl_menu.pr1"));
+    ASSERT_TRUE(module.open(QIODevice::ReadOnly));
+    const QByteArray text = module.readAll();
+    QByteArray list;
+    for (const char* name : {"Tide search", "Wind search", "Tide charts"}) {
+        const QByteArray file = "fl_" + QByteArray(name).replace(' ', '_').toLower() + ".pr1";
+        ASSERT_TRUE(s.home.writeFile(QStringLiteral("param/") + QString::fromLatin1(file), text));
+        list += file + "," + name + ",Comment,Test Author,,2026/01/01,0,\r\n";
+    }
+    for (const char* lang : {"ja", "en"})
+        ASSERT_TRUE(s.home.writeFile(QStringLiteral("lang/%1/module.%1").arg(QLatin1String(lang)), list));
+    ASSERT_TRUE(startWithHost(s, host));
+    s.vm->Change_Menu(1);
+    s.settle();
+    host.answers.append(QStringLiteral("tide"));
+    s.vm->HFind().Find_(false);
+    s.settle();
+    ASSERT_EQ(s.vm->Get_ItemNum(), 2);
+    s.vm->Select_(1, true, true, false);
+    s.said();
+
+    s.dialogs.addAnswer(QStringLiteral("yes"));
+    s.vm->Delete();
+    EXPECT_EQ(s.vm->Sites().Get_Num(), 2);
+    EXPECT_EQ(s.vm->Get_ItemNum(), 1);
+    EXPECT_EQ(s.vm->HFind().Get_Item(1), s.vm->Get_Item(2));
+    EXPECT_TRUE(s.vm->Get_Item(2).contains(QStringLiteral("Tide charts"))) << s.vm->Get_Item(2).toStdString();
+    EXPECT_EQ(s.said(), QStringList{line0(S(43) + S(10) + s.vm->Get_Item(2))});
+}
+
 TEST(FindSearch, StartingASearchEndsAFindOnTheResults)
 {
     MenuSession s;
