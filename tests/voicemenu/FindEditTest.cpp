@@ -144,8 +144,11 @@ TEST_F(FindEdit, AHitCutAndPastedIntoAFolderOfTheFindLeavesNoStaleList)
     EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(288))});
     EXPECT_EQ(stored(), QStringList{QStringLiteral("tide 1")});
 
-    // Back in the top folder every entry listed is one the folder still holds.
+    // Back in the top folder every entry listed is one the folder still holds, and the cursor
+    // is on the folder the user came from.
     s.back();
+    EXPECT_EQ(s.vm->Get_Index(), 1);
+    EXPECT_EQ(s.said(), QStringList{line0(s.menus.Get_MenuName(3) + S(24) + QStringLiteral(" "))});
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("Tide box"), QStringLiteral("wind"), QStringLiteral("tide 2"),
                                      QStringLiteral("tide 3")}));
     EXPECT_EQ(listed(), s.vm->Scrapbook().Get_DispLists().mid(1));
