@@ -12,8 +12,9 @@
 // program folder's "migemo-dict", else the system's dictionary); --migemo-table FILE puts a table
 // of "key<TAB>pattern" lines (UTF-8) in its place. While continuous reading runs, its timer takes
 // a step whenever speech, reading and the busy lock rest, as the main window's does. Prints one
-// line per spoken text "<line type><TAB><text>", then "menu<TAB><menu number><TAB><cursor>". Exit status 0 after the run, 1 when start-up fails (with the
-// program's message on standard error), 2 on bad arguments.
+// line per spoken text "<line type><TAB><text>", then "menu<TAB><menu number><TAB><cursor>".
+// Exit status 0 after the run, 1 when start-up fails (with the program's message on standard
+// error), 2 on bad arguments.
 #include "DriverCommand.h"
 #include "DriverOutput.h"
 
