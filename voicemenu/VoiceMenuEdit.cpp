@@ -7,6 +7,7 @@
 #include "collections/CSiteBookmark.h"
 #include "core/GlobalDef.h"
 #include "search/CSearchSites.h"
+#include "voicemenu/CHierarchicalFind.h"
 #include "voicemenu/MenuDialogs.h"
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenuShared.h"
@@ -155,8 +156,9 @@ void VoiceMenu::Add_ScrapBook(bool all_item)
 
 void VoiceMenu::Add()
 {
+    // A new folder would shift the entries under the find's hits.
     FolderList* list = EditedCollection();
-    if (!list)
+    if (!list || IsFindModeOn())
         return;
     const int before = Get_ItemNum();
     const QString answer = Ask_Line(S(166), S(168), QString());
@@ -259,8 +261,9 @@ void VoiceMenu::Copy(bool all_item)
 
 void VoiceMenu::Paste(bool all_item)
 {
+    // Pasted entries would shift the entries under the find's hits.
     FolderList* list = EditedCollection();
-    if (!list)
+    if (!list || IsFindModeOn())
         return;
     int target = -1;
     QString folder;
@@ -275,6 +278,10 @@ void VoiceMenu::Paste(bool all_item)
     } else {
         int last = m_cursor - 1;
         const int pasted = list->Pop(target, all_item, &last);
+        // Entries cut under a find and pasted here have left the list the find's levels were
+        // made from; those levels would now name the wrong entries.
+        if (pasted > 0 && Find_Level() > 0 && HFind().Get_MenuNo() == m_menu)
+            End_Find();
         Set_Cursor(last + 1, false, false);
         Change_Menu(m_menu);
         const int error = list->Get_PasteErrorCode();
@@ -310,6 +317,8 @@ void VoiceMenu::Delete()
             m_bookmark->Back(true, false);
             m_bookmark->Delete_specified_fname_bookmark(m_ssite->Get_ModuleFileName(site));
             m_ssite->Delete(site, true);
+            if (IsFindModeOn())
+                m_hfind->Delete(m_cursor);
             Change_Menu(1);
             m_text = S(43);
             Clamp_Cursor();
@@ -330,6 +339,9 @@ void VoiceMenu::Delete()
         }
         if (go) {
             list->Delete(v, false);
+            // Only the levels made over this very list hold its indices.
+            if (IsFindModeOn())
+                m_hfind->Delete(m_cursor);
             Change_Menu(m_menu);
             m_text = S(43);
             Clamp_Cursor();
@@ -340,6 +352,8 @@ void VoiceMenu::Delete()
         return;
     }
     m_host->Update_List(false);
+    if (IsFindModeOn())
+        m_host->Update2_List(false);
     Speak(m_text);
 }
 
@@ -358,7 +372,7 @@ void VoiceMenu::Rename_Entry(int menu)
         if (list->IsFolder(v))
             renamed = list->Update_Folder(v, answer, false);
         else
-            list->Update2(v, answer, list->Get_(1, v), false, false);
+            list->Update2(v, answer, list->Get_(1, v), false, IsFindModeOn());
         if (renamed) {
             Set_Cursor(list->RemmenberVidx() + 1, true, false);
             Change_Menu(m_menu);

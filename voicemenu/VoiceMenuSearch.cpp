@@ -22,6 +22,7 @@ void VoiceMenu::Jump_Search(int& item_no, bool back_from_result, const QString& 
     if (item_no == 0)
         item_no = m_siteIdx;
     m_longCancel = false;
+    End_Find();
     Return_Setting(true);
     m_readable = false;
     m_reading = false;

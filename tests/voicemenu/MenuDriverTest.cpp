@@ -131,6 +131,202 @@ TEST(MenuDriver, SearchesAndOpensAResultFromTheFixtureServer)
     EXPECT_EQ(run.lines[run.lines.size() - 2], QStringLiteral("0\tEnd of text."));
 }
 
+// The fixture search site on the fixture server, its results from fixtures/<results>, the pages
+// under /pages from fixtures/reading/www, in the program folder `home`.
+bool placeFixtureSite(FixtureWebServer& web, const QString& home, const QString& results)
+{
+    const QString fixtures = QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/");
+    web.mount(QStringLiteral("/"), fixtures + results);
+    web.mount(QStringLiteral("/"), fixtures + QStringLiteral("www"));
+    web.mount(QStringLiteral("/pages"), fixtures + QStringLiteral("reading/www"));
+    QFile module(fixtures + QStringLiteral("fl_menu.pr1"));
+    if (!web.start() || !module.open(QIODevice::ReadOnly) || !QDir().mkpath(home + QStringLiteral("/param")))
+        return false;
+    QFile placed(home + QStringLiteral("/param/fl_menu.pr1"));
+    if (!placed.open(QIODevice::WriteOnly) || placed.write(web.withPort(module.readAll())) < 0)
+        return false;
+    placed.close();
+    return listOnlyTheFixtureModule(home);
+}
+
+QStringList withAnswers(const QStringList& answers, const char* actions)
+{
+    QStringList args;
+    for (const QString& a : answers)
+        args << QStringLiteral("--answer") << a;
+    return args + words(actions);
+}
+
+// Whether every expected line comes in the output, each after the one before it.
+::testing::AssertionResult saidInOrder(const QStringList& lines, const QStringList& expected)
+{
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        const qsizetype found = lines.indexOf(line, at);
+        if (found < 0)
+            return ::testing::AssertionFailure() << "not said (in order): " << line.toStdString() << "\nsaid:\n"
+                                                 << lines.join(QLatin1Char('\n')).toStdString();
+        at = found + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+QString N(int n)
+{
+    return QStringLiteral("≪%1≫").arg(n);
+}
+
+const QString kMigemoTable = QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/find/migemo-fixture.txt");
+
+// A program folder with the fixture captions and a scrapbook file holding the folder and scraps
+// named, written as the program writes it.
+void fillHome(TempHome& home, const QString& lang, const QStringList& folders, const QStringList& scraps)
+{
+    home.writeFixtureCaption(lang);
+    CScrapBook book;
+    book.InitInstance();
+    for (const QString& name : folders)
+        ASSERT_EQ(book.Add_Folder(name), 0);
+    for (const QString& name : scraps)
+        ASSERT_EQ(book.Add2(name, QStringLiteral("Text of ") + name), 0);
+}
+
+// The names in a folder of the scrapbook as the program folder's file holds them now.
+QStringList storedScraps(const QString& folder = QString())
+{
+    CScrapBook book;
+    book.InitInstance();
+    if (!folder.isEmpty()) {
+        for (int v = 0; v < book.Get_FolderNum(); ++v)
+            if (book.Get_(0, v) == folder)
+                book.Go(v);
+    }
+    QStringList names;
+    for (int v = 0; v < book.Get_Num(); ++v)
+        names.append(book.Get_(0, v));
+    return names;
+}
+
+TEST(MenuDriverWalk, SearchReadFollowKeepFindAndFileAScrapInAnotherFolder)
+{
+    TempHome home;
+    fillHome(home, QStringLiteral("ja"), {QStringLiteral("Archive")}, {QStringLiteral("塔の写真")});
+    FixtureWebServer web;
+    ASSERT_TRUE(placeFixtureSite(web, home.path(), QStringLiteral("walk/www")));
+
+    // Search sites, the module, the search; the first hit, read; back to its first line, the
+    // next paragraph, the next link, followed; back to the hit, kept in the top folder of the
+    // scrapbook; back to the list, every unread result read; the scrapbook, a romaji find, the
+    // second hit cut; out of the find, into Archive, pasted.
+    const DriverRun run = runDriver(home.path(),
+                                    QStringList{QStringLiteral("--migemo-table"), kMigemoTable} +
+                                        withAnswers({QStringLiteral("q=lighthouse"), QStringLiteral("tou")},
+                                                    "down enter down enter down enter 98 96 94 11 back 56 down 3 back "
+                                                    "47 88 84 down down 15 back 98 enter 16"),
+                                    "ja_JP.UTF-8");
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    EXPECT_TRUE(saidInOrder(run.lines, {
+        // The count of the search.
+        QStringLiteral("0\t1  Fixture search"), QStringLiteral("0\t3") + N(49) + N(10) + QStringLiteral("検索結果") + N(24),
+        // The hit, read to its end.
+        QStringLiteral("0\t1  灯台の話"), QStringLiteral("0\t") + N(243) + QStringLiteral("7") + N(244),
+        QStringLiteral("100\tThe first lamp was lit in 1820."), QStringLiteral("101\t〈The keeper's own page〉"),
+        QStringLiteral("0\t") + N(34),
+        // Paragraph and link jumps.
+        QStringLiteral("0\t灯台の話"), QStringLiteral("100\tskipped 1 sentence, The first lamp was lit in 1820."),
+        QStringLiteral("101\t〈The keeper's own page〉"),
+        // The link's page, read.
+        QStringLiteral("0\t") + N(246) + QStringLiteral("24") + N(247) + QStringLiteral("3") + N(248) + N(14) + N(11),
+        QStringLiteral("0\t最初の灯台は石で造られました。"), QStringLiteral("1\t〈潮の表〉"),
+        QStringLiteral("0\tおしまい。"),
+        // Back to the hit and kept through the folder chooser.
+        QStringLiteral("0\t") + N(271) + QStringLiteral(" "), QStringLiteral("0\tフォルダーの選択") + N(24),
+        QStringLiteral("0\t1  ") + N(332), QStringLiteral("0\t1") + N(329),
+        // The unread results, one after the other.
+        QStringLiteral("0\t") + N(318), QStringLiteral("0\tTide tables"), QStringLiteral("0\tHigh water at noon."),
+        QStringLiteral("0\tHarbour lights"), QStringLiteral("0\t") + N(320),
+        // The romaji find, the cut and the paste.
+        QStringLiteral("0\tスクラップブック") + N(24), QStringLiteral("0\t2") + N(31), QStringLiteral("0\t1  塔の写真"),
+    }));
+    const qsizetype kept = run.lines.indexOf(QStringLiteral("0\t2") + N(31)) + 2;
+    ASSERT_LT(kept, run.lines.size());
+    EXPECT_TRUE(run.lines[kept].startsWith(QStringLiteral("0\t2  灯台の話 Fixture search 20"))) << run.lines[kept].toStdString();
+    EXPECT_EQ(run.lines.mid(kept + 1), (QStringList{
+        QStringLiteral("0\t1") + N(283), QStringLiteral("0\tスクラップブック") + N(24) + QStringLiteral(" "),
+        QStringLiteral("0\t1  Archive") + N(51) + QStringLiteral("(0") + N(49) + QStringLiteral(")"),
+        QStringLiteral("0\tArchive") + N(25), QStringLiteral("0\t1") + N(288), QStringLiteral("menu\t3\t0")}));
+
+    // The scrap moved into Archive, with the result's text and address.
+    const QStringList archive = storedScraps(QStringLiteral("Archive"));
+    ASSERT_EQ(archive.size(), 1);
+    EXPECT_TRUE(archive[0].startsWith(QStringLiteral("灯台の話 Fixture search ")));
+    EXPECT_EQ(storedScraps(), (QStringList{QStringLiteral("Archive"), QStringLiteral("塔の写真")}));
+
+    // The next session finds it there and reads it.
+    const DriverRun next = runDriver(home.path(), words("88 98 enter down enter"), "ja_JP.UTF-8");
+    ASSERT_EQ(next.status, 0) << next.errors.toStdString();
+    EXPECT_TRUE(saidInOrder(next.lines, {QStringLiteral("0\t1  Archive") + N(51) + QStringLiteral("(1") + N(49) + QStringLiteral(")"),
+                                         QStringLiteral("0\tArchive") + N(25), QStringLiteral("100\tThe first lamp was lit in 1820."),
+                                         QStringLiteral("101\t〈The keeper's own page〉"), QStringLiteral("0\t") + N(34)}));
+    EXPECT_TRUE(next.lines.filter(QStringLiteral("0\t1  灯台の話 Fixture search ")).size() == 1);
+}
+
+TEST(MenuDriverFind, RomajiGoesThroughMigemoOnlyInTheJapaneseInterface)
+{
+    struct Case {
+        const char* locale;
+        const char* lang;
+        const char* key;
+        QString said;
+    };
+    const Case cases[] = {
+        {"ja_JP.UTF-8", "ja", "tou", QStringLiteral("0\t2") + N(31)},
+        {"en_US.UTF-8", "en", "tou", QStringLiteral("0\t") + N(30)},
+        {"ja_JP.UTF-8", "ja", "塔", QStringLiteral("0\t1  塔の写真")},
+        {"ja_JP.UTF-8", "ja", "cancel", QStringLiteral("0\t") + N(26)},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        fillHome(home, QString::fromLatin1(c.lang), {}, {QStringLiteral("塔の写真"), QStringLiteral("灯台の話"),
+                                                         QStringLiteral("Harbour notes")});
+        const DriverRun run = runDriver(home.path(), QStringList{QStringLiteral("--migemo-table"), kMigemoTable} +
+                                                         withAnswers({QString::fromUtf8(c.key)}, "88 84"),
+                                        c.locale);
+        ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+        EXPECT_EQ(run.lines.value(run.lines.size() - 2), c.said) << c.locale << " " << c.key;
+    }
+}
+
+TEST(MenuDriverFind, RomajiFindsJapaneseWithTheDebianDictionary)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/cmigemo/cp932/migemo-dict")))
+        GTEST_SKIP() << "the cmigemo CP932 dictionary is not installed";
+    TempHome home;
+    fillHome(home, QStringLiteral("ja"), {}, {QStringLiteral("塔の写真"), QStringLiteral("灯台の話"),
+                                              QStringLiteral("Harbour notes")});
+    const DriverRun run = runDriver(home.path(), withAnswers({QStringLiteral("toudai")}, "88 84"), "ja_JP.UTF-8");
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.lines.value(run.lines.size() - 2), QStringLiteral("0\t2  灯台の話"));
+}
+
+TEST(MenuDriverFind, DeletingUnderANarrowedFindCountsRightOnTheWayOut)
+{
+    TempHome home;
+    fillHome(home, QStringLiteral("en"), {}, {QStringLiteral("tide one"), QStringLiteral("tide two"),
+                                              QStringLiteral("tide three"), QStringLiteral("wind one")});
+    const DriverRun run = runDriver(home.path(), withAnswers({QStringLiteral("tide"), QStringLiteral("o")},
+                                                             "88 84 84 down 20 back down down"));
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    // "o" narrows the three tides to two; deleting one leaves one there and two a level up.
+    EXPECT_EQ(run.lines.mid(2), (QStringList{
+        QStringLiteral("0\t3") + N(31), QStringLiteral("0\t2") + N(31), QStringLiteral("0\t1  tide one"),
+        QStringLiteral("0\t") + N(43) + N(10) + QStringLiteral("tide two"),
+        QStringLiteral("0\ttide Find results - 2") + N(31) + QStringLiteral("  "),
+        QStringLiteral("0\t2  tide three"), QStringLiteral("0\t1  tide two"), QStringLiteral("menu\t3\t1")}));
+    EXPECT_EQ(storedScraps(), (QStringList{QStringLiteral("tide two"), QStringLiteral("tide three"),
+                                           QStringLiteral("wind one")}));
+}
+
 TEST(MenuDriver, DamagedMenuFilesEndStartUpWithTheirMessage)
 {
     QStringList tooMany;

@@ -9,10 +9,10 @@
 #include "core/MigemoQuery.h"
 #include "search/ScriptedInputDialog.h"
 #include "tests/support/FixtureWebServer.h"
+#include "tests/support/MigemoPatternTable.h"
 #include "voicemenu/CHierarchicalFind.h"
 
 #include <QFile>
-#include <QHash>
 
 class ReadingHost final : public MenuHost {
 public:
@@ -45,33 +45,11 @@ public:
     bool timer = false;
 };
 
-// C/Migemo stood in for by a small dictionary of keys and their patterns
-// (tests/voicemenu/fixtures/find/migemo-fixture.txt); it records the keys it was asked.
-class FixtureMigemo final : public MigemoQuery {
+// C/Migemo stood in for by the small dictionary of keys and their patterns in
+// tests/voicemenu/fixtures/find/migemo-fixture.txt.
+class FixtureMigemo final : public MigemoPatternTable {
 public:
-    FixtureMigemo()
-    {
-        QFile file(QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/find/migemo-fixture.txt"));
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-            const int tab = line.indexOf(QLatin1Char('\t'));
-            if (!line.startsWith(QLatin1Char('#')) && tab > 0)
-                m_patterns.insert(line.left(tab), line.mid(tab + 1).trimmed());
-        }
-    }
-    bool IsOpen() const override { return open && !m_patterns.isEmpty(); }
-    QString Query(const QString& key) override
-    {
-        asked.append(key);
-        return m_patterns.value(key);
-    }
-
-    bool open = true;
-    QStringList asked;
-
-private:
-    QHash<QString, QString> m_patterns;
+    FixtureMigemo() : MigemoPatternTable(QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/find/migemo-fixture.txt")) {}
 };
 
 // Starts the session's voice menu with this main window in place of the recording one.

@@ -1,4 +1,4 @@
-// ferlane-testdriver menu --home DIR [--setting N=V]... [--answer TEXT]... ACTION...
+// ferlane-testdriver menu --home DIR [--setting N=V]... [--answer TEXT]... [--migemo-table FILE] ACTION...
 // Starts the voice menu headless with FERLANE_HOME=DIR (settings, captions and menus from the
 // program folder there, the interface language from the locale), runs each ACTION in order and
 // lets automatic reading run until speech rests after each. An ACTION is an action number
@@ -7,9 +7,14 @@
 // down (68). Every action runs through the action dispatcher as the main window's action
 // timer would run it. Dialogs, the search input dialog included, take the --answer texts in
 // order (yes/no dialogs take "yes" or "no"; a search page takes "TAG=VALUE" for one field, or
-// "cancel"). Prints one line per spoken text "<line type><TAB><text>", then "menu<TAB><menu
-// number><TAB><cursor>". Exit status 0 after the run, 1 when start-up fails (with the
-// program's message on standard error), 2 on bad arguments.
+// "cancel"; the find dialog takes the key, "" for the previous key, or "cancel" for Esc). In the
+// Japanese interface a romaji key of the find goes to C/Migemo as the main window opens it (the
+// program folder's "migemo-dict", else the system's dictionary); --migemo-table FILE puts a table
+// of "key<TAB>pattern" lines (UTF-8) in its place. While continuous reading runs, its timer takes
+// a step whenever speech, reading and the busy lock rest, as the main window's does. Prints one
+// line per spoken text "<line type><TAB><text>", then "menu<TAB><menu number><TAB><cursor>".
+// Exit status 0 after the run, 1 when start-up fails (with the program's message on standard
+// error), 2 on bad arguments.
 #include "DriverCommand.h"
 #include "DriverOutput.h"
 
@@ -17,12 +22,15 @@
 #include "core/CStringTable.h"
 #include "core/DebugLog.h"
 #include "core/GlobalDef.h"
+#include "core/MigemoQuery.h"
 #include "platform/ProgramFolder.h"
 #include "search/ScriptedInputDialog.h"
 #include "speech/CSpeech.h"
+#include "tests/support/MigemoPatternTable.h"
 #include "voicemenu/CAction.h"
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/HeadlessTick.h"
+#include "voicemenu/MenuHost.h"
 #include "voicemenu/ScriptedMenuDialogs.h"
 #include "voicemenu/SpokenTextTap.h"
 #include "voicemenu/VoiceMenu.h"
@@ -33,12 +41,14 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 int usage()
 {
-    std::fputs("usage: ferlane-testdriver menu --home DIR [--setting N=V]... [--answer TEXT]... ACTION...\n",
+    std::fputs("usage: ferlane-testdriver menu --home DIR [--setting N=V]... [--answer TEXT]... [--migemo-table FILE] "
+               "ACTION...\n",
                stderr);
     return 2;
 }
@@ -65,6 +75,43 @@ private:
     ScriptedInputDialog m_inner;
 };
 
+// The main window as far as a headless walk needs it: the find dialog answered from the script,
+// C/Migemo, and the continuous-reading timer's switch. Everything else does what no window does.
+class DriverHost final : public MenuHost {
+public:
+    explicit DriverHost(ScriptedMenuDialogs& script) : m_script(script) {}
+    void FindDlg(const QString& caption) override
+    {
+        m_script.opened.append(QStringLiteral("find: ") + caption);
+        const QString answer = m_script.next();
+        if (answer != QLatin1String("cancel"))
+            GlobalDef::g_FindResult = answer;
+    }
+    MigemoQuery* Migemo() override { return migemo; }
+    void Set_AllReadTimer(bool enabled) override { allReadTimer = enabled; }
+
+    MigemoQuery* migemo = nullptr;
+    bool allReadTimer = false;
+
+private:
+    ScriptedMenuDialogs& m_script;
+};
+
+// C/Migemo as the main window opens it in the Japanese interface: the program folder's
+// dictionary, else the system's; kept only when it answers for a known key.
+std::unique_ptr<MigemoQuery> openMigemo(const QString& home)
+{
+    QString dict = QDir(home).filePath(QStringLiteral("migemo-dict"));
+    if (!QFileInfo::exists(dict))
+        dict = QStringLiteral("/usr/share/cmigemo/cp932/migemo-dict");
+    if (!QFileInfo::exists(dict))
+        return nullptr;
+    auto migemo = std::make_unique<LibMigemoQuery>(dict);
+    if (!migemo->IsOpen() || !migemo->Query(QStringLiteral("kigou")).contains(QStringLiteral("記号")))
+        return nullptr;
+    return migemo;
+}
+
 // An action by number or by name; 0 when the text names none.
 int parseAction(const QString& text)
 {
@@ -87,9 +134,11 @@ int runMenu(const QStringList& args)
     QList<QPair<int, QString>> settings;
     ScriptedMenuDialogs dialogs;
     QList<int> actions;
+    QString migemoTable;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == QLatin1String("--home") || a == QLatin1String("--setting") || a == QLatin1String("--answer")) {
+        if (a == QLatin1String("--home") || a == QLatin1String("--setting") || a == QLatin1String("--answer") ||
+            a == QLatin1String("--migemo-table")) {
             if (i + 1 >= args.size())
                 return usage();
             const QString value = args[++i];
@@ -97,6 +146,8 @@ int runMenu(const QStringList& args)
                 home = value;
             } else if (a == QLatin1String("--answer")) {
                 dialogs.addAnswer(value);
+            } else if (a == QLatin1String("--migemo-table")) {
+                migemoTable = value;
             } else {
                 const qsizetype eq = value.indexOf(QLatin1Char('='));
                 bool ok = false;
@@ -157,7 +208,13 @@ int runMenu(const QStringList& args)
             driver::printFields({QString::number(type), text});
         });
         DriverSearchDialog searchDialog(dialogs);
-        VoiceMenu vm(menus, speech, nullptr, &dialogs);
+        DriverHost host(dialogs);
+        std::unique_ptr<MigemoQuery> migemo;
+        // Romaji keys are for the Japanese interface only, as in the main window.
+        if (GlobalDef::g_Lang == QLatin1String("ja"))
+            migemo = migemoTable.isEmpty() ? openMigemo(homePath) : std::make_unique<MigemoPatternTable>(migemoTable);
+        host.migemo = migemo.get();
+        VoiceMenu vm(menus, speech, &host, &dialogs);
         vm.Set_SpeechOutput(&tap);
         vm.Set_SearchServices(&searchDialog, nullptr);
         vm.Initialize();
@@ -175,6 +232,15 @@ int runMenu(const QStringList& args)
             for (int guard = 0; guard < 100 && actionTimer.isActive(); ++guard)
                 dispatcher.Execute();
             RunHeadlessTicks(vm, speech);
+            // The continuous-reading timer; bounded, so a run that never ends cannot hang.
+            for (int step = 0; step < 1000 && host.allReadTimer && vm.IsAllRead(); ++step) {
+                if (speech.Speaking(false) || vm.IsReading() || vm.IsMenuFixed()) {
+                    RunHeadlessTicks(vm, speech);
+                    continue;
+                }
+                vm.Next_AllRead();
+                RunHeadlessTicks(vm, speech);
+            }
         }
         driver::printFields({QStringLiteral("menu"), QString::number(vm.Get_MenuNo()), QString::number(vm.Get_Index())});
         vm.ExitInstance();
