@@ -103,6 +103,20 @@ TEST(ShippedSpokenTexts, EveryFirstRunPageHasItsExplanation)
     }
 }
 
+TEST(ShippedSpokenTexts, EveryDialogCaptionHasItsHelp)
+{
+    // F1 in a dialog reads the help entry titled with the dialog's caption; a caption reworded
+    // without its entry leaves the listener an empty viewer.
+    const int dialogCaptions[] = {74, 92, 94, 96, 97, 111, 115, 118, 166, 253, 256, 259, 277, 282};
+    for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
+        SCOPED_TRACE(lang.toStdString());
+        const QMap<int, QString> c = captions(lang);
+        const QSet<QString> help = helpEntries(lang, QStringLiteral("Dialogbox Help"));
+        for (int n : dialogCaptions)
+            EXPECT_TRUE(help.contains(c.value(n))) << "entry " << n << ": " << c.value(n).toStdString();
+    }
+}
+
 TEST(ShippedSpokenTexts, JapaneseTextsCallOneThingByOneWord)
 {
     // The word the texts use, and the forms a listener must not meet beside it.
