@@ -117,6 +117,25 @@ TEST(ShippedSpokenTexts, EveryDialogCaptionHasItsHelp)
     }
 }
 
+TEST(ShippedSpokenTexts, AccessKeysAreWrittenSoTheFocusAnnouncementNamesThem)
+{
+    // A button's announcement splits "Label(&K)" into the label, the kind and the key; an
+    // ampersand anywhere else would be read out as part of the label.
+    static const QRegularExpression keyed(QStringLiteral("^[^(&]+\\(&[A-Za-z]\\)$"));
+    for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
+        SCOPED_TRACE(lang.toStdString());
+        const QMap<int, QString> c = captions(lang);
+        int keys = 0;
+        for (auto it = c.cbegin(); it != c.cend(); ++it) {
+            if (!it.value().contains(QLatin1Char('&')))
+                continue;
+            ++keys;
+            EXPECT_TRUE(keyed.match(it.value()).hasMatch()) << "entry " << it.key() << ": " << it.value().toStdString();
+        }
+        EXPECT_GE(keys, 10);
+    }
+}
+
 TEST(ShippedSpokenTexts, JapaneseTextsCallOneThingByOneWord)
 {
     // The word the texts use, and the forms a listener must not meet beside it.
