@@ -116,7 +116,9 @@ void InitialWizard::Show_Page()
     } else if (m_page == 3) {
         m_buttons[1]->setFocus();
         Show_StyleChoice(true);
-        extra = Str(21) + m_msg->text() + Str(22);
+        // The explanation ends a sentence: without a blank the voice runs its last word into
+        // the value phrase ("set-up.now set to").
+        extra = QLatin1Char(' ') + Str(21) + m_msg->text() + Str(22);
     }
     QCoreApplication::processEvents();
     Speak(title + Str(11) + m_comment->toPlainText() + extra);

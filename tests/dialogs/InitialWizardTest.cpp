@@ -49,8 +49,9 @@ TEST_F(InitialWizardTest, PagesSpeakTheirTitleAndHelpAndSkipLevelsWithoutOwnSpee
                 key(Qt::Key_Return);
                 EXPECT_EQ(wizard.Page(), page);
             }
-            EXPECT_EQ(spoken().last(), title("D") + e(11) + QStringLiteral("help(") + title("D") + QLatin1Char(')') + e(21) +
-                                           e(87) + e(22));
+            // The last page's explanation and the chosen style are kept apart by a blank.
+            EXPECT_EQ(spoken().last(), title("D") + e(11) + QStringLiteral("help(") + title("D") + QStringLiteral(") ") +
+                                           e(21) + e(87) + e(22));
             for (auto it = c.pagesForward.rbegin() + 1; it != c.pagesForward.rend(); ++it) {
                 wizard.Command1(0)->click();
                 EXPECT_EQ(wizard.Page(), *it);
