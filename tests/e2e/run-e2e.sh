@@ -69,11 +69,13 @@ start() {
 # Marks the log's end: expect() looks only at what is spoken after it.
 mark() { MARK=$(wc -l < "$LOG"); }
 
-# expect TEXT: waits until a line spoken after the mark contains TEXT.
+# expect TEXT: waits until a line spoken after the mark contains TEXT; the mark moves to that
+# line, so that what follows it is still heard.
 expect() {
-  local end=$((SECONDS + DEADLINE))
+  local end=$((SECONDS + DEADLINE)) n
   while [ $SECONDS -le $end ]; do
-    tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | grep -qF -- "$1" && { mark; return 0; }
+    n=$(tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | grep -nF -m 1 -- "$1" | cut -d: -f1)
+    [ -n "$n" ] && { MARK=$((MARK + n)); return 0; }
     kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for \"$1\""
     sleep 0.05
   done
@@ -371,6 +373,60 @@ read_hit)
   key Tab;       hear 0 "No next link."
   key shift+Tab; hear 1 "<Net making>"
   key shift+Tab; hear 0 "No previous link."
+  key q
+  expect_exit 0
+  ;;
+follow_link)
+  first_start
+  serve_fixtures
+  open_harbour_guide
+  # Enter on a link line opens its page in the program and reads it from the top.
+  key Home;   hear 0 "Harbour guide"
+  key Tab;    hear 1 "<Net making>"
+  key Return; expect "Web page,"
+  hear 0 "Net making"
+  hear 0 "Nets are knotted by hand from hemp twine."
+  hear 0 "A good net lasts three seasons."
+  hear 0 "End of text."
+  # Back returns to the hit's text, on the link that was followed.
+  key Left;   hear 0 "Back from the first page.*"
+  key Down;   hear 0 " is taught there."
+  key Up;     hear 1 "<Net making>"
+  # A link whose page is missing says so and leaves the reader where they were.
+  key Tab;    hear 1 "<Market days>"
+  key Return; expect "The page could not be opened."
+  key Down;   hear 0 "The keeper lights the lamp at dusk."
+  key q
+  expect_exit 0
+  ;;
+keep_scrap)
+  first_start
+  serve_fixtures
+  open_harbour_guide
+  # The scrap command on the open hit keeps it once; a second press finds it kept already.
+  key ctrl+s; hear 0 "1 scraps added."
+  key ctrl+s; hear 0 "The scrap could not be added."
+  # The scrapbook lists it by the hit's title, the site's name and the hit's date.
+  key f;      expect "Scrapbook."
+  key Home;   hear 0 "1  Harbour guide Lighthouse search 20*"
+  key End;    hear 0 "1  Harbour guide Lighthouse search 20*"
+  key q
+  expect_exit 0
+  # The scrapbook file in the program folder holds its name, text and address after the exit.
+  for text in "Harbour guide Lighthouse search 20" "The harbour opens at dawn." "Net making" \
+              "http://127.0.0.1:$PORT/results.html?q=harbour"; do
+    grep -qaF -- "$text" "$FERLANE_HOME/scrapbook.ini" || fail "scrapbook.ini does not hold \"$text\""
+  done
+  # The next start lists the scrap again and reads its text, the hit's address last.
+  start
+  expect "Welcome"
+  key f;      expect "Scrapbook."
+  key Home;   hear 0 "1  Harbour guide Lighthouse search 20*"
+  key Return; hear 0 "Text, * lines."
+  hear 0 "The harbour opens at dawn."
+  expect "<Net making>"
+  expect "http://127.0.0.1:$PORT/results.html?q=harbour&go=Search"
+  expect "End of text."
   key q
   expect_exit 0
   ;;
