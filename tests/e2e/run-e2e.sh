@@ -93,7 +93,8 @@ hear() {
     line=$(tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | head -n 1)
     if [ -n "$line" ]; then
       # shellcheck disable=SC2053
-      [[ $line == $1$'\t'$2 ]] || fail "expected to hear \"$2\" (line type $1), heard \"${line/$'\t'/\" (line type }\")"
+      [[ $line == $1$'\t'$2 ]] ||
+        fail "expected to hear \"$2\" (line type $1), heard \"${line#*$'\t'}\" (line type ${line%%$'\t'*})"
       MARK=$((MARK + 1))
       return 0
     fi
