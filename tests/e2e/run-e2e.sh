@@ -364,8 +364,9 @@ read_hit)
   key Down;  expect "<Net making>"
   key Down;  expect " is taught there."
   key shift+space; hear 0 "skipped minus * sentence, Nets are mended on the quay."
-  key shift+space; hear 0 "skipped minus * sentence, The harbour opens at dawn."
-  # Shift let go before Space leaves the keys working: the next line is still a line.
+  # Shift let go before Space: the keys after it still work (the next line is still a line).
+  mark; xdotool keydown shift keydown space keyup shift keyup space
+  hear 0 "skipped minus * sentence, The harbour opens at dawn."
   key Down; hear 0 " Boats leave at six."
   # By link: only the link lines, forward and back, and nothing beyond the last or first.
   key Home; hear 0 "Harbour guide"
