@@ -106,6 +106,9 @@ bool MainForm::Key_Down(int key, Qt::KeyboardModifiers modifiers)
 
 bool MainForm::Key_Up(int key)
 {
+    // Space ends the letter search also when Shift, let go first, has already started the action.
+    if (key == VkSpace)
+        m_initial_search = false;
     const bool ctrlShiftQ = m_ctrl && m_shift && key == 'Q';
     if ((m_goPending || m_vmenu->IsMenuFixed()) && !ctrlShiftQ)
         return false;

@@ -35,6 +35,8 @@ WEB_PID=
 cleanup() {
   [ -n "$PID" ] && kill "$PID" 2>/dev/null
   [ -n "$WEB_PID" ] && kill "$WEB_PID" 2>/dev/null
+  # FERLANE_E2E_KEEP=DIR keeps the scenario's folders (speech log, program folder) for a look.
+  [ -n "${FERLANE_E2E_KEEP:-}" ] && mkdir -p "$FERLANE_E2E_KEEP" && cp -a "$WORK/." "$FERLANE_E2E_KEEP/"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -67,11 +69,13 @@ start() {
 # Marks the log's end: expect() looks only at what is spoken after it.
 mark() { MARK=$(wc -l < "$LOG"); }
 
-# expect TEXT: waits until a line spoken after the mark contains TEXT.
+# expect TEXT: waits until a line spoken after the mark contains TEXT; the mark moves to that
+# line, so that what follows it is still heard.
 expect() {
-  local end=$((SECONDS + DEADLINE))
+  local end=$((SECONDS + DEADLINE)) n
   while [ $SECONDS -le $end ]; do
-    tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | grep -qF -- "$1" && { mark; return 0; }
+    n=$(tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | grep -nF -m 1 -- "$1" | cut -d: -f1)
+    [ -n "$n" ] && { MARK=$((MARK + n)); return 0; }
     kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for \"$1\""
     sleep 0.05
   done
@@ -79,6 +83,26 @@ expect() {
 }
 
 key() { mark; xdotool key "$@"; }
+
+# hear TYPE PATTERN: waits for the first line spoken after the mark and checks that it is
+# PATTERN (a shell pattern: * stands for any text) spoken as line type TYPE (0 text, 1 link).
+# A wrong jump fails here at once, with what was heard instead.
+hear() {
+  local end=$((SECONDS + DEADLINE)) line
+  while [ $SECONDS -le $end ]; do
+    line=$(tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | head -n 1)
+    if [ -n "$line" ]; then
+      # shellcheck disable=SC2053
+      [[ $line == $1$'\t'$2 ]] ||
+        fail "expected to hear \"$2\" (line type $1), heard \"${line#*$'\t'}\" (line type ${line%%$'\t'*})"
+      MARK=$((MARK + 1))
+      return 0
+    fi
+    kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for \"$2\""
+    sleep 0.05
+  done
+  fail "nothing was spoken within ${DEADLINE}s; expected \"$2\""
+}
 
 # expect_exit STATUS: waits for the program to end and checks its status.
 expect_exit() {
@@ -130,6 +154,21 @@ serve_fixtures() {
   done
   PORT=$(head -n 1 "$WORK/web.port")
   sed "s/@PORT@/$PORT/g" "$FIXTURES/fl_e2e.pr1" > "$FERLANE_HOME/fl_e2e.pr1"
+}
+
+# A fresh start that searches the fixture site and opens its last hit, "Harbour guide", whose
+# text has five paragraphs and two links; waits until the text has been read through once.
+open_harbour_guide() {
+  start
+  expect "Welcome"
+  key Down;   expect "Search sites"
+  key Return; expect "Search sites."
+  key End;    expect "Lighthouse search"
+  key Return; expect "Keyword"
+  mark; xdotool type harbour; expect "r"
+  key Return; expect "3 items, Search results."
+  key End;    hear 0 "3  Harbour guide"
+  key Return; expect "End of text."
 }
 
 # The program's debug log holds a line with TEXT (debug mode is setting 33).
@@ -296,6 +335,101 @@ resident_start)
   key Home; expect "1  "
   # Q would go back into the tray; the emergency exit ends it.
   xdotool key ctrl+shift+q
+  expect_exit 0
+  ;;
+read_hit)
+  first_start
+  serve_fixtures
+  open_harbour_guide
+  # By line: every line of the text in turn, the blank ones passed over, then the end.
+  key Home; hear 0 "Harbour guide"
+  for line in "0 The harbour opens at dawn." "0  Boats leave at six." "0 Nets are mended on the quay." \
+              "1 <Net making>" "0  is taught there." "0 The fish market opens at nine." "1 <Market days>" \
+              "0 The keeper lights the lamp at dusk." "0 End of text."; do
+    key Down; hear "${line%% *}" "${line#* }"
+  done
+  key Up;   hear 1 "<Market days>"
+  key Up;   hear 0 "The fish market opens at nine."
+  # By paragraph: each paragraph's first line, with the lines skipped in front.
+  key Home; hear 0 "Harbour guide"
+  for line in "0 The harbour opens at dawn." "0 Nets are mended on the quay." "0 The fish market opens at nine." \
+              "1 <Market days>" "0 The keeper lights the lamp at dusk."; do
+    key space; hear "${line%% *}" "skipped * sentence, ${line#* }"
+  done
+  key space; hear 0 "No next paragraph."
+  # Back from inside a paragraph to its start, then to the paragraph before.
+  key Home; hear 0 "Harbour guide"
+  key space; expect "The harbour opens at dawn."
+  key space; expect "Nets are mended on the quay."
+  key Down;  expect "<Net making>"
+  key Down;  expect " is taught there."
+  key shift+space; hear 0 "skipped minus * sentence, Nets are mended on the quay."
+  # Shift let go before Space: the keys after it still work (the next line is still a line).
+  mark; xdotool keydown shift keydown space keyup shift keyup space
+  hear 0 "skipped minus * sentence, The harbour opens at dawn."
+  key Down; hear 0 " Boats leave at six."
+  # By link: only the link lines, forward and back, and nothing beyond the last or first.
+  key Home; hear 0 "Harbour guide"
+  key Tab;       hear 1 "<Net making>"
+  key Tab;       hear 1 "<Market days>"
+  key Tab;       hear 0 "No next link."
+  key shift+Tab; hear 1 "<Net making>"
+  key shift+Tab; hear 0 "No previous link."
+  key q
+  expect_exit 0
+  ;;
+follow_link)
+  first_start
+  serve_fixtures
+  open_harbour_guide
+  # Enter on a link line opens its page in the program and reads it from the top.
+  key Home;   hear 0 "Harbour guide"
+  key Tab;    hear 1 "<Net making>"
+  key Return; expect "Web page,"
+  hear 0 "Net making"
+  hear 0 "Nets are knotted by hand from hemp twine."
+  hear 0 "A good net lasts three seasons."
+  hear 0 "End of text."
+  # Back returns to the hit's text, on the link that was followed.
+  key Left;   hear 0 "Back from the first page.*"
+  key Down;   hear 0 " is taught there."
+  key Up;     hear 1 "<Net making>"
+  # A link whose page is missing says so and leaves the reader where they were.
+  key Tab;    hear 1 "<Market days>"
+  key Return; expect "The page could not be opened."
+  key Down;   hear 0 "The keeper lights the lamp at dusk."
+  key q
+  expect_exit 0
+  ;;
+keep_scrap)
+  first_start
+  serve_fixtures
+  open_harbour_guide
+  # The scrap command on the open hit keeps it once; a second press finds it kept already.
+  key ctrl+s; hear 0 "1 scraps added."
+  key ctrl+s; hear 0 "The scrap could not be added."
+  # The scrapbook lists it by the hit's title, the site's name and the hit's date.
+  key f;      expect "Scrapbook."
+  key Home;   hear 0 "1  Harbour guide Lighthouse search 20*"
+  key End;    hear 0 "1  Harbour guide Lighthouse search 20*"
+  key q
+  expect_exit 0
+  # The scrapbook file in the program folder holds its name, text and address after the exit.
+  for text in "Harbour guide Lighthouse search 20" "The harbour opens at dawn." "Net making" \
+              "http://127.0.0.1:$PORT/results.html?q=harbour"; do
+    grep -qaF -- "$text" "$FERLANE_HOME/scrapbook.ini" || fail "scrapbook.ini does not hold \"$text\""
+  done
+  # The next start lists the scrap again and reads its text, the hit's address last.
+  start
+  expect "Welcome"
+  key f;      expect "Scrapbook."
+  key Home;   hear 0 "1  Harbour guide Lighthouse search 20*"
+  key Return; hear 0 "Text, * lines."
+  hear 0 "The harbour opens at dawn."
+  expect "<Net making>"
+  expect "http://127.0.0.1:$PORT/results.html?q=harbour&go=Search"
+  expect "End of text."
+  key q
   expect_exit 0
   ;;
 *)
