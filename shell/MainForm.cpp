@@ -14,6 +14,7 @@
 #include "search/ui/DynCreateForm.h"
 #include "shell/Hooks.h"
 #include "shell/ShellServices.h"
+#include "shell/SiteTreeView.h"
 #include "speech/CShosaiYomi.h"
 #include "speech/CSpeech.h"
 #include "speech/ReadConv.h"
@@ -97,6 +98,53 @@ private:
     QWidget& m_w;
 };
 
+// A control's place for window-state memory, in the twips the layout keeps for it; a control
+// has no window state of its own.
+class ControlPlace final : public FormStateWindow {
+public:
+    ControlPlace(std::function<QRect()> get, std::function<void(const QRect&)> set)
+        : m_get(std::move(get)), m_set(std::move(set))
+    {
+    }
+    std::optional<int> Get(Property p) const override
+    {
+        const QRect r = m_get();
+        switch (p) {
+        case Top: return r.y();
+        case Left: return r.x();
+        case Width: return r.width();
+        case Height: return r.height();
+        case WindowState: break;
+        }
+        return std::nullopt;
+    }
+    bool Set(Property p, int value) override
+    {
+        QRect r = m_get();
+        switch (p) {
+        case Top: r.moveTop(value); break;
+        case Left: r.moveLeft(value); break;
+        case Width:
+            if (value <= 0)
+                return false;
+            r.setWidth(value);
+            break;
+        case Height:
+            if (value <= 0)
+                return false;
+            r.setHeight(value);
+            break;
+        case WindowState: return false;
+        }
+        m_set(r);
+        return true;
+    }
+
+private:
+    std::function<QRect()> m_get;
+    std::function<void(const QRect&)> m_set;
+};
+
 }  // namespace
 
 MainForm::MainForm(MenuDialogs* dialogs) : m_dialogs(dialogs)
@@ -125,6 +173,7 @@ MainForm::~MainForm()
     SetEnable_Hook(false);
     m_timerRead.stop();
     m_tray.Unhook_Form();
+    m_action.ExitInstance();
     if (m_vmenu && !m_exited)
         m_vmenu->ExitInstance();
     m_vmenu.reset();
@@ -256,6 +305,9 @@ bool MainForm::Start()
     GlobalDef::Log(QStringLiteral("mainform:load: set localize."));
     m_formWindow = std::make_unique<MainWindowPlace>(*this);
     m_fstate.Initialize(kApp, QStringLiteral("FormLocation\\MainForm"), m_formWindow.get());
+    m_treeWindow = std::make_unique<ControlPlace>([this] { return Twips(m_treeView); },
+                                                  [this](const QRect& r) { Place(m_treeView, r); });
+    m_tree_state.Initialize(kApp, QStringLiteral("FormLocation\\TreeView"), m_treeWindow.get());
     GlobalDef::Log(QStringLiteral("mainform:load: window state=") + QString::number(m_fstate.Get_WindowState()));
     Switch_Color();
     GlobalDef::Log(QStringLiteral("mainform:load: switch color."));
@@ -265,6 +317,7 @@ bool MainForm::Start()
     GlobalDef::Log(QStringLiteral("mainform:load: update list."));
     Set_Counter(m_vmenu->Get_Index(), m_vmenu->Get_ItemNum());
     GlobalDef::Log(QStringLiteral("mainform:load: disp digital."));
+    Setup_Actions();
     if (langJa)
         Start_Migemo();
     m_timerRead.start();
@@ -361,6 +414,7 @@ void MainForm::Activate()
     SetEnable_Hook(true);
     if (m_listSelect && !m_in_read_view)
         m_listSelect->setFocus(Qt::ActiveWindowFocusReason);
+    Set_ListLargeFont(SettingInt(22) > 36);
     Switch_FontSize();
     m_initial_search = false;
 }

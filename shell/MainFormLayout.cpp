@@ -520,9 +520,9 @@ void MainForm::Refresh_Controls()
     m_treeView->viewport()->update();
 }
 
-void MainForm::Set_ListLargeFont()
+void MainForm::Set_ListLargeFont(bool enabled)
 {
-    m_listSelect->Set_LargeFont(SettingInt(22) > 36);
+    m_listSelect->Set_LargeFont(enabled);
 }
 
 // ---- the horizontal layout and the site tree ------------------------------------------------------
