@@ -306,6 +306,8 @@ void OpenText(ShellRig& rig)
     vm.Change_Menu(14);
     vm.Set_Readable(true);
     rig.form->Set_MessageText(vm.Document().Get_OrgMessagesText(false));
+    // The window shows it in the reading view from the next main tick on.
+    rig.probe().tick();
 }
 
 TEST(ClickInterpreter, ALeftClickInTheTextMakesTheClickedLineCurrentAndSpeaksIt)
