@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/KeySender.h"
 #include "shell/ClickInterpreter.h"
+#include "voicemenu/MenuDialogs.h"
 
 #include <QMenu>
 #include <QMessageBox>
@@ -217,6 +218,52 @@ TEST(ShellActions, TheCancelItemOfTheActionMenuRunsNothing)
     s.settle();
     EXPECT_EQ(vm.Get_MenuNo(), menu);
     EXPECT_EQ(vm.Get_Index(), index);
+}
+
+// Scripted dialogs that, while the address dialog is open, press Ctrl+Shift+Q on the main
+// window: the one key that passes while an action runs.
+class EmergencyKeyDialogs final : public MenuDialogs {
+public:
+    void LineEdit(const QString&, const QString&, int, const QString&) override
+    {
+        ++opened;
+        if (form) {
+            form->OnKeyEvent('Q', true, Qt::ControlModifier | Qt::ShiftModifier);
+            form->OnKeyEvent('Q', false, Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        // Cancelled.
+        GlobalDef::g_LineEditResult.clear();
+    }
+    void ConfirmYN(const QString& message) override { scripted.ConfirmYN(message); }
+    void FileSelect(const QString& caption, const QString& comment, const QString& ref, int group,
+                    const QString& preset) override
+    {
+        scripted.FileSelect(caption, comment, ref, group, preset);
+    }
+    void ColorSelect() override { scripted.ColorSelect(); }
+    void EditModeViewer(const QString& text, int caret, bool auto_read, const QString& caption) override
+    {
+        scripted.EditModeViewer(text, caret, auto_read, caption);
+    }
+    void InitialWizard() override { scripted.InitialWizard(); }
+    ScriptedMenuDialogs scripted;
+    MainForm* form = nullptr;
+    int opened = 0;
+};
+
+TEST(ShellActions, CtrlShiftQWhileAnActionRunsDoesNotStartThatActionAgain)
+{
+    ShellSession s;
+    EmergencyKeyDialogs dialogs;
+    s.form = std::make_unique<MainForm>(&dialogs);
+    ASSERT_TRUE(s.form->Start());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.form.get(), 5000));
+    dialogs.form = s.form.get();
+    // U asks for an address in a dialog; the key pressed inside it finds the action busy.
+    s.key(Qt::Key_U);
+    s.settle(200);
+    EXPECT_EQ(dialogs.opened, 1);
+    dialogs.form = nullptr;
 }
 
 TEST(ShellActions, ToolbarButtonsRunTheFunctionSearchesUnlessTheMenuIsBusy)
