@@ -75,9 +75,24 @@ bool WaitForSpeech(qint64 size, QElapsedTimer& clock, double& ms)
     return false;
 }
 
+// The main thread's time on a processor and its time waiting for one, in ms, from the
+// scheduler's figures of the process; both -1 when the system keeps none.
+std::pair<double, double> MainThreadTimes(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {-1, -1};
+    const QList<QByteArray> parts = f.readAll().simplified().split(' ');
+    if (parts.size() < 2)
+        return {-1, -1};
+    return {parts[0].toDouble() / 1e6, parts[1].toDouble() / 1e6};
+}
+
 int RunStart(int rounds, const QString& ferlane)
 {
     std::vector<double> times;
+    std::vector<double> cpu;
+    std::vector<double> waits;
     for (int i = 0; i <= rounds; ++i) {
         QFile::remove(LogPath());
         QProcess p;
@@ -91,6 +106,13 @@ int RunStart(int rounds, const QString& ferlane)
             if (LogSize() > 0) {
                 ms = clock.nsecsElapsed() / 1e6;
                 spoke = true;
+                if (i > 0) {
+                    const auto [run, wait] = MainThreadTimes(p.processId());
+                    if (run >= 0) {
+                        cpu.push_back(run);
+                        waits.push_back(wait);
+                    }
+                }
                 break;
             }
             QThread::usleep(200);
@@ -108,6 +130,14 @@ int RunStart(int rounds, const QString& ferlane)
     const Stats s = Summary(times);
     std::printf("start to first spoken word: median %.1f ms, min %.1f ms, max %.1f ms (%d rounds)\n", s.median, s.min,
                 s.max, rounds);
+    // How much of it the program itself worked and how long it only waited for a processor:
+    // on a busy machine the wait is what moves the figure.
+    if (cpu.size() == times.size()) {
+        const Stats c = Summary(cpu);
+        const Stats w = Summary(waits);
+        std::printf("  main thread until then: on a processor median %.1f ms (min %.1f), waiting for one median %.1f ms\n",
+                    c.median, c.min, w.median);
+    }
     return 0;
 }
 

@@ -385,14 +385,12 @@ void MainForm::resizeEvent(QResizeEvent* event)
 
 void MainForm::Form_Resize()
 {
-    if (GlobalDef::g_Settings) {
-        if (isMinimized()) {
-            // A minimized window keeps the state stored before.
-        } else if (isMaximized()) {
-            GlobalDef::g_Settings->Set_(23, QStringLiteral("1"));
-        } else {
-            GlobalDef::g_Settings->Set_(23, QStringLiteral("0"));
-        }
+    // A minimized window keeps the state stored before. The settings file is written (and
+    // synced) only when the state really changed: a window is resized many times, at start too.
+    if (GlobalDef::g_Settings && !isMinimized()) {
+        const QString state = isMaximized() ? QStringLiteral("1") : QStringLiteral("0");
+        if (GlobalDef::g_Settings->Get_(23) != state)
+            GlobalDef::g_Settings->Set_(23, state);
     }
     Switch_Font();
     Switch_FontSize();
