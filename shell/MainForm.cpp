@@ -43,45 +43,62 @@ const QString kApp = QStringLiteral("ferlane");
 const QString kTitle = QStringLiteral("Ferlane");
 constexpr int kTickMs = 50;
 
+// One side of a place for window-state memory; the window state is no side.
+std::optional<int> SideOf(const QRect& r, FormStateWindow::Property p)
+{
+    switch (p) {
+    case FormStateWindow::Top: return r.y();
+    case FormStateWindow::Left: return r.x();
+    case FormStateWindow::Width: return r.width();
+    case FormStateWindow::Height: return r.height();
+    case FormStateWindow::WindowState: break;
+    }
+    return std::nullopt;
+}
+
+// Sets one side; a width or height that is no size is refused.
+bool SetSide(QRect& r, FormStateWindow::Property p, int value)
+{
+    switch (p) {
+    case FormStateWindow::Top: r.moveTop(value); return true;
+    case FormStateWindow::Left: r.moveLeft(value); return true;
+    case FormStateWindow::Width:
+        if (value <= 0)
+            return false;
+        r.setWidth(value);
+        return true;
+    case FormStateWindow::Height:
+        if (value <= 0)
+            return false;
+        r.setHeight(value);
+        return true;
+    case FormStateWindow::WindowState: break;
+    }
+    return false;
+}
+
 // The main window's place for window-state memory, in twips (1440 per logical inch).
 class MainWindowPlace final : public FormStateWindow {
 public:
     explicit MainWindowPlace(QWidget& w) : m_w(w) {}
     std::optional<int> Get(Property p) const override
     {
-        const QRect g = m_w.normalGeometry().isValid() ? m_w.normalGeometry() : m_w.geometry();
-        switch (p) {
-        case Top: return ToTwips(g.y());
-        case Left: return ToTwips(g.x());
-        case Width: return ToTwips(g.width());
-        case Height: return ToTwips(g.height());
-        case WindowState:
+        if (p == WindowState)
             return m_w.isMinimized() ? 1 : m_w.isMaximized() ? 2 : 0;
-        }
-        return std::nullopt;
+        const QRect g = m_w.normalGeometry().isValid() ? m_w.normalGeometry() : m_w.geometry();
+        const std::optional<int> px = SideOf(g, p);
+        return px ? std::optional<int>(ToTwips(*px)) : std::nullopt;
     }
     bool Set(Property p, int value) override
     {
-        QRect g = m_w.geometry();
-        const int px = ToPixels(value);
-        switch (p) {
-        case Top: g.moveTop(px); break;
-        case Left: g.moveLeft(px); break;
-        case Width:
-            if (px <= 0)
-                return false;
-            g.setWidth(px);
-            break;
-        case Height:
-            if (px <= 0)
-                return false;
-            g.setHeight(px);
-            break;
-        case WindowState:
+        if (p == WindowState) {
             if (value == 2)
                 m_w.setWindowState(Qt::WindowMaximized);
             return value >= 0 && value <= 2;
         }
+        QRect g = m_w.geometry();
+        if (!SetSide(g, p, ToPixels(value)))
+            return false;
         m_w.setGeometry(g);
         return true;
     }
@@ -106,36 +123,12 @@ public:
         : m_get(std::move(get)), m_set(std::move(set))
     {
     }
-    std::optional<int> Get(Property p) const override
-    {
-        const QRect r = m_get();
-        switch (p) {
-        case Top: return r.y();
-        case Left: return r.x();
-        case Width: return r.width();
-        case Height: return r.height();
-        case WindowState: break;
-        }
-        return std::nullopt;
-    }
+    std::optional<int> Get(Property p) const override { return SideOf(m_get(), p); }
     bool Set(Property p, int value) override
     {
         QRect r = m_get();
-        switch (p) {
-        case Top: r.moveTop(value); break;
-        case Left: r.moveLeft(value); break;
-        case Width:
-            if (value <= 0)
-                return false;
-            r.setWidth(value);
-            break;
-        case Height:
-            if (value <= 0)
-                return false;
-            r.setHeight(value);
-            break;
-        case WindowState: return false;
-        }
+        if (!SetSide(r, p, value))
+            return false;
         m_set(r);
         return true;
     }
