@@ -261,6 +261,10 @@ TEST(ShellActions, CtrlShiftQWhileAnActionRunsDoesNotStartThatActionAgain)
     dialogs.form = s.form.get();
     // U asks for an address in a dialog; the key pressed inside it finds the action busy.
     s.key(Qt::Key_U);
+    for (int i = 0; i < 500 && dialogs.opened == 0; ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(dialogs.opened, 1);
+    // Long enough for a restarted action timer to have fired several times.
     s.settle(200);
     EXPECT_EQ(dialogs.opened, 1);
     dialogs.form = nullptr;
