@@ -172,6 +172,45 @@ TEST(ShellActions, ALoneQuickAltTapOpensTheActionMenuAndASlowOneDoesNot)
     EXPECT_EQ(keys.events, (QStringList{QStringLiteral("9 down"), QStringLiteral("9 up")}));
 }
 
+TEST(ShellActions, EnterInTheVoiceMenusActionMenuRunsTheChosenAction)
+{
+    ManualClock clock;
+    platform::RecordingKeySender keys;
+    platform::setKeySender(&keys);
+    const auto restore = qScopeGuard([] { platform::setKeySender(nullptr); });
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    // The exit command opens the exit menu instead of ending the program.
+    ASSERT_TRUE(GlobalDef::g_Settings->Set_(9, QStringLiteral("2")));
+    VoiceMenu& vm = *s.form->Menu();
+    CAction& table = ShellViewsProbe(*s.form).action();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : s.form.get();
+    QTest::keyPress(target, Qt::Key_Alt);
+    clock.now += 0.1;
+    QTest::keyRelease(target, Qt::Key_Alt);
+    s.settle();
+    ASSERT_EQ(vm.Get_MenuNo(), 19);
+    int exitAt = 0;
+    for (int i = 1; i <= table.Get_ActionMenuNum() && !exitAt; ++i)
+        if (table.Get_ActionMenuParam(i, 1) == table.Get_Param(106, 1))
+            exitAt = i;
+    ASSERT_GT(exitAt, 0);
+    // Each key waits for the action of the one before: until it has run, keys are swallowed.
+    s.key(Qt::Key_Home);
+    s.settle();
+    for (int i = 1; i < exitAt; ++i) {
+        s.key(Qt::Key_Down);
+        s.settle(30);
+    }
+    ASSERT_EQ(vm.Get_Index(), exitAt);
+    s.mark();
+    s.key(Qt::Key_Return);
+    for (int i = 0; i < 300 && vm.Get_MenuNo() != 11; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(vm.Get_MenuNo(), 11);
+    EXPECT_FALSE(s.spoken().isEmpty());
+}
+
 TEST(ShellActions, TheAppsKeyOpensTheActionMenuAndItsChoiceRuns)
 {
     ShellSession s;
