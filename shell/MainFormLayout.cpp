@@ -655,8 +655,14 @@ void MainForm::Load_ColumnInfo(int menu_no, std::vector<int>& width, std::vector
         const bool results = m_menudata && m_menudata->Get_Index(m_col_menu_id) == kResultMenu;
         const QString section = results ? QStringLiteral("ColumnInfo\\") + m_col_result_key
                                         : ColumnSection(m_col_menu_id, false);
-        store.saveSetting(kApp, section, QStringLiteral("Width"), widths);
-        store.saveSetting(kApp, section, QStringLiteral("Order"), orders);
+        // The list is rebuilt after every action: the store (a synced file) is written only
+        // when the user really moved or resized a column.
+        const QString width = QStringLiteral("Width");
+        const QString order = QStringLiteral("Order");
+        if (store.getSetting(kApp, section, width) != widths)
+            store.saveSetting(kApp, section, width, widths);
+        if (store.getSetting(kApp, section, order) != orders)
+            store.saveSetting(kApp, section, order, orders);
     }
 
     const int id = m_vmenu ? m_vmenu->Get_MenuID(menu_no) : 0;
