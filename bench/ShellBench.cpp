@@ -5,6 +5,7 @@
 // Every run uses a temporary program folder and the recording speech engine with a speech log;
 // the window runs offscreen.
 #include "shell/MainForm.h"
+#include "voicemenu/ScriptedMenuDialogs.h"
 #include "voicemenu/VoiceMenu.h"
 #include "web/CMessageData.h"
 
@@ -130,8 +131,7 @@ int RunStart(int rounds, const QString& ferlane)
     const Stats s = Summary(times);
     std::printf("start to first spoken word: median %.1f ms, min %.1f ms, max %.1f ms (%d rounds)\n", s.median, s.min,
                 s.max, rounds);
-    // How much of it the program itself worked and how long it only waited for a processor:
-    // on a busy machine the wait is what moves the figure.
+    // How much of it was the program's own work and how much only waiting for a processor.
     if (cpu.size() == times.size()) {
         const Stats c = Summary(cpu);
         const Stats w = Summary(waits);
@@ -143,7 +143,9 @@ int RunStart(int rounds, const QString& ferlane)
 
 int RunKeys(int rounds)
 {
-    shell::MainForm form;
+    // The first-run wizard is answered (cancelled) from a script, never modally.
+    ScriptedMenuDialogs dialogs;
+    shell::MainForm form(&dialogs);
     if (!form.Start())
         return 1;
     QElapsedTimer settle;
@@ -201,7 +203,8 @@ long ResidentKb()
 
 int RunMemory()
 {
-    shell::MainForm form;
+    ScriptedMenuDialogs dialogs;
+    shell::MainForm form(&dialogs);
     if (!form.Start())
         return 1;
     QElapsedTimer settle;
