@@ -5,6 +5,7 @@
 // Every run uses a temporary program folder and the recording speech engine with a speech log;
 // the window runs offscreen.
 #include "shell/MainForm.h"
+#include "voicemenu/ScriptedMenuDialogs.h"
 #include "voicemenu/VoiceMenu.h"
 #include "web/CMessageData.h"
 
@@ -75,9 +76,24 @@ bool WaitForSpeech(qint64 size, QElapsedTimer& clock, double& ms)
     return false;
 }
 
+// The main thread's time on a processor and its time waiting for one, in ms, from the
+// scheduler's figures of the process; both -1 when the system keeps none.
+std::pair<double, double> MainThreadTimes(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {-1, -1};
+    const QList<QByteArray> parts = f.readAll().simplified().split(' ');
+    if (parts.size() < 2)
+        return {-1, -1};
+    return {parts[0].toDouble() / 1e6, parts[1].toDouble() / 1e6};
+}
+
 int RunStart(int rounds, const QString& ferlane)
 {
     std::vector<double> times;
+    std::vector<double> cpu;
+    std::vector<double> waits;
     for (int i = 0; i <= rounds; ++i) {
         QFile::remove(LogPath());
         QProcess p;
@@ -91,6 +107,13 @@ int RunStart(int rounds, const QString& ferlane)
             if (LogSize() > 0) {
                 ms = clock.nsecsElapsed() / 1e6;
                 spoke = true;
+                if (i > 0) {
+                    const auto [run, wait] = MainThreadTimes(p.processId());
+                    if (run >= 0) {
+                        cpu.push_back(run);
+                        waits.push_back(wait);
+                    }
+                }
                 break;
             }
             QThread::usleep(200);
@@ -108,12 +131,21 @@ int RunStart(int rounds, const QString& ferlane)
     const Stats s = Summary(times);
     std::printf("start to first spoken word: median %.1f ms, min %.1f ms, max %.1f ms (%d rounds)\n", s.median, s.min,
                 s.max, rounds);
+    // How much of it was the program's own work and how much only waiting for a processor.
+    if (cpu.size() == times.size()) {
+        const Stats c = Summary(cpu);
+        const Stats w = Summary(waits);
+        std::printf("  main thread until then: on a processor median %.1f ms (min %.1f), waiting for one median %.1f ms\n",
+                    c.median, c.min, w.median);
+    }
     return 0;
 }
 
 int RunKeys(int rounds)
 {
-    shell::MainForm form;
+    // The first-run wizard is answered (cancelled) from a script, never modally.
+    ScriptedMenuDialogs dialogs;
+    shell::MainForm form(&dialogs);
     if (!form.Start())
         return 1;
     QElapsedTimer settle;
@@ -171,7 +203,8 @@ long ResidentKb()
 
 int RunMemory()
 {
-    shell::MainForm form;
+    ScriptedMenuDialogs dialogs;
+    shell::MainForm form(&dialogs);
     if (!form.Start())
         return 1;
     QElapsedTimer settle;

@@ -129,6 +129,12 @@ void ItemListView::Set_FontSize(int points)
     Fit_RowHeight();
 }
 
+void ItemListView::Set_LargeFont(bool large)
+{
+    m_largeFont = large;
+    Fit_RowHeight();
+}
+
 void ItemListView::Fit_RowHeight()
 {
     const int line = QFontMetrics(font()).height();

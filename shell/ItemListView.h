@@ -56,7 +56,7 @@ public:
     void Set_FontName(const QString& name);
     void Set_FontSize(int points);
     // Large fonts (above 36 points) get taller rows with less padding.
-    void Set_LargeFont(bool large) { m_largeFont = large; }
+    void Set_LargeFont(bool large);
     bool IsLargeFont() const { return m_largeFont; }
     void Scroll_ToRow(int row);
     void Centre_Row(int row);

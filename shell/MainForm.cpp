@@ -14,6 +14,7 @@
 #include "search/ui/DynCreateForm.h"
 #include "shell/Hooks.h"
 #include "shell/ShellServices.h"
+#include "shell/SiteTreeView.h"
 #include "speech/CShosaiYomi.h"
 #include "speech/CSpeech.h"
 #include "speech/ReadConv.h"
@@ -42,45 +43,62 @@ const QString kApp = QStringLiteral("ferlane");
 const QString kTitle = QStringLiteral("Ferlane");
 constexpr int kTickMs = 50;
 
+// One side of a place for window-state memory; the window state is no side.
+std::optional<int> SideOf(const QRect& r, FormStateWindow::Property p)
+{
+    switch (p) {
+    case FormStateWindow::Top: return r.y();
+    case FormStateWindow::Left: return r.x();
+    case FormStateWindow::Width: return r.width();
+    case FormStateWindow::Height: return r.height();
+    case FormStateWindow::WindowState: break;
+    }
+    return std::nullopt;
+}
+
+// Sets one side; a width or height that is no size is refused.
+bool SetSide(QRect& r, FormStateWindow::Property p, int value)
+{
+    switch (p) {
+    case FormStateWindow::Top: r.moveTop(value); return true;
+    case FormStateWindow::Left: r.moveLeft(value); return true;
+    case FormStateWindow::Width:
+        if (value <= 0)
+            return false;
+        r.setWidth(value);
+        return true;
+    case FormStateWindow::Height:
+        if (value <= 0)
+            return false;
+        r.setHeight(value);
+        return true;
+    case FormStateWindow::WindowState: break;
+    }
+    return false;
+}
+
 // The main window's place for window-state memory, in twips (1440 per logical inch).
 class MainWindowPlace final : public FormStateWindow {
 public:
     explicit MainWindowPlace(QWidget& w) : m_w(w) {}
     std::optional<int> Get(Property p) const override
     {
-        const QRect g = m_w.normalGeometry().isValid() ? m_w.normalGeometry() : m_w.geometry();
-        switch (p) {
-        case Top: return ToTwips(g.y());
-        case Left: return ToTwips(g.x());
-        case Width: return ToTwips(g.width());
-        case Height: return ToTwips(g.height());
-        case WindowState:
+        if (p == WindowState)
             return m_w.isMinimized() ? 1 : m_w.isMaximized() ? 2 : 0;
-        }
-        return std::nullopt;
+        const QRect g = m_w.normalGeometry().isValid() ? m_w.normalGeometry() : m_w.geometry();
+        const std::optional<int> px = SideOf(g, p);
+        return px ? std::optional<int>(ToTwips(*px)) : std::nullopt;
     }
     bool Set(Property p, int value) override
     {
-        QRect g = m_w.geometry();
-        const int px = ToPixels(value);
-        switch (p) {
-        case Top: g.moveTop(px); break;
-        case Left: g.moveLeft(px); break;
-        case Width:
-            if (px <= 0)
-                return false;
-            g.setWidth(px);
-            break;
-        case Height:
-            if (px <= 0)
-                return false;
-            g.setHeight(px);
-            break;
-        case WindowState:
+        if (p == WindowState) {
             if (value == 2)
                 m_w.setWindowState(Qt::WindowMaximized);
             return value >= 0 && value <= 2;
         }
+        QRect g = m_w.geometry();
+        if (!SetSide(g, p, ToPixels(value)))
+            return false;
         m_w.setGeometry(g);
         return true;
     }
@@ -95,6 +113,29 @@ private:
     int ToTwips(int px) const { return qRound(px * TwipsPerPixel()); }
     int ToPixels(int twips) const { return qRound(twips / TwipsPerPixel()); }
     QWidget& m_w;
+};
+
+// A control's place for window-state memory, in the twips the layout keeps for it; a control
+// has no window state of its own.
+class ControlPlace final : public FormStateWindow {
+public:
+    ControlPlace(std::function<QRect()> get, std::function<void(const QRect&)> set)
+        : m_get(std::move(get)), m_set(std::move(set))
+    {
+    }
+    std::optional<int> Get(Property p) const override { return SideOf(m_get(), p); }
+    bool Set(Property p, int value) override
+    {
+        QRect r = m_get();
+        if (!SetSide(r, p, value))
+            return false;
+        m_set(r);
+        return true;
+    }
+
+private:
+    std::function<QRect()> m_get;
+    std::function<void(const QRect&)> m_set;
 };
 
 }  // namespace
@@ -125,6 +166,7 @@ MainForm::~MainForm()
     SetEnable_Hook(false);
     m_timerRead.stop();
     m_tray.Unhook_Form();
+    m_action.ExitInstance();
     if (m_vmenu && !m_exited)
         m_vmenu->ExitInstance();
     m_vmenu.reset();
@@ -256,6 +298,9 @@ bool MainForm::Start()
     GlobalDef::Log(QStringLiteral("mainform:load: set localize."));
     m_formWindow = std::make_unique<MainWindowPlace>(*this);
     m_fstate.Initialize(kApp, QStringLiteral("FormLocation\\MainForm"), m_formWindow.get());
+    m_treeWindow = std::make_unique<ControlPlace>([this] { return Twips(m_treeView); },
+                                                  [this](const QRect& r) { Place(m_treeView, r); });
+    m_tree_state.Initialize(kApp, QStringLiteral("FormLocation\\TreeView"), m_treeWindow.get());
     GlobalDef::Log(QStringLiteral("mainform:load: window state=") + QString::number(m_fstate.Get_WindowState()));
     Switch_Color();
     GlobalDef::Log(QStringLiteral("mainform:load: switch color."));
@@ -265,6 +310,7 @@ bool MainForm::Start()
     GlobalDef::Log(QStringLiteral("mainform:load: update list."));
     Set_Counter(m_vmenu->Get_Index(), m_vmenu->Get_ItemNum());
     GlobalDef::Log(QStringLiteral("mainform:load: disp digital."));
+    Setup_Actions();
     if (langJa)
         Start_Migemo();
     m_timerRead.start();
@@ -361,6 +407,7 @@ void MainForm::Activate()
     SetEnable_Hook(true);
     if (m_listSelect && !m_in_read_view)
         m_listSelect->setFocus(Qt::ActiveWindowFocusReason);
+    Set_ListLargeFont(SettingInt(22) > 36);
     Switch_FontSize();
     m_initial_search = false;
 }

@@ -8,6 +8,7 @@
 #include "shell/KeyInput.h"
 #include "shell/TrayIcon.h"
 #include "speech/VoiceSourceHost.h"
+#include "voicemenu/CAction.h"
 #include "voicemenu/MenuHost.h"
 
 #include <QHash>
@@ -168,8 +169,8 @@ private:
     void Timer_AllRead_Tick();
     void Timer_DelaySpeak_Tick();
     void Timer_SRV_Block_Tick();
-    void Execute_Action();
-    void Run_Action(int action);
+    void Setup_Actions();
+    void Timer_Action_Tick();
     void mKeyEvent_OnKeyEvent(int key, bool keyDown, bool extension, bool alt, bool& cancel);
     void mAltTabEvent_OnAltTabEvent(bool& cancel);
     void mAltTabEvent_OnAltReleaseEvent(bool& cancel);
@@ -177,26 +178,12 @@ private:
     bool Key_Down(int key, Qt::KeyboardModifiers modifiers);
     bool Key_Up(int key);
     void Reset_ShosaiYomi();
-    bool Set_KeyInput(int key, bool ctrl, bool shift, bool alt);
-    bool IsContextMenuEnable(int key, bool ctrl, bool shift);
-    // Returns and clears the mark that a lone Alt tap asked for the action menu.
-    bool IsContextDo()
-    {
-        const bool was = m_contextDo;
-        m_contextDo = false;
-        return was;
-    }
     void Timer_Number_Tick();
-    void Cursor_Step(int delta);
-    // The action seam: requests one of the numbered actions. Until the action table comes
-    // the shell runs the few the keys need directly.
+    // Keys, clicks and buttons ask for numbered actions only here: the action is entered with
+    // the action table's rules and runs from the action timer after the event has returned.
+    // True when the action was entered (a refused one lets the next candidate try).
     bool Entry_Action(int action, bool now_go);
     void Go_Action();
-    // `ex_func`: the function searches (109 to 116) do not count.
-    bool IsEntried(bool ex_func = false) const
-    {
-        return m_entried != 0 && !(ex_func && m_entried >= 109 && m_entried <= 116);
-    }
 
     MenuDialogs* m_dialogs;
     std::unique_ptr<MenuDialogs> m_ownDialogs;  // the program's dialogs, unless a caller gives its own
@@ -208,6 +195,8 @@ private:
     std::unique_ptr<VoiceMenu> m_vmenu;
     std::unique_ptr<FormStateWindow> m_formWindow;
     CFormState m_fstate;
+    std::unique_ptr<FormStateWindow> m_treeWindow;
+    CFormState m_tree_state;
     CMutex m_mutex;
 
     QLabel* m_menuLabel = nullptr;
@@ -236,11 +225,8 @@ private:
     bool m_insert_down = false;
     TypedNumber m_typed_number;
     ClickQueue m_clicks;
-    int m_entried = 0;
-    int m_lastEntried = 0;
-    bool m_goPending = false;
     bool m_initial_search = false;
-    qint64 m_altDownAt = -1;
+    CAction m_action;
 
     // Start-up, tick, tray, hooks and timers.
     std::unique_ptr<CWinVersion> m_winver;
@@ -275,7 +261,6 @@ private:
     // When the window last asked for the keyboard focus: until it arrives no window of the
     // program is active, which is no change of the foreground.
     QElapsedTimer m_activationAsked;
-    bool m_contextDo = false;
     quint32 m_saved_highlight = 0;
     qint64 m_process_id = 0;
 
@@ -301,7 +286,7 @@ private:
     // The window's resize event runs Form_Resize.
     void resizeEvent(QResizeEvent* event) override;
     // Member 8 of the list: taller rows for fonts above 36 points.
-    void Set_ListLargeFont();
+    void Set_ListLargeFont(bool enabled) override;
     // The click wait's tick: selects the clicked row and turns the queued press into an action.
     void Interpret_Clicks();
     // The first item after the cursor whose search letters hold the key's letter; 0 = none.

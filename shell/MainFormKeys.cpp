@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace shell {
 
@@ -44,7 +45,7 @@ bool MainForm::Key_Down(int key, Qt::KeyboardModifiers modifiers)
         m_vmenu->Set_LongCancel(true);
         m_longCancel = true;
     }
-    if (IsEntried() || m_vmenu->IsMenuFixed()) {
+    if (m_action.IsEntried(false) || m_vmenu->IsMenuFixed()) {
         if (!(m_ctrl && m_shift && key == 'Q'))
             return true;
     }
@@ -95,11 +96,12 @@ bool MainForm::Key_Down(int key, Qt::KeyboardModifiers modifiers)
             break;
     }
 
-    if (Set_KeyInput(key, m_ctrl, m_shift, m_alt) && !m_speech->IsActive(5))
+    if (m_action.Set_KeyInput(static_cast<quint32>(key), m_ctrl, m_shift, m_alt) && !m_speech->IsActive(5))
         swallow = true;
-    if (IsEntried(true) || (none && key >= VkA && key <= VkZ))
+    if (m_action.IsEntried(true) || (none && key >= VkA && key <= VkZ))
         swallow = true;
-    if (m_lastEntried != 64 && m_lastEntried != 65)
+    const int entried = m_action.Get_EntriedAction();
+    if (entried != 64 && entried != 65)
         Reset_ShosaiYomi();
     return swallow;
 }
@@ -110,15 +112,18 @@ bool MainForm::Key_Up(int key)
     if (key == VkSpace)
         m_initial_search = false;
     const bool ctrlShiftQ = m_ctrl && m_shift && key == 'Q';
-    if ((m_goPending || m_vmenu->IsMenuFixed()) && !ctrlShiftQ)
+    if ((m_action.IsBusy() || m_vmenu->IsMenuFixed()) && !ctrlShiftQ)
         return false;
-    if (IsContextMenuEnable(key, m_ctrl, m_shift))
+    if (m_action.IsContextMenuEnable(static_cast<quint32>(key), m_ctrl, m_shift))
         return false;
     const int digit = DigitOfKey(key);
     if (key == VkSpace)
         m_initial_search = false;
     else if (key == VkInsert)
         m_insert_down = false;
+    else if (key == VkApps)
+        // Opened once the key event has returned: the menu waits for the user, the hook must not.
+        QTimer::singleShot(0, this, [this] { Show_ActionMenu(); });
     if (digit >= 0) {
         const int count = m_vmenu->Get_ItemNum();
         const int wait = m_typed_number.IsComplete(count)
@@ -131,7 +136,8 @@ bool MainForm::Key_Up(int key)
         m_typed_number.Clear();
     }
     Set_Counter(m_vmenu->Get_Index(), m_vmenu->Get_ItemNum());
-    if (IsEntried())
+    // Ctrl+Shift+Q passes the busy guard; it must not start the running action a second time.
+    if (m_action.IsEntried(false) && !m_action.IsBusy())
         Go_Action();
     return false;
 }

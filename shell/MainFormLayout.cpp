@@ -385,14 +385,12 @@ void MainForm::resizeEvent(QResizeEvent* event)
 
 void MainForm::Form_Resize()
 {
-    if (GlobalDef::g_Settings) {
-        if (isMinimized()) {
-            // A minimized window keeps the state stored before.
-        } else if (isMaximized()) {
-            GlobalDef::g_Settings->Set_(23, QStringLiteral("1"));
-        } else {
-            GlobalDef::g_Settings->Set_(23, QStringLiteral("0"));
-        }
+    // A minimized window keeps the state stored before. The settings file is written (and
+    // synced) only when the state really changed: a window is resized many times, at start too.
+    if (GlobalDef::g_Settings && !isMinimized()) {
+        const QString state = isMaximized() ? QStringLiteral("1") : QStringLiteral("0");
+        if (GlobalDef::g_Settings->Get_(23) != state)
+            GlobalDef::g_Settings->Set_(23, state);
     }
     Switch_Font();
     Switch_FontSize();
@@ -520,9 +518,9 @@ void MainForm::Refresh_Controls()
     m_treeView->viewport()->update();
 }
 
-void MainForm::Set_ListLargeFont()
+void MainForm::Set_ListLargeFont(bool enabled)
 {
-    m_listSelect->Set_LargeFont(SettingInt(22) > 36);
+    m_listSelect->Set_LargeFont(enabled);
 }
 
 // ---- the horizontal layout and the site tree ------------------------------------------------------
@@ -657,8 +655,14 @@ void MainForm::Load_ColumnInfo(int menu_no, std::vector<int>& width, std::vector
         const bool results = m_menudata && m_menudata->Get_Index(m_col_menu_id) == kResultMenu;
         const QString section = results ? QStringLiteral("ColumnInfo\\") + m_col_result_key
                                         : ColumnSection(m_col_menu_id, false);
-        store.saveSetting(kApp, section, QStringLiteral("Width"), widths);
-        store.saveSetting(kApp, section, QStringLiteral("Order"), orders);
+        // The list is rebuilt after every action: the store (a synced file) is written only
+        // when the user really moved or resized a column.
+        const QString width = QStringLiteral("Width");
+        const QString order = QStringLiteral("Order");
+        if (store.getSetting(kApp, section, width) != widths)
+            store.saveSetting(kApp, section, width, widths);
+        if (store.getSetting(kApp, section, order) != orders)
+            store.saveSetting(kApp, section, order, orders);
     }
 
     const int id = m_vmenu ? m_vmenu->Get_MenuID(menu_no) : 0;

@@ -337,13 +337,23 @@ void MainForm::Splitter_Up()
 
 void MainForm::Show_ActionMenu()
 {
+    // The line-type rules of the action table look at the current line.
     if (m_vmenu && m_vmenu->InReadMenu(-1)) {
         int type = GlobalDef::g_LineType;
         GlobalDef::g_LineText = m_vmenu->Document().Get_Message(0, type, false, false, false);
         GlobalDef::g_LineType = type;
     }
-    // Item 0 cancels; the actions the action table allows now follow it, once the table is there.
+    m_action.Make_ActionMenu();
+    const int n = m_action.Get_ActionMenuNum();
+    // Item 0 cancels; the actions the action-menu rule allows here follow it.
     m_actionMenu = QStringList{Caption(26)};
+    for (int i = 1; i <= n; ++i) {
+        const QString key = m_action.Get_ActionMenuParam(i, 7);
+        QString caption = m_action.Get_ActionMenuParam(i, 1);
+        if (!key.isEmpty())
+            caption += QLatin1Char('(') + key + QLatin1Char(')');
+        m_actionMenu.append(caption);
+    }
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("menuPopup"));
     for (int i = 0; i < m_actionMenu.size(); ++i)
@@ -353,7 +363,7 @@ void MainForm::Show_ActionMenu()
     m_textMsg->setEnabled(true);
     const int index = chosen ? chosen->data().toInt() : 0;
     if (index != 0)
-        GlobalDef::Log(QStringLiteral("mainform:actionmenu: no action table for item %1").arg(index));
+        m_action.Entry_ActionMenu(index, false);
 }
 
 int MainForm::Find_ItemByInitial(int vk)
@@ -378,8 +388,7 @@ void MainForm::Toolbar_Click(int index)
     if (!m_vmenu || m_vmenu->IsMenuFixed())
         return;
     // Buttons 1 to 8 run the eight function commands.
-    if (index >= 0 && index < 8)
-        Entry_Action(109 + index, true);
+    m_action.Entry_Toolbar(index + 1);
 }
 
 void MainForm::Logo_Click()

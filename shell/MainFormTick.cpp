@@ -16,6 +16,7 @@
 #include "shell/Hooks.h"
 #include "shell/SelectionGrab.h"
 #include "shell/ShellServices.h"
+#include "shell/SiteTreeView.h"
 #include "speech/CSpeech.h"
 #include "speech/ReadConv.h"
 #include "textentry/mSpeakTextBox.h"
@@ -27,7 +28,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 
 namespace shell {
 
@@ -43,7 +47,7 @@ void MainForm::Timer_Read_Tick()
     m_timerRead.stop();
     m_speech->Do_ReadTimer();
     if (m_speech->IsActive(5) && m_winver->Get_MajorVersion() >= 6) {
-        if (IsContextDo()) {
+        if (m_action.IsContextDo()) {
             Emit_Command2(9, true, false, false, false);
             m_context_speak_pending = true;
         } else if (m_context_speak_pending) {
@@ -118,6 +122,7 @@ void MainForm::Change_ActiveState(int previous, int now, bool same_thread, const
     if (previous == 0 && now == 1) {
         SetEnable_Hook(true);
         m_speech->Do_Active(QString());
+        Refresh_Controls();
         m_speech->Speak(m_strings->Get_(9) + QStringLiteral(", ") + m_menudata->Get_MenuName(m_vmenu->Get_MenuNo())
                             + m_strings->Get_(23),
                         false, 0, false, true, true);
@@ -151,27 +156,50 @@ void MainForm::Going_InTray()
 void MainForm::Swap_Layout()
 {
     const bool reading = m_vmenu->InReadMenu(-1);
+    const QString treeMode = m_settings->Get_(35);
     if (reading && !m_in_read_view) {
-        if (m_settings->Get_(35) == QLatin1String("2") || m_settings->Get_(35) == QLatin1String("3"))
+        // The message box takes the list's place down to where the list ended.
+        const QRect frame = Twips(m_frameList);
+        QRect msg = Twips(m_textMsg);
+        m_frameList->hide();
+        msg.setHeight(frame.y() - msg.y() + frame.height());
+        if (msg.height() > 0)
+            Place(m_textMsg, msg);
+        if (treeMode == QLatin1String("2") || treeMode == QLatin1String("3"))
             Switch_TreeView(0);
         if (m_settings->Get_(41) == QLatin1String("1") && m_appColor) {
             m_saved_highlight = m_appColor->Get_CurrentColor(4);
             if (m_appColor->Get_CurrentColor(2) != m_appColor->Get_CurrentColor(3))
                 m_appColor->Set_HighLightColor(3, -1, m_appColor->Get_CurrentColor(2));
         }
-        // Found by their designed names, whatever widgets the layout uses for them.
-        if (auto* text = findChild<QWidget*>(QStringLiteral("Text_Msg")); text && !m_speech->IsAllSpeakSR() && isActiveWindow())
-            text->setFocus(Qt::OtherFocusReason);
+        // Reading starts at the top of the text, nothing selected.
+        QTextCursor caret = m_textMsg->textCursor();
+        caret.setPosition(0);
+        m_textMsg->setTextCursor(caret);
+        if (!m_speech->IsAllSpeakSR() && isActiveWindow())
+            m_textMsg->setFocus(Qt::OtherFocusReason);
         m_in_read_view = true;
     } else if (!reading && m_in_read_view) {
-        if (m_settings->Get_(35) == QLatin1String("2"))
+        if (treeMode == QLatin1String("2"))
             Switch_TreeView(0);
-        else if (m_settings->Get_(35) == QLatin1String("3"))
-            Switch_TreeView(1000);
+        else if (treeMode == QLatin1String("3"))
+            Switch_TreeView(m_treeView->hasFocus() ? m_tree_width : 1000);
         if (m_settings->Get_(41) == QLatin1String("1") && m_appColor)
             m_appColor->Set_HighLightColor(3, m_appColor->Get_CurrentColor(3), m_saved_highlight);
-        if (auto* list = findChild<QWidget*>(QStringLiteral("List_Select")); list && isActiveWindow())
-            list->setFocus(Qt::OtherFocusReason);
+        // One line of text again, and the list below it down to the window's lower margin.
+        QRect msg = Twips(m_textMsg);
+        msg.setHeight(qRound(TwipsPerPixel() * m_textHeight));
+        if (msg.height() > 0)
+            Place(m_textMsg, msg);
+        QRect frame = Twips(m_frameList);
+        frame.moveTop(Twips(m_treeView).x() + msg.y() + msg.height());
+        frame.setHeight(InnerHeight() - frame.y() - Twips(m_picture1).x());
+        if (frame.height() > 0)
+            Place(m_frameList, frame);
+        m_frameList->show();
+        update_list_size();
+        if (isActiveWindow())
+            m_listSelect->setFocus(Qt::OtherFocusReason);
         m_vmenu->Document().Set_DataDisp(false);
         m_in_read_view = false;
     }
@@ -207,6 +235,7 @@ void MainForm::Exit_Sequence()
     Unregist_HotKeys();
     m_tray.Unhook_Form();
     m_fstate.Save();
+    m_tree_state.Save();
     GlobalDef::Disconnect_DialUp();
     m_mutex.Delete();
     if (m_appColor)

@@ -22,8 +22,7 @@ constexpr int kDelayStepMs = 10;
 void MainForm::Setup_Timers()
 {
     m_timerAction.setInterval(20);
-    m_timerAction.setSingleShot(true);
-    connect(&m_timerAction, &QTimer::timeout, this, &MainForm::Execute_Action);
+    connect(&m_timerAction, &QTimer::timeout, this, &MainForm::Timer_Action_Tick);
     m_timerAllRead.setInterval(100);
     connect(&m_timerAllRead, &QTimer::timeout, this, &MainForm::Timer_AllRead_Tick);
     m_timerDelaySpeak.setInterval(kDelayStepMs);
@@ -58,6 +57,7 @@ void MainForm::Close_Dlg()
         QCoreApplication::processEvents();
         m_speech->SpeakStop(false, 5);
     }
+    Refresh_Controls();
 }
 
 void MainForm::Set_AllReadTimer(bool enabled)

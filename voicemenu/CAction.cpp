@@ -42,8 +42,22 @@ bool IsNavigationKey(quint32 code)
 
 CAction::~CAction()
 {
+    ExitInstance();
+}
+
+void CAction::ExitInstance()
+{
     if (m_vmenu && m_vmenu->m_action == this)
         m_vmenu->m_action = nullptr;
+    if (m_timer)
+        m_timer->stop();
+    if (m_trainingTimer)
+        m_trainingTimer->stop();
+    m_vmenu = nullptr;
+    m_timer = nullptr;
+    m_trainingTimer = nullptr;
+    m_pending = false;
+    m_busy = false;
 }
 
 QString CAction::ActionFile(const QString& lang)

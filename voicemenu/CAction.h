@@ -35,6 +35,9 @@ public:
     // timer (its tick calls Execute) and the menu data. The voice menu reaches the action
     // menu through this instance from then on.
     void InitInstance(VoiceMenu* vmenu, QTimer* timer, CMenuData* menu);
+    // Lets go of the voice menu and the timers before their owner ends them; nothing is
+    // allowed or run afterwards.
+    void ExitInstance();
     int Get_Num() const { return kActionCount; }
 
     void Entry(int idx, bool now_go);

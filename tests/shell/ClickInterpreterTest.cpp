@@ -243,7 +243,14 @@ TEST(ClickInterpreter, ARightClickSelectsSilentlyAndOpensTheActionMenu)
     EXPECT_EQ(p.counterRead().DisplayGlyph(0) >= 0, true);
     // The row is selected without speech; the pop-up menu announces itself as it opens.
     EXPECT_EQ(rig.said(), QStringList{QStringLiteral("0\t") + fixtureString(55)});
-    EXPECT_EQ(shown, QStringList{fixtureString(26)});
+    // The cancel item first, then the actions the action table offers in this menu, each with
+    // its key: the exit is offered everywhere, the first-entry jump only to the keys.
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.first(), fixtureString(26));
+    const CAction& action = p.action();
+    EXPECT_TRUE(shown.contains(action.Get_Param(106, 1) + QLatin1Char('(') + action.Get_Param(106, 7) + QLatin1Char(')')))
+        << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(shown.contains(action.Get_Param(98, 1) + QLatin1Char('(') + action.Get_Param(98, 7) + QLatin1Char(')')));
     EXPECT_EQ(p.clickCount(), 0);
 }
 
@@ -299,6 +306,8 @@ void OpenText(ShellRig& rig)
     vm.Change_Menu(14);
     vm.Set_Readable(true);
     rig.form->Set_MessageText(vm.Document().Get_OrgMessagesText(false));
+    // The window shows it in the reading view from the next main tick on.
+    rig.probe().tick();
 }
 
 TEST(ClickInterpreter, ALeftClickInTheTextMakesTheClickedLineCurrentAndSpeaksIt)

@@ -168,6 +168,45 @@ TEST(ItemList, ColumnWidthsAreRememberedPerMenuAndAfterARestart)
     EXPECT_EQ(q.list().ColumnOrder(1), 0);
 }
 
+// A comment line put into the settings store's file; the store drops comments whenever it
+// rewrites the file, so the line tells whether it was written since.
+const QByteArray kUntouched = "; not written since\n";
+
+QString StoreFile()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/ferlane/ferlane.ini");
+}
+
+bool StoreUntouched()
+{
+    QFile f(StoreFile());
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains(kUntouched);
+}
+
+TEST(ItemList, RebuildingTheListRewritesTheStoreOnlyWhenAColumnChanged)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    VoiceMenu& vm = rig.vm();
+    const QString section = ColumnSection(vm.Get_MenuID(vm.Get_MenuNo()), false);
+    p.updateList();
+    ASSERT_FALSE(Stored(section, "Width").isEmpty());
+    {
+        QFile f(StoreFile());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(kUntouched);
+    }
+    // After every action the list is rebuilt; nothing changed, nothing is written.
+    for (int i = 0; i < 3; ++i)
+        p.updateList();
+    EXPECT_TRUE(StoreUntouched());
+    p.list().horizontalHeader()->resizeSection(0, 41);
+    p.updateList();
+    EXPECT_FALSE(StoreUntouched());
+    EXPECT_TRUE(Stored(section, "Width").startsWith(QStringLiteral("41,")));
+}
+
 TEST(ItemList, UnfitStoredValuesGiveDefaultWidths)
 {
     ShellRig rig;

@@ -1,6 +1,9 @@
 #include "ShellViewTestSupport.h"
 
+#include "web/CMessageData.h"
+
 #include <QFontInfo>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -93,6 +96,91 @@ TEST(Layout, InReadingTheMessageBoxReachesTheBottomAndTheListStays)
     const QRect msg = p.twips("Text_Msg");
     EXPECT_EQ(msg.y() + msg.height(), p.innerHeight() - 45);
     EXPECT_EQ(p.twips("Frame_List").y(), frameBefore.y());
+}
+
+// A text of a few lines open for reading, the caret left at its end with a selection.
+void OpenReading(ShellRig& rig)
+{
+    VoiceMenu& vm = rig.vm();
+    QString url;
+    vm.Document().InitInstance(QStringLiteral("Title"), QStringLiteral("One\r\nTwo\r\nThree\r\nFour"), url, false);
+    vm.Change_Menu(14);
+    vm.Set_Readable(true);
+    rig.form->Set_MessageText(vm.Document().Get_OrgMessagesText(false));
+    ShellViewsProbe p = rig.probe();
+    QTextCursor c = p.text().textCursor();
+    c.movePosition(QTextCursor::End);
+    c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, 2);
+    p.text().setTextCursor(c);
+}
+
+TEST(Layout, TheReadingViewTakesTheListsPlaceFromTheTopOfTheTextAndGivesItBack)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    rig.setting(62, QStringLiteral("0"));
+    rig.setting(35, QStringLiteral("1"));
+    p.switchFontSize();
+    const QRect frameList = p.twips("Frame_List");
+    const QRect msgList = p.twips("Text_Msg");
+
+    OpenReading(rig);
+    p.tick();
+    ASSERT_TRUE(p.inReadView());
+    EXPECT_FALSE(p.list().isVisibleTo(rig.form.get()));
+    QRect msg = p.twips("Text_Msg");
+    EXPECT_EQ(msg.y(), msgList.y());
+    EXPECT_EQ(msg.y() + msg.height(), frameList.y() + frameList.height());
+    EXPECT_EQ(p.text().textCursor().position(), 0);
+    EXPECT_FALSE(p.text().textCursor().hasSelection());
+
+    rig.vm().Change_Menu(0);
+    rig.vm().Set_Readable(false);
+    p.tick();
+    ASSERT_FALSE(p.inReadView());
+    EXPECT_TRUE(p.list().isVisibleTo(rig.form.get()));
+    msg = p.twips("Text_Msg");
+    const QRect frame = p.twips("Frame_List");
+    EXPECT_EQ(msg.height(), qRound(p.twipsPerPixel() * p.textHeight()));
+    // The tree's left offset above the list, the logo's below it.
+    EXPECT_EQ(frame.y(), 60 + msg.y() + msg.height());
+    EXPECT_EQ(frame.y() + frame.height(), p.innerHeight() - 45);
+    EXPECT_EQ(p.list().height(), rig.form->findChild<QWidget*>(QStringLiteral("Frame_List"))->height());
+
+    // A second round leaves everything where the first left it.
+    OpenReading(rig);
+    p.tick();
+    rig.vm().Change_Menu(0);
+    rig.vm().Set_Readable(false);
+    p.tick();
+    EXPECT_EQ(p.twips("Text_Msg"), msg);
+    EXPECT_EQ(p.twips("Frame_List"), frame);
+}
+
+TEST(Layout, LeavingTheReadingViewTheListTakesTheFocusFromAWideTree)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    rig.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.form.get(), 3000));
+    rig.setting(35, QStringLiteral("3"));
+    p.initTree();
+    OpenReading(rig);
+    p.tick();
+    EXPECT_TRUE(p.text().hasFocus());
+    p.tree().setFocus(Qt::MouseFocusReason);
+    rig.settle();
+    ASSERT_TRUE(p.tree().hasFocus());
+    ASSERT_GT(p.treeWidth(), 1000);
+    EXPECT_EQ(p.twips("TreeView_Board").width(), p.treeWidth());
+    rig.vm().Change_Menu(0);
+    rig.vm().Set_Readable(false);
+    p.tick();
+    // The tree only keeps its width while it has the focus, which goes to the list.
+    EXPECT_TRUE(p.list().hasFocus());
+    EXPECT_EQ(p.twips("TreeView_Board").width(), 1000);
 }
 
 TEST(Layout, MinimizingStoresNothingAndMaximizingStoresOne)

@@ -68,6 +68,9 @@ public:
     int clickRow() { return form.m_click_row; }
     QStringList actionMenu() { return form.m_actionMenu; }
     bool splitterDrag() { return form.m_splitter_drag; }
+    CAction& action() { return form.m_action; }
+    bool inReadView() { return form.m_in_read_view; }
+    void tick() { form.Tick(); }
 
     void switchFontSize() { form.Switch_FontSize(); }
     void switchTreeView(int w) { form.Switch_TreeView(w); }

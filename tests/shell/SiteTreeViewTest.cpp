@@ -1,6 +1,9 @@
 #include "ShellViewTestSupport.h"
 
+#include "platform/SettingsStore.h"
+
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -170,6 +173,35 @@ TEST(SiteTree, DraggingTheSplitterStopsAThousandTwipsFromEitherSide)
     EXPECT_FALSE(p.dragBar().isVisibleTo(rig.form.get()));
     EXPECT_FALSE(p.splitterDrag());
     EXPECT_EQ(p.twips("TreeView_Board").width(), 3000);
+}
+
+TEST(SiteTree, TheTreesPlaceIsKeptAtExitAndComesBackAtTheNextStart)
+{
+    int exits = 0;
+    const auto oldExit = MainForm::s_exit;
+    MainForm::s_exit = [&exits](int) { ++exits; };
+    const auto restore = qScopeGuard([&] { MainForm::s_exit = oldExit; });
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    rig.setting(35, QStringLiteral("1"));
+    p.switchTreeView(3000);
+    const QRect tree = p.twips("TreeView_Board");
+    ASSERT_EQ(tree.width(), 3000);
+    rig.form->Set_EmergencyEnd();
+    p.tick();
+    ASSERT_EQ(exits, 1);
+    platform::SettingsStore& store = platform::settingsStore();
+    const QString section = QStringLiteral("FormLocation\\TreeView");
+    EXPECT_EQ(store.getSetting(QStringLiteral("ferlane"), section, QStringLiteral("Width")), QStringLiteral("3000"));
+    EXPECT_EQ(store.getSetting(QStringLiteral("ferlane"), section, QStringLiteral("Left")), QString::number(tree.x()));
+
+    ASSERT_TRUE(rig.restart());
+    EXPECT_EQ(rig.probe().twips("TreeView_Board").width(), 3000);
+    // A width that is no size at all is not taken.
+    store.saveSetting(QStringLiteral("ferlane"), section, QStringLiteral("Width"), QStringLiteral("-20"));
+    ASSERT_TRUE(rig.restart());
+    EXPECT_GT(rig.probe().twips("TreeView_Board").width(), 0);
 }
 
 TEST(SiteTree, ARightClickOnANodeSpeaksTheSiteAndOpensTheActionMenu)
