@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
 #include <QScreen>
 
 #include <cmath>
@@ -28,16 +30,31 @@ int mulDiv(int a, int b, int c)
     return static_cast<int>((product + (product >= 0 ? c / 2 : -c / 2)) / c);
 }
 
+// Whether a face is installed. Asking fontconfig runs its alias substitution each time, and
+// every measured text asks for up to seven faces, so the answer is kept for the run.
+bool hasFamily(const QString& family)
+{
+    static QMutex mutex;
+    static QHash<QString, bool> known;
+    const QMutexLocker lock(&mutex);
+    const auto it = known.constFind(family);
+    if (it != known.constEnd())
+        return *it;
+    const bool has = QFontDatabase::hasFamily(family);
+    known.insert(family, has);
+    return has;
+}
+
 }  // namespace
 
 QFont CFontMetrix::MeasuringFont(int pixelSize, bool japanese) const
 {
     QStringList families;
-    if (QFontDatabase::hasFamily(m_name))
+    if (hasFamily(m_name))
         families.append(m_name);
     if (japanese || families.isEmpty())
         for (const char* f : kCjkFallbacks)
-            if (QFontDatabase::hasFamily(QLatin1String(f)))
+            if (hasFamily(QLatin1String(f)))
                 families.append(QLatin1String(f));
     if (families.isEmpty())
         families.append(m_name);
