@@ -201,6 +201,9 @@ private:
 
     QLabel* m_menuLabel = nullptr;
     QPlainTextEdit* m_textMsg = nullptr;
+    // Where each block of the message box starts in the text it was given: the box keeps a
+    // line break as one character, the document counts CR LF as two.
+    QList<int> m_msgBlockOffsets;
     ItemListView* m_listSelect = nullptr;
     brevoke* m_counter = nullptr;
 
@@ -319,6 +322,8 @@ private:
     void List_MouseMove();
     void Text_MouseDown(Qt::MouseButton button, const QPoint& pos);
     void Text_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // The offset in the document text of a position in the message box.
+    int Document_Offset(int position) const;
     void Tree_NodeClick(const QString& key);
     void Tree_FocusChanged(bool focused);
     void Tree_MouseMove();

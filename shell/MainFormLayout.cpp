@@ -775,6 +775,17 @@ void MainForm::Set_Counter(int index, int count)
 void MainForm::Set_MessageText(const QString& text)
 {
     m_textMsg->setPlainText(text);
+    // The box breaks a block at CR LF, a lone CR or LF and the paragraph separator.
+    m_msgBlockOffsets = {0};
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        else if (c != u'\r' && c != u'\n' && c != QChar::ParagraphSeparator)
+            continue;
+        m_msgBlockOffsets.append(static_cast<int>(i + 1));
+    }
 }
 
 void MainForm::Set_ClickInterval(int ms)

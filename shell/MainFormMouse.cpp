@@ -217,6 +217,15 @@ void MainForm::Text_MouseDown(Qt::MouseButton button, const QPoint& pos)
     Text_MouseUp(Qt::LeftButton, Qt::NoModifier);
 }
 
+int MainForm::Document_Offset(int position) const
+{
+    const QTextBlock block = m_textMsg->document()->findBlock(position);
+    const int n = block.isValid() ? block.blockNumber() : -1;
+    if (n < 0 || n >= m_msgBlockOffsets.size())
+        return position;
+    return m_msgBlockOffsets.at(n) + (position - block.position());
+}
+
 void MainForm::Text_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     if (!m_vmenu)
@@ -226,9 +235,11 @@ void MainForm::Text_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifi
         const QTextCursor cursor = m_textMsg->textCursor();
         const int start = cursor.selectionStart();
         const int length = cursor.selectionEnd() - cursor.selectionStart();
+        const int docStart = Document_Offset(start);
+        const int docEnd = Document_Offset(start + length);
         if (m_text_rclick) {
             m_text_rclick = false;
-            m_click_row = doc.Get_Index_fromPos(start + length, true);
+            m_click_row = doc.Get_Index_fromPos(docEnd, true);
             m_vmenu->Select_(m_click_row, true, true, true);
             Set_Counter(m_vmenu->Get_Index(), m_vmenu->Get_ItemNum());
             m_click_row = 0;
@@ -238,11 +249,12 @@ void MainForm::Text_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifi
         if (m_clicks.Count() == 0) {
             // Of the selection's two ends, the one farther from the current line is where the
             // user clicked.
-            const int startLine = doc.Get_Index_fromPos(start, true);
-            const int endLine = doc.Get_Index_fromPos(start + length, true);
+            const int startLine = doc.Get_Index_fromPos(docStart, true);
+            const int endLine = doc.Get_Index_fromPos(docEnd, true);
             const int current = doc.Get_Index();
-            const int point = qAbs(startLine - current) < qAbs(endLine - current) ? start + length : start;
-            m_click_row = doc.Get_Index_fromPos(point, false);
+            const bool atEnd = qAbs(startLine - current) < qAbs(endLine - current);
+            const int point = atEnd ? start + length : start;
+            m_click_row = doc.Get_Index_fromPos(atEnd ? docEnd : docStart, false);
             QTextCursor collapsed = m_textMsg->textCursor();
             collapsed.setPosition(point);
             m_textMsg->setTextCursor(collapsed);

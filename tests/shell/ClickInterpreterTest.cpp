@@ -5,7 +5,9 @@
 #include "web/CMessageData.h"
 
 #include <QMenu>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 
@@ -334,6 +336,46 @@ TEST(ClickInterpreter, ALeftClickInTheTextMakesTheClickedLineCurrentAndSpeaksIt)
     const QStringList said = rig.said();
     ASSERT_FALSE(said.isEmpty());
     EXPECT_TRUE(said.first().contains(QStringLiteral("Third line here"))) << said.first().toStdString();
+}
+
+// The text box keeps a line break as one character where the document counts CR LF as two:
+// a click far down a long text must still land on the line under the pointer.
+TEST(ClickInterpreter, AClickFarDownALongTextLandsOnTheLineUnderThePointer)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    VoiceMenu& vm = rig.vm();
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QStringLiteral("Line number %1 of the text.").arg(i);
+    QString url;
+    vm.Document().InitInstance(QStringLiteral("Title"), lines.join(QStringLiteral("\r\n")), url, false);
+    vm.Change_Menu(14);
+    vm.Set_Readable(true);
+    rig.form->Set_MessageText(vm.Document().Get_OrgMessagesText(false));
+    p.tick();
+    p.switchFontSize();
+    rig.settle();
+    // Each line of the document is one block of the text box.
+    ASSERT_EQ(p.text().document()->blockCount(), vm.Document().Get_MessageMaxNum());
+    for (const int block : {3, 24, 41}) {
+        const QTextBlock shown = p.text().document()->findBlockByNumber(block);
+        ASSERT_TRUE(shown.text().startsWith(QStringLiteral("Line number"))) << shown.text().toStdString();
+        QTextCursor c(shown);
+        c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+        p.text().setTextCursor(c);
+        p.text().ensureCursorVisible();
+        rig.settle();
+        const QPoint at = p.text().cursorRect(c).center();
+        rig.said();
+        QTest::mouseClick(p.text().viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        p.interpretClicks();
+        rig.settle();
+        EXPECT_EQ(vm.Document().Get_Index(), block + 1);
+        const QString said = rig.said().join(QStringLiteral("|"));
+        EXPECT_TRUE(said.contains(shown.text())) << block << ": " << said.toStdString();
+    }
 }
 
 TEST(ClickInterpreter, ARightClickInTheTextSelectsTheLineAndOpensTheActionMenu)
