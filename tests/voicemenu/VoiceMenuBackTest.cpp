@@ -228,3 +228,24 @@ TEST(VoiceMenuBack, UpdateMenuShowsTheChangeAndKeepsTheText)
 }
 
 }  // namespace
+
+TEST(VoiceMenuBack, AnEntryThatChangedWhileAwayIsSaidWithItsNumberApart)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    fillScrapbook(s, 0, 2);
+    s.vm->Change_Menu(3);
+    s.choose(1);
+    ASSERT_EQ(s.vm->Get_MenuNo(), 15);
+    s.settle();
+    // A folder made meanwhile takes the first place, before the scrap that was opened.
+    ASSERT_GE(s.vm->Scrapbook().Add_Folder(QStringLiteral("Later")), 0);
+    s.vm->Set_Readable(false);
+    s.said();
+    s.back();
+    ASSERT_EQ(s.vm->Get_MenuNo(), 3);
+    // Glued, "1Later" would be heard as one word (in Japanese a counter: "one later").
+    ASSERT_TRUE(s.vm->Get_Item(1).startsWith(QLatin1String("Later")));
+    EXPECT_EQ(s.said(), QStringList{line0(s.menus.Get_MenuName(3) + S(24) + QStringLiteral(" 1  ") + s.vm->Get_Item(1))});
+}
+
