@@ -211,6 +211,9 @@ private:
     void Set_MessageIdx(int idx) { m_messageIdx = idx; }
     void Clamp_Cursor();
     QString EntryText(int d, const QString& marked) const;
+    // Where the user stands, said when the main window comes back from a window that leaves
+    // nothing to report (the text viewer): the menu or folder, and in a list the entry.
+    QString PlaceText();
     void Preview(int d);
 
     // Enter.

@@ -59,6 +59,8 @@ void VoiceMenu::Help()
     if (m_dialogs)
         m_dialogs->EditModeViewer(HelpMenu::Global().Get_MenuHelp(name), 0, true, name + S(16));
     m_host->Close_Dlg();
+    // The viewer answers nothing; without this the user comes back to silence.
+    Speak(PlaceText());
 }
 
 QString VoiceMenu::Text_MenuHelp()

@@ -78,8 +78,10 @@ void VoiceMenu::GoBack()
             if (m_menu == 12 && d < m_items.size())
                 m_items[d] = m_ssite->Get_Title(d);
             const QString stored = m_depth < m_history.size() ? m_history[m_depth].text : QString();
+            // The number stands apart from the entry as when the cursor moves onto it; glued
+            // to the text it is heard as part of the name ("2Site" as "two sites").
             if (Get_Item(d).compare(stored, Qt::CaseInsensitive) != 0)
-                m_suffix = QString::number(m_cursor) + Get_Item(d);
+                m_suffix = QString::number(m_cursor) + QStringLiteral("  ") + Get_Item(d);
         }
     }
     if (!IsReadingMenu(m_menu))

@@ -1,11 +1,13 @@
 // VoiceMenu: moving the cursor and speaking what it lands on.
 #include "voicemenu/VoiceMenu.h"
 
+#include "collections/FolderList.h"
 #include "core/CAppColor.h"
 #include "core/GlobalDef.h"
 #include "search/CSearchSites.h"
 #include "speech/CSpeech.h"
 #include "voicemenu/CHierarchicalFind.h"
+#include "voicemenu/CMenuData.h"
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenuShared.h"
 #include "web/CMessageData.h"
@@ -39,6 +41,18 @@ QString VoiceMenu::EntryText(int d, const QString& marked) const
     if (mode == QLatin1String("3"))
         return marked + entry;
     return numbered;
+}
+
+QString VoiceMenu::PlaceText()
+{
+    FolderList* list = (m_menu >= 2 && m_menu <= 4) || m_menu == 20 ? CollectionOf(m_menu) : nullptr;
+    QString place = list && list->Get_Depth() > 0 ? list->Get_Path() + S(25) : m_menudata.Get_MenuName(m_menu) + S(24);
+    if (!IsReadingMenu(m_menu) && m_cursor >= 1 && m_cursor <= Get_ItemNum()) {
+        const int d = FindIndex(m_cursor);
+        if (d >= 0 && d < m_items.size())
+            place += QStringLiteral(" ") + EntryText(d, QString());
+    }
+    return place;
 }
 
 void VoiceMenu::Preview(int d)

@@ -169,6 +169,7 @@ bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
         if (m_dialogs)
             m_dialogs->EditModeViewer(HelpMenu::Global().Get_Text(m_helpTopic, d), 0, true, Get_Item(d));
         m_host->Close_Dlg();
+        Speak(PlaceText());
         return false;
     case 19:
         Entry_ActionMenu(d);

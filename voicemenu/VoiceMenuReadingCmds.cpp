@@ -234,6 +234,7 @@ void VoiceMenu::Open_EditModeViewer()
     m_host->Open_Dlg();
     m_dialogs->EditModeViewer(text, caret, false, QString());
     m_host->Close_Dlg();
+    Speak(PlaceText());
 }
 
 void VoiceMenu::Read_AllInfo()

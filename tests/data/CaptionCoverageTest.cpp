@@ -38,7 +38,7 @@ QMap<int, QString> referencedEntries()
 {
     static const QRegularExpression call(QStringLiteral(
         "(?:\\b(?:S|Str|str|String|caption|stringEntry|stringTableEntry|text|entry)\\(|"
-        "StringTable\\w*(?:->|\\.)Get_(?:AtFocus)?\\(|Get_AtFocus\\()\\s*(\\d{1,3})\\s*[,)]"));
+        "(?:StringTable\\w*|\\bm_strings)(?:->|\\.)Get_(?:AtFocus)?\\(|Get_AtFocus\\()\\s*(\\d{1,3})\\s*[,)]"));
     QMap<int, QString> found;
     const QStringList folders = {"app", "collections", "controls", "core", "dialogs", "libs", "modules", "platform",
                                  "search", "shell", "speech", "textentry", "tools", "update", "voicemenu", "web"};

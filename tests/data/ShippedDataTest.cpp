@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -75,6 +76,28 @@ TEST(ShippedModules, EveryShippedModuleIsValid)
             if (line.startsWith(QLatin1String("URL=")) && line.size() > 4) {
                 EXPECT_TRUE(line.startsWith(QLatin1String("URL=https://"))) << line.toStdString();
             }
+        }
+    }
+}
+
+// The input dialog says a page's comment and then, with nothing between, the first field's
+// name ("…look for" + "Search words edit"). A comment must therefore end on a mark that voices
+// pause on even when a word follows without a space; "." and "," glued to the next word are
+// read as "dot" or run on.
+TEST(ShippedModules, EveryPageCommentEndsWhereAVoicePausesBeforeTheFieldIsNamed)
+{
+    const QStringList pauses = {QStringLiteral("。"), QStringLiteral("、"), QStringLiteral("…")};
+    for (const QString& name : kShippedModules) {
+        CModuleParam module;
+        ASSERT_TRUE(module.InitInstance(stagedPath(QStringLiteral("param/") + name))) << name.toStdString();
+        ASSERT_GE(module.Get_InputNum(), 1) << name.toStdString();
+        for (int page = 1; page <= module.Get_InputNum(); ++page) {
+            const QString comment = module.Get_InputComment(page);
+            if (comment.isEmpty())
+                continue;
+            const bool paused = std::any_of(pauses.cbegin(), pauses.cend(),
+                                             [&](const QString& mark) { return comment.endsWith(mark); });
+            EXPECT_TRUE(paused) << name.toStdString() << " page " << page << ": " << comment.toStdString();
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <climits>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -228,3 +229,72 @@ TEST(VoiceMenuBack, UpdateMenuShowsTheChangeAndKeepsTheText)
 }
 
 }  // namespace
+
+TEST(VoiceMenuBack, AnEntryThatChangedWhileAwayIsSaidWithItsNumberApart)
+{
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    fillScrapbook(s, 0, 2);
+    s.vm->Change_Menu(3);
+    s.choose(1);
+    ASSERT_EQ(s.vm->Get_MenuNo(), 15);
+    s.settle();
+    // A folder made meanwhile takes the first place, before the scrap that was opened.
+    ASSERT_GE(s.vm->Scrapbook().Add_Folder(QStringLiteral("Later")), 0);
+    s.vm->Set_Readable(false);
+    s.said();
+    s.back();
+    ASSERT_EQ(s.vm->Get_MenuNo(), 3);
+    // Glued, "1Later" would be heard as one word (in Japanese a counter: "one later").
+    ASSERT_TRUE(s.vm->Get_Item(1).startsWith(QLatin1String("Later")));
+    EXPECT_EQ(s.said(), QStringList{line0(s.menus.Get_MenuName(3) + S(24) + QStringLiteral(" 1  ") + s.vm->Get_Item(1))});
+}
+
+
+// The text viewer answers nothing, so the main window that comes back says where the user is:
+// the menu or folder, and in a list the entry under the cursor as moving onto it says it.
+TEST(VoiceMenuBack, ClosingTheTextViewerSaysWhereTheUserIs)
+{
+    struct Case {
+        const char* name;
+        std::function<void(MenuSession&)> go;     // brings the menu to the place
+        std::function<void(VoiceMenu&)> open;     // opens the viewer
+        std::function<QString(MenuSession&)> heard;
+    };
+    const auto help = [](VoiceMenu& vm) { vm.Help(); };
+    const Case cases[] = {
+        {"the top menu's help",
+         [](MenuSession& s) { s.down(); s.down(); }, help,
+         [](MenuSession& s) { return s.menus.Get_MenuName(0) + S(24) + QStringLiteral(" 2  ") + s.vm->Get_Item(2); }},
+        {"help in a scrapbook folder",
+         [](MenuSession& s) {
+             fillScrapbook(s, 1, 0);
+             s.vm->Change_Menu(3);
+             s.choose(1);
+             ASSERT_GE(s.vm->Scrapbook().Add2(QStringLiteral("Inner"), QStringLiteral("text")), 0);
+             s.vm->Change_Menu(3);
+             s.down();
+         },
+         help, [](MenuSession&) { return QStringLiteral("F1") + S(25) + QStringLiteral(" 1  Inner"); }},
+        {"a scrap's text in the viewer",
+         [](MenuSession& s) {
+             fillScrapbook(s, 0, 1);
+             s.vm->Change_Menu(3);
+             s.choose(1);
+             s.vm->Set_Readable(false);
+         },
+         [](VoiceMenu& vm) { vm.Open_EditModeViewer(); },
+         [](MenuSession& s) { return s.menus.Get_MenuName(15) + S(24); }},
+    };
+    for (const Case& c : cases) {
+        MenuSession s;
+        ASSERT_TRUE(s.start());
+        c.go(s);
+        s.said();
+        c.open(*s.vm);
+        s.settle();
+        ASSERT_EQ(s.dialogs.opened.size(), 1) << c.name;
+        EXPECT_TRUE(s.dialogs.opened[0].startsWith(QLatin1String("viewer: "))) << c.name;
+        EXPECT_EQ(s.said(), QStringList{line0(c.heard(s))}) << c.name;
+    }
+}
