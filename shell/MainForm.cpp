@@ -430,6 +430,7 @@ void MainForm::Attach_SearchHooks()
     if (!own)
         return;
     own->InputServices().Set_FocusSpeech([this](const QString& text) { Speak_EditFocused(text, false); });
+    own->Services().Set_FocusSpeech([this](const QString& text) { Speak_EditFocused(text, false); });
     own->SearchHostOf().Set_CancelRequested([this] { return IsLongCancel(); });
 }
 

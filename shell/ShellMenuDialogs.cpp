@@ -162,6 +162,14 @@ TreeColorTarget* ShellDialogServices::Main_TreeViewBoard()
     return m_host ? m_host->TreeColorTargetOf() : nullptr;
 }
 
+void ShellDialogServices::Speak_EditFocused(const QString& text)
+{
+    if (m_focusSpeech)
+        m_focusSpeech(text);
+    else
+        DialogServices::Speak_EditFocused(text);
+}
+
 // ---- ShellInputDialogServices -----------------------------------------------------------------
 
 void ShellInputDialogServices::Show_TextViewer(const QString& text, const QString& caption)

@@ -29,6 +29,10 @@ public:
     ~ShellDialogServices() override;
 
     void Attach(CMenuData* menudata, MenuHost* host);
+    // Where a focused field's announcement goes (the main window's delayed speech, so the
+    // dialog's own announcement is not cut off); spoken at once while none is set.
+    void Set_FocusSpeech(std::function<void(const QString&)> speak) { m_focusSpeech = std::move(speak); }
+    void Speak_EditFocused(const QString& text) override;
 
     void Open_Dlg() override;
     void Close_Dlg() override;
@@ -54,6 +58,7 @@ private:
 
     CMenuData* m_menudata = nullptr;
     MenuHost* m_host = nullptr;
+    std::function<void(const QString&)> m_focusSpeech;
     std::unique_ptr<LibMigemoQuery> m_migemo;
     bool m_migemo_tried = false;
 };

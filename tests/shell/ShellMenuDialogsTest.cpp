@@ -182,6 +182,23 @@ TEST_F(ShellMenuDialogsTest, EachDialogOpensSpeaksAndLeavesTheKeysAnswerInItsSlo
     }
 }
 
+// The path entry's field announcement goes to the main window's delayed speech when one is
+// attached, so it does not cut off the dialog's own announcement.
+TEST_F(ShellMenuDialogsTest, ThePathEntryHandsItsFieldAnnouncementToTheMainWindow)
+{
+    shell::ShellMenuDialogs dialogs;
+    QStringList delayed;
+    dialogs.Services().Set_FocusSpeech([&](const QString& text) { delayed.append(text); });
+    spoken();
+    answerNext({{Qt::Key_Escape}, {}});
+    dialogs.FileSelect(QStringLiteral("Viewer"), QStringLiteral("a program"), QStringLiteral("pick"), 0,
+                       QStringLiteral("/usr/bin"));
+    EXPECT_FALSE(leftOpen);
+    ASSERT_FALSE(delayed.isEmpty());
+    EXPECT_FALSE(spoken().join(QLatin1Char('|')).contains(delayed.first()))
+        << "the announcement was also spoken at once: " << delayed.first().toStdString();
+}
+
 TEST_F(ShellMenuDialogsTest, ViewerShowsTheTextUnderTheCallersCaptionAndWizardStoresTheStyle)
 {
     shell::ShellMenuDialogs dialogs;
