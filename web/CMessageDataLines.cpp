@@ -262,9 +262,17 @@ int CMessageData::Get_NextLink(bool back_search) const
 int CMessageData::Get_NextParagraph(bool back_search) const
 {
     if (back_search) {
-        for (int i = std::min(m_current - 1, m_count); i >= 1; --i)
-            if (m_lines[i].paragraph)
-                return i;
+        // A paragraph is read from its first line that is not blank (one that opens with a
+        // link starts on a blank line, and moving onto a blank line walks back over it): the
+        // target is that line, and a paragraph whose first such line is not above the current
+        // one is not a step back. readable is the first line not blank from i on.
+        int readable = m_current;
+        for (int i = std::min(m_current - 1, m_count); i >= 1; --i) {
+            if (!IsBlank(i))
+                readable = i;
+            if (m_lines[i].paragraph && readable < m_current)
+                return readable;
+        }
     } else {
         for (int i = std::max(m_current + 1, 1); i <= m_count; ++i)
             if (m_lines[i].paragraph)

@@ -124,6 +124,48 @@ TEST_F(ReadingCommands, AnEnglishTextSkipsInEnglishExceptOntoItsFirstLine)
     EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("マイナス1文スキップ、Lighthouses"))});
 }
 
+// A paragraph that starts with a link begins on a blank line; going back must reach it as
+// going forward does, and land on its first readable line.
+TEST_F(ReadingCommands, BackByParagraphReachesEveryParagraphForwardReaches)
+{
+    openPage(QStringLiteral("linkpara.html"));
+    CMessageData& doc = s.vm->Document();
+    QList<int> forward;
+    for (;;) {
+        const int before = doc.Get_MessageCurrentNum();
+        s.vm->Jump_NextParagraph(false);
+        s.said();
+        const int now = doc.Get_MessageCurrentNum();
+        if (now == before)
+            break;
+        forward.append(now);
+    }
+    ASSERT_TRUE(forward.contains(lineOf(QStringLiteral("Market days"))));
+    ASSERT_TRUE(forward.contains(lineOf(QStringLiteral("The keeper lights"))));
+    QList<int> back;
+    for (;;) {
+        const int before = doc.Get_MessageCurrentNum();
+        s.vm->Jump_NextParagraph(true);
+        const QStringList said = s.said();
+        const int now = doc.Get_MessageCurrentNum();
+        if (now == before)
+            break;
+        int k = now;
+        ASSERT_FALSE(doc.Get_OrgMessage(k).trimmed().isEmpty()) << "landed on blank line " << now;
+        ASSERT_LT(now, before) << "a step back went forward";
+        back.prepend(now);
+        if (now == lineOf(QStringLiteral("Market days"))) {
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said.first().contains(QStringLiteral("skipped minus 2 sentence, ")))
+                << said.first().toStdString();
+        }
+    }
+    // The walk back starts where the walk forward ended.
+    forward.removeLast();
+    for (const int line : forward)
+        EXPECT_TRUE(back.contains(line)) << "line " << line << " is never reached going back";
+}
+
 TEST_F(ReadingCommands, JumpsThatFindNothingSaySoAndStay)
 {
     openPage(QStringLiteral("page.html"));
