@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace PageMatchers;
 using namespace PageTextMarkers;
 
@@ -130,7 +134,7 @@ int CMessageData::Get_ByteLength(const QString& text) const
     return static_cast<int>(Cp932::byteLength(text));
 }
 
-int CMessageData::InitInstance(const QString& header, const QString& message,
+int CMessageData::InitInstance(const QString& header, QString message,
                                QString& location_url, bool is_html)
 {
     const QString m1 = Mark(1), m2 = Mark(2), m3 = Mark(3), m4 = Mark(4), m5 = Mark(5),
@@ -148,6 +152,7 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
     QString T;
     {
         QString normalized = NormalizeLineEnds(message);
+        message = QString();
         yieldNow();
         // 2. The page's own marker characters are escaped so that only our markup counts.
         T = EscapeMarkers(normalized);
@@ -164,7 +169,8 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
             Re(QStringLiteral("^<base +href=[\"']*([^\"' >]+)")).Execute(T);
         m_baseUrl = base.isEmpty() ? QString() : base.first().SubMatches.value(0);
         m_title = CharRef().decode(m_title);
-        T = Replace_HtmlTags(T, location_url);
+        T = Replace_HtmlTags(std::move(T), location_url);
+        releaseFreed(T.size());
         Report(0.26f);
         T = Remove_TitleLine(T);
         yieldNow();
@@ -178,6 +184,7 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
                                + m5 + QStringLiteral("[^") + m6 + QStringLiteral("]+") + m6
                                + QStringLiteral(")(&_rr;[") + e12 + QStringLiteral("\\t\\r\\n]*){1,}"),
                            kCrLf + QStringLiteral("&_rr;$2&_rr;"));
+        releaseFreed(T.size());
         yieldNow();
     } else {
         // 4. Plain text.
@@ -191,6 +198,7 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
     T = TrimChars(T, blanks);
     Report(0.265f);
     IsEnglish(T);
+    releaseFreed(T.size());
     Report(0.267f);
     m_secondLanguage = m_english != !IsJapaneseInterface();
 
@@ -210,6 +218,7 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
                 return s1 + (s3.size() < 10 ? QStringLiteral(" ") : kCrLf) + s2;
             },
             0.267f, 0.058f, nullptr);
+        releaseFreed(T.size());
         Report(0.325f);
     }
 
@@ -229,6 +238,8 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
         T = ReplaceAll(T, pattern, QStringLiteral("$1&_rr;"));
         yieldNow();
     }
+
+    releaseFreed(T.size());
 
     // 8. Quotes, title block and paragraphs.
     QString R;
@@ -262,12 +273,10 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
         R = T;
     }
 
+    releaseFreed(T.size());
+
     // 9. A link never spans lines.
     {
-        const QString open = QStringLiteral("[") + m1 + m3 + m5 + QStringLiteral("]");
-        const QString inner = QStringLiteral("[^") + allMarks + QStringLiteral("]+");
-        const QString pattern = QStringLiteral("(") + open + inner + QStringLiteral("){0,1}") + open
-                                + inner + QStringLiteral("[") + m2 + m4 + m6 + QStringLiteral("]");
         const bool sameCopy = R == T;
         QSet<QString> changed;
         const auto onOneLine = [](const QString& span) {
@@ -275,8 +284,12 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
             text.remove(kRr);
             return JoinLines(text);
         };
-        T = ReplaceSpans(
-            T, pattern, [&](const VbMatch& m) { return onOneLine(m.Value); }, 0.6f, 0.3f, &changed);
+        // Found by hand: the list of matches with their texts would take more memory than
+        // the text they are found in.
+        const std::vector<MarkedSpan> spans = FindMarkedSpans(T, m1 + m3 + m5, allMarks, m2 + m4 + m6);
+        T = SpliceSpans(
+            T, spans, [&](size_t, const QString& value) { return onOneLine(value); }, 0.6f, 0.3f,
+            &changed);
         if (sameCopy) {
             R = T;
         } else {
@@ -285,6 +298,7 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
                 cleaned.insert(text, onOneLine(text));
             R = ReplaceMarkedSpans(R, cleaned, m1 + m3 + m5, m2 + m4 + m6, allMarks);
         }
+        releaseFreed(T.size());
         Report(0.9f);
     }
 
@@ -297,6 +311,7 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
     m_reading = sameText ? m_display : R.split(kRr);
     R = QString();
     m_count = static_cast<int>(m_display.size()) - 1;
+    releaseFreed(m_rawText.size());
     yieldNow();
     if (m_reading.size() - 1 < m_count) {
         if (GlobalDef::g_DebugMode)
@@ -353,23 +368,37 @@ QString CMessageData::ReplaceSpans(const QString& subject, const QString& patter
                                    const std::function<QString(const VbMatch&)>& replacement,
                                    float from, float span, QSet<QString>* seen)
 {
-    // Every occurrence of a match's text gets that match's replacement; since each
-    // replacement depends only on the matched text, one pass over the matches does it.
     const QList<VbMatch> matches = Re(pattern).Execute(subject);
-    if (matches.isEmpty())
+    std::vector<MarkedSpan> spans;
+    spans.reserve(static_cast<size_t>(matches.size()));
+    for (const VbMatch& m : matches)
+        spans.push_back({m.FirstIndex, m.Length});
+    return SpliceSpans(
+        subject, spans, [&](size_t k, const QString&) { return replacement(matches[static_cast<qsizetype>(k)]); },
+        from, span, seen);
+}
+
+QString CMessageData::SpliceSpans(const QString& subject, const std::vector<MarkedSpan>& spans,
+                                  const std::function<QString(size_t, const QString&)>& replacement,
+                                  float from, float span, QSet<QString>* seen)
+{
+    // Every occurrence of a span's text gets that span's replacement; since each
+    // replacement depends only on the text, one pass over the spans does it.
+    if (spans.empty())
         return subject;
     QString out;
     out.reserve(subject.size());
     qsizetype at = 0;
-    const int count = static_cast<int>(matches.size());
-    for (int k = 0; k < count; ++k) {
-        const VbMatch& m = matches[k];
-        out.append(QStringView(subject).mid(at, m.FirstIndex - at));
-        const QString r = replacement(m);
-        if (seen && r != m.Value)
-            seen->insert(m.Value);
+    const size_t count = spans.size();
+    for (size_t k = 0; k < count; ++k) {
+        const MarkedSpan& m = spans[k];
+        out.append(QStringView(subject).mid(at, m.start - at));
+        const QString value = subject.mid(m.start, m.length);
+        const QString r = replacement(k, value);
+        if (seen && r != value)
+            seen->insert(value);
         out.append(r);
-        at = m.FirstIndex + m.Length;
+        at = m.start + m.length;
         Report(from + span * static_cast<float>(k + 1) / static_cast<float>(count));
     }
     out.append(QStringView(subject).mid(at));
@@ -607,6 +636,18 @@ void yieldSoon()
     static unsigned calls = 0;
     if ((++calls & 31) == 0)
         pump().Pump_IfDue();
+}
+
+void releaseFreed(qsizetype textSize)
+{
+#ifdef __GLIBC__
+    // Small pages leave little behind, and trimming costs a walk of the heap.
+    constexpr qsizetype kLargePage = 1 << 20;
+    if (textSize >= kLargePage)
+        malloc_trim(0);
+#else
+    Q_UNUSED(textSize);
+#endif
 }
 
 bool containsAny(const QString& text, QStringView chars)
