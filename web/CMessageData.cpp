@@ -9,7 +9,7 @@
 #include "web/CHtmlTag2.h"
 #include "web/CUrl.h"
 #include "web/CharSet.h"
-#include "web/EventPump.h"
+#include "core/EventPump.h"
 #include "web/MessageDataSteps.h"
 #include "web/PageMatchers.h"
 #include "web/PageTextMarkers.h"
@@ -618,24 +618,16 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kRr = QStringLiteral("&_rr;");
 const QString kHl = QStringLiteral("&_hl;");
 
-namespace {
-EventPump& pump()
-{
-    static EventPump p;
-    return p;
-}
-}  // namespace
-
 void yieldNow()
 {
-    pump().Pump_IfDue();
+    EventPump::Shared().Pump_IfDue();
 }
 
 void yieldSoon()
 {
     static unsigned calls = 0;
     if ((++calls & 31) == 0)
-        pump().Pump_IfDue();
+        EventPump::Shared().Pump_IfDue();
 }
 
 void releaseFreed(qsizetype textSize)

@@ -7,7 +7,7 @@
 #include "web/CHttp.h"
 #include "web/CMessageData.h"
 #include "web/CUrl.h"
-#include "web/EventPump.h"
+#include "core/EventPump.h"
 #include "web/MessageDataSteps.h"
 #include "web/PageTextMarkers.h"
 
@@ -40,8 +40,7 @@ bool isFile(const QString& url)
 
 EventPump& pump()
 {
-    static EventPump p;
-    return p;
+    return EventPump::Shared();
 }
 
 }  // namespace

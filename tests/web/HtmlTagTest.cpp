@@ -1,6 +1,6 @@
 #include "core/GlobalDef.h"
 #include "web/CHtmlTag2.h"
-#include "web/EventPump.h"
+#include "core/EventPump.h"
 
 #include <QElapsedTimer>
 
