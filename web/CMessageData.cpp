@@ -34,7 +34,11 @@ const QString kHeaderEnd = QStringLiteral("&header_end;");
 
 }  // namespace
 
-CMessageData::CMessageData() = default;
+CMessageData::CMessageData()
+{
+    mapLargeBuffers();
+}
+
 CMessageData::~CMessageData() = default;
 
 void CMessageData::Set_SharedObjects(CHtmlTag2* firstScanner, CHtmlTag2* secondScanner,
@@ -170,7 +174,6 @@ int CMessageData::InitInstance(const QString& header, QString message,
         m_baseUrl = base.isEmpty() ? QString() : base.first().SubMatches.value(0);
         m_title = CharRef().decode(m_title);
         T = Replace_HtmlTags(std::move(T), location_url);
-        releaseFreed(T.size());
         Report(0.26f);
         T = Remove_TitleLine(T);
         yieldNow();
@@ -184,7 +187,6 @@ int CMessageData::InitInstance(const QString& header, QString message,
                                + m5 + QStringLiteral("[^") + m6 + QStringLiteral("]+") + m6
                                + QStringLiteral(")(&_rr;[") + e12 + QStringLiteral("\\t\\r\\n]*){1,}"),
                            kCrLf + QStringLiteral("&_rr;$2&_rr;"));
-        releaseFreed(T.size());
         yieldNow();
     } else {
         // 4. Plain text.
@@ -198,7 +200,6 @@ int CMessageData::InitInstance(const QString& header, QString message,
     T = TrimChars(T, blanks);
     Report(0.265f);
     IsEnglish(T);
-    releaseFreed(T.size());
     Report(0.267f);
     m_secondLanguage = m_english != !IsJapaneseInterface();
 
@@ -218,7 +219,6 @@ int CMessageData::InitInstance(const QString& header, QString message,
                 return s1 + (s3.size() < 10 ? QStringLiteral(" ") : kCrLf) + s2;
             },
             0.267f, 0.058f, nullptr);
-        releaseFreed(T.size());
         Report(0.325f);
     }
 
@@ -238,8 +238,6 @@ int CMessageData::InitInstance(const QString& header, QString message,
         T = ReplaceAll(T, pattern, QStringLiteral("$1&_rr;"));
         yieldNow();
     }
-
-    releaseFreed(T.size());
 
     // 8. Quotes, title block and paragraphs.
     QString R;
@@ -273,8 +271,6 @@ int CMessageData::InitInstance(const QString& header, QString message,
         R = T;
     }
 
-    releaseFreed(T.size());
-
     // 9. A link never spans lines.
     {
         const bool sameCopy = R == T;
@@ -298,7 +294,6 @@ int CMessageData::InitInstance(const QString& header, QString message,
                 cleaned.insert(text, onOneLine(text));
             R = ReplaceMarkedSpans(R, cleaned, m1 + m3 + m5, m2 + m4 + m6, allMarks);
         }
-        releaseFreed(T.size());
         Report(0.9f);
     }
 
@@ -311,7 +306,6 @@ int CMessageData::InitInstance(const QString& header, QString message,
     m_reading = sameText ? m_display : R.split(kRr);
     R = QString();
     m_count = static_cast<int>(m_display.size()) - 1;
-    releaseFreed(m_rawText.size());
     yieldNow();
     if (m_reading.size() - 1 < m_count) {
         if (GlobalDef::g_DebugMode)
@@ -630,15 +624,18 @@ void yieldSoon()
         EventPump::Shared().Pump_IfDue();
 }
 
-void releaseFreed(qsizetype textSize)
+void mapLargeBuffers()
 {
 #ifdef __GLIBC__
-    // Small pages leave little behind, and trimming costs a walk of the heap.
-    constexpr qsizetype kLargePage = 1 << 20;
-    if (textSize >= kLargePage)
-        malloc_trim(0);
-#else
-    Q_UNUSED(textSize);
+    static const bool once = [] {
+        // A page's whole-text buffers (1 MiB and more) get mappings of their own, which go back
+        // to the system as soon as they are freed. Left to itself the C library raises this
+        // threshold the first time such a buffer is freed and puts the following ones in its
+        // heap, where buffers of ever other sizes leave holes: a 10 MB page then holds about
+        // 25 MB more at its peak.
+        return mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+    }();
+    Q_UNUSED(once);
 #endif
 }
 

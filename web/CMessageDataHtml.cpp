@@ -71,7 +71,6 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
     }
     // 3. Comments.
     text = RemoveComments(text);
-    releaseFreed(text.size());
     ReportConversion(progress + 0.06);
     // 4. Option texts.
     if (Test(text, QStringLiteral("<option")))
@@ -162,7 +161,6 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
                           QStringLiteral("(<[^a][a-z]*( [^ <>]+)* id=[\"']?([^\"' <>]+)[\"']?( [^ >]+)* */?>)"),
                           QStringLiteral("$1<a id=\"$3\"></a>"));
     // 11. Links.
-    releaseFreed(text.size());
     const int n = tag1.Initialize(QStringLiteral("a"), text);
     if (n == 0) {
         tag1.Release();
@@ -186,7 +184,6 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         area.clear();
         tag1.Release();
         text = std::move(out);
-        releaseFreed(text.size());
     }
     // 12. Three or more line breaks with only blanks (no-break spaces too) between them make
     // one blank line.

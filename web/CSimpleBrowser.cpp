@@ -8,7 +8,6 @@
 #include "web/CMessageData.h"
 #include "web/CUrl.h"
 #include "core/EventPump.h"
-#include "web/MessageDataSteps.h"
 #include "web/PageTextMarkers.h"
 
 #include <QCoreApplication>
@@ -442,7 +441,6 @@ QString CSimpleBrowser::Extract_HtmlBody(QString text, bool& is_html)
         }
     }
     QString body = std::move(t);
-    MessageDataSteps::releaseFreed(body.size());
     VbRegExp leftover(QStringLiteral("<!--[^->]+-->"), true, true);
     if (HasText(body, u"<!--"))
         body = leftover.Replace(body, QString());

@@ -18,10 +18,8 @@ void yieldSoon();
 
 bool containsAny(const QString& text, QStringView chars);
 
-// After a step over a whole large page: gives the memory its copies left free back to the
-// system. The C library keeps freed blocks of this size inside its heap, where the next
-// step's blocks of another size do not fit, so without this every step of a large page adds
-// to the resident memory until the end of the build.
-void releaseFreed(qsizetype textSize);
+// Once per process: memory blocks the size of a large page are mapped one by one and given
+// back to the system when freed (see the definition).
+void mapLargeBuffers();
 
 }  // namespace MessageDataSteps
