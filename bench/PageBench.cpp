@@ -23,12 +23,14 @@ namespace {
 
 int buildPage(const QByteArray& bytes)
 {
+    // As the program does with a download: the bytes go once decoded, the text is handed over.
     QByteArray body = bytes;
-    const QString text = CHttp::Decode_Body(body, static_cast<int>(body.size()), false, QStringLiteral("s"));
+    QString text = CHttp::Decode_Body(body, static_cast<int>(body.size()), false, QStringLiteral("s"));
+    body = QByteArray();
     CMessageData doc;
     CSimpleBrowser browser;
     browser.InitInstance(nullptr, &doc);
-    browser.Build_Document(text, QStringLiteral("http://127.0.0.1/"));
+    browser.Build_Document(std::move(text), QStringLiteral("http://127.0.0.1/"));
     return doc.Get_MessageMaxNum();
 }
 

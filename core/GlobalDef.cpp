@@ -3,6 +3,7 @@
 #include "core/CStringTable.h"
 #include "core/Cp932.h"
 #include "core/DebugLog.h"
+#include "core/EventPump.h"
 #include "core/VbRegExp.h"
 #include "platform/Clock.h"
 
@@ -234,7 +235,8 @@ void Speak_Progress(int position, int total, int steps)
     } else {
         Host().SetProgressBar(true, Host().ProgressAreaWidth() * perMille / 1000);
     }
-    QCoreApplication::processEvents();
+    // Callers report per item; the event loop runs by elapsed time, not per report.
+    EventPump::Shared().Pump_IfDue();
 }
 
 void Speak_Count(int count)
@@ -248,7 +250,7 @@ void Speak_Count(int count)
             g_Speech->Speak(QString::number(count), false, 0, false, false, true);
     }
     s.lastCount = count;
-    QCoreApplication::processEvents();
+    EventPump::Shared().Pump_IfDue();
 }
 
 void Stop_Speech()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/EventPump.h"
+#include "core/EventPump.h"
 
 #include <QByteArray>
 #include <QString>

@@ -53,9 +53,14 @@ qsizetype parseTagArgs(const QString& t, qsizetype from, QList<CHtmlTag2::TagArg
     bool equals = false;
     bool inDouble = false;
     bool inSingle = false;
+    // What is kept is copied at its own size: the buffers grown character by character have
+    // room to spare, and a page's links keep tens of thousands of them at once.
+    const auto exact = [](const QString& s) {
+        return s.isEmpty() ? QString() : QString(s.constData(), s.size());
+    };
     const auto store = [&] {
         if (!args.isEmpty())
-            args.last().value = value;
+            args.last().value = exact(value);
     };
     for (qsizetype i = from; i < t.size(); ++i) {
         if (--budget < 0)
@@ -67,7 +72,7 @@ qsizetype parseTagArgs(const QString& t, qsizetype from, QList<CHtmlTag2::TagArg
                 name += c;
                 break;
             }
-            args.append({GlobalDef::Trim_AsciiSpaces(name).toLower(), QString()});
+            args.append({exact(GlobalDef::Trim_AsciiSpaces(name).toLower()), QString()});
             budget -= kAttributeCost;
             name.clear();
             if (c == QLatin1Char('>'))
@@ -193,6 +198,15 @@ void CHtmlTag2::findTags(const QString& name)
     const QString folded = name.toCaseFolded();
     const QString& t = m_text;
     const qsizetype n = t.size();
+    // Counted first so the tables take no more than they hold.
+    size_t lts = 0, gts = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t.at(i).unicode();
+        lts += c == '<';
+        gts += c == '>';
+    }
+    m_lt.reserve(lts);
+    m_gt.reserve(gts);
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = t.at(i).unicode();
         if (c == '<')
@@ -312,21 +326,41 @@ bool CHtmlTag2::takeFromBudget(qsizetype chars)
     return true;
 }
 
+void CHtmlTag2::Release()
+{
+    m_text = QString();
+    std::vector<Occurrence>().swap(m_items);
+    dropScanTables();
+}
+
+void CHtmlTag2::dropScanTables()
+{
+    std::vector<Opening>().swap(m_openings);
+    std::vector<Close>().swap(m_closes);
+    std::vector<qsizetype>().swap(m_lt);
+    std::vector<qsizetype>().swap(m_gt);
+    m_closingTexts = {};
+    m_closingIndexed = false;
+}
+
 int CHtmlTag2::Initialize(const QString& tag_name, const QString& text)
 {
     if (GlobalDef::Trim_AsciiSpaces(tag_name).isEmpty())
         return 0;
+    Release();
     m_text = text;
-    m_items.clear();
-    m_openings.clear();
-    m_closes.clear();
-    m_lt.clear();
-    m_gt.clear();
-    m_closingTexts.clear();
-    m_closingIndexed = false;
+    scan(tag_name);
+    // The tables of every "<" and ">" and of the tags found serve the scan only; on a large
+    // page they take more memory than the text itself.
+    dropScanTables();
+    return Get_Num();
+}
+
+void CHtmlTag2::scan(const QString& tag_name)
+{
     findTags(tag_name);
     if (m_openings.empty())
-        return 0;
+        return;
     const bool isScript = tag_name == QLatin1String("script");
     const bool isImg = tag_name == QLatin1String("img");
     const qsizetype n = m_text.size();
@@ -346,6 +380,7 @@ int CHtmlTag2::Initialize(const QString& tag_name, const QString& text)
         qsizetype cs = o.end;
         if (!o.hasGt) {
             const qsizetype gt = parseTagArgs(m_text, o.end, item.args, argBudget);
+            item.args.squeeze();
             cs = gt < n ? gt + 1 : n;
         }
         item.positions[1] = static_cast<int>(o.start + 1);
@@ -370,7 +405,6 @@ int CHtmlTag2::Initialize(const QString& tag_name, const QString& text)
     if (argBudget < 0 || m_textOverBudget)
         GlobalDef::Log(QStringLiteral("html:scan: ") + tag_name
                        + QStringLiteral(": too many tags inside other tags; attributes or texts left out"));
-    return Get_Num();
 }
 
 void CHtmlTag2::layout(std::vector<bool>& skipped, std::vector<qsizetype>& gapEnd) const
@@ -419,6 +453,19 @@ QString CHtmlTag2::Replace_Tags(const QStringList& replace_text)
 
 int CHtmlTag2::Get_NoTagArea(QStringList& area) const
 {
+    std::vector<QStringView> views;
+    const int count = Get_NoTagAreaViews(views);
+    if (count == 0)
+        return 0;
+    area.clear();
+    area.reserve(count + 1);
+    for (const QStringView view : views)
+        area.append(view.toString());
+    return count;
+}
+
+int CHtmlTag2::Get_NoTagAreaViews(std::vector<QStringView>& area) const
+{
     const int count = Get_Num();
     if (count == 0)
         return 0;
@@ -426,14 +473,15 @@ int CHtmlTag2::Get_NoTagArea(QStringList& area) const
     std::vector<qsizetype> gapEnd;
     layout(skipped, gapEnd);
     area.clear();
-    area.append(m_text.left(m_items[0].positions[1] - 1));
+    area.reserve(static_cast<size_t>(count) + 1);
+    area.push_back(QStringView(m_text).left(m_items[0].positions[1] - 1));
     for (int k = 0; k < count; ++k) {
         if (skipped[k]) {
-            area.append(QString());
+            area.push_back(QStringView());
             continue;
         }
         const qsizetype from = m_items[k].positions[4] - 1;
-        area.append(m_text.mid(from, std::max<qsizetype>(0, gapEnd[k] - from)));
+        area.push_back(QStringView(m_text).mid(from, std::max<qsizetype>(0, gapEnd[k] - from)));
     }
     return count;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/EventPump.h"
+#include "core/EventPump.h"
 
 #include <QHash>
 #include <QList>
@@ -49,6 +49,10 @@ public:
     // Scans `text` for `tag_name`; returns the number of occurrences. A name that is empty
     // after trimming spaces returns 0 and keeps the previous scan.
     int Initialize(const QString& tag_name, const QString& text);
+    // Forgets the last scan: its text, occurrences and position tables, with their memory.
+    // A scanner kept for the life of the program would otherwise hold a whole page (and
+    // tables several times its size) until its next scan.
+    void Release();
     // The scanned text with occurrence k replaced by replace_text[k]. Element 0 is unused, so
     // the list must hold count + 1 elements; otherwise the text comes back unchanged. An
     // occurrence that starts inside an earlier one is dropped with its gap.
@@ -57,6 +61,8 @@ public:
     // next one (empty for an occurrence inside an earlier one). Returns the count; with none,
     // `area` is left alone.
     int Get_NoTagArea(QStringList& area) const;
+    // The same texts as views into the scanned text, valid until the next scan or Release.
+    int Get_NoTagAreaViews(std::vector<QStringView>& area) const;
     int Get_Num() const { return static_cast<int>(m_items.size()); }
     // The value of the first attribute named `arg_name` (compared lower-cased); "" with
     // `no_arg` true when there is none or `idx` is out of range.
@@ -91,6 +97,8 @@ private:
         qsizetype end;
     };
 
+    void scan(const QString& tag_name);
+    void dropScanTables();
     void findTags(const QString& name);
     qsizetype nextGt(qsizetype from) const;  // -1 when none
     qsizetype nextLt(qsizetype from) const;
@@ -116,4 +124,16 @@ private:
     qsizetype m_textBudget = 0;
     bool m_textOverBudget = false;
     EventPump m_pump;
+};
+
+// Lets go of a scanner's last scan at the end of a scope, whichever way the scope is left.
+class ScanReleaser {
+public:
+    explicit ScanReleaser(CHtmlTag2& scanner) : m_scanner(scanner) {}
+    ~ScanReleaser() { m_scanner.Release(); }
+    ScanReleaser(const ScanReleaser&) = delete;
+    ScanReleaser& operator=(const ScanReleaser&) = delete;
+
+private:
+    CHtmlTag2& m_scanner;
 };

@@ -9,7 +9,7 @@
 #include "web/CookieJar.h"
 #include "core/GlobalDefFiles.h"
 #include "web/InetDialUp.h"
-#include "web/EventPump.h"
+#include "core/EventPump.h"
 #include "web/modNkf32.h"
 #include "web/modUtf8Encode.h"
 
@@ -504,7 +504,6 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
         if (speak && m_total > 0 && m_received != reportedAt && (last || pump.Is_Due())) {
             reportedAt = m_received;
             GlobalDef::Speak_Progress(static_cast<int>(m_received), static_cast<int>(m_total), -1);
-            pump.Mark_Pumped();
             return true;
         }
         return false;

@@ -9,7 +9,7 @@
 #include "web/CHtmlTag2.h"
 #include "web/CUrl.h"
 #include "web/CharSet.h"
-#include "web/EventPump.h"
+#include "core/EventPump.h"
 #include "web/MessageDataSteps.h"
 #include "web/PageMatchers.h"
 #include "web/PageTextMarkers.h"
@@ -18,6 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace PageMatchers;
 using namespace PageTextMarkers;
@@ -30,7 +34,11 @@ const QString kHeaderEnd = QStringLiteral("&header_end;");
 
 }  // namespace
 
-CMessageData::CMessageData() = default;
+CMessageData::CMessageData()
+{
+    mapLargeBuffers();
+}
+
 CMessageData::~CMessageData() = default;
 
 void CMessageData::Set_SharedObjects(CHtmlTag2* firstScanner, CHtmlTag2* secondScanner,
@@ -130,7 +138,7 @@ int CMessageData::Get_ByteLength(const QString& text) const
     return static_cast<int>(Cp932::byteLength(text));
 }
 
-int CMessageData::InitInstance(const QString& header, const QString& message,
+int CMessageData::InitInstance(const QString& header, QString message,
                                QString& location_url, bool is_html)
 {
     const QString m1 = Mark(1), m2 = Mark(2), m3 = Mark(3), m4 = Mark(4), m5 = Mark(5),
@@ -148,6 +156,7 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
     QString T;
     {
         QString normalized = NormalizeLineEnds(message);
+        message = QString();
         yieldNow();
         // 2. The page's own marker characters are escaped so that only our markup counts.
         T = EscapeMarkers(normalized);
@@ -164,7 +173,7 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
             Re(QStringLiteral("^<base +href=[\"']*([^\"' >]+)")).Execute(T);
         m_baseUrl = base.isEmpty() ? QString() : base.first().SubMatches.value(0);
         m_title = CharRef().decode(m_title);
-        T = Replace_HtmlTags(T, location_url);
+        T = Replace_HtmlTags(std::move(T), location_url);
         Report(0.26f);
         T = Remove_TitleLine(T);
         yieldNow();
@@ -264,10 +273,6 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
 
     // 9. A link never spans lines.
     {
-        const QString open = QStringLiteral("[") + m1 + m3 + m5 + QStringLiteral("]");
-        const QString inner = QStringLiteral("[^") + allMarks + QStringLiteral("]+");
-        const QString pattern = QStringLiteral("(") + open + inner + QStringLiteral("){0,1}") + open
-                                + inner + QStringLiteral("[") + m2 + m4 + m6 + QStringLiteral("]");
         const bool sameCopy = R == T;
         QSet<QString> changed;
         const auto onOneLine = [](const QString& span) {
@@ -275,8 +280,12 @@ int CMessageData::InitInstance(const QString& header, const QString& message,
             text.remove(kRr);
             return JoinLines(text);
         };
-        T = ReplaceSpans(
-            T, pattern, [&](const VbMatch& m) { return onOneLine(m.Value); }, 0.6f, 0.3f, &changed);
+        // Found by hand: the list of matches with their texts would take more memory than
+        // the text they are found in.
+        const std::vector<MarkedSpan> spans = FindMarkedSpans(T, m1 + m3 + m5, allMarks, m2 + m4 + m6);
+        T = SpliceSpans(
+            T, spans, [&](size_t, const QString& value) { return onOneLine(value); }, 0.6f, 0.3f,
+            &changed);
         if (sameCopy) {
             R = T;
         } else {
@@ -353,23 +362,37 @@ QString CMessageData::ReplaceSpans(const QString& subject, const QString& patter
                                    const std::function<QString(const VbMatch&)>& replacement,
                                    float from, float span, QSet<QString>* seen)
 {
-    // Every occurrence of a match's text gets that match's replacement; since each
-    // replacement depends only on the matched text, one pass over the matches does it.
     const QList<VbMatch> matches = Re(pattern).Execute(subject);
-    if (matches.isEmpty())
+    std::vector<MarkedSpan> spans;
+    spans.reserve(static_cast<size_t>(matches.size()));
+    for (const VbMatch& m : matches)
+        spans.push_back({m.FirstIndex, m.Length});
+    return SpliceSpans(
+        subject, spans, [&](size_t k, const QString&) { return replacement(matches[static_cast<qsizetype>(k)]); },
+        from, span, seen);
+}
+
+QString CMessageData::SpliceSpans(const QString& subject, const std::vector<MarkedSpan>& spans,
+                                  const std::function<QString(size_t, const QString&)>& replacement,
+                                  float from, float span, QSet<QString>* seen)
+{
+    // Every occurrence of a span's text gets that span's replacement; since each
+    // replacement depends only on the text, one pass over the spans does it.
+    if (spans.empty())
         return subject;
     QString out;
     out.reserve(subject.size());
     qsizetype at = 0;
-    const int count = static_cast<int>(matches.size());
-    for (int k = 0; k < count; ++k) {
-        const VbMatch& m = matches[k];
-        out.append(QStringView(subject).mid(at, m.FirstIndex - at));
-        const QString r = replacement(m);
-        if (seen && r != m.Value)
-            seen->insert(m.Value);
+    const size_t count = spans.size();
+    for (size_t k = 0; k < count; ++k) {
+        const MarkedSpan& m = spans[k];
+        out.append(QStringView(subject).mid(at, m.start - at));
+        const QString value = subject.mid(m.start, m.length);
+        const QString r = replacement(k, value);
+        if (seen && r != value)
+            seen->insert(value);
         out.append(r);
-        at = m.FirstIndex + m.Length;
+        at = m.start + m.length;
         Report(from + span * static_cast<float>(k + 1) / static_cast<float>(count));
     }
     out.append(QStringView(subject).mid(at));
@@ -589,24 +612,36 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kRr = QStringLiteral("&_rr;");
 const QString kHl = QStringLiteral("&_hl;");
 
-namespace {
-EventPump& pump()
-{
-    static EventPump p;
-    return p;
-}
-}  // namespace
-
 void yieldNow()
 {
-    pump().Pump_IfDue();
+    EventPump::Shared().Pump_IfDue();
 }
 
 void yieldSoon()
 {
     static unsigned calls = 0;
     if ((++calls & 31) == 0)
-        pump().Pump_IfDue();
+        EventPump::Shared().Pump_IfDue();
+}
+
+void mapLargeBuffers()
+{
+#ifdef __GLIBC__
+    static const bool once = [] {
+        // The whole-text buffers of a large page (4 MiB and more) get mappings of their own,
+        // which go back to the system as soon as they are freed. Left to itself the C library
+        // raises this threshold the first time such a buffer is freed and puts the following
+        // ones in its heap, where buffers of ever other sizes leave holes: a 10 MB page then
+        // holds about 25 MB more at its peak. Pages of up to about two million characters
+        // stay in the heap, whose freed memory (up to 64 MiB of it at its top) is kept for the
+        // next step and the next page rather than given back and faulted in again: mapped,
+        // their buffers would double their build time. Larger pages pay that (a 4 MB page
+        // builds in about 0.7 s instead of 0.4 s when built again and again in one process)
+        // for half the memory.
+        return mallopt(M_MMAP_THRESHOLD, 4 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1;
+    }();
+    Q_UNUSED(once);
+#endif
 }
 
 bool containsAny(const QString& text, QStringView chars)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/VbRegExp.h"
+#include "web/PageMatchers.h"
 
 #include <QHash>
 #include <QSet>
@@ -11,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CCharRef;
 class CHtmlTag2;
@@ -67,7 +69,9 @@ public:
     // ---- building --------------------------------------------------------------------
     // Builds the document from a title and a page text; 0, or 1 when the text was cut at the
     // size limit of the 9x line. The "#" fragment of location_url selects the first line.
-    int InitInstance(const QString& header, const QString& message, QString& location_url,
+    // Each step takes the text of the one before and lets go of it, so a page moved in is
+    // never held more than twice over (and the line lists) while the document is built.
+    int InitInstance(const QString& header, QString message, QString& location_url,
                      bool is_html);
     // Whether the text is English; "" answers the decision of the last test.
     bool IsEnglish(const QString& text);
@@ -77,7 +81,7 @@ public:
     float Get_Progress() const { return m_progress; }
 
     // HTML to marked text, and the marking of addresses written as plain text.
-    QString Replace_HtmlTags(const QString& html, const QString& location_url);
+    QString Replace_HtmlTags(QString html, const QString& location_url);
     QString FindReplace_Link(const QString& text);
 
     // ---- lines -----------------------------------------------------------------------
@@ -144,6 +148,11 @@ private:
     QString ReplaceSpans(const QString& subject, const QString& pattern,
                          const std::function<QString(const VbMatch&)>& replacement, float from,
                          float span, QSet<QString>* seen);
+    // The subject with span k replaced by replacement(k, its text), reporting progress from
+    // `from` over `span`; `seen` collects the texts whose replacement differs from them.
+    QString SpliceSpans(const QString& subject, const std::vector<PageMatchers::MarkedSpan>& spans,
+                        const std::function<QString(size_t, const QString&)>& replacement, float from,
+                        float span, QSet<QString>* seen);
 
     // HTML conversion pieces.
     QString ConvertLink(int k, const QString& location_url);

@@ -49,19 +49,24 @@ void CMessageData::ReportConversion(double value, int steps)
     GlobalDef::Speak_Progress(position, 100, steps);
 }
 
-QString CMessageData::Replace_HtmlTags(const QString& html, const QString& location_url)
+QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url)
 {
     LoadMarks();
     const double progress = m_progress;
     CHtmlTag2& tag1 = TagScanner();
     CHtmlTag2& tag2 = TagScanner2();
-    QString text = html;
+    // Each scan's text and tables go as soon as its replacement is made: a scanner holds a
+    // page and tables several times its size.
+    const ScanReleaser release1(tag1);
+    const ScanReleaser release2(tag2);
+    QString text = std::move(html);
 
     // 1, 2. Scripts and styles go with their content.
     for (const char* name : {"script", "style"}) {
         const int n = tag1.Initialize(QString::fromLatin1(name), text);
         if (n > 0)
             text = tag1.Replace_Tags(QStringList(n + 1));
+        tag1.Release();
         ReportConversion(progress + (name[1] == 'c' ? 0.02 : 0.04));
     }
     // 3. Comments.
@@ -85,6 +90,7 @@ QString CMessageData::Replace_HtmlTags(const QString& html, const QString& locat
             }
             text = tag1.Replace_Tags(repl);
         }
+        tag1.Release();
     }
     ReportConversion(progress + 0.07);
     // 6. Ordered lists number their items.
@@ -117,6 +123,8 @@ QString CMessageData::Replace_HtmlTags(const QString& html, const QString& locat
             }
             text = tag1.Replace_Tags(repl);
         }
+        tag1.Release();
+        tag2.Release();
         ReportConversion(progress + 0.08);
     }
     // 7, 8. Headings and table header cells start a paragraph with a headline line.
@@ -145,6 +153,7 @@ QString CMessageData::Replace_HtmlTags(const QString& html, const QString& locat
             }
             text = tag1.Replace_Tags(repl);
         }
+        tag1.Release();
     }
     // 10. Other elements with an id get an anchor right after their tag.
     if (Test(text, QStringLiteral(" id=")))
@@ -154,25 +163,27 @@ QString CMessageData::Replace_HtmlTags(const QString& html, const QString& locat
     // 11. Links.
     const int n = tag1.Initialize(QStringLiteral("a"), text);
     if (n == 0) {
+        tag1.Release();
         text = FindReplace_Link(text);
         ReportConversion(progress + 0.21);
     } else {
-        QStringList repl(n + 1);
-        for (int k = 1; k <= n; ++k) {
-            repl[k] = ConvertLink(k, location_url);
-            // Reported (and the event loop let run) when the hundredth changes, not per link.
-            ReportConversion(progress + 0.11 + 0.10 * k / n);
-        }
-        QStringList area;
-        tag1.Get_NoTagArea(area);
+        // Each link and the text after it go straight into the result: no list of the
+        // converted links or of the texts between them is kept beside it.
+        std::vector<QStringView> area;
+        tag1.Get_NoTagAreaViews(area);
         QString out;
         out.reserve(text.size());
-        out += FindReplace_Link(area.value(0));
+        text = QString();  // the scanner keeps the text the views look into
+        out += FindReplace_Link(area[0].toString());
         for (int k = 1; k <= n; ++k) {
-            out += repl[k];
-            out += FindReplace_Link(area.value(k));
+            out += ConvertLink(k, location_url);
+            // Reported (and the event loop let run) when the hundredth changes, not per link.
+            ReportConversion(progress + 0.11 + 0.10 * k / n);
+            out += FindReplace_Link(area[static_cast<size_t>(k)].toString());
         }
-        text = out;
+        area.clear();
+        tag1.Release();
+        text = std::move(out);
     }
     // 12. Three or more line breaks with only blanks (no-break spaces too) between them make
     // one blank line.

@@ -7,7 +7,7 @@
 #include "web/CHttp.h"
 #include "web/CMessageData.h"
 #include "web/CUrl.h"
-#include "web/EventPump.h"
+#include "core/EventPump.h"
 #include "web/PageTextMarkers.h"
 
 #include <QCoreApplication>
@@ -37,10 +37,9 @@ bool isFile(const QString& url)
 }
 
 
-void pumpNow()
+EventPump& pump()
 {
-    static EventPump pump;
-    pump.Pump_Now();
+    return EventPump::Shared();
 }
 
 }  // namespace
@@ -178,7 +177,7 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
             if (m_jumps == 0) {
                 if (GlobalDef::g_Speech)
                     GlobalDef::g_Speech->Speak(String(239), false, 0, false, true, true);
-                pumpNow();
+                pump().Pump_Now();
             }
         }
         // Only the address asked for may be a local file, or one a local page leads to.
@@ -208,11 +207,11 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
     if (newest.title.isEmpty())
         newest.title = String(37);
     bool isHtml = false;
-    const QString body = Extract_HtmlBody(m_contents, isHtml);
+    QString body = Extract_HtmlBody(m_contents, isHtml);
     if (!reload && m_history.size() > 1)
         m_history[m_history.size() - 2].snapshot->Set_Index(m_mdata->Get_Index());
     QString where = location;
-    const int result = m_mdata->InitInstance(m_history.back().title, body, where, isHtml);
+    const int result = m_mdata->InitInstance(m_history.back().title, std::move(body), where, isHtml);
     Copy(*m_mdata, *m_history.back().snapshot);
     return result;
 }
@@ -251,11 +250,11 @@ void CSimpleBrowser::BackTop()
         Back();
 }
 
-int CSimpleBrowser::Build_Document(const QString& contents, const QString& location)
+int CSimpleBrowser::Build_Document(QString contents, const QString& location)
 {
     if (!m_mdata)
         return -1;
-    QString page = contents;
+    QString page = std::move(contents);
     QString next = location;
     QString referer;
     const int jumps = m_jumps;
@@ -267,9 +266,9 @@ int CSimpleBrowser::Build_Document(const QString& contents, const QString& locat
     if (title.isEmpty())
         title = String(37);
     bool isHtml = false;
-    const QString body = Extract_HtmlBody(page, isHtml);
+    QString body = Extract_HtmlBody(std::move(page), isHtml);
     QString where = location;
-    return m_mdata->InitInstance(title, body, where, isHtml);
+    return m_mdata->InitInstance(title, std::move(body), where, isHtml);
 }
 
 bool CSimpleBrowser::Get_PageTitle(const QString& contents, QString& title)
@@ -290,6 +289,7 @@ bool CSimpleBrowser::Jump_MetaRefresh(const QString& contents, QString& url, QSt
     if (!m_mdata)
         return false;
     CHtmlTag2& tag = m_mdata->TagScanner();
+    const ScanReleaser release{tag};
     const int n = tag.Initialize(QStringLiteral("meta"), contents);
     if (n == 0)
         return false;
@@ -323,6 +323,7 @@ bool CSimpleBrowser::Expand_Frames(QString& contents, QString& url, QString& ref
     if (!m_mdata)
         return false;
     CHtmlTag2& tag = m_mdata->TagScanner();
+    const ScanReleaser release{tag};
     CUrl& curl = m_mdata->Url();
     CCharRef& cref = m_mdata->CharRef();
     const auto usable = [&](const QString& src) {
@@ -396,7 +397,7 @@ bool CSimpleBrowser::Expand_Frames(QString& contents, QString& url, QString& ref
     return false;
 }
 
-QString CSimpleBrowser::Extract_HtmlBody(const QString& text, bool& is_html)
+QString CSimpleBrowser::Extract_HtmlBody(QString text, bool& is_html)
 {
     is_html = false;
     VbRegExp html(QStringLiteral("(^[ \\r\\n\\t]*<![^>]+>|^[ \\r\\n\\t]*<[ \\r\\n\\t]*html[^>]*>|^[ "
@@ -412,18 +413,20 @@ QString CSimpleBrowser::Extract_HtmlBody(const QString& text, bool& is_html)
     if (!isHtml)
         return text;
     is_html = true;
-    QString t = text;
+    QString t = std::move(text);
     if (m_mdata) {
         CHtmlTag2& tag = m_mdata->TagScanner();
         for (const char* name : {"script", "style"}) {
             const int n = tag.Initialize(QString::fromLatin1(name), t);
             if (n > 0)
                 t = tag.Replace_Tags(QStringList(n + 1));
-            pumpNow();
+            tag.Release();
+            pump().Pump_IfDue();
         }
     }
     t = RemoveComments(t);
-    QString body = t;
+    VbRegExp base(QStringLiteral("(<base[^>]+>)"), true, false);
+    const QList<VbMatch> bases = base.Execute(t);
     VbRegExp bodyOpen(QStringLiteral("<[ \\r\\n\\t]*body[^>]*>"), true, false);
     VbRegExp bodyClose(QStringLiteral("<[ \\r\\n\\t]*/[ \\r\\n\\t]*body[^>]*>"), true, true);
     const QList<VbMatch> opens = bodyOpen.Execute(t);
@@ -431,14 +434,16 @@ QString CSimpleBrowser::Extract_HtmlBody(const QString& text, bool& is_html)
         const qsizetype start = opens.first().FirstIndex + opens.first().Length;
         const QList<VbMatch> closes = bodyClose.Execute(t);
         const qsizetype end = closes.isEmpty() ? -1 : closes.last().FirstIndex;
-        if (start < end)
-            body = t.mid(start, end - start);
+        // The body is cut out of the page in place rather than copied out of it.
+        if (start < end) {
+            t.truncate(end);
+            t.remove(0, start);
+        }
     }
+    QString body = std::move(t);
     VbRegExp leftover(QStringLiteral("<!--[^->]+-->"), true, true);
     if (HasText(body, u"<!--"))
         body = leftover.Replace(body, QString());
-    VbRegExp base(QStringLiteral("(<base[^>]+>)"), true, false);
-    const QList<VbMatch> bases = base.Execute(t);
     if (!bases.isEmpty())
         return bases.first().Value + body;
     return body;

@@ -50,15 +50,17 @@ public:
 
     // Builds the live document from a page that is already here, as Go does once it has the
     // page, but following no refresh and no frame (frames become links). Returns what the
-    // document build returns. Used by the page driver and the page benchmark.
-    int Build_Document(const QString& contents, const QString& location);
+    // document build returns. Used by the page driver and the page benchmark. The page is
+    // taken over (move it in): each step of the build lets go of its input as it goes.
+    int Build_Document(QString contents, const QString& location);
 
     // The title a page gives itself, with line breaks and tabs removed; false without a
     // title tag.
     bool Get_PageTitle(const QString& contents, QString& title);
     // The page reduced to its body (scripts, styles and comments removed, the base tag put in
     // front), and whether it is HTML at all; text that is not HTML comes back unchanged.
-    QString Extract_HtmlBody(const QString& text, bool& is_html);
+    // Moving the page in lets the body be cut out of it in place.
+    QString Extract_HtmlBody(QString text, bool& is_html);
     // Frames become links (or the first is followed with setting 49) and inline frames links
     // or their pages' bodies (setting 52). True when a frame is to be followed: `url` and
     // `referer` then name it. Used by Go and by the page driver.

@@ -18,4 +18,8 @@ void yieldSoon();
 
 bool containsAny(const QString& text, QStringView chars);
 
+// Once per process: memory blocks the size of a whole large page are mapped one by one and
+// given back to the system when freed (see the definition).
+void mapLargeBuffers();
+
 }  // namespace MessageDataSteps

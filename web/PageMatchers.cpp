@@ -373,6 +373,9 @@ QString ReplaceMarkedSpans(const QString& text, const QHash<QString, QString>& c
     if (copied == 0)
         return text;
     out.append(QStringView(text).mid(copied));
+    // Grown piece by piece, the buffer may be near twice the text; the rest of the build
+    // holds it.
+    out.squeeze();
     return out;
 }
 
@@ -409,6 +412,48 @@ QString WithoutMarkedText(const QString& text, QStringView marks)
     return left;
 }
 
+std::vector<MarkedSpan> FindMarkedSpans(QStringView text, QStringView opens, QStringView marks, QStringView closes)
+{
+    // Each run between markers is read at most three times: as the run after a candidate's
+    // first open marker, as the run after its second, and as the first run of the next.
+    std::vector<MarkedSpan> spans;
+    const qsizetype n = text.size();
+    const auto runEnd = [&](qsizetype from) {
+        while (from < n && !InSet(marks, text.at(from)))
+            ++from;
+        return from;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        if (!InSet(opens, text.at(i))) {
+            ++i;
+            continue;
+        }
+        const qsizetype j = runEnd(i + 1);
+        if (j == i + 1 || j >= n) {
+            i = j > i + 1 ? j : i + 1;
+            continue;
+        }
+        // With the optional first part: a second open marker, a run, a close marker.
+        if (InSet(opens, text.at(j))) {
+            const qsizetype k = runEnd(j + 1);
+            if (k > j + 1 && k < n && InSet(closes, text.at(k))) {
+                spans.push_back({i, k + 1 - i});
+                i = k + 1;
+                continue;
+            }
+        }
+        if (InSet(closes, text.at(j))) {
+            spans.push_back({i, j + 1 - i});
+            i = j + 1;
+            continue;
+        }
+        // No span starts at i or anywhere in its run; the marker that ends the run may start one.
+        i = j;
+    }
+    return spans;
+}
+
 QString WithoutMarkup(const QString& text, QStringView marks)
 {
     QString out;
@@ -432,6 +477,8 @@ QString WithoutMarkup(const QString& text, QStringView marks)
         }
     }
     out.append(QStringView(text).mid(from));
+    // Kept as the document's raw text: no room to spare.
+    out.squeeze();
     return out;
 }
 
@@ -479,6 +526,9 @@ QString BreakParagraphs(const QString& text, QStringView blanks)
     if (copied == 0)
         return text;
     out.append(QStringView(text).mid(copied));
+    // Grown piece by piece, the buffer may be near twice the text; the rest of the build
+    // holds it.
+    out.squeeze();
     return out;
 }
 
@@ -515,6 +565,9 @@ QString EndQuoteBlankRuns(const QString& text, QStringView blanks, QStringView p
     if (copied == 0)
         return text;
     out.append(QStringView(text).mid(copied));
+    // Grown piece by piece, the buffer may be near twice the text; the rest of the build
+    // holds it.
+    out.squeeze();
     return out;
 }
 

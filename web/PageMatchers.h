@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 // The whole-text steps of the page document that are matched by hand instead of by their
 // patterns: each runs in one linear pass, also over the long runs of blanks, markers and "<"
 // that hostile pages hold, with the result the pattern named in its comment gives (the
@@ -46,6 +48,16 @@ bool ReplaceAnchors(QString& text, QChar open, QChar close, bool display);
 // marker, at most one more open marker, then the close marker, with no other marker between.
 QString ReplaceMarkedSpans(const QString& text, const QHash<QString, QString>& cleaned, QStringView opens,
                            QStringView closes, QStringView marks);
+// Where a marked span stands in a text: from its first character, so many characters.
+struct MarkedSpan {
+    qsizetype start;
+    qsizetype length;
+};
+// The non-overlapping matches, left to right, of
+// "([" + opens + "][^" + marks + "]+){0,1}[" + opens + "][^" + marks + "]+[" + closes + "]"
+// (a marked span with at most one open marker more inside it); `opens` and `closes` are part
+// of `marks`.
+std::vector<MarkedSpan> FindMarkedSpans(QStringView text, QStringView opens, QStringView marks, QStringView closes);
 
 // "(&_rr;|&_hl;|[" + marks + "])" removed (case ignored).
 QString WithoutMarkup(const QString& text, QStringView marks);

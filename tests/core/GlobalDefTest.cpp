@@ -1,12 +1,17 @@
 #include "core/GlobalDef.h"
 
 #include "core/CStringTable.h"
+#include "core/EventPump.h"
 #include "platform/Clock.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <functional>
 #include <limits>
 
 using namespace GlobalDef;
@@ -232,6 +237,47 @@ TEST_F(Progress, CountsAreSpokenAtMostEveryTwoSecondsWithTheCaretMoved)
     Speak_Count(30);
     EXPECT_EQ(rec.spoken, (QStringList{QStringLiteral("10"), QStringLiteral("30")}));
     EXPECT_EQ(rec.focusMoves, (QList<bool>{true, true}));
+}
+
+TEST_F(Progress, ReportsPerItemLetTheEventLoopRunByElapsedTimeOnly)
+{
+    ASSERT_NE(QCoreApplication::instance(), nullptr);
+    constexpr int kItems = 5000;
+    struct Case {
+        const char* what;
+        std::function<void(int)> report;
+        long long fewestRuns;
+    };
+    const Case cases[] = {
+        {"progress", [](int i) { Speak_Progress(i, 100000, -1); }, kItems / 20 - 1},
+        // One call in a hundred gets past the thinning, 100 ms apart.
+        {"thinned progress", [](int i) { Speak_Progress(i, 100000, 1000); }, kItems / 100 - 1},
+        {"count", [](int i) { Speak_Count(i); }, kItems / 20 - 1},
+    };
+    EventPump::Clock::time_point now{};
+    EventPump::Set_ClockForTests([&now] { return now; });
+    for (const Case& c : cases) {
+        Reset_ProgressState();
+        // The clock stands still: however many items, the loop is not run.
+        const long long before = EventPump::Count();
+        for (int i = 1; i <= kItems; ++i)
+            c.report(i);
+        EXPECT_EQ(EventPump::Count() - before, 0) << c.what;
+
+        // A millisecond per item: once per 20 items, and what waits in the loop is delivered.
+        bool delivered = false;
+        QTimer::singleShot(0, [&delivered] { delivered = true; });
+        const long long start = EventPump::Count();
+        for (int i = 1; i <= kItems; ++i) {
+            now += std::chrono::milliseconds(1);
+            c.report(i);
+        }
+        const long long runs = EventPump::Count() - start;
+        EXPECT_GE(runs, c.fewestRuns) << c.what;
+        EXPECT_LE(runs, kItems / 20 + 1) << c.what;
+        EXPECT_TRUE(delivered) << c.what;
+    }
+    EventPump::Set_ClockForTests({});
 }
 
 TEST_F(Progress, StopSpeechStopsTheEnginesWithoutWaiting)

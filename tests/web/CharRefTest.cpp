@@ -1,5 +1,5 @@
 #include "web/CCharRef.h"
-#include "web/EventPump.h"
+#include "core/EventPump.h"
 
 #include <QElapsedTimer>
 

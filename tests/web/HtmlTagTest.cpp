@@ -1,6 +1,6 @@
 #include "core/GlobalDef.h"
 #include "web/CHtmlTag2.h"
-#include "web/EventPump.h"
+#include "core/EventPump.h"
 
 #include <QElapsedTimer>
 
@@ -159,6 +159,36 @@ TEST(CHtmlTag2, EmptyNameKeepsThePreviousScan)
     EXPECT_EQ(tag.Initialize(QStringLiteral("u"), QStringLiteral("none")), 0);
     EXPECT_EQ(tag.Get_Num(), 0);
     EXPECT_EQ(tag.Get_Text(1, false), QString());
+}
+
+TEST(CHtmlTag2, ReleaseForgetsTheScanAndTheNextScanStandsAlone)
+{
+    CHtmlTag2 tag;
+    const QString page = QStringLiteral("x<a href=1>one</a>y<a>two</a>z<a href=3>three");
+    ASSERT_EQ(tag.Initialize(QStringLiteral("a"), page), 3);
+    QStringList copies;
+    std::vector<QStringView> views;
+    ASSERT_EQ(tag.Get_NoTagArea(copies), 3);
+    ASSERT_EQ(tag.Get_NoTagAreaViews(views), 3);
+    ASSERT_EQ(views.size(), 4u);
+    for (int k = 0; k <= 3; ++k)
+        EXPECT_EQ(views[static_cast<size_t>(k)].toString(), copies.at(k)) << k;
+    EXPECT_EQ(copies, (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("three")}));
+
+    tag.Release();
+    EXPECT_EQ(tag.Get_Num(), 0);
+    EXPECT_TRUE(tag.scannedText().isNull());
+    EXPECT_EQ(tag.Get_Text(1, false), QString());
+    EXPECT_EQ(tag.Replace_Tags(QStringList(1)), QString());
+    // A scan after a release, and a scan after a scan, read only their own text.
+    ASSERT_EQ(tag.Initialize(QStringLiteral("b"), QStringLiteral("<b>bold</b>")), 1);
+    EXPECT_EQ(tag.Get_Text(1, false), QStringLiteral("bold"));
+    ASSERT_EQ(tag.Initialize(QStringLiteral("a"), page), 3);
+    bool none = true;
+    EXPECT_EQ(tag.Get_Arg(3, QStringLiteral("href"), none), QStringLiteral("3"));
+    EXPECT_FALSE(none);
+    EXPECT_EQ(tag.Replace_Tags({QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}),
+              QStringLiteral("x1y2z3three"));
 }
 
 TEST(CHtmlTag2, GetTextTrimsIdeographicSpaceOnlyUnderJapanese)

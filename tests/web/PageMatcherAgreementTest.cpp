@@ -179,3 +179,31 @@ TEST(PageMatcherAgreement, ParagraphsQuoteRunsAndHeadlineRuns)
             << qPrintable(text);
     }
 }
+
+TEST(PageMatcherAgreement, MarkedSpansAcrossLines)
+{
+    const QString o1 = Mark(1), c2 = Mark(2), o3 = Mark(3), c4 = Mark(4), o5 = Mark(5), c6 = Mark(6);
+    const QString opens = o1 + o3 + o5, closes = c2 + c4 + c6, marks = o1 + c2 + o3 + c4 + o5 + c6;
+    const QString pattern = QStringLiteral("([") + m(1) + m(3) + m(5) + QStringLiteral("][^") + m(1) + m(2) + m(3)
+                            + m(4) + m(5) + m(6) + QStringLiteral("]+){0,1}[") + m(1) + m(3) + m(5)
+                            + QStringLiteral("][^") + m(1) + m(2) + m(3) + m(4) + m(5) + m(6) + QStringLiteral("]+[")
+                            + m(2) + m(4) + m(6) + QStringLiteral("]");
+    // Two opens before a close, an open with nothing after it, a close right after an open,
+    // spans that end the text, and runs that reach the end without a close.
+    const QStringList all = texts(
+        {o1 + QStringLiteral("a\r\nb") + o1 + QStringLiteral("t") + c2, o1 + o1 + QStringLiteral("x") + c2,
+         o5 + o5 + QStringLiteral("n") + c6, o1 + c2 + o3 + QStringLiteral("m") + c4, o1 + QStringLiteral("a") + o3,
+         QStringLiteral("x") + o1 + QStringLiteral("a") + o1 + QStringLiteral("b") + o1 + QStringLiteral("c") + c2,
+         o1 + QStringLiteral("abc"), QString()},
+        {o1, c2, o3, c4, o5, c6, Mark(7), QStringLiteral("a"), QStringLiteral("\r\n"), QStringLiteral("&_rr;")}, 1307,
+        3000, 14);
+    VbRegExp re(pattern, true, true);
+    for (const QString& text : all) {
+        QList<QPair<qsizetype, qsizetype>> expected, found;
+        for (const VbMatch& match : re.Execute(text))
+            expected.append({match.FirstIndex, match.Length});
+        for (const MarkedSpan& span : FindMarkedSpans(text, opens, marks, closes))
+            found.append({span.start, span.length});
+        ASSERT_EQ(found, expected) << qPrintable(text);
+    }
+}

@@ -3,6 +3,7 @@
 #include "WebdocTestSupport.h"
 
 #include "tests/support/FixtureWebServer.h"
+#include "web/CHtmlTag2.h"
 #include "web/CHttp.h"
 #include "web/CSimpleBrowser.h"
 #include "web/Charsets.h"
@@ -363,6 +364,21 @@ TEST_F(Browser, WhereAddressesOpen)
     env->setSetting(44, QString());
     EXPECT_FALSE(browser.IsTextContents(QStringLiteral("http://a.test/p.html")));
     EXPECT_TRUE(browser.IsTextContents(QStringLiteral("http://a.test/p.html?x")));
+}
+
+TEST_F(Browser, ABuiltPageLeavesNoScanInTheSharedScanners)
+{
+    // Scripts, frames, lists, images and links: every step that scans the page.
+    const QString html = QStringLiteral(
+        "<html><head><title>T</title><script>var a = '<a href=x>';</script></head><body>"
+        "<frame src=\"f.html\" name=\"f\"><ol><li>one<li>two</ol><img src=i.png alt=pic>"
+        "<a href=\"/p.html\">link <img src=j.png alt=inner></a> text</body></html>");
+    ASSERT_EQ(browser.Build_Document(html, QStringLiteral("http://127.0.0.1/")), 0);
+    EXPECT_TRUE(text().contains(QStringLiteral("link")));
+    for (CHtmlTag2* scanner : {&doc.TagScanner(), &doc.TagScanner2()}) {
+        EXPECT_EQ(scanner->Get_Num(), 0);
+        EXPECT_TRUE(scanner->scannedText().isNull());
+    }
 }
 
 TEST_F(Browser, BodyExtraction)

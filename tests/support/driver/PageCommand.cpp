@@ -116,19 +116,21 @@ int runPage(const QStringList& args)
     for (int k = 1; k <= 8; ++k)
         GlobalDef::g_MarkChars[k] = strings.Get_(k);
 
-    // What the HTTP client makes of a downloaded body.
-    const QString text = CHttp::Decode_Body(bytes, static_cast<int>(bytes.size()), false, QStringLiteral("s"));
+    // What the HTTP client makes of a downloaded body. Neither the bytes nor the text stay
+    // alive beside the document being built from them.
+    QString text = CHttp::Decode_Body(bytes, static_cast<int>(bytes.size()), false, QStringLiteral("s"));
+    bytes = QByteArray();
 
     CMessageData doc;
     QString location = url;
     if (plain) {
-        doc.InitInstance(QString(), text, location, false);
+        doc.InitInstance(QString(), std::move(text), location, false);
     } else {
         CHttp http;
         http.InitInstance(QStringLiteral("Ferlane"), QString(), 10000, 10000, 10000);
         CSimpleBrowser browser;
         browser.InitInstance(&http, &doc);
-        browser.Build_Document(text, url);
+        browser.Build_Document(std::move(text), url);
     }
 
     driver::printFields({QStringLiteral("title"), doc.Get_Title()});
