@@ -3,12 +3,13 @@
 #include "core/BookmarkList.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
 class CMenuData;
-class QTimer;
 class VoiceMenu;
 
 // The numbered user commands (actions 1 to 126). Keys, the text toolbar, the action menu and
@@ -88,8 +89,9 @@ private:
     BookmarkList m_table;
     VoiceMenu* m_vmenu = nullptr;
     CMenuData* m_menu = nullptr;
-    QTimer* m_timer = nullptr;
-    QTimer* m_trainingTimer = nullptr;
+    // The timers belong to the main window, which may go first.
+    QPointer<QTimer> m_timer;
+    QPointer<QTimer> m_trainingTimer;
     std::function<void()> m_beep;
     std::function<void(bool)> m_find;
     std::function<void(const QString&)> m_trace;
