@@ -156,17 +156,23 @@ serve_fixtures() {
   sed "s/@PORT@/$PORT/g" "$FIXTURES/fl_e2e.pr1" > "$FERLANE_HOME/fl_e2e.pr1"
 }
 
-# A fresh start that searches the fixture site and opens its last hit, "Harbour guide", whose
-# text has five paragraphs and two links; waits until the text has been read through once.
-open_harbour_guide() {
+# A fresh start that runs a search for WORD on the fixture site, up to the typed keyword's Enter.
+search_fixture_site() {
   start
   expect "Welcome"
   key Down;   expect "Search sites"
   key Return; expect "Search sites."
   key End;    expect "Lighthouse search"
   key Return; expect "Keyword"
-  mark; xdotool type harbour; expect "r"
-  key Return; expect "3 items, Search results."
+  mark; xdotool type "$1"; expect "${1: -1}"
+  key Return
+}
+
+# A fresh start that searches the fixture site and opens its last hit, "Harbour guide", whose
+# text has five paragraphs and two links; waits until the text has been read through once.
+open_harbour_guide() {
+  search_fixture_site harbour
+  expect "3 items, Search results."
   key End;    hear 0 "3  Harbour guide"
   key Return; expect "End of text."
 }
@@ -266,14 +272,8 @@ change_setting)
 search_and_read)
   first_start
   serve_fixtures
-  start
-  expect "Welcome"
-  key Down;   expect "Search sites"
-  key Return; expect "Search sites."
-  key End;    expect "Lighthouse search"
-  key Return; expect "Keyword"
-  mark; xdotool type lighthouse; expect "e"
-  key Return; expect "Search results"
+  search_fixture_site lighthouse
+  expect "Search results"
   # Back from the search dialog the program does not announce itself as if it came from elsewhere.
   grep -qP "^0\tFerlane, Search results" "$LOG" && fail "the window announced itself after its own dialog"
   key Down;   expect "Lighthouses of the north"
