@@ -298,13 +298,12 @@ namespace shell {
 namespace {
 
 // A plain text open for reading in the message box.
-void OpenText(ShellRig& rig)
+void OpenText(ShellRig& rig,
+              const QString& text = QStringLiteral("First line here\r\nSecond line here\r\nThird line here\r\nFourth line"))
 {
     VoiceMenu& vm = rig.vm();
     QString url;
-    vm.Document().InitInstance(QStringLiteral("Title"),
-                               QStringLiteral("First line here\r\nSecond line here\r\nThird line here\r\nFourth line"),
-                               url, false);
+    vm.Document().InitInstance(QStringLiteral("Title"), text, url, false);
     vm.Change_Menu(14);
     vm.Set_Readable(true);
     rig.form->Set_MessageText(vm.Document().Get_OrgMessagesText(false));
@@ -349,12 +348,7 @@ TEST(ClickInterpreter, AClickFarDownALongTextLandsOnTheLineUnderThePointer)
     QStringList lines;
     for (int i = 1; i <= 40; ++i)
         lines << QStringLiteral("Line number %1 of the text.").arg(i);
-    QString url;
-    vm.Document().InitInstance(QStringLiteral("Title"), lines.join(QStringLiteral("\r\n")), url, false);
-    vm.Change_Menu(14);
-    vm.Set_Readable(true);
-    rig.form->Set_MessageText(vm.Document().Get_OrgMessagesText(false));
-    p.tick();
+    OpenText(rig, lines.join(QStringLiteral("\r\n")));
     p.switchFontSize();
     rig.settle();
     // Each line of the document is one block of the text box.
