@@ -87,8 +87,9 @@ void VoiceMenu::Go_URL(const QString& url, const QString& title, bool direct)
     m_menuFixed = true;
     const int r = m_browser->Go(url, Get_MessageSubject(), direct, false);
     if (r < 0 || r > 1) {
-        m_text = S(303);
-        Speak(m_text, true);
+        // Said once; the current text stays what it was, so the caller's repeat of it says
+        // where the user still is.
+        Speak(S(303), true);
         m_menuFixed = false;
         return;
     }
