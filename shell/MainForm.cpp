@@ -8,6 +8,7 @@
 #include "core/DebugLog.h"
 #include "core/GlobalDef.h"
 #include "core/MigemoQuery.h"
+#include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "shell/ShellMenuDialogs.h"
@@ -374,7 +375,7 @@ void MainForm::Start_Migemo()
 
 void MainForm::BringForward()
 {
-    m_activationAsked.start();
+    m_activationAsked = platform::monotonicSeconds();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();

@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QRect>
 #include <QString>
-#include <QElapsedTimer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -263,7 +262,12 @@ private:
     int m_hotKeysAdded = 0;
     // When the window last asked for the keyboard focus: until it arrives no window of the
     // program is active, which is no change of the foreground.
-    QElapsedTimer m_activationAsked;
+    // When the window last asked to be activated (monotonic seconds, 0 = never).
+    double m_activationAsked = 0;
+    // When the program last saw no active window while one of its dialogs was up (monotonic
+    // seconds, 0 = not now): X11 moves the activation from a closing dialog to the one below it
+    // in two steps.
+    mutable double m_dialogGapSince = 0;
     quint32 m_saved_highlight = 0;
     qint64 m_process_id = 0;
 

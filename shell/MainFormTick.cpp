@@ -10,6 +10,7 @@
 #include "core/GlobalDef.h"
 #include "core/GlobalDefFiles.h"
 #include "libs/shutdown/Tesmoor.h"
+#include "platform/Clock.h"
 #include "platform/ExternalProgram.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
@@ -102,11 +103,24 @@ int MainForm::Find_ActiveState(bool& same_thread, QString& title) const
     QWidget* active = QApplication::activeWindow();
     if (!active) {
         title.clear();
-        constexpr qint64 kFocusGraceMs = 1000;
-        if (m_activationAsked.isValid() && m_activationAsked.elapsed() < kFocusGraceMs && isVisible())
+        constexpr double kFocusGraceSeconds = 1.0;
+        if (m_activationAsked > 0 && platform::monotonicSeconds() - m_activationAsked < kFocusGraceSeconds
+            && isVisible())
             return m_active_state;
+        // A dialog closing onto another of the program's windows leaves nothing active for a
+        // moment; that is no leaving and coming back, which would greet the window below anew.
+        constexpr double kDialogGapSeconds = 0.5;
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (m_active_state != 0 && modal && modal->isVisible()) {
+            const double now = platform::monotonicSeconds();
+            if (m_dialogGapSince == 0)
+                m_dialogGapSince = now;
+            if (now - m_dialogGapSince < kDialogGapSeconds)
+                return m_active_state;
+        }
         return 0;
     }
+    m_dialogGapSince = 0;
     title = active->windowTitle().left(249);
     if (active == this)
         return 1;

@@ -3,6 +3,7 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "platform/Clock.h"
 #include "platform/ExternalProgram.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
@@ -149,6 +150,51 @@ TEST(MainForm, ForegroundTrackingTellsOwnDialogsFromOtherWindows)
     EXPECT_TRUE(s.form->IsHooked());
     const QString menuName = GlobalDef::g_StringTable ? s.form->Menu()->Get_Item(0) : QString();
     EXPECT_TRUE(s.waitFor(S(9) + QStringLiteral(", "))) << s.spoken().join(QLatin1Char('|')).toStdString();
+}
+
+// Closing one of the program's dialogs onto another leaves no window active for a moment; the
+// dialog below is not greeted anew as if the user came back from elsewhere. A real absence is.
+TEST(MainForm, AMomentWithoutAnActiveWindowBetweenDialogsIsNoLeaving)
+{
+    double now = 1000.0;
+    platform::setMonotonicClockForTesting([&] { return now; });
+    const auto restore = qScopeGuard([] { platform::setMonotonicClockForTesting({}); });
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    s.form->Tick();
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Program for opening files"));
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 3000));
+    s.form->Tick();
+    ASSERT_EQ(s.form->ActiveState(), 2);
+    const QString greeting = S(9) + QStringLiteral(", Program for opening files");
+    now += 5.0;  // well after the window's own activation at start
+
+    s.mark();
+    QApplication::setActiveWindow(nullptr);
+    s.form->Tick();
+    EXPECT_EQ(s.form->ActiveState(), 2);
+    now += 0.1;
+    QApplication::setActiveWindow(&dialog);
+    s.form->Tick();
+    EXPECT_EQ(s.form->ActiveState(), 2);
+    EXPECT_EQ(s.count(greeting), 0);
+
+    // Gone for longer: left, and greeted on coming back.
+    now += 0.1;
+    QApplication::setActiveWindow(nullptr);
+    s.form->Tick();
+    EXPECT_EQ(s.form->ActiveState(), 2);
+    now += 1.0;
+    s.form->Tick();
+    EXPECT_EQ(s.form->ActiveState(), 0);
+    QApplication::setActiveWindow(&dialog);
+    s.form->Tick();
+    EXPECT_EQ(s.form->ActiveState(), 2);
+    EXPECT_TRUE(s.waitFor(greeting)) << s.spoken().join(QLatin1Char('|')).toStdString();
+    dialog.hide();
 }
 
 TEST(MainForm, GoingIntoTheTrayWithoutATrayMinimisesTheWindow)
