@@ -6,7 +6,8 @@
 #include "web/PageTextMarkers.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,11 +36,19 @@ void readKeyState(bool& ctrl, bool& shift)
         keyStateQuery()(ctrl, shift);
         return;
     }
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
-        ctrl = mods.testFlag(Qt::ControlModifier);
-        shift = mods.testFlag(Qt::ShiftModifier);
-    }
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !app->inherits("QGuiApplication"))
+        return;
+    // QGuiApplication::queryKeyboardModifiers, looked up where the GUI library is loaded: the
+    // web layer does not load it itself, so a headless page build runs without it.
+    using Query = Qt::KeyboardModifiers (*)();
+    static const Query query =
+        reinterpret_cast<Query>(dlsym(RTLD_DEFAULT, "_ZN15QGuiApplication22queryKeyboardModifiersEv"));
+    if (!query)
+        return;
+    const Qt::KeyboardModifiers mods = query();
+    ctrl = mods.testFlag(Qt::ControlModifier);
+    shift = mods.testFlag(Qt::ShiftModifier);
 }
 
 bool isLinkType(int type)
