@@ -39,11 +39,7 @@ void readKeyState(bool& ctrl, bool& shift)
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app || !app->inherits("QGuiApplication"))
         return;
-    // QGuiApplication::queryKeyboardModifiers, looked up where the GUI library is loaded: the
-    // web layer does not load it itself, so a headless page build runs without it.
-    using Query = Qt::KeyboardModifiers (*)();
-    static const Query query =
-        reinterpret_cast<Query>(dlsym(RTLD_DEFAULT, "_ZN15QGuiApplication22queryKeyboardModifiersEv"));
+    static const ModifierQuery query = guiModifierQuery();
     if (!query)
         return;
     const Qt::KeyboardModifiers mods = query();
@@ -57,6 +53,11 @@ bool isLinkType(int type)
 }
 
 }  // namespace
+
+MessageDataSteps::ModifierQuery MessageDataSteps::guiModifierQuery()
+{
+    return reinterpret_cast<ModifierQuery>(dlsym(RTLD_DEFAULT, "_ZN15QGuiApplication22queryKeyboardModifiersEv"));
+}
 
 void CMessageData::Set_KeyStateQuery(KeyStateQuery query)
 {
