@@ -6,7 +6,8 @@
 #   bench/page-contract.sh BASE_DRIVER NEW_DRIVER [SIZES]
 #
 # BASE_DRIVER and NEW_DRIVER are ferlane-testdriver binaries (copy the one built before the
-# change aside). Corpus: every HTML page under /usr/share/doc (Debian documentation in English
+# change aside, together with ferlane-testdriver-all beside it, which runs every command but
+# `page`). Corpus: every HTML page under /usr/share/doc (Debian documentation in English
 # and Japanese, the nodejs and valgrind manuals where installed) and /usr/share/debian-reference,
 # each as a page document (and the first 40 also as a plain-text document), plus generated
 # pages of SIZES bytes (default "100000 1000000 4000000"; bench/webdoc-big-page.py). The regex

@@ -1,9 +1,8 @@
 #include "search/CHtmlFormAnalizer.h"
 
+#include "core/EventPump.h"
 #include "search/SearchServices.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 
 namespace {
@@ -11,16 +10,6 @@ namespace {
 // Counts are 16-bit in the stored format of the analysis; a page beyond that is not analysed
 // further.
 constexpr int kMaxCount = 32767;
-
-// Lets keys and speech through, at most about every 20 ms, so a page of many forms stays fast.
-void pumpEvents()
-{
-    static QElapsedTimer since;
-    if (!QCoreApplication::instance() || (since.isValid() && since.elapsed() < 20))
-        return;
-    QCoreApplication::processEvents();
-    since.start();
-}
 
 QString arg(SearchTagScanner& tag, int idx, const char* name)
 {
@@ -49,7 +38,7 @@ int CHtmlFormAnalizer::Initialize(const QString& html)
     const int count = std::min(m_htag->Initialize(QStringLiteral("form"), html), kMaxCount);
     if (count <= 0)
         return 0;
-    pumpEvents();
+    EventPump::Shared().Pump_IfDue();
     QStringList texts;
     for (int i = 1; i <= count; ++i) {
         HtmlFormEntry entry;
@@ -62,11 +51,11 @@ int CHtmlFormAnalizer::Initialize(const QString& html)
     }
     for (int i = 0; i < count; ++i) {
         readInputs(m_forms[i], texts[i]);
-        pumpEvents();
+        EventPump::Shared().Pump_IfDue();
         readSelects(m_forms[i], texts[i]);
-        pumpEvents();
+        EventPump::Shared().Pump_IfDue();
         readTextAreas(m_forms[i], texts[i]);
-        pumpEvents();
+        EventPump::Shared().Pump_IfDue();
     }
     return count;
 }

@@ -3,6 +3,7 @@
 
 #include "core/CStringTable.h"
 #include "core/DebugLog.h"
+#include "core/EventPump.h"
 #include "core/GlobalDef.h"
 #include "core/VbRegExp.h"
 #include "modules/CModuleParam.h"
@@ -11,8 +12,6 @@
 #include "search/SubMatchTemplate.h"
 #include "search/TextReplacer.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSet>
 
 #include <cstring>
@@ -21,15 +20,6 @@
 
 namespace {
 
-// Lets keys and speech through, at most about every 20 ms so long pages stay fast.
-void pumpEvents()
-{
-    static QElapsedTimer since;
-    if (!QCoreApplication::instance() || (since.isValid() && since.elapsed() < 20))
-        return;
-    QCoreApplication::processEvents();
-    since.start();
-}
 
 // text.indexOf(needle, from), for the markers that cut a whole result page: the C library's
 // byte search, which reads a page of some hundred kilobytes several times faster than
@@ -240,7 +230,7 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
         } else {
             autoTest(QStringLiteral("title(%1)=no match").arg(i + 1));
         }
-        pumpEvents();
+        EventPump::Shared().Pump_IfDue();
     }
     m_pageTime.clear();
     autoTest(QStringLiteral("result num=%1/%2").arg(added).arg(chunks.size()));

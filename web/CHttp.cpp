@@ -7,6 +7,7 @@
 #include "platform/ProgramFolder.h"
 #include "web/Charsets.h"
 #include "web/CookieJar.h"
+#include "web/CurlLibrary.h"
 #include "core/GlobalDefFiles.h"
 #include "web/InetDialUp.h"
 #include "core/EventPump.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <curl/curl.h>
 
 #include <chrono>
 
@@ -176,7 +176,7 @@ struct CHttp::Transfer {
             return 0;  // the status is all that is wanted
         if (t->body.isEmpty()) {
             curl_off_t length = -1;
-            curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            CurlLibrary::Get()->easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
             if (length > g_bodyLimit) {
                 t->overflow = true;
                 return 0;
@@ -407,8 +407,11 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
     // The host is checked on its own first, so that nothing in it (a user name, a second
     // host) can change what the whole address means; the address is then set as written,
     // keeping its escapes as they are.
-    CURLU* address = curl_url();
-    bool addressOk = curl_url_set(address, CURLUPART_HOST, parts.host.toLatin1().constData(), 0) == CURLUE_OK
+    const CurlLibrary* curl = CurlLibrary::Get();
+    if (!curl)
+        return {};
+    CURLU* address = curl->url();
+    bool addressOk = curl->url_set(address, CURLUPART_HOST, parts.host.toLatin1().constData(), 0) == CURLUE_OK
                      && (!parts.explicitPort || (parts.port >= 1 && parts.port <= 65535));
     if (addressOk) {
         QString whole = scheme + QStringLiteral("://") + parts.host;
@@ -417,15 +420,15 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
         whole += parts.path;
         if (!parts.query.isEmpty() && verb != Verb::Post)
             whole += QLatin1Char('?') + parts.query;
-        addressOk = curl_url_set(address, CURLUPART_URL, whole.toLatin1().constData(), 0) == CURLUE_OK;
+        addressOk = curl->url_set(address, CURLUPART_URL, whole.toLatin1().constData(), 0) == CURLUE_OK;
     }
     if (!addressOk || !Open_Internet()) {
-        curl_url_cleanup(address);
+        curl->url_cleanup(address);
         Close_Internet();
         return {};
     }
 
-    CURL* easy = curl_easy_init();
+    CURL* easy = curl->easy_init();
     Transfer t;
     t.easy = easy;
     t.discardBody = verb == Verb::Status;
@@ -437,50 +440,50 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
     const QByteArray refBytes = Encode_UnsafeChars(ref).toLatin1();
     const QByteArray postBody = verb == Verb::Post ? Cp932::encode(parts.query) : QByteArray();
 
-    curl_easy_setopt(easy, CURLOPT_CURLU, address);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.constData());
+    curl->easy_setopt(easy, CURLOPT_CURLU, address);
+    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+    curl->easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(easy, CURLOPT_USERAGENT, agent.constData());
     if (!refBytes.isEmpty())
-        curl_easy_setopt(easy, CURLOPT_REFERER, refBytes.constData());
+        curl->easy_setopt(easy, CURLOPT_REFERER, refBytes.constData());
     if (!proxy.isEmpty()) {
-        curl_easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");  // the chosen proxy takes every request
+        curl->easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
+        curl->easy_setopt(easy, CURLOPT_NOPROXY, "");  // the chosen proxy takes every request
     }
     if (m_conTimeout > 0)
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_conTimeout));
+        curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_conTimeout));
     CookieJar::attach(easy);
 
     curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, "Pragma: no-cache");
-    headers = curl_slist_append(headers, "Cache-Control: no-cache");
-    headers = curl_slist_append(headers, "Expect:");
+    headers = curl->slist_append(headers, "Pragma: no-cache");
+    headers = curl->slist_append(headers, "Cache-Control: no-cache");
+    headers = curl->slist_append(headers, "Expect:");
     if (verb == Verb::Post) {
-        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-        headers = curl_slist_append(headers, "Accept-Language: ja");
+        headers = curl->slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+        headers = curl->slist_append(headers, "Accept-Language: ja");
         if (gzip)
-            headers = curl_slist_append(headers, "Accept-Encoding: gzip, deflate");
-        headers = curl_slist_append(headers, "Connection: close");
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBody.constData());
+            headers = curl->slist_append(headers, "Accept-Encoding: gzip, deflate");
+        headers = curl->slist_append(headers, "Connection: close");
+        curl->easy_setopt(easy, CURLOPT_POST, 1L);
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody.size()));
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDS, postBody.constData());
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl->easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl->easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl->easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl->easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    curl->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 
     // Driven step by step so that the event loop runs while the request waits or reads.
-    CURLM* multi = curl_multi_init();
-    curl_multi_add_handle(multi, easy);
+    CURLM* multi = curl->multi_init();
+    curl->multi_add_handle(multi, easy);
     m_cancel = false;
     const bool speak = verb == Verb::Get && !no_voice;
     EventPump pump;
@@ -493,7 +496,7 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
         if (totalKnown || t.body.isEmpty())
             return;
         curl_off_t length = -1;
-        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        curl->easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         m_total = length > 0 ? length : 0;
         totalKnown = true;
     };
@@ -510,14 +513,14 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
     };
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK || running == 0)
+        if (curl->multi_perform(multi, &running) != CURLM_OK || running == 0)
             break;
         if (m_cancel || t.overflow)
             break;
         readTotal();
         if (!connected) {
             curl_off_t connectTime = 0;
-            curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime);
+            curl->easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime);
             if (connectTime > 0 || t.gotResponse) {
                 connected = true;
                 t.lastActivity = Clock::now();
@@ -539,7 +542,7 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
             pump.Pump_IfDue();
         if (m_cancel)
             break;
-        curl_multi_poll(multi, nullptr, 0, static_cast<int>(EventPump::kInterval.count()), nullptr);
+        curl->multi_poll(multi, nullptr, 0, static_cast<int>(EventPump::kInterval.count()), nullptr);
     }
     readTotal();
     if (!t.overflow)
@@ -547,18 +550,18 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
 
     CURLcode result = CURLE_OK;
     int pending = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &pending))
+    while (CURLMsg* msg = curl->multi_info_read(multi, &pending))
         if (msg->msg == CURLMSG_DONE)
             result = msg->data.result;
     if (result != CURLE_OK && result != CURLE_WRITE_ERROR)
-        GlobalDef::Log(QStringLiteral("http:request: ") + QString::fromUtf8(curl_easy_strerror(result)));
+        GlobalDef::Log(QStringLiteral("http:request: ") + QString::fromUtf8(curl->easy_strerror(result)));
     if (timedOut)
         GlobalDef::Log(QStringLiteral("http:request: time-out"));
     if (t.overflow)
         GlobalDef::Log(QStringLiteral("http:request: body larger than %1 bytes").arg(g_bodyLimit));
 
     long code = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     if (status) {
         *status = static_cast<int>(code);
         if (code == 200 && t.header("Title").startsWith("404 "))
@@ -566,7 +569,7 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
     }
     if (location_url && t.gotResponse) {
         const char* effective = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+        curl->easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
         // The fragment as the caller wrote it: it is never sent, and anchors are found by it.
         UrlParts written;
         Split_URL(url, false, written);
@@ -576,11 +579,11 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
     m_utf8 = contentType.contains("utf-8");
     m_declared = Charsets::ContentTypeCharset(QString::fromLatin1(contentType));
 
-    curl_multi_remove_handle(multi, easy);
-    curl_multi_cleanup(multi);
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
-    curl_url_cleanup(address);
+    curl->multi_remove_handle(multi, easy);
+    curl->multi_cleanup(multi);
+    curl->easy_cleanup(easy);
+    curl->slist_free_all(headers);
+    curl->url_cleanup(address);
     Close_Internet();
     m_cancel = false;
 

@@ -6,7 +6,8 @@
 #include "web/PageTextMarkers.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,11 +36,15 @@ void readKeyState(bool& ctrl, bool& shift)
         keyStateQuery()(ctrl, shift);
         return;
     }
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
-        ctrl = mods.testFlag(Qt::ControlModifier);
-        shift = mods.testFlag(Qt::ShiftModifier);
-    }
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !app->inherits("QGuiApplication"))
+        return;
+    static const ModifierQuery query = guiModifierQuery();
+    if (!query)
+        return;
+    const Qt::KeyboardModifiers mods = query();
+    ctrl = mods.testFlag(Qt::ControlModifier);
+    shift = mods.testFlag(Qt::ShiftModifier);
 }
 
 bool isLinkType(int type)
@@ -48,6 +53,11 @@ bool isLinkType(int type)
 }
 
 }  // namespace
+
+MessageDataSteps::ModifierQuery MessageDataSteps::guiModifierQuery()
+{
+    return reinterpret_cast<ModifierQuery>(dlsym(RTLD_DEFAULT, "_ZN15QGuiApplication22queryKeyboardModifiersEv"));
+}
 
 void CMessageData::Set_KeyStateQuery(KeyStateQuery query)
 {

@@ -1,7 +1,6 @@
 #include "web/CookieJar.h"
 
-#include <curl/curl.h>
-
+#include "web/CurlLibrary.h"
 
 namespace CookieJar {
 
@@ -10,9 +9,9 @@ namespace {
 CURLSH* share()
 {
     static CURLSH* handle = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        CURLSH* sh = curl_share_init();
-        curl_share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        const CurlLibrary* curl = CurlLibrary::Get();
+        CURLSH* sh = curl->share_init();
+        curl->share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
         return sh;
     }();
     return handle;
@@ -22,18 +21,20 @@ CURLSH* share()
 
 void attach(CURL* easy)
 {
-    curl_easy_setopt(easy, CURLOPT_SHARE, share());
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // the cookie engine on, nothing read
+    const CurlLibrary* curl = CurlLibrary::Get();
+    curl->easy_setopt(easy, CURLOPT_SHARE, share());
+    curl->easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // the cookie engine on, nothing read
 }
 
 void clear()
 {
-    CURL* easy = curl_easy_init();
+    const CurlLibrary* curl = CurlLibrary::Get();
+    CURL* easy = curl ? curl->easy_init() : nullptr;
     if (!easy)
         return;
     attach(easy);
-    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
-    curl_easy_cleanup(easy);
+    curl->easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+    curl->easy_cleanup(easy);
 }
 
 }  // namespace CookieJar

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <Qt>
 
 // What the files of CMessageData share: the document's tokens and the event-loop pauses of
 // its long steps.
@@ -21,5 +22,10 @@ bool containsAny(const QString& text, QStringView chars);
 // Once per process: memory blocks the size of a whole large page are mapped one by one and
 // given back to the system when freed (see the definition).
 void mapLargeBuffers();
+
+// QGuiApplication::queryKeyboardModifiers where the GUI library is loaded, else null. The web
+// layer does not load that library itself, so a headless page build runs without it.
+using ModifierQuery = Qt::KeyboardModifiers (*)();
+ModifierQuery guiModifierQuery();
 
 }  // namespace MessageDataSteps

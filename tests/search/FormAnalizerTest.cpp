@@ -1,5 +1,6 @@
 // The form analyser on real page text, through the web layer's tag scanner and decoder.
 #include "search/CHtmlFormAnalizer.h"
+#include "core/EventPump.h"
 #include "search/WebAdapters.h"
 #include "web/CCharRef.h"
 #include "web/CHtmlTag2.h"
@@ -143,3 +144,30 @@ TEST_F(FormAnalizerTest, ControlsOutsideFormsAndNestedForms)
 }
 
 }  // namespace
+
+// The analysis lets the event loop run on the thread's one clock: not before 20 ms have passed
+// since any run on this thread, once when they have, and not again until the clock moves on.
+TEST_F(FormAnalizerTest, ManyFormsLetTheEventLoopRunOnTheThreadsClock)
+{
+    QString page;
+    for (int i = 0; i < 200; ++i)
+        page += QStringLiteral("<form action=f%1><input name=q><select name=s><option>a</select>"
+                               "<textarea name=t>x</textarea></form>")
+                    .arg(i);
+    EventPump::Clock::time_point now{};
+    EventPump::Set_ClockForTests([&now] { return now; });
+    struct Case {
+        int advanceMs;
+        bool ranElsewhere;  // another loop ran the event loop just before
+        long long runs;
+    };
+    for (const Case c : {Case{0, false, 0}, Case{25, false, 1}, Case{25, true, 0}, Case{19, false, 0}}) {
+        now += std::chrono::milliseconds(c.advanceMs);
+        if (c.ranElsewhere)
+            EventPump::Shared().Pump_Now();
+        const long long before = EventPump::Count();
+        ASSERT_EQ(analyse(page), 200);
+        EXPECT_EQ(EventPump::Count() - before, c.runs) << c.advanceMs << " ms, elsewhere " << c.ranElsewhere;
+    }
+    EventPump::Set_ClockForTests({});
+}

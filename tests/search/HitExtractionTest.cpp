@@ -2,6 +2,7 @@
 #include "SearchTestSupport.h"
 
 #include "core/CStringTable.h"
+#include "core/EventPump.h"
 #include "core/GlobalDef.h"
 #include "modules/CModuleParam.h"
 #include "search/CSearchSession.h"
@@ -328,3 +329,27 @@ TEST_F(HitTest, OneResultPageGivesAtMostTenThousandHits)
 }
 
 }  // namespace
+
+// Hit extraction lets the event loop run on the thread's one clock, never per hit: not before
+// 20 ms have passed since any run on this thread, once when they have.
+TEST_F(HitTest, ManyHitsLetTheEventLoopRunOnTheThreadsClock)
+{
+    load({"Hit=.", "Delimiter=<hr>", "[Title]", "RegExp=<b>([^<]*)</b>", "Title=$1"});
+    const QString page = QStringLiteral("<b>hit</b><hr>").repeated(300);
+    EventPump::Clock::time_point now{};
+    EventPump::Set_ClockForTests([&now] { return now; });
+    struct Case {
+        int advanceMs;
+        bool ranElsewhere;  // another loop ran the event loop just before
+        long long runs;
+    };
+    for (const Case c : {Case{0, false, 0}, Case{25, false, 1}, Case{25, true, 0}}) {
+        now += std::chrono::milliseconds(c.advanceMs);
+        if (c.ranElsewhere)
+            EventPump::Shared().Pump_Now();
+        const long long before = EventPump::Count();
+        ASSERT_TRUE(rig.search.Analyze_Result(page, false, false));
+        EXPECT_EQ(EventPump::Count() - before, c.runs) << c.advanceMs << " ms, elsewhere " << c.ranElsewhere;
+    }
+    EventPump::Set_ClockForTests({});
+}

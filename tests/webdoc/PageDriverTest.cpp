@@ -282,3 +282,28 @@ TEST(PageDriver, BadArgumentsAndMissingFiles)
     EXPECT_EQ(runDriver({QStringLiteral("--setting"), QStringLiteral("99=1"), fixturePath(QStringLiteral("mail.html"))}).exitCode, 2);
     EXPECT_EQ(runDriver({QStringLiteral("/nonexistent/page.html")}).exitCode, 1);
 }
+
+// A page is built by the page driver without the libraries only other commands and the
+// interface use (speech, dictionaries, the GUI and the HTTP library), so that its memory is
+// what a page build takes; every other command still answers through the same program.
+TEST(PageDriver, LoadsOnlyWhatAPageBuildUsesAndHandsOtherCommandsOn)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));  // list, do not run
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("FERLANE_TESTDRIVER"), {QStringLiteral("page"), fixturePath(QStringLiteral("mail.html"))});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString loaded = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_TRUE(loaded.contains(QStringLiteral("libQt6Core.so"))) << loaded.toStdString();
+    for (const char* lib : {"libcurl", "libQt6Gui", "libQt6Widgets", "libespeak-ng", "libspeechd", "libmecab",
+                            "libmigemo", "libsndfile", "libX11"})
+        EXPECT_FALSE(loaded.contains(QLatin1String(lib))) << lib;
+
+    QProcess usage;
+    usage.start(qEnvironmentVariable("FERLANE_TESTDRIVER"), {});
+    ASSERT_TRUE(usage.waitForFinished(30000));
+    EXPECT_EQ(usage.exitCode(), 2);
+    EXPECT_TRUE(QString::fromLocal8Bit(usage.readAllStandardError())
+                    .contains(QStringLiteral("subcommands: menu module page regex search")));
+}
