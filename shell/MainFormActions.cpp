@@ -4,6 +4,7 @@
 #include "shell/MainForm.h"
 
 #include "voicemenu/CHierarchicalFind.h"
+#include "web/CMessageData.h"
 #include "voicemenu/VoiceMenu.h"
 
 #include <QApplication>
@@ -15,6 +16,13 @@ void MainForm::Setup_Actions()
     m_action.InitInstance(m_vmenu.get(), &m_timerAction, m_menudata.get());
     m_action.Set_TrainingTimer(&m_timerTraining);
     m_action.Set_Beeper([] { QApplication::beep(); });
+    // Stepping over link lines in a text asks which keys are held and may beep.
+    CMessageData::Set_KeyStateQuery([](bool& ctrl, bool& shift) {
+        const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+        ctrl = mods.testFlag(Qt::ControlModifier);
+        shift = mods.testFlag(Qt::ShiftModifier);
+    });
+    CMessageData::Set_Beeper([] { QApplication::beep(); });
     m_action.Set_Find([this](bool body_search) {
         if (m_vmenu)
             m_vmenu->HFind().Find_(body_search);

@@ -60,8 +60,9 @@ public:
     CCharRef& CharRef();
     CUrl& Url();
 
-    // Keyboard state asked while stepping over link lines, and the beep of setting 47. The
-    // defaults ask Qt's keyboard state (no keys without a GUI application) and do not beep.
+    // Keyboard state asked while stepping over link lines, and the beep of setting 47, given by
+    // the program's window layer (the web layer does not load the GUI library). Without them
+    // no key is held and nothing beeps.
     using KeyStateQuery = std::function<void(bool& ctrl, bool& shift)>;
     static void Set_KeyStateQuery(KeyStateQuery query);
     static void Set_Beeper(std::function<void()> beep);

@@ -5,9 +5,7 @@
 #include "web/MessageDataSteps.h"
 #include "web/PageTextMarkers.h"
 
-#include <QCoreApplication>
 
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,19 +30,8 @@ std::function<void()>& beeper()
 void readKeyState(bool& ctrl, bool& shift)
 {
     ctrl = shift = false;
-    if (keyStateQuery()) {
+    if (keyStateQuery())
         keyStateQuery()(ctrl, shift);
-        return;
-    }
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || !app->inherits("QGuiApplication"))
-        return;
-    static const ModifierQuery query = guiModifierQuery();
-    if (!query)
-        return;
-    const Qt::KeyboardModifiers mods = query();
-    ctrl = mods.testFlag(Qt::ControlModifier);
-    shift = mods.testFlag(Qt::ShiftModifier);
 }
 
 bool isLinkType(int type)
@@ -53,11 +40,6 @@ bool isLinkType(int type)
 }
 
 }  // namespace
-
-MessageDataSteps::ModifierQuery MessageDataSteps::guiModifierQuery()
-{
-    return reinterpret_cast<ModifierQuery>(dlsym(RTLD_DEFAULT, "_ZN15QGuiApplication22queryKeyboardModifiersEv"));
-}
 
 void CMessageData::Set_KeyStateQuery(KeyStateQuery query)
 {

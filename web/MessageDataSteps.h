@@ -23,9 +23,4 @@ bool containsAny(const QString& text, QStringView chars);
 // given back to the system when freed (see the definition).
 void mapLargeBuffers();
 
-// QGuiApplication::queryKeyboardModifiers where the GUI library is loaded, else null. The web
-// layer does not load that library itself, so a headless page build runs without it.
-using ModifierQuery = Qt::KeyboardModifiers (*)();
-ModifierQuery guiModifierQuery();
-
 }  // namespace MessageDataSteps

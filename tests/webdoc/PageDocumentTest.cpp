@@ -9,7 +9,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -570,13 +569,4 @@ TEST(PageDocument, TitleLineStepEndsOnALongRunOfBlanks)
                                   QStringLiteral("<body>") + QString(150000, QLatin1Char(' ')) + QStringLiteral("text"), true);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.last().display.endsWith(QStringLiteral("text")));
-}
-
-// Without a key-state hook the program reads Ctrl and Shift from the GUI library, which the web
-// layer finds at run time instead of loading it: in a process that has it, the lookup must reach
-// the real function.
-TEST(PageDocument, ModifierKeysComeFromTheGuiLibraryWhereItIsLoaded)
-{
-    EXPECT_EQ(reinterpret_cast<void*>(MessageDataSteps::guiModifierQuery()),
-              reinterpret_cast<void*>(&QGuiApplication::queryKeyboardModifiers));
 }
