@@ -514,10 +514,18 @@ QString CMessageData::Mark_QuoteLevel(const QString& text)
     const QString e12 = BlankClass();
     const QString e13 = QuoteClass();
     QString W = kCrLf + text;
+    VbRegExp& prefix = Re(QStringLiteral("\\r\\n[") + e13 + QStringLiteral("] {0,1}"));
+    const QString closeRun = QStringLiteral("&_rr;(;[0-9]{1,2}quo&&>)");
+    if (!prefix.Test(W)) {
+        // No line is quoted: every line comes back as it was, with a line break after the last.
+        W.clear();
+        QString result = endsWithBreak ? text : text + kCrLf;
+        return result.contains(QLatin1String("quo&&>")) ? ReplaceAll(result, closeRun, QStringLiteral("$1&_rr;"))
+                                                        : result;
+    }
     QStringList P = W.split(kCrLf);
     const qsizetype K = P.size() - 1;
     QStringList open(K + 1), close(K + 1);
-    VbRegExp& prefix = Re(QStringLiteral("\\r\\n[") + e13 + QStringLiteral("] {0,1}"));
     VbRegExp& quoted = Re(QStringLiteral("^[") + e13 + QStringLiteral("]([") + e13 + e12
                           + QStringLiteral("\\t]*)(.*)"));
     const auto isPrefixChar = [&e13](const QString& line) {
@@ -562,7 +570,7 @@ QString CMessageData::Mark_QuoteLevel(const QString& text)
     }
     if (endsWithBreak)
         result.chop(2);
-    return ReplaceAll(result, QStringLiteral("&_rr;(;[0-9]{1,2}quo&&>)"), QStringLiteral("$1&_rr;"));
+    return ReplaceAll(result, closeRun, QStringLiteral("$1&_rr;"));
 }
 
 QString CMessageData::Remove_TitleLine(const QString& text)
