@@ -2,7 +2,9 @@
 
 #include "core/Cp932.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <migemo.h>
 
@@ -72,4 +74,17 @@ QString LibMigemoQuery::Query(const QString& key)
     const QString pattern = Cp932::decode(QByteArray(reinterpret_cast<const char*>(answer)));
     migemo_release(m_migemo, answer);
     return pattern;
+}
+
+bool LibMigemoQuery::IsWorking()
+{
+    return IsOpen() && Query(QStringLiteral("kigou")).contains(QStringLiteral("記号"));
+}
+
+QString LibMigemoQuery::DictionaryFor(const QString& programFolder)
+{
+    const QString own = QDir(programFolder).filePath(QStringLiteral("migemo-dict"));
+    if (QFileInfo::exists(own))
+        return own;
+    return QFileInfo::exists(SystemDictionary()) ? SystemDictionary() : QString();
 }

@@ -351,11 +351,8 @@ bool MainForm::IsStartupSwitch(const QString& commandLine)
 void MainForm::Start_Migemo()
 {
     m_migemo = false;
-    // The dictionary a user put in the program folder, else the one the system ships.
-    QString dict = platform::joinPath(platform::programFolder(), QStringLiteral("migemo-dict"));
-    if (!QFileInfo::exists(dict))
-        dict = MigemoDictionary();
-    if (dict.isEmpty() || !QFileInfo::exists(dict))
+    const QString dict = LibMigemoQuery::DictionaryFor(platform::programFolder());
+    if (dict.isEmpty())
         return;
     platform::SettingsStore& store = platform::settingsStore();
     if (store.getSetting(kApp, QStringLiteral("Config"), QStringLiteral("Migemo")) == QLatin1String("False"))
@@ -363,7 +360,7 @@ void MainForm::Start_Migemo()
     // Stored before the library is touched: a start that dies inside it leaves migemo off.
     store.saveSetting(kApp, QStringLiteral("Config"), QStringLiteral("Migemo"), QStringLiteral("False"));
     m_migemoQuery = std::make_unique<LibMigemoQuery>(dict);
-    if (m_migemoQuery->IsOpen() && m_migemoQuery->Query(QStringLiteral("kigou")).contains(QStringLiteral("記号"))) {
+    if (m_migemoQuery->IsWorking()) {
         store.saveSetting(kApp, QStringLiteral("Config"), QStringLiteral("Migemo"), QStringLiteral("True"));
         m_migemo = true;
         GlobalDef::g_MigemoHandle = 1;

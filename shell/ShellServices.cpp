@@ -104,9 +104,4 @@ void Emit_Command2(int vk, bool ctrl, bool shift, bool alt, bool win)
         SendKeyEvent(17, false);
 }
 
-QString MigemoDictionary()
-{
-    return QStringLiteral("/usr/share/cmigemo/cp932/migemo-dict");
-}
-
 }  // namespace shell

@@ -47,7 +47,4 @@ bool SendKeyEvent(int vk, bool down);
 // released in the reverse order.
 void Emit_Command2(int vk, bool ctrl, bool shift, bool alt, bool win);
 
-// The C/Migemo dictionary the system ships (cmigemo-common), in CP932.
-QString MigemoDictionary();
-
 }  // namespace shell

@@ -68,7 +68,7 @@ TEST(Startup, MigemoIsNeverOpenedForTheEnglishInterface)
 
 TEST(Startup, MigemoPassesItsStartTestWithTheShippedDictionary)
 {
-    if (!QFileInfo::exists(shell::MigemoDictionary()))
+    if (!QFileInfo::exists(LibMigemoQuery::SystemDictionary()))
         GTEST_SKIP() << "no C/Migemo dictionary";
     ShellSession s;
     ScopedEnv ja("LC_ALL", QByteArray("ja_JP.UTF-8"));

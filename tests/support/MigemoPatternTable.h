@@ -2,7 +2,7 @@
 
 // C/Migemo stood in for by a small table of keys and the patterns a dictionary would answer for
 // them: a UTF-8 text of "key<TAB>pattern" lines, "#" starting a comment. It records the keys it
-// was asked. Tests and the test driver use it where the real dictionary is not wanted.
+// was asked. Tests use it where the real dictionary is not wanted.
 #include "core/MigemoQuery.h"
 
 #include <QFile>

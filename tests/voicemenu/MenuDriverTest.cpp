@@ -2,6 +2,7 @@
 #include "MenuTestSupport.h"
 
 #include "collections/CScrapBook.h"
+#include "core/Cp932.h"
 #include "tests/support/FixtureWebServer.h"
 
 #include <QDir>
@@ -176,7 +177,21 @@ QString N(int n)
     return QStringLiteral("≪%1≫").arg(n);
 }
 
-const QString kMigemoTable = QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/find/migemo-fixture.txt");
+// A small C/Migemo dictionary in the program folder, where the program looks first: "kigou"
+// for the start test and "tou" for the lighthouse and the tower. libmigemo reads its romaji and
+// kana tables from the dictionary's folder, so the system's are copied beside it; false when
+// they are not installed.
+bool placeFixtureMigemo(TempHome& home)
+{
+    const QDir system(QStringLiteral("/usr/share/cmigemo/cp932"));
+    for (const char* table : {"roma2hira.dat", "hira2kata.dat", "han2zen.dat", "zen2han.dat"}) {
+        QFile file(system.filePath(QLatin1String(table)));
+        if (!file.open(QIODevice::ReadOnly) || !home.writeFile(QLatin1String(table), file.readAll()))
+            return false;
+    }
+    return home.writeFile(QStringLiteral("migemo-dict"),
+                          Cp932::encode(QStringLiteral("きごう\t記号\nとう\t灯\t塔\n")));
+}
 
 // A program folder with the fixture captions and a scrapbook file holding the folder and scraps
 // named, written as the program writes it.
@@ -218,8 +233,9 @@ TEST(MenuDriverWalk, SearchReadFollowKeepFindAndFileAScrapInAnotherFolder)
     // next paragraph, the next link, followed; back to the hit, kept in the top folder of the
     // scrapbook; back to the list, every unread result read; the scrapbook, a romaji find, the
     // second hit cut; out of the find, into Archive, pasted.
+    if (!placeFixtureMigemo(home))
+        GTEST_SKIP() << "the cmigemo CP932 tables are not installed";
     const DriverRun run = runDriver(home.path(),
-                                    QStringList{QStringLiteral("--migemo-table"), kMigemoTable} +
                                         withAnswers({QStringLiteral("q=lighthouse"), QStringLiteral("tou")},
                                                     "down enter down enter down enter 98 96 94 11 back 56 down 3 back "
                                                     "47 88 84 down down 15 back 98 enter 16"),
@@ -289,8 +305,9 @@ TEST(MenuDriverFind, RomajiGoesThroughMigemoOnlyInTheJapaneseInterface)
         TempHome home;
         fillHome(home, QString::fromLatin1(c.lang), {}, {QStringLiteral("塔の写真"), QStringLiteral("灯台の話"),
                                                          QStringLiteral("Harbour notes")});
-        const DriverRun run = runDriver(home.path(), QStringList{QStringLiteral("--migemo-table"), kMigemoTable} +
-                                                         withAnswers({QString::fromUtf8(c.key)}, "88 84"),
+        if (!placeFixtureMigemo(home))
+            GTEST_SKIP() << "the cmigemo CP932 tables are not installed";
+        const DriverRun run = runDriver(home.path(), withAnswers({QString::fromUtf8(c.key)}, "88 84"),
                                         c.locale);
         ASSERT_EQ(run.status, 0) << run.errors.toStdString();
         EXPECT_EQ(run.lines.value(run.lines.size() - 2), c.said) << c.locale << " " << c.key;

@@ -1,4 +1,4 @@
-// ferlane-testdriver menu --home DIR [--setting N=V]... [--answer TEXT]... [--migemo-table FILE] ACTION...
+// ferlane-testdriver menu --home DIR [--setting N=V]... [--answer TEXT]... ACTION...
 // Starts the voice menu headless with FERLANE_HOME=DIR (settings, captions and menus from the
 // program folder there, the interface language from the locale), runs each ACTION in order and
 // lets automatic reading run until speech rests after each. An ACTION is an action number
@@ -9,9 +9,9 @@
 // order (yes/no dialogs take "yes" or "no"; a search page takes "TAG=VALUE" for one field, or
 // "cancel"; the find dialog takes the key, "" for the previous key, or "cancel" for Esc). In the
 // Japanese interface a romaji key of the find goes to C/Migemo as the main window opens it (the
-// program folder's "migemo-dict", else the system's dictionary); --migemo-table FILE puts a table
-// of "key<TAB>pattern" lines (UTF-8) in its place. While continuous reading runs, its timer takes
-// a step whenever speech, reading and the busy lock rest, as the main window's does. Prints one
+// program folder's "migemo-dict", else the system's dictionary). While continuous reading runs,
+// its timer takes a step whenever speech, reading and the busy lock rest, as the main window's
+// does. Prints one
 // line per spoken text "<line type><TAB><text>", then "menu<TAB><menu number><TAB><cursor>".
 // Exit status 0 after the run, 1 when start-up fails (with the program's message on standard
 // error), 2 on bad arguments.
@@ -26,7 +26,6 @@
 #include "platform/ProgramFolder.h"
 #include "search/ScriptedInputDialog.h"
 #include "speech/CSpeech.h"
-#include "tests/support/MigemoPatternTable.h"
 #include "voicemenu/CAction.h"
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/HeadlessTick.h"
@@ -47,8 +46,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: ferlane-testdriver menu --home DIR [--setting N=V]... [--answer TEXT]... [--migemo-table FILE] "
-               "ACTION...\n",
+    std::fputs("usage: ferlane-testdriver menu --home DIR [--setting N=V]... [--answer TEXT]... ACTION...\n",
                stderr);
     return 2;
 }
@@ -98,16 +96,14 @@ private:
 };
 
 // C/Migemo as the main window opens it in the Japanese interface: the program folder's
-// dictionary, else the system's; kept only when it answers for a known key.
+// dictionary, else the system's; kept only when it works.
 std::unique_ptr<MigemoQuery> openMigemo(const QString& home)
 {
-    QString dict = QDir(home).filePath(QStringLiteral("migemo-dict"));
-    if (!QFileInfo::exists(dict))
-        dict = QStringLiteral("/usr/share/cmigemo/cp932/migemo-dict");
-    if (!QFileInfo::exists(dict))
+    const QString dict = LibMigemoQuery::DictionaryFor(home);
+    if (dict.isEmpty())
         return nullptr;
     auto migemo = std::make_unique<LibMigemoQuery>(dict);
-    if (!migemo->IsOpen() || !migemo->Query(QStringLiteral("kigou")).contains(QStringLiteral("記号")))
+    if (!migemo->IsWorking())
         return nullptr;
     return migemo;
 }
@@ -134,11 +130,9 @@ int runMenu(const QStringList& args)
     QList<QPair<int, QString>> settings;
     ScriptedMenuDialogs dialogs;
     QList<int> actions;
-    QString migemoTable;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == QLatin1String("--home") || a == QLatin1String("--setting") || a == QLatin1String("--answer") ||
-            a == QLatin1String("--migemo-table")) {
+        if (a == QLatin1String("--home") || a == QLatin1String("--setting") || a == QLatin1String("--answer")) {
             if (i + 1 >= args.size())
                 return usage();
             const QString value = args[++i];
@@ -146,8 +140,6 @@ int runMenu(const QStringList& args)
                 home = value;
             } else if (a == QLatin1String("--answer")) {
                 dialogs.addAnswer(value);
-            } else if (a == QLatin1String("--migemo-table")) {
-                migemoTable = value;
             } else {
                 const qsizetype eq = value.indexOf(QLatin1Char('='));
                 bool ok = false;
@@ -212,7 +204,7 @@ int runMenu(const QStringList& args)
         std::unique_ptr<MigemoQuery> migemo;
         // Romaji keys are for the Japanese interface only, as in the main window.
         if (GlobalDef::g_Lang == QLatin1String("ja"))
-            migemo = migemoTable.isEmpty() ? openMigemo(homePath) : std::make_unique<MigemoPatternTable>(migemoTable);
+            migemo = openMigemo(homePath);
         host.migemo = migemo.get();
         VoiceMenu vm(menus, speech, &host, &dialogs);
         vm.Set_SpeechOutput(&tap);
