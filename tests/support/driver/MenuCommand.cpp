@@ -11,10 +11,9 @@
 // Japanese interface a romaji key of the find goes to C/Migemo as the main window opens it (the
 // program folder's "migemo-dict", else the system's dictionary). While continuous reading runs,
 // its timer takes a step whenever speech, reading and the busy lock rest, as the main window's
-// does. Prints one
-// line per spoken text "<line type><TAB><text>", then "menu<TAB><menu number><TAB><cursor>".
-// Exit status 0 after the run, 1 when start-up fails (with the program's message on standard
-// error), 2 on bad arguments.
+// does. Prints one line per spoken text "<line type><TAB><text>", then
+// "menu<TAB><menu number><TAB><cursor>". Exit status 0 after the run, 1 when start-up fails
+// (with the program's message on standard error), 2 on bad arguments.
 #include "DriverCommand.h"
 #include "DriverOutput.h"
 
