@@ -16,7 +16,6 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kInterval{20};
 
-    EventPump() = default;
     // Runs pending events when the interval has passed since the last run.
     void Pump_IfDue();
     // Runs pending events now.
@@ -26,10 +25,13 @@ public:
     // Counts a run of the event loop made elsewhere.
     void Mark_Pumped();
 
-    // The pump for code that keeps none of its own.
+    // The pump; it keeps no state of its own beside the thread's clock.
     static EventPump& Shared();
     // How many times any pump ran events (tests).
     static long long Count();
     // Tests: the time the pumps read; an empty function goes back to the steady clock.
     static void Set_ClockForTests(std::function<Clock::time_point()> now);
+
+private:
+    EventPump() = default;
 };

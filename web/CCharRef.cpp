@@ -1,6 +1,7 @@
 #include "web/CCharRef.h"
 
 #include "core/Cp932.h"
+#include "core/EventPump.h"
 #include "web/modUrlEncode.h"
 
 #include <QHash>
@@ -161,7 +162,7 @@ QString CCharRef::decodeNumeric(const QString& text, bool hex)
         out += numericCharacter(value > 0xFFFF ? 0x10000u : static_cast<unsigned>(value));
         copied = p + 1;
         i = p;
-        m_pump.Pump_IfDue();
+        EventPump::Shared().Pump_IfDue();
     }
     if (copied == 0)
         return text;
@@ -175,7 +176,7 @@ QString CCharRef::Decode_Character(const QString& text)
     s.replace(QLatin1String("&gt;"), QLatin1String(">"));
     s.replace(QLatin1String("&lt;"), QLatin1String("<"));
     s.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
-    m_pump.Pump_IfDue();
+    EventPump::Shared().Pump_IfDue();
     s.replace(QLatin1String("&gt"), QLatin1String(">"));
     s.replace(QLatin1String("&lt"), QLatin1String("<"));
     s.replace(QLatin1String("&nbsp"), QLatin1String(" "));
@@ -184,7 +185,7 @@ QString CCharRef::Decode_Character(const QString& text)
     s.replace(QLatin1String("&laquo;"), QString(QChar(0x226A)));
     s.replace(QLatin1String("&raquo;"), QString(QChar(0x226B)));
     s.replace(QLatin1String("&copy;"), QLatin1String("(c)"));
-    m_pump.Pump_IfDue();
+    EventPump::Shared().Pump_IfDue();
 
     // Every other named reference goes: the references found now are removed one after another,
     // each everywhere in the text as it stands then. A removal may join two pieces into a
@@ -240,7 +241,7 @@ QString CCharRef::Decode_Character(const QString& text)
             if (!joined.isEmpty() && mayBePresent.contains(joined))
                 mayBePresent[joined] = true;
         }
-        m_pump.Pump_IfDue();
+        EventPump::Shared().Pump_IfDue();
     }
 
     // "&amp;" repeated until none is left: every "&" followed by "amp;" one or more times is

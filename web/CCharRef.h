@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/EventPump.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,6 +34,4 @@ public:
 
 private:
     QString decodeNumeric(const QString& text, bool hex);
-
-    EventPump m_pump;
 };

@@ -1,5 +1,6 @@
 #include "web/CHtmlTag2.h"
 
+#include "core/EventPump.h"
 #include "core/GlobalDef.h"
 
 #include <algorithm>
@@ -400,7 +401,7 @@ void CHtmlTag2::scan(const QString& tag_name)
             item.positions[3] = item.positions[4] = static_cast<int>(cs + 1);
             takeTextAfter(item, cs, isImg);
         }
-        m_pump.Pump_IfDue();
+        EventPump::Shared().Pump_IfDue();
     }
     if (argBudget < 0 || m_textOverBudget)
         GlobalDef::Log(QStringLiteral("html:scan: ") + tag_name
@@ -446,7 +447,7 @@ QString CHtmlTag2::Replace_Tags(const QStringList& replace_text)
             const qsizetype from = m_items[k].positions[4] - 1;
             out += QStringView(m_text).mid(from, std::max<qsizetype>(0, gapEnd[k] - from));
         }
-        m_pump.Pump_IfDue();
+        EventPump::Shared().Pump_IfDue();
     }
     return out;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/EventPump.h"
 
 #include <QHash>
 #include <QList>
@@ -123,7 +122,6 @@ private:
     qsizetype m_searchBudget = 0;
     qsizetype m_textBudget = 0;
     bool m_textOverBudget = false;
-    EventPump m_pump;
 };
 
 // Lets go of a scanner's last scan at the end of a scope, whichever way the scope is left.

@@ -486,7 +486,7 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
     curl->multi_add_handle(multi, easy);
     m_cancel = false;
     const bool speak = verb == Verb::Get && !no_voice;
-    EventPump pump;
+    EventPump& pump = EventPump::Shared();
     qint64 reportedAt = 0;
     bool connected = false;
     bool timedOut = false;

@@ -36,12 +36,6 @@ bool isFile(const QString& url)
     return url.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
-
-EventPump& pump()
-{
-    return EventPump::Shared();
-}
-
 }  // namespace
 
 CSimpleBrowser::CSimpleBrowser() = default;
@@ -177,7 +171,7 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
             if (m_jumps == 0) {
                 if (GlobalDef::g_Speech)
                     GlobalDef::g_Speech->Speak(String(239), false, 0, false, true, true);
-                pump().Pump_Now();
+                EventPump::Shared().Pump_Now();
             }
         }
         // Only the address asked for may be a local file, or one a local page leads to.
@@ -421,7 +415,7 @@ QString CSimpleBrowser::Extract_HtmlBody(QString text, bool& is_html)
             if (n > 0)
                 t = tag.Replace_Tags(QStringList(n + 1));
             tag.Release();
-            pump().Pump_IfDue();
+            EventPump::Shared().Pump_IfDue();
         }
     }
     t = RemoveComments(t);
