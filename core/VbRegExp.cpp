@@ -1,5 +1,6 @@
 #include "core/VbRegExp.h"
 
+#include "core/TextBuffers.h"
 #include "core/VbPattern.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
@@ -543,7 +544,7 @@ QString VbRegExp::Replace(const QString& subject, const QString& replacement)
         const auto from = qsizetype(ovector[0]);
         const auto to = qsizetype(ovector[1]);
         if (!replaced)
-            out.reserve(qMin(limit, subject.size() + replacement.size()));
+            out = TextBuffers::Take(qMin(limit, subject.size() + replacement.size()));
         replaced = true;
         bool fits = append(QStringView(subject).sliced(copied, from - copied));
         for (const ReplacementPart& part : parts) {

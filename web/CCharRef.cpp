@@ -2,6 +2,7 @@
 
 #include "core/Cp932.h"
 #include "core/EventPump.h"
+#include "core/TextBuffers.h"
 #include "web/modUrlEncode.h"
 
 #include <QHash>
@@ -57,8 +58,7 @@ bool removeAll(QString& text, const QString& what, std::vector<qsizetype>& joint
     qsizetype at = text.indexOf(what);
     if (at < 0)
         return false;
-    QString out;
-    out.reserve(text.size());
+    QString out = TextBuffers::Take(text.size());
     qsizetype from = 0;
     while (at >= 0) {
         out += QStringView(text).mid(from, at - from);
@@ -208,8 +208,7 @@ QString CCharRef::Decode_Character(const QString& text)
     // one pass, unless that pass joins what stood around some of them into a new reference
     // (which the removals one after another could then remove too, or not, by their order).
     if (!removed.empty()) {
-        QString out;
-        out.reserve(s.size());
+        QString out = TextBuffers::Take(s.size());
         std::vector<qsizetype> joints;
         qsizetype from = 0;
         for (const auto& [b, e] : removed) {
@@ -248,8 +247,7 @@ QString CCharRef::Decode_Character(const QString& text)
     // one "&" in the end.
     if (!s.contains(QLatin1String("&amp;"), Qt::CaseInsensitive))
         return s;
-    QString out;
-    out.reserve(s.size());
+    QString out = TextBuffers::Take(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
         out += s.at(i);
         if (s.at(i) == QLatin1Char('&'))

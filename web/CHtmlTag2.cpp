@@ -2,6 +2,7 @@
 
 #include "core/EventPump.h"
 #include "core/GlobalDef.h"
+#include "core/TextBuffers.h"
 
 #include <algorithm>
 
@@ -194,11 +195,36 @@ qsizetype CHtmlTag2::nextClosingText(const QString& closing, qsizetype from)
     return hit < 0 ? -1 : from + hit;
 }
 
+namespace {
+
+// Whether the text opens the tag anywhere: "<", blanks, the name and a blank, "/" or ">". Most
+// scans look for tags a page does not have (a second look for scripts, image maps, ordered
+// lists); they end here, without the tables of every "<" and ">".
+bool opensTag(const QString& t, const QString& folded)
+{
+    const qsizetype n = t.size();
+    for (qsizetype lt = t.indexOf(QLatin1Char('<')); lt >= 0; lt = t.indexOf(QLatin1Char('<'), lt + 1)) {
+        qsizetype j = lt + 1;
+        while (j < n && isWs(t.at(j)))
+            ++j;
+        if (!nameAt(t, j, folded))
+            continue;
+        const qsizetype after = j + folded.size();
+        if (after < n && (isWs(t.at(after)) || t.at(after) == QLatin1Char('/') || t.at(after) == QLatin1Char('>')))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void CHtmlTag2::findTags(const QString& name)
 {
     const QString folded = name.toCaseFolded();
     const QString& t = m_text;
     const qsizetype n = t.size();
+    if (!opensTag(t, folded))
+        return;
     // Counted first so the tables take no more than they hold.
     size_t lts = 0, gts = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -438,8 +464,7 @@ QString CHtmlTag2::Replace_Tags(const QStringList& replace_text)
     layout(skipped, gapEnd);
     // Room for a result as long as the text at once, instead of growing a whole-page buffer
     // again and again (each time in fresh memory).
-    QString out;
-    out.reserve(m_text.size());
+    QString out = TextBuffers::Take(m_text.size());
     out += QStringView(m_text).left(m_items[0].positions[1] - 1);
     for (int k = 0; k < count; ++k) {
         if (!skipped[k]) {

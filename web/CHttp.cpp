@@ -3,6 +3,7 @@
 #include "core/Cp932.h"
 #include "core/DebugLog.h"
 #include "core/GlobalDef.h"
+#include "core/TextBuffers.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "web/Charsets.h"
@@ -98,24 +99,46 @@ QString metaCharset(const QString& text)
     return {};
 }
 
-QString toCrLf(const QString& text)
+QString toCrLf(QString text)
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 32);
+    // Counted first: a text whose line ends are all CR LF already comes back as it is; any
+    // other grows in place to its new length and is rewritten from its end backwards, so no
+    // second copy of the page is made.
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r')) {
-            out += QLatin1String("\r\n");
-            if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('\n')) {
-            out += QLatin1String("\r\n");
-        } else {
-            out += c;
+    qsizetype lone = 0;
+    {
+        const char16_t* d = reinterpret_cast<const char16_t*>(text.constData());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (d[i] == u'\r') {
+                if (i + 1 < n && d[i + 1] == u'\n')
+                    ++i;
+                else
+                    ++lone;
+            } else if (d[i] == u'\n') {
+                ++lone;
+            }
         }
     }
-    return out;
+    if (lone == 0)
+        return text;
+    text.resize(n + lone);
+    char16_t* d = reinterpret_cast<char16_t*>(text.data());
+    qsizetype w = n + lone;
+    for (qsizetype i = n; i-- > 0 && w > i + 1;) {
+        const char16_t c = d[i];
+        if (c == u'\n') {
+            if (i > 0 && d[i - 1] == u'\r')
+                --i;
+            d[--w] = u'\n';
+            d[--w] = u'\r';
+        } else if (c == u'\r') {
+            d[--w] = u'\n';
+            d[--w] = u'\r';
+        } else {
+            d[--w] = c;
+        }
+    }
+    return text;
 }
 
 bool isDecimal(const QString& s)
@@ -644,7 +667,7 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
     const QString utf8Name = QStringLiteral("UTF-8");
     QString charset = Charsets::Canonical(declared);
     if (charset.isEmpty() && !utf8)
-        charset = Charsets::Canonical(Charsets::MetaDeclaration(QString::fromLatin1(body)));
+        charset = Charsets::Canonical(Charsets::MetaDeclarationInBytes(body));
     // A meta element can only declare a charset whose bytes keep ASCII as it is.
     if (charset.startsWith(QLatin1String("UTF-16")) || charset.startsWith(QLatin1String("UTF-32")))
         charset = declared.isEmpty() ? utf8Name : charset;
@@ -679,7 +702,7 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
     }
     if (readAs)
         *readAs = as;
-    return toCrLf(text);
+    return toCrLf(std::move(text));
 }
 
 QString CHttp::Get_(const QString& url, const QString& referer, QString& location_url, QString& nkf_option,

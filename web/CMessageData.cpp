@@ -4,6 +4,7 @@
 #include "core/CStringTable.h"
 #include "core/Cp932.h"
 #include "core/GlobalDef.h"
+#include "core/TextBuffers.h"
 #include "platform/WindowsVersion.h"
 #include "web/CCharRef.h"
 #include "web/CHtmlTag2.h"
@@ -22,6 +23,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
 
 using namespace PageMatchers;
 using namespace PageTextMarkers;
@@ -159,11 +161,13 @@ int CMessageData::InitInstance(const QString& header, QString message,
         message = QString();
         yieldNow();
         // 2. The page's own marker characters are escaped so that only our markup counts.
-        T = EscapeMarkers(normalized);
+        Advance(T, EscapeMarkers(normalized));
         // An HTML page's raw text is made from the converted text below; until then no copy
         // of the whole page is kept for it.
         if (!is_html)
             m_rawText = std::move(normalized);
+        else
+            TextBuffers::Recycle(normalized);
     }
     Report(0.01f);
 
@@ -173,31 +177,32 @@ int CMessageData::InitInstance(const QString& header, QString message,
             Re(QStringLiteral("^<base +href=[\"']*([^\"' >]+)")).Execute(T);
         m_baseUrl = base.isEmpty() ? QString() : base.first().SubMatches.value(0);
         m_title = CharRef().decode(m_title);
-        T = Replace_HtmlTags(std::move(T), location_url);
+        Advance(T, Replace_HtmlTags(std::move(T), location_url));
         Report(0.26f);
-        T = Remove_TitleLine(T);
+        Advance(T, Remove_TitleLine(T));
         yieldNow();
         m_rawText = WithoutMarkup(T, allMarks);
+        m_rawText.squeeze();
         yieldNow();
-        T = JoinHeadlineRuns(T, BlankChars() + QStringLiteral("\t\r\n"));
+        Advance(T, JoinHeadlineRuns(T, BlankChars() + QStringLiteral("\t\r\n")));
         yieldNow();
         if (T.contains(m5 + m5))
-            T = ReplaceAll(T,
+            Advance(T, ReplaceAll(T,
                            QStringLiteral("([") + e12 + QStringLiteral("\\t\\r\\n]*&_rr;){1,}(") + m5
                                + m5 + QStringLiteral("[^") + m6 + QStringLiteral("]+") + m6
                                + QStringLiteral(")(&_rr;[") + e12 + QStringLiteral("\\t\\r\\n]*){1,}"),
-                           kCrLf + QStringLiteral("&_rr;$2&_rr;"));
+                           kCrLf + QStringLiteral("&_rr;$2&_rr;")));
         yieldNow();
     } else {
         // 4. Plain text.
-        T = FindReplace_Link(T);
+        Advance(T, FindReplace_Link(T));
         Report(0.26f);
     }
 
     // 5. Trim and language.
     const QString blanks = BlankChars() + QStringLiteral("\t\r\n");
     m_title = TrimChars(m_title, blanks);
-    T = TrimChars(T, blanks);
+    T = TrimChars(std::move(T), blanks);
     Report(0.265f);
     IsEnglish(T);
     Report(0.267f);
@@ -210,7 +215,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
                                 + QStringLiteral("\\t\\r\\n]*(&_rr;([") + m1 + m3 + QStringLiteral("][^")
                                 + m1 + m2 + m3 + m4 + QStringLiteral("]+|") + m5 + m5
                                 + QStringLiteral("))");
-        T = ReplaceSpans(
+        Advance(T, ReplaceSpans(
             T, pattern,
             [](const VbMatch& m) {
                 const QString s1 = m.SubMatches.value(0);
@@ -218,7 +223,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
                 const QString s3 = m.SubMatches.value(2);
                 return s1 + (s3.size() < 10 ? QStringLiteral(" ") : kCrLf) + s2;
             },
-            0.267f, 0.058f, nullptr);
+            0.267f, 0.058f, nullptr));
         Report(0.325f);
     }
 
@@ -227,7 +232,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
     if (m_english) {
         const QString pattern = commas ? QStringLiteral("([.,!?]+)([ \\t\\r\\n]+)")
                                        : QStringLiteral("([.!?]+)([ \\t\\r\\n]+([A-Z]|$))");
-        T = ReplaceAll(T, pattern, QStringLiteral("$1&_rr;$2"), false);
+        Advance(T, ReplaceAll(T, pattern, QStringLiteral("$1&_rr;$2"), false));
         yieldNow();
     } else if (!T.contains(QChar(0x3002))) {
         T.replace(kCrLf, kRr + kCrLf);
@@ -235,7 +240,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
     } else {
         const QString pattern = commas ? QStringLiteral("([^0-9０-９][,，．]+|[。！？、]+)")
                                        : QStringLiteral("([^0-9０-９][．]+|[。！？]+)");
-        T = ReplaceAll(T, pattern, QStringLiteral("$1&_rr;"));
+        Advance(T, ReplaceAll(T, pattern, QStringLiteral("$1&_rr;")));
         yieldNow();
     }
 
@@ -243,30 +248,24 @@ int CMessageData::InitInstance(const QString& header, QString message,
     QString R;
     const QString head = kRr + m_title + kRr + kHeaderEnd + kCrLf + kCrLf;
     if (Test(T, QStringLiteral("(^|\\r\\n)([") + e13 + QStringLiteral("].*)"))) {
-        T = ReplaceAll(T,
-                       QStringLiteral("(^|\\r\\n)([^") + e13 + QStringLiteral("].*)(\\r\\n)([") + e13
-                           + QStringLiteral("])"),
-                       QStringLiteral("$1$2\r\n$3$4"));
+        Advance(T, BreakBeforeQuotes(T, QuoteChars()));
         yieldNow();
-        T = ReplaceAll(T,
-                       QStringLiteral("(^|\\r\\n)([") + e13 + QStringLiteral("].*)(\\r\\n{1,})([^")
-                           + e13 + QStringLiteral("])"),
-                       QStringLiteral("$1$2\r\n\r\n$4"));
+        Advance(T, BreakAfterQuotes(T, QuoteChars()));
         yieldNow();
         R = Mark_QuoteLevel(T);
         Report(0.6f);
-        T = head + T;
-        R = head + R;
+        Advance(T, Prepended(head, T));
+        Advance(R, Prepended(head, R));
         yieldNow();
-        T = EndQuoteBlankRuns(T, BlankChars(), QuoteChars());
-        R = EndQuoteBlankRuns(R, BlankChars(), QuoteChars());
-        T = ReplaceAll(T, QStringLiteral("(\\r\\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;"));
-        R = ReplaceAll(R, QStringLiteral("(\\r\\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;"));
+        Advance(T, EndQuoteBlankRuns(T, BlankChars(), QuoteChars()));
+        Advance(R, EndQuoteBlankRuns(R, BlankChars(), QuoteChars()));
+        Advance(T, ReplaceAll(T, QStringLiteral("(\\r\\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;")));
+        Advance(R, ReplaceAll(R, QStringLiteral("(\\r\\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;")));
         yieldNow();
     } else {
-        T = head + T;
+        Advance(T, Prepended(head, T));
         yieldNow();
-        T = BreakParagraphs(T, LineBlankChars());
+        Advance(T, BreakParagraphs(T, LineBlankChars()));
         yieldNow();
         R = T;
     }
@@ -283,16 +282,16 @@ int CMessageData::InitInstance(const QString& header, QString message,
         // Found by hand: the list of matches with their texts would take more memory than
         // the text they are found in.
         const std::vector<MarkedSpan> spans = FindMarkedSpans(T, m1 + m3 + m5, allMarks, m2 + m4 + m6);
-        T = SpliceSpans(
+        Advance(T, SpliceSpans(
             T, spans, [&](size_t, const QString& value) { return onOneLine(value); }, 0.6f, 0.3f,
-            &changed);
+            &changed));
         if (sameCopy) {
             R = T;
         } else {
             QHash<QString, QString> cleaned;
             for (const QString& text : changed)
                 cleaned.insert(text, onOneLine(text));
-            R = ReplaceMarkedSpans(R, cleaned, m1 + m3 + m5, m2 + m4 + m6, allMarks);
+            Advance(R, ReplaceMarkedSpans(R, cleaned, m1 + m3 + m5, m2 + m4 + m6, allMarks));
         }
         Report(0.9f);
     }
@@ -305,6 +304,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
     T = QString();
     m_reading = sameText ? m_display : R.split(kRr);
     R = QString();
+    TextBuffers::Release();
     m_count = static_cast<int>(m_display.size()) - 1;
     yieldNow();
     if (m_reading.size() - 1 < m_count) {
@@ -380,8 +380,7 @@ QString CMessageData::SpliceSpans(const QString& subject, const std::vector<Mark
     // replacement depends only on the text, one pass over the spans does it.
     if (spans.empty())
         return subject;
-    QString out;
-    out.reserve(subject.size());
+    QString out = TextBuffers::Take(subject.size());
     qsizetype at = 0;
     const size_t count = spans.size();
     for (size_t k = 0; k < count; ++k) {
@@ -438,7 +437,7 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
         const qsizetype semi = R.indexOf(QLatin1Char(';'), at);
         level = R.mid(at, semi < 0 ? -1 : semi - at).toInt();
         type = level + 4;
-        R = ReplaceAll(R, QStringLiteral("<&&quo[0-9]{1,2};"), QString());
+        Advance(R, ReplaceAll(R, QStringLiteral("<&&quo[0-9]{1,2};"), QString()));
     }
     // 4. Quote close.
     if (HasText(R, u"quo&&>") && Test(R, QStringLiteral(";([0-9]{1,2})quo&&>"))) {
@@ -447,7 +446,7 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
         const int closed = R.mid(semi + 1, end - semi - 1).toInt();
         type = closed + (m_secondLanguage ? 104 : 4);
         level = closed - 1;
-        R = ReplaceAll(R, QStringLiteral(";[0-9]{1,2}quo&&>"), QString());
+        Advance(R, ReplaceAll(R, QStringLiteral(";[0-9]{1,2}quo&&>"), QString()));
     } else if (level >= 1) {
         type = level + (secondForLinks ? 104 : 4);
     }
@@ -510,67 +509,11 @@ QString CMessageData::Mark_QuoteLevel(const QString& text)
 {
     if (text.isEmpty())
         return QString();
-    const bool endsWithBreak = text.endsWith(kCrLf);
-    const QString e12 = BlankClass();
-    const QString e13 = QuoteClass();
-    QString W = kCrLf + text;
-    VbRegExp& prefix = Re(QStringLiteral("\\r\\n[") + e13 + QStringLiteral("] {0,1}"));
-    const QString closeRun = QStringLiteral("&_rr;(;[0-9]{1,2}quo&&>)");
-    if (!prefix.Test(W)) {
-        // No line is quoted: every line comes back as it was, with a line break after the last.
-        W.clear();
-        QString result = endsWithBreak ? text : text + kCrLf;
-        return result.contains(QLatin1String("quo&&>")) ? ReplaceAll(result, closeRun, QStringLiteral("$1&_rr;"))
-                                                        : result;
-    }
-    QStringList P = W.split(kCrLf);
-    const qsizetype K = P.size() - 1;
-    QStringList open(K + 1), close(K + 1);
-    VbRegExp& quoted = Re(QStringLiteral("^[") + e13 + QStringLiteral("]([") + e13 + e12
-                          + QStringLiteral("\\t]*)(.*)"));
-    const auto isPrefixChar = [&e13](const QString& line) {
-        if (line.isEmpty())
-            return true;
-        return QuoteChars().contains(line.at(0));
-    };
-    Q_UNUSED(e13);
-    int n = 0;
-    // A line type is 4 + the level, and from 100 on the types mean the second language: levels
-    // beyond 95 would be read as something else, so deeper prefixes stay as text.
-    while (n < 95 && prefix.Test(W)) {
-        ++n;
-        bool inRun = false;
-        const QString openMark = QStringLiteral("<&&quo%1;").arg(n);
-        const QString closeMark = QStringLiteral(";%1quo&&>").arg(n);
-        for (qsizetype j = 0; j <= K; ++j) {
-            const QString& line = P.at(j);
-            const bool isQuoted = !line.isEmpty() && QuoteChars().contains(line.at(0));
-            QString content = line;
-            if (isQuoted)
-                content = quoted.Replace(line, QStringLiteral("$2"));
-            if (!content.isEmpty() && isQuoted && !inRun) {
-                open[j] += openMark;
-                inRun = true;
-            } else if (inRun && !isPrefixChar(line)) {
-                close[j - 1] = closeMark + close[j - 1];
-                inRun = false;
-            }
-            yieldSoon();
-        }
-        W = prefix.Replace(W, kCrLf);
-        P = W.split(kCrLf);
-    }
-    QString result;
-    result.reserve(W.size() + 64);
-    for (qsizetype j = 1; j <= K; ++j) {
-        result += open[j];
-        result += P.value(j);
-        result += close[j];
-        result += kCrLf;
-    }
-    if (endsWithBreak)
-        result.chop(2);
-    return ReplaceAll(result, closeRun, QStringLiteral("$1&_rr;"));
+    QString result = MarkQuoteLevels(text, QuoteChars(), BlankChars(), &yieldNow);
+    // A line break token before a close marker goes after it.
+    if (result.contains(QLatin1String("quo&&>")))
+        Advance(result, ReplaceAll(result, QStringLiteral("&_rr;(;[0-9]{1,2}quo&&>)"), QStringLiteral("$1&_rr;")));
+    return result;
 }
 
 QString CMessageData::Remove_TitleLine(const QString& text)
@@ -650,6 +593,21 @@ void mapLargeBuffers()
     }();
     Q_UNUSED(once);
 #endif
+}
+
+void ReplaceScannedTags(QString& text, CHtmlTag2& scanner, const QStringList& replacements)
+{
+    QString next = scanner.Replace_Tags(replacements);
+    scanner.Release();
+    Advance(text, std::move(next));
+}
+
+QString Prepended(const QString& head, const QString& text)
+{
+    QString out = TextBuffers::Take(head.size() + text.size());
+    out += head;
+    out += text;
+    return out;
 }
 
 bool containsAny(const QString& text, QStringView chars)

@@ -2,6 +2,7 @@
 #include "web/CMessageData.h"
 
 #include "core/GlobalDef.h"
+#include "core/TextBuffers.h"
 #include "web/CCharRef.h"
 #include "web/CHtmlTag2.h"
 #include "web/CUrl.h"
@@ -10,6 +11,7 @@
 #include "web/PageTextMarkers.h"
 
 #include <cmath>
+
 
 using namespace MessageDataSteps;
 using namespace PageMatchers;
@@ -65,16 +67,16 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
     for (const char* name : {"script", "style"}) {
         const int n = tag1.Initialize(QString::fromLatin1(name), text);
         if (n > 0)
-            text = tag1.Replace_Tags(QStringList(n + 1));
+            ReplaceScannedTags(text, tag1, QStringList(n + 1));
         tag1.Release();
         ReportConversion(progress + (name[1] == 'c' ? 0.02 : 0.04));
     }
     // 3. Comments.
-    text = RemoveComments(text);
+    text = RemoveComments(std::move(text));
     ReportConversion(progress + 0.06);
     // 4. Option texts.
     if (Test(text, QStringLiteral("<option")))
-        text = ReplaceAll(text, QStringLiteral("<option[^>]+>[^<]*"), QString());
+        Advance(text, ReplaceAll(text, QStringLiteral("<option[^>]+>[^<]*"), QString()));
     // 5. Image-map areas become links.
     const QString s53 = Setting(53);
     if (s53 != QLatin1String("0")) {
@@ -88,7 +90,7 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
                     repl[k] = QStringLiteral("<a href=\"") + href + QStringLiteral("\">map")
                               + QString::number(k) + QLatin1Char(':') + alt + QStringLiteral("</a>");
             }
-            text = tag1.Replace_Tags(repl);
+            ReplaceScannedTags(text, tag1, repl);
         }
         tag1.Release();
     }
@@ -121,22 +123,22 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
                 }
                 repl[k] = t;
             }
-            text = tag1.Replace_Tags(repl);
+            ReplaceScannedTags(text, tag1, repl);
         }
         tag1.Release();
         tag2.Release();
         ReportConversion(progress + 0.08);
     }
     // 7, 8. Headings and table header cells start a paragraph with a headline line.
-    text = ReplaceAll(text,
+    Advance(text, ReplaceAll(text,
                       QStringLiteral("(<[ \\r\\n\\t]*h([0-9]+)([ \\r\\n\\t]+[^>]*){0,1}>|<[ \\r\\n\\t]*th([ "
                                      "\\r\\n\\t]+[^>]*){0,1}>)"),
-                      QStringLiteral("\r\n\r\n&_hl;&_rr;"));
+                      QStringLiteral("\r\n\r\n&_hl;&_rr;")));
     ReportConversion(progress + 0.10);
-    text = ReplaceAll(text,
+    Advance(text, ReplaceAll(text,
                       QStringLiteral("(<[ \\r\\n\\t]*/[ \\r\\n\\t]*h([0-9]+)[ \\r\\n\\t]*>|<[ "
                                      "\\r\\n\\t]*/[ \\r\\n\\t]*th[ \\r\\n\\t]*>)"),
-                      QStringLiteral("\r\n\r\n"));
+                      QStringLiteral("\r\n\r\n")));
     ReportConversion(progress + 0.11);
     // 9. Images by setting 46.
     const QString s46 = Setting(46);
@@ -151,29 +153,27 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
                 else if (s46 == QLatin1String("3"))
                     repl[k] = QStringLiteral(" image") + QString::number(k) + QLatin1Char(' ');
             }
-            text = tag1.Replace_Tags(repl);
+            ReplaceScannedTags(text, tag1, repl);
         }
         tag1.Release();
     }
     // 10. Other elements with an id get an anchor right after their tag.
     if (Test(text, QStringLiteral(" id=")))
-        text = ReplaceAll(text,
+        Advance(text, ReplaceAll(text,
                           QStringLiteral("(<[^a][a-z]*( [^ <>]+)* id=[\"']?([^\"' <>]+)[\"']?( [^ >]+)* */?>)"),
-                          QStringLiteral("$1<a id=\"$3\"></a>"));
+                          QStringLiteral("$1<a id=\"$3\"></a>")));
     // 11. Links.
     const int n = tag1.Initialize(QStringLiteral("a"), text);
     if (n == 0) {
         tag1.Release();
-        text = FindReplace_Link(text);
+        Advance(text, FindReplace_Link(text));
         ReportConversion(progress + 0.21);
     } else {
         // Each link and the text after it go straight into the result: no list of the
         // converted links or of the texts between them is kept beside it.
         std::vector<QStringView> area;
         tag1.Get_NoTagAreaViews(area);
-        QString out;
-        out.reserve(text.size());
-        text = QString();  // the scanner keeps the text the views look into
+        QString out = TextBuffers::Take(text.size());
         out += FindReplace_Link(area[0].toString());
         for (int k = 1; k <= n; ++k) {
             out += ConvertLink(k, location_url);
@@ -183,13 +183,12 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         }
         area.clear();
         tag1.Release();
-        text = std::move(out);
+        Advance(text, std::move(out));
     }
     // 12. Three or more line breaks with only blanks (no-break spaces too) between them make
     // one blank line.
-    return ReplaceAll(text,
-                      QStringLiteral("((\\r\\n[") + BlankClass() + QStringLiteral("\\t\\u00A0]*){3,})"),
-                      QStringLiteral("\r\n\r\n"));
+    Advance(text, CollapseBlankLines(text, BlankChars() + QStringLiteral("\t\u00A0")));
+    return text;
 }
 
 QString CMessageData::ConvertLink(int k, const QString& location_url)
@@ -289,10 +288,10 @@ QString CMessageData::FindReplace_Link(const QString& input)
     QString text = input;
     if (m_isHtml) {
         if (text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('\t')))
-            text = HtmlBreaksAndTags(text);
+            Advance(text, HtmlBreaksAndTags(text));
         yieldSoon();
         if (text.contains(QLatin1Char('&')))
-            text = CharRef().decode(text);
+            Advance(text, CharRef().decode(text));
         yieldSoon();
     }
     const QString& m1 = m_marks[1];
@@ -302,11 +301,11 @@ QString CMessageData::FindReplace_Link(const QString& input)
     if (text.contains(QLatin1String(":/"))) {
         VbRegExp& web = Re(QStringLiteral("((s?https?|ftp):/{2,}[-_.!~*'()a-zA-Z0-9;/?:@&=+$,%#]+)"));
         if (web.Test(text))
-            text = web.Replace(text, kRr + m1 + QStringLiteral("$1") + m2 + kRr);
+            Advance(text, web.Replace(text, kRr + m1 + QStringLiteral("$1") + m2 + kRr));
         if (text.indexOf(QLatin1String("file:"), 0, Qt::CaseInsensitive) >= 0) {
             VbRegExp& file = Re(QStringLiteral("(file:/{2,}[^,;*?\"<>| \\r\\n\\t]+)"));
             if (file.Test(text))
-                text = file.Replace(text, kRr + m1 + QStringLiteral("$1") + m2 + kRr);
+                Advance(text, file.Replace(text, kRr + m1 + QStringLiteral("$1") + m2 + kRr));
         }
         yieldSoon();
     }
@@ -319,8 +318,7 @@ QString CMessageData::FindReplace_Link(const QString& input)
         return text;
     // Whether the result so far ends inside a link whose close marker has not come yet:
     // some M1 after the last M2 with at least one character after it.
-    QString result;
-    result.reserve(text.size() + mails.size() * 16);
+    QString result = TextBuffers::Take(text.size() + mails.size() * 16);
     qsizetype firstOpenAfterClose = -1;
     const auto appendTracked = [&](QStringView piece) {
         const qsizetype base = result.size();

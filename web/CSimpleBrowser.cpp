@@ -1,17 +1,20 @@
 #include "web/CSimpleBrowser.h"
 
+#include "core/EventPump.h"
 #include "core/GlobalDef.h"
+#include "core/TextBuffers.h"
 #include "core/VbRegExp.h"
 #include "web/CCharRef.h"
 #include "web/CHtmlTag2.h"
 #include "web/CHttp.h"
 #include "web/CMessageData.h"
 #include "web/CUrl.h"
-#include "core/EventPump.h"
+#include "web/MessageDataSteps.h"
 #include "web/PageTextMarkers.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+
 
 using namespace PageTextMarkers;
 
@@ -262,7 +265,9 @@ int CSimpleBrowser::Build_Document(QString contents, const QString& location)
     bool isHtml = false;
     QString body = Extract_HtmlBody(std::move(page), isHtml);
     QString where = location;
-    return m_mdata->InitInstance(title, std::move(body), where, isHtml);
+    const int count = m_mdata->InitInstance(title, std::move(body), where, isHtml);
+    TextBuffers::Release();
+    return count;
 }
 
 bool CSimpleBrowser::Get_PageTitle(const QString& contents, QString& title)
@@ -413,12 +418,12 @@ QString CSimpleBrowser::Extract_HtmlBody(QString text, bool& is_html)
         for (const char* name : {"script", "style"}) {
             const int n = tag.Initialize(QString::fromLatin1(name), t);
             if (n > 0)
-                t = tag.Replace_Tags(QStringList(n + 1));
+                MessageDataSteps::ReplaceScannedTags(t, tag, QStringList(n + 1));
             tag.Release();
             EventPump::Shared().Pump_IfDue();
         }
     }
-    t = RemoveComments(t);
+    t = RemoveComments(std::move(t));
     VbRegExp base(QStringLiteral("(<base[^>]+>)"), true, false);
     const QList<VbMatch> bases = base.Execute(t);
     VbRegExp bodyOpen(QStringLiteral("<[ \\r\\n\\t]*body[^>]*>"), true, false);
@@ -437,7 +442,7 @@ QString CSimpleBrowser::Extract_HtmlBody(QString text, bool& is_html)
     QString body = std::move(t);
     VbRegExp leftover(QStringLiteral("<!--[^->]+-->"), true, true);
     if (HasText(body, u"<!--"))
-        body = leftover.Replace(body, QString());
+        TextBuffers::Advance(body, leftover.Replace(body, QString()));
     if (!bases.isEmpty())
         return bases.first().Value + body;
     return body;

@@ -185,6 +185,29 @@ QString MetaDeclaration(QStringView text)
     }
 }
 
+QString MetaDeclarationInBytes(QByteArrayView bytes)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+    const qsizetype n = bytes.size();
+    for (qsizetype from = 0;;) {
+        // "<meta" in any case; no other Latin-1 character folds to one of its letters.
+        qsizetype at = bytes.indexOf('<', from);
+        while (at >= 0 && !(at + 5 <= n && lower(bytes[at + 1]) == 'm' && lower(bytes[at + 2]) == 'e'
+                            && lower(bytes[at + 3]) == 't' && lower(bytes[at + 4]) == 'a'))
+            at = bytes.indexOf('<', at + 1);
+        if (at < 0)
+            return {};
+        qsizetype end = bytes.indexOf('>', at + 5);
+        if (end < 0)
+            end = n;
+        // Each element is read on its own, as the whole text would be read up to its ">".
+        const QString charset = MetaDeclaration(QString::fromLatin1(bytes.sliced(at, end - at)));
+        if (!charset.isEmpty())
+            return charset;
+        from = end;
+    }
+}
+
 QString ContentTypeCharset(QStringView contentType)
 {
     return charsetParameter(contentType);

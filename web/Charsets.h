@@ -23,6 +23,9 @@ QString Decode(const QByteArray& bytes, const QString& charset);
 // http-equiv="content-type" content="...; charset=...">`, the first of either; "" when none.
 // Attribute names and the http-equiv value are compared without regard to case.
 QString MetaDeclaration(QStringView text);
+// The same for a page's bytes read one character a byte (Latin-1): only its meta elements are
+// converted to be read.
+QString MetaDeclarationInBytes(QByteArrayView bytes);
 // The charset parameter of a Content-Type value; "" when it has none.
 QString ContentTypeCharset(QStringView contentType);
 

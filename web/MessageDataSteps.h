@@ -1,11 +1,16 @@
 #pragma once
 
+#include "core/TextBuffers.h"
+
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <Qt>
 
 // What the files of CMessageData share: the document's tokens and the event-loop pauses of
 // its long steps.
+class CHtmlTag2;
+
 namespace MessageDataSteps {
 
 extern const QString kCrLf;
@@ -16,6 +21,16 @@ extern const QString kHl;  // the headline token
 void yieldNow();
 // For steps taken many times over small texts: looks at the clock only now and then.
 void yieldSoon();
+
+// Each step's result replaces the text it was made from, whose memory the next step reuses.
+using TextBuffers::Advance;
+
+// The scanned text with the scanner's tags replaced; the scanner lets go of the text first, so
+// that its memory is reused.
+void ReplaceScannedTags(QString& text, CHtmlTag2& scanner, const QStringList& replacements);
+
+// `head` and then `text`, in reused memory.
+QString Prepended(const QString& head, const QString& text);
 
 bool containsAny(const QString& text, QStringView chars);
 

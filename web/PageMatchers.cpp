@@ -1,5 +1,6 @@
 #include "web/PageMatchers.h"
 
+#include "core/TextBuffers.h"
 #include "web/CharSet.h"
 #include "web/PageTextMarkers.h"
 
@@ -76,6 +77,8 @@ bool rewriteSpans(QString& text, QChar open, QChar close, Match match)
         if (span.end < 0)
             continue;
         any = true;
+        if (out.isNull())
+            out = TextBuffers::Take(n);
         out.append(QStringView(text).mid(from, i - from));
         if (span.wrap)
             out.append(open);
@@ -88,7 +91,7 @@ bool rewriteSpans(QString& text, QChar open, QChar close, Match match)
     if (!any)
         return false;
     out.append(QStringView(text).mid(from));
-    text = out;
+    TextBuffers::Advance(text, std::move(out));
     return true;
 }
 
@@ -177,6 +180,8 @@ QString HtmlBreaksAndTags(const QString& input)
              i = input.indexOf(QLatin1Char('<'), i + 1)) {
             if (letterIs(input, i + 1, 'd') && (letterIs(input, i + 2, 'd') || letterIs(input, i + 2, 't'))
                 && i + 3 < n && input.at(i + 3) == QLatin1Char('>')) {
+                if (text.isNull())
+                    text = TextBuffers::Take(n + n / 16);
                 text.append(QStringView(input).mid(from, i - from));
                 text.append(crlf);
                 text.append(crlf);
@@ -221,6 +226,8 @@ QString HtmlBreaksAndTags(const QString& input)
                 end = greater.from(nameEnd);
             if (end < 0)
                 continue;
+            if (broken.isNull())
+                broken = TextBuffers::Take(n + n / 16);
             broken.append(QStringView(text).mid(from, i - from));
             broken.append(crlf);
             from = end + 1;
@@ -232,13 +239,15 @@ QString HtmlBreaksAndTags(const QString& input)
             broken.append(QStringView(text).mid(from));
     }
     // 3. Every other tag and every tab.
-    return RemoveTags(broken, false);
+    text = QString();
+    QString out = RemoveTags(broken, false);
+    TextBuffers::Recycle(broken);
+    return out;
 }
 
 QString RemoveTags(const QString& broken, bool lineBreaks)
 {
-    QString out;
-    out.reserve(broken.size());
+    QString out = TextBuffers::Take(broken.size());
     const qsizetype n = broken.size();
     NextGreater greater(broken);
     qsizetype from = 0;
@@ -366,6 +375,8 @@ QString ReplaceMarkedSpans(const QString& text, const QHash<QString, QString>& c
             ++i;
             continue;
         }
+        if (out.isNull())
+            out = TextBuffers::Take(n);
         out.append(QStringView(text).mid(copied, i - copied));
         out.append(it.value());
         copied = i = j + 1;
@@ -383,8 +394,7 @@ QString WithoutMarkedText(const QString& text, QStringView marks)
 {
     const QChar m1 = marks.at(0), m2 = marks.at(1), m3 = marks.at(2), m4 = marks.at(3), m5 = marks.at(4),
                 m6 = marks.at(5);
-    QString left;
-    left.reserve(text.size());
+    QString left = TextBuffers::Take(text.size());
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n;) {
         const QChar c = text.at(i);
@@ -456,8 +466,7 @@ std::vector<MarkedSpan> FindMarkedSpans(QStringView text, QStringView opens, QSt
 
 QString WithoutMarkup(const QString& text, QStringView marks)
 {
-    QString out;
-    out.reserve(text.size());
+    QString out = TextBuffers::Take(text.size());
     const qsizetype n = text.size();
     qsizetype from = 0;
     for (qsizetype i = 0; i < n;) {
@@ -519,6 +528,8 @@ QString BreakParagraphs(const QString& text, QStringView blanks)
             searchFrom = c + 2;
             continue;
         }
+        if (out.isNull())
+            out = TextBuffers::Take(n + n / 16);
         out.append(QStringView(text).mid(copied, l - copied));
         out.append(replacement);
         copied = searchFrom = r;
@@ -551,6 +562,8 @@ QString EndQuoteBlankRuns(const QString& text, QStringView blanks, QStringView p
         } else {
             if (run >= 2) {
                 // lineStart is just after the run's last CR LF.
+                if (out.isNull())
+                    out = TextBuffers::Take(text.size() + text.size() / 16);
                 out.append(QStringView(text).mid(copied, lineStart - copied));
                 out.append(kRr);
                 copied = lineStart;
@@ -568,6 +581,40 @@ QString EndQuoteBlankRuns(const QString& text, QStringView blanks, QStringView p
     // Grown piece by piece, the buffer may be near twice the text; the rest of the build
     // holds it.
     out.squeeze();
+    return out;
+}
+
+QString CollapseBlankLines(const QString& text, QStringView blanks)
+{
+    const qsizetype n = text.size();
+    const auto isBreak = [&](qsizetype i) {
+        return i + 1 < n && text.at(i) == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n');
+    };
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype at = FindText(text, kCrLf); at >= 0;) {
+        // The run of line breaks from here, each with the blanks after it.
+        int breaks = 0;
+        qsizetype end = at;
+        while (isBreak(end)) {
+            ++breaks;
+            end += 2;
+            while (end < n && InSet(blanks, text.at(end)))
+                ++end;
+        }
+        if (breaks >= 3) {
+            if (out.isNull())
+                out = TextBuffers::Take(n);
+            out.append(QStringView(text).mid(copied, at - copied));
+            out.append(kCrLf);
+            out.append(kCrLf);
+            copied = end;
+        }
+        at = FindText(text, kCrLf, end);
+    }
+    if (out.isNull())
+        return text;
+    out.append(QStringView(text).mid(copied));
     return out;
 }
 
@@ -600,6 +647,8 @@ QString JoinHeadlineRuns(const QString& text, QStringView blanks)
             r = j;
             break;
         }
+        if (out.isNull())
+            out = TextBuffers::Take(n + n / 16);
         out.append(QStringView(text).mid(i, l - i));
         out.append(replacement);
         i = r;
@@ -615,8 +664,7 @@ QString JoinLines(const QString& text)
     qsizetype at = FindText(text, kCrLf);
     if (at < 0)
         return text;
-    QString out;
-    out.reserve(text.size());
+    QString out = TextBuffers::Take(text.size());
     qsizetype from = 0;
     for (; at >= 0; at = FindText(text, kCrLf, from)) {
         out.append(QStringView(text).mid(from, at - from));
@@ -630,8 +678,7 @@ QString JoinLines(const QString& text)
 
 QString RemoveCjkBlanks(const QString& text, QStringView blanks)
 {
-    QString out;
-    out.reserve(text.size());
+    QString out = TextBuffers::Take(text.size());
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n;) {
         if (!InSet(blanks, text.at(i))) {
@@ -644,6 +691,171 @@ QString RemoveCjkBlanks(const QString& text, QStringView blanks)
         if (i > 0 && j < n && WordsNeedBlank(text.at(i - 1), text.at(j)))
             out.append(QLatin1Char(' '));
         i = j;
+    }
+    return out;
+}
+
+namespace {
+
+// The matches of a pattern that starts with "(^|\r\n)", one line at a time: `tryLine` is
+// given where the line after the start of a possible match begins and returns the end of the
+// match found there (or -1), having appended to `out` what replaces the text from `copied`.
+// A match is looked for at the start of the text ("^" first, then a CR LF there) and at every
+// CR LF from the end of the last match on, as a global search goes.
+template <typename TryLine>
+QString replaceLineMatches(const QString& text, TryLine tryLine)
+{
+    QString out;
+    qsizetype copied = 0;
+    qsizetype from = 1;
+    qsizetype end = tryLine(0, out, copied);
+    if (end < 0 && text.startsWith(kCrLf))
+        end = tryLine(2, out, copied);
+    if (end >= 0)
+        from = end;
+    for (qsizetype c = FindText(text, kCrLf, from); c >= 0; c = FindText(text, kCrLf, from)) {
+        end = tryLine(c + 2, out, copied);
+        from = end >= 0 ? end : c + 1;
+    }
+    if (out.isNull())
+        return text;
+    out.append(QStringView(text).mid(copied));
+    return out;
+}
+
+}  // namespace
+
+QString BreakBeforeQuotes(const QString& text, QStringView quotes)
+{
+    const qsizetype n = text.size();
+    const auto isQuote = [&](qsizetype i) { return i < n && InSet(quotes, text.at(i)); };
+    return replaceLineMatches(text, [&](qsizetype line, QString& out, qsizetype& copied) -> qsizetype {
+        // An unquoted first character, the rest of the line up to its LF (".*"), CR LF and a
+        // quote character.
+        if (line >= n || isQuote(line))
+            return -1;
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'), line + 1);
+        if (lf < line + 2 || text.at(lf - 1) != QLatin1Char('\r') || !isQuote(lf + 1))
+            return -1;
+        if (out.isNull())
+            out = TextBuffers::Take(n + n / 16);
+        out.append(QStringView(text).mid(copied, lf - 1 - copied));
+        out.append(kCrLf);
+        copied = lf - 1;
+        return lf + 2;
+    });
+}
+
+QString BreakAfterQuotes(const QString& text, QStringView quotes)
+{
+    const qsizetype n = text.size();
+    const auto isQuote = [&](qsizetype i) { return i < n && InSet(quotes, text.at(i)); };
+    return replaceLineMatches(text, [&](qsizetype line, QString& out, qsizetype& copied) -> qsizetype {
+        // A quote character, the rest of the line up to its LF, CR and one or more LF, and an
+        // unquoted character (which may be the last of those LF).
+        if (!isQuote(line))
+            return -1;
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'), line + 1);
+        if (lf < line + 2 || text.at(lf - 1) != QLatin1Char('\r'))
+            return -1;
+        qsizetype after = lf;
+        while (after < n && text.at(after) == QLatin1Char('\n'))
+            ++after;
+        qsizetype end;
+        if (after < n && !isQuote(after))
+            end = after + 1;
+        else if (after - lf >= 2)
+            end = --after + 1;
+        else
+            return -1;
+        if (out.isNull())
+            out = TextBuffers::Take(n + n / 16);
+        out.append(QStringView(text).mid(copied, lf - 1 - copied));
+        out.append(kCrLf);
+        out.append(kCrLf);
+        copied = after;
+        return end;
+    });
+}
+
+QString MarkQuoteLevels(const QString& text, QStringView quotes, QStringView blanks, void (*tick)())
+{
+    const auto isQuote = [&quotes](QChar c) { return InSet(quotes, c); };
+    const auto isFiller = [&](QChar c) { return isQuote(c) || InSet(blanks, c) || c == QLatin1Char('\t'); };
+    const auto pause = [tick](size_t j) {
+        if (tick && (j & 4095) == 0)
+            tick();
+    };
+    // Line j is text[start[j], end[j]); start[j] moves past the quote characters taken off.
+    std::vector<qsizetype> start{0};
+    std::vector<qsizetype> end;
+    for (qsizetype at = FindText(text, kCrLf); at >= 0; at = FindText(text, kCrLf, at + 2)) {
+        end.push_back(at);
+        start.push_back(at + 2);
+    }
+    end.push_back(text.size());
+    const size_t lines = start.size();
+    const auto quoted = [&](size_t j) { return start[j] < end[j] && isQuote(text.at(start[j])); };
+    const auto hasContent = [&](size_t j) {
+        for (qsizetype i = start[j] + 1; i < end[j]; ++i)
+            if (!isFiller(text.at(i)))
+                return true;
+        return false;
+    };
+    bool any = false;
+    for (size_t j = 0; j < lines && !any; ++j)
+        any = quoted(j);
+    const bool endsWithBreak = text.endsWith(kCrLf);
+    if (!any)
+        return endsWithBreak ? text : text + kCrLf;
+
+    struct Marker {
+        size_t line;
+        int level;
+    };
+    std::vector<Marker> opens, closes;
+    for (int level = 1; level <= 95 && any; ++level) {
+        bool inRun = false;
+        for (size_t j = 0; j < lines; ++j) {
+            const bool isQuoted = quoted(j);
+            if (isQuoted && !inRun && hasContent(j)) {
+                opens.push_back({j, level});
+                inRun = true;
+            } else if (inRun && !isQuoted && start[j] < end[j]) {
+                closes.push_back({j - 1, level});
+                inRun = false;
+            }
+            pause(j);
+        }
+        any = false;
+        for (size_t j = 0; j < lines; ++j) {
+            if (!quoted(j))
+                continue;
+            ++start[j];
+            if (start[j] < end[j] && text.at(start[j]) == QLatin1Char(' '))
+                ++start[j];
+            any = any || quoted(j);
+        }
+    }
+    // Per line: its open markers from the outermost, its close markers from the deepest.
+    const auto byLine = [](const Marker& a, const Marker& b) { return a.line < b.line; };
+    std::stable_sort(opens.begin(), opens.end(), byLine);
+    std::stable_sort(closes.begin(), closes.end(), byLine);
+    QString out = TextBuffers::Take(text.size() + 2 + 12 * qsizetype(opens.size() + closes.size()));
+    size_t o = 0, c = 0;
+    for (size_t j = 0; j < lines; ++j) {
+        for (; o < opens.size() && opens[o].line == j; ++o)
+            out += QStringLiteral("<&&quo%1;").arg(opens[o].level);
+        out += QStringView(text).sliced(start[j], end[j] - start[j]);
+        size_t last = c;
+        while (last < closes.size() && closes[last].line == j)
+            ++last;
+        for (size_t k = last; k > c; --k)
+            out += QStringLiteral(";%1quo&&>").arg(closes[k - 1].level);
+        c = last;
+        if (j + 1 < lines || !endsWithBreak)
+            out += kCrLf;
+        pause(j);
     }
     return out;
 }

@@ -72,7 +72,29 @@ QString BreakParagraphs(const QString& text, QStringView blanks);
 // "((([" + E12 + "\t]*Q){0,}[" + E13 + E12 + "\t]*(Q)*" + CRLF + "){2,})" replaced by "$1&_rr;"
 // (Q a quote marker "<&&quo" n ";" or ";" n "quo&&>"), with `blanks` E12 and `prefixes` E13.
 QString EndQuoteBlankRuns(const QString& text, QStringView blanks, QStringView prefixes);
+// "((\r\n[" + blanks + "]*){3,})" replaced by CRLF CRLF: three or more line breaks with only
+// blanks between them make one blank line.
+QString CollapseBlankLines(const QString& text, QStringView blanks);
 // "([" + blanks + "]*&_hl;&_rr;[" + blanks + "]*){1,}" replaced by CRLF CRLF "&_hl;&_rr;".
 QString JoinHeadlineRuns(const QString& text, QStringView blanks);
+
+// "(^|\r\n)([^" + Q + "].*)(\r\n)([" + Q + "])" replaced by "$1$2\r\n$3$4" (`quotes` Q): a
+// line break more before a quoted line that follows an unquoted one.
+QString BreakBeforeQuotes(const QString& text, QStringView quotes);
+// "(^|\r\n)([" + Q + "].*)(\r\n{1,})([^" + Q + "])" replaced by "$1$2\r\n\r\n$4": a blank
+// line after a quoted line that an unquoted one follows.
+QString BreakAfterQuotes(const QString& text, QStringView quotes);
+
+// The quote levels of a text's lines (the lines end at CR LF; `quotes` E13, `blanks` E12):
+// level by level, as long as a line starts with a quote character (at most 95 levels), a run
+// of lines quoted at that level opens with "<&&quo" n ";" before its first line that holds
+// more than quote characters, blanks and tabs, and closes with ";" n "quo&&>" after its
+// last line, the line before the first one that is neither empty nor quoted; then every line's
+// leading quote character goes, with one blank after it. Each line comes back with its open
+// markers before it, its close markers after it (the deepest first) and CR LF, except that a
+// text that ended with CR LF gets no CR LF after its last (empty) line. `tick` is called now
+// and then.
+QString MarkQuoteLevels(const QString& text, QStringView quotes, QStringView blanks,
+                        void (*tick)() = nullptr);
 
 }  // namespace PageMatchers

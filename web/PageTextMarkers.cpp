@@ -3,6 +3,7 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "core/TextBuffers.h"
 #include "web/CharSet.h"
 
 #include <QStringList>
@@ -111,8 +112,7 @@ QString EscapeMarkers(const QString& text)
     }
     if (first < 0)
         return text;
-    QString out;
-    out.reserve(text.size() + 64);
+    QString out = TextBuffers::Take(text.size() + 64);
     out.append(QStringView(text).left(first));
     for (qsizetype i = first; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -259,6 +259,19 @@ QString TrimChars(const QString& text, QStringView chars)
     return b == 0 && e == text.size() ? text : text.mid(b, e - b);
 }
 
+QString TrimChars(QString&& text, QStringView chars)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && InSet(chars, text.at(b)))
+        ++b;
+    while (e > b && InSet(chars, text.at(e - 1)))
+        --e;
+    // In place: the leading characters are dropped by moving the start, not the text.
+    text.truncate(e);
+    text.remove(0, b);
+    return std::move(text);
+}
+
 qsizetype FindText(QStringView text, QStringView needle, qsizetype from)
 {
     if (needle.isEmpty())
@@ -286,8 +299,7 @@ QString NormalizeLineEnds(const QString& text)
     }
     if (clean)
         return text;
-    QString out;
-    out.reserve(size + size / 16);
+    QString out = TextBuffers::Take(size + size / 16);
     qsizetype from = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = d[i];
@@ -305,10 +317,10 @@ QString NormalizeLineEnds(const QString& text)
 
 // Removes every "<!--" ... "-->" from the start on, as often as one is left; a comment
 // without its end stays with everything after it.
-QString RemoveComments(const QString& text)
+QString RemoveComments(QString text)
 {
     // Compacts in place: buf[0, w) is the text kept so far, buf[r, n) the text still to look at.
-    QString buf = text;
+    QString buf = std::move(text);
     const qsizetype n = buf.size();
     qsizetype w = 0, r = 0;
     for (;;) {

@@ -54,12 +54,14 @@ inline bool HasText(QStringView text, QStringView needle)
 
 // The text without leading and trailing characters of the set (VB's Trim is the set " ").
 QString TrimChars(const QString& text, QStringView chars);
+// The same, made in the text itself.
+QString TrimChars(QString&& text, QStringView chars);
 
 // CR LF, lone CR and lone LF all become CR LF.
 QString NormalizeLineEnds(const QString& text);
 
 // Every complete "<!--" ... "-->" removed, looking again from the start after each cut; a
 // comment without its end stays with everything after it.
-QString RemoveComments(const QString& text);
+QString RemoveComments(QString text);
 
 }  // namespace PageTextMarkers

@@ -199,3 +199,32 @@ TEST(DecodeBody, DeclaredCharsetsAreHonoured)
         }
     }
 }
+
+TEST(DecodeBody, EveryLineEndBecomesCrLf)
+{
+    const struct {
+        QByteArray body;
+        QString text;
+    } cases[] = {
+        {"a\nb\r\nc\rd", QStringLiteral("a\r\nb\r\nc\r\nd")},
+        {"\n\n\r\r\n\r", QStringLiteral("\r\n\r\n\r\n\r\n\r\n")},
+        {"a\r\nb\r\n", QStringLiteral("a\r\nb\r\n")},
+        {"\r\n\n\xE6\x97\xA5\r", QStringLiteral("\r\n\r\n\u65E5\r\n")},
+        {"no line end", QStringLiteral("no line end")},
+        {"", QString()},
+    };
+    for (const auto& c : cases) {
+        QByteArray body = c.body;
+        EXPECT_EQ(CHttp::Decode_Body(body, static_cast<int>(body.size()), true, QStringLiteral("s")), c.text)
+            << c.body.toStdString();
+    }
+    // A page of a million lines ended by LF alone: every one gets its CR, in order.
+    QByteArray lines;
+    for (int i = 0; i < 1000000; ++i)
+        lines += QByteArray::number(i % 10) + '\n';
+    const QString text = CHttp::Decode_Body(lines, static_cast<int>(lines.size()), true, QStringLiteral("s"));
+    ASSERT_EQ(text.size(), 3000000);
+    EXPECT_EQ(text.left(9), QStringLiteral("0\r\n1\r\n2\r\n"));
+    EXPECT_EQ(text.right(3), QStringLiteral("9\r\n"));
+    EXPECT_EQ(text.count(QStringLiteral("\r\n")), 1000000);
+}

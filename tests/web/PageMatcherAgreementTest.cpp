@@ -207,3 +207,118 @@ TEST(PageMatcherAgreement, MarkedSpansAcrossLines)
         ASSERT_EQ(found, expected) << qPrintable(text);
     }
 }
+
+namespace {
+
+// The quote levels as the patterns mark them: the text behind CR LF, split into its lines;
+// per level, each line's content taken by "^[Q]([Q E12 \t]*)(.*)" -> "$2", and every line's
+// prefix "\r\n[Q] {0,1}" -> "\r\n" taken off before the next level.
+QString quoteLevelsByPatterns(const QString& text, const QString& e12, const QString& e13)
+{
+    const QString e12Class = PageTextMarkers::BlankClass();
+    const QString e13Class = PageTextMarkers::QuoteClass();
+    const QString crlf = QStringLiteral("\r\n");
+    const bool endsWithBreak = text.endsWith(crlf);
+    QString w = crlf + text;
+    VbRegExp prefix(QStringLiteral("\\r\\n[") + e13Class + QStringLiteral("] {0,1}"), true, true);
+    VbRegExp quoted(QStringLiteral("^[") + e13Class + QStringLiteral("]([") + e13Class + e12Class
+                        + QStringLiteral("\\t]*)(.*)"),
+                    true, true);
+    QStringList lines = w.split(crlf);
+    const qsizetype k = lines.size() - 1;
+    QStringList open(k + 1), close(k + 1);
+    for (int n = 1; n <= 95 && prefix.Test(w); ++n) {
+        bool inRun = false;
+        for (qsizetype j = 0; j <= k; ++j) {
+            const QString& line = lines.at(j);
+            const bool isQuoted = !line.isEmpty() && e13.contains(line.at(0));
+            const QString content = isQuoted ? quoted.Replace(line, QStringLiteral("$2")) : line;
+            if (!content.isEmpty() && isQuoted && !inRun) {
+                open[j] += QStringLiteral("<&&quo%1;").arg(n);
+                inRun = true;
+            } else if (inRun && !line.isEmpty() && !isQuoted) {
+                close[j - 1] = QStringLiteral(";%1quo&&>").arg(n) + close[j - 1];
+                inRun = false;
+            }
+        }
+        w = prefix.Replace(w, crlf);
+        lines = w.split(crlf);
+    }
+    Q_UNUSED(e12);
+    QString result;
+    for (qsizetype j = 1; j <= k; ++j)
+        result += open[j] + lines.value(j) + close[j] + crlf;
+    if (endsWithBreak)
+        result.chop(2);
+    return result;
+}
+
+}  // namespace
+
+TEST(PageMatcherAgreement, QuoteLevels)
+{
+    const QString e12 = PageTextMarkers::BlankChars();
+    const QString e13 = PageTextMarkers::QuoteChars();
+    // Runs at several depths, quoted lines with nothing but prefixes and blanks, empty lines
+    // inside a run, a run that reaches the end, lone CR and LF inside lines, a blank after a
+    // prefix and a text that ends with CR LF.
+    const QStringList all = texts(
+        {QStringLiteral("a\r\n> b\r\n>> c\r\n> d\r\ne"), QStringLiteral("> \r\n>x\r\n\r\n>y\r\nz\r\n"),
+         QStringLiteral(">>>> deep\r\n>\t\r\nend"), QStringLiteral("> a\nb\r\n>\r c\r\nx"),
+         QStringLiteral("\u3000> a\r\n\uFF1E\uFF1E b"), QStringLiteral("> a\r\n> b"), QStringLiteral(">"),
+         QStringLiteral("x\r\n")},
+        {QStringLiteral("\r\n"), QStringLiteral(">"), QStringLiteral("> "), QStringLiteral("\uFF1E"), QStringLiteral(" "),
+         QStringLiteral("\u3000"), QStringLiteral("\t"), QStringLiteral("x"), QStringLiteral("\r"), QStringLiteral("\n"),
+         QStringLiteral("\u65E5")},
+        1309, 3000, 18);
+    for (const QString& text : all) {
+        if (text.isEmpty())
+            continue;
+        ASSERT_EQ(MarkQuoteLevels(text, e13, e12), quoteLevelsByPatterns(text, e12, e13)) << qPrintable(text);
+    }
+}
+
+TEST(PageMatcherAgreement, QuoteLevelsStopAtTheDeepestLevelALineTypeCanTell)
+{
+    const QString deep = QString(120, QLatin1Char('>')) + QStringLiteral("x\r\ny");
+    const QString marked = MarkQuoteLevels(deep, PageTextMarkers::QuoteChars(), PageTextMarkers::BlankChars());
+    EXPECT_EQ(marked, quoteLevelsByPatterns(deep, PageTextMarkers::BlankChars(), PageTextMarkers::QuoteChars()));
+    EXPECT_TRUE(marked.contains(QStringLiteral("<&&quo95;")));
+    EXPECT_FALSE(marked.contains(QStringLiteral("<&&quo96;")));
+    EXPECT_TRUE(marked.contains(QString(25, QLatin1Char('>')) + QStringLiteral("x")));
+}
+
+TEST(PageMatcherAgreement, BlankLineRuns)
+{
+    const QString blanks = PageTextMarkers::BlankChars() + QStringLiteral("\t\u00A0");
+    const QString pattern = QStringLiteral("((\\r\\n[") + PageTextMarkers::BlankClass() + QStringLiteral("\\t\\u00A0]*){3,})");
+    const QStringList all = texts(
+        {QStringLiteral("a\r\n\r\n\r\nb"), QStringLiteral("a\r\n \r\n\t\r\n  b"), QStringLiteral("\r\n\r\n"),
+         QStringLiteral("\r\n\r\n\r\n"), QStringLiteral("a\r\n\r\r\n\r\n\r\nb"), QStringLiteral("x\r\n\u00A0\r\n\u3000\r\n\r\n")},
+        {QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral(" "), QStringLiteral("\t"),
+         QStringLiteral("\u00A0"), QStringLiteral("\u3000"), QStringLiteral("x")},
+        1310, 3000, 16);
+    for (const QString& text : all)
+        ASSERT_EQ(CollapseBlankLines(text, blanks), replaceAll(text, pattern, QStringLiteral("\r\n\r\n"))) << qPrintable(text);
+}
+
+TEST(PageMatcherAgreement, BreaksAroundQuotedLines)
+{
+    const QString q = PageTextMarkers::QuoteChars();
+    const QString qc = PageTextMarkers::QuoteClass();
+    const QString before = QStringLiteral("(^|\\r\\n)([^") + qc + QStringLiteral("].*)(\\r\\n)([") + qc + QStringLiteral("])");
+    const QString after = QStringLiteral("(^|\\r\\n)([") + qc + QStringLiteral("].*)(\\r\\n{1,})([^") + qc + QStringLiteral("])");
+    // Quoted and unquoted lines in turn, a text that starts with CR LF, runs of LF after a CR,
+    // lone CR and LF inside lines, one-character lines and quoted lines at the end.
+    const QStringList all = texts(
+        {QStringLiteral("a\r\n> b\r\nc"), QStringLiteral("\r\n> b\r\n\r\nc"), QStringLiteral("> a\r\n\n\n> b"),
+         QStringLiteral(">\r\n\nx"), QStringLiteral("x\r\n>"), QStringLiteral("\r\n\r\n>\r\n"), QStringLiteral("a\r\r\n>"),
+         QStringLiteral("\n\r\n>a\r\n\n")},
+        {QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral(">"), QStringLiteral("\uFF1E"),
+         QStringLiteral("x"), QStringLiteral(" ")},
+        1311, 4000, 14);
+    for (const QString& text : all) {
+        ASSERT_EQ(BreakBeforeQuotes(text, q), replaceAll(text, before, QStringLiteral("$1$2\r\n$3$4"))) << qPrintable(text);
+        ASSERT_EQ(BreakAfterQuotes(text, q), replaceAll(text, after, QStringLiteral("$1$2\r\n\r\n$4"))) << qPrintable(text);
+    }
+}

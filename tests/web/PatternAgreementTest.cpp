@@ -455,6 +455,7 @@ TEST(PatternAgreement, MetaCharsetDeclarationOnTrickyAndRandomTexts)
         QStringLiteral("<meta"), QStringLiteral(" "), QStringLiteral("http-equiv="), QStringLiteral("\""),
         QStringLiteral("content-type"), QStringLiteral("content="), QStringLiteral(";"), QStringLiteral("charset="),
         QStringLiteral("utf-8"), QStringLiteral("UTF-8"), QStringLiteral(">"), QStringLiteral("/"), QStringLiteral("x"),
+        QStringLiteral("<MeTa"), QStringLiteral("<metadata"), QStringLiteral("\u00B5"), QStringLiteral("\u00A0"),
     };
     std::mt19937 rng(5101);
     for (int i = 0; i < 5000; ++i)
@@ -464,6 +465,9 @@ TEST(PatternAgreement, MetaCharsetDeclarationOnTrickyAndRandomTexts)
         const QList<VbMatch> m = meta.Execute(QString::fromLatin1(body));
         const bool designed = !m.isEmpty() && m[0].SubMatches[0].toLower() == QLatin1String("utf-8");
         const QString declared = Charsets::Canonical(Charsets::MetaDeclaration(QString::fromLatin1(body)));
+        // Read from the bytes, only the meta elements converted: the same declaration.
+        ASSERT_EQ(Charsets::MetaDeclarationInBytes(body), Charsets::MetaDeclaration(QString::fromLatin1(body)))
+            << qPrintable(head);
         const QString text = CHttp::Decode_Body(body, static_cast<int>(body.size()), false, QStringLiteral("s"));
         ASSERT_EQ(text.endsWith(QStringLiteral("caf\u00E9")), designed || declared == QStringLiteral("UTF-8"))
             << qPrintable(head);

@@ -1,0 +1,52 @@
+#include "core/TextBuffers.h"
+
+#include <utility>
+
+namespace TextBuffers {
+
+namespace {
+
+thread_local QString kept;
+
+}  // namespace
+
+void Advance(QString& text, QString next)
+{
+    QString old = std::exchange(text, std::move(next));
+    Recycle(old);
+}
+
+void Recycle(QString& text)
+{
+    QString old = std::move(text);
+    text = QString();
+    // A text that shares its memory (with a copy, or with the text that replaces it) or that
+    // has none of its own (a literal) is left alone; of two buffers the larger is kept.
+    if (!old.isDetached() || old.capacity() < kMinimumKept || old.capacity() <= kept.capacity())
+        return;
+    old.resize(0);
+    kept = std::move(old);
+}
+
+QString Take(qsizetype capacity)
+{
+    QString buffer;
+    // A small text, or one far smaller than the kept buffer, gets memory of its own: the
+    // kept memory would stay with it for as long as it lives.
+    if (capacity >= kMinimumKept && kept.capacity() / 4 <= capacity)
+        buffer = std::exchange(kept, QString());
+    buffer.reserve(capacity);
+    return buffer;
+}
+
+void Release()
+{
+    kept = QString();
+}
+
+qsizetype KeptCapacity()
+{
+    return kept.capacity();
+}
+
+}  // namespace TextBuffers

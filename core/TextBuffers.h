@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// Memory for the whole-text steps of a long conversion (a page turned into a document, say):
+// each step reads one text and writes the next, after which the text it read is no longer
+// needed. Giving that memory back and asking for new memory for the next step costs more
+// than the step itself on a large page (the system hands out fresh, zeroed pages for every
+// buffer); here the memory of the text a step has done with is kept, and the next step writes
+// into it.
+//
+// One buffer is kept per thread, and only a large one: smaller texts come from the heap,
+// which keeps its freed memory anyway. Nothing is shared: a text still referred to elsewhere
+// is never kept.
+namespace TextBuffers {
+
+// Texts from this many characters on are worth keeping.
+constexpr qsizetype kMinimumKept = qsizetype(1) << 18;
+
+// Makes `next` the text and keeps the memory of the text it replaces.
+void Advance(QString& text, QString next);
+
+// Keeps the memory of `text`, which is left empty.
+void Recycle(QString& text);
+
+// An empty text with room for at least `capacity` characters: the kept memory when there is
+// some and `capacity` is large and at least a quarter of it (grown where needed), otherwise
+// new.
+QString Take(qsizetype capacity);
+
+// Gives the kept memory back (at the end of a conversion).
+void Release();
+
+// The capacity of the kept buffer, 0 when none is kept (tests).
+qsizetype KeptCapacity();
+
+}  // namespace TextBuffers
