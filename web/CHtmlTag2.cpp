@@ -226,21 +226,18 @@ void CHtmlTag2::findTags(const QString& name)
     if (!opensTag(t, folded))
         return;
     // Counted first so the tables take no more than they hold.
+    const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
     size_t lts = 0, gts = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = t.at(i).unicode();
-        lts += c == '<';
-        gts += c == '>';
+        lts += d[i] == u'<';
+        gts += d[i] == u'>';
     }
     m_lt.reserve(lts);
     m_gt.reserve(gts);
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = t.at(i).unicode();
-        if (c == '<')
-            m_lt.push_back(i);
-        else if (c == '>')
-            m_gt.push_back(i);
-    }
+    for (qsizetype i = t.indexOf(QLatin1Char('<')); i >= 0; i = t.indexOf(QLatin1Char('<'), i + 1))
+        m_lt.push_back(i);
+    for (qsizetype i = t.indexOf(QLatin1Char('>')); i >= 0; i = t.indexOf(QLatin1Char('>'), i + 1))
+        m_gt.push_back(i);
     for (qsizetype lt : m_lt) {
         qsizetype j = lt + 1;
         while (j < n && isWs(t.at(j)))

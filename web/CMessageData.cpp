@@ -38,7 +38,7 @@ const QString kHeaderEnd = QStringLiteral("&header_end;");
 
 CMessageData::CMessageData()
 {
-    mapLargeBuffers();
+    placeLargeBuffers();
 }
 
 CMessageData::~CMessageData() = default;
@@ -575,21 +575,18 @@ void yieldSoon()
         EventPump::Shared().Pump_IfDue();
 }
 
-void mapLargeBuffers()
+void placeLargeBuffers()
 {
 #ifdef __GLIBC__
     static const bool once = [] {
-        // The whole-text buffers of a large page (4 MiB and more) get mappings of their own,
-        // which go back to the system as soon as they are freed. Left to itself the C library
-        // raises this threshold the first time such a buffer is freed and puts the following
-        // ones in its heap, where buffers of ever other sizes leave holes: a 10 MB page then
-        // holds about 25 MB more at its peak. Pages of up to about two million characters
-        // stay in the heap, whose freed memory (up to 64 MiB of it at its top) is kept for the
-        // next step and the next page rather than given back and faulted in again: mapped,
-        // their buffers would double their build time. Larger pages pay that (a 4 MB page
-        // builds in about 0.7 s instead of 0.4 s when built again and again in one process)
-        // for half the memory.
-        return mallopt(M_MMAP_THRESHOLD, 4 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1;
+        // Whole-text buffers of up to 32 MiB (pages of up to about 16 million characters)
+        // come from the heap, which keeps up to 64 MiB of freed memory at its top for the next
+        // step and the next page: given back and faulted in again, the buffers of a large page
+        // cost more time than the steps that fill them. The steps write into the memory of the
+        // text they have done with (TextBuffers), so buffers of other sizes do not leave the
+        // heap full of holes. Larger buffers get mappings of their own, which go back to the
+        // system as soon as they are freed.
+        return mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1;
     }();
     Q_UNUSED(once);
 #endif

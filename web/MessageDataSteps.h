@@ -34,8 +34,8 @@ QString Prepended(const QString& head, const QString& text);
 
 bool containsAny(const QString& text, QStringView chars);
 
-// Once per process: memory blocks the size of a whole large page are mapped one by one and
-// given back to the system when freed (see the definition).
-void mapLargeBuffers();
+// Once per process: where the C library puts memory blocks the size of a whole page (see the
+// definition).
+void placeLargeBuffers();
 
 }  // namespace MessageDataSteps

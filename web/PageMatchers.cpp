@@ -384,9 +384,6 @@ QString ReplaceMarkedSpans(const QString& text, const QHash<QString, QString>& c
     if (copied == 0)
         return text;
     out.append(QStringView(text).mid(copied));
-    // Grown piece by piece, the buffer may be near twice the text; the rest of the build
-    // holds it.
-    out.squeeze();
     return out;
 }
 
@@ -537,9 +534,6 @@ QString BreakParagraphs(const QString& text, QStringView blanks)
     if (copied == 0)
         return text;
     out.append(QStringView(text).mid(copied));
-    // Grown piece by piece, the buffer may be near twice the text; the rest of the build
-    // holds it.
-    out.squeeze();
     return out;
 }
 
@@ -578,9 +572,6 @@ QString EndQuoteBlankRuns(const QString& text, QStringView blanks, QStringView p
     if (copied == 0)
         return text;
     out.append(QStringView(text).mid(copied));
-    // Grown piece by piece, the buffer may be near twice the text; the rest of the build
-    // holds it.
-    out.squeeze();
     return out;
 }
 
