@@ -170,21 +170,53 @@ QString CCharRef::decodeNumeric(const QString& text, bool hex)
     return out;
 }
 
+namespace {
+
+// The references Decode_Character turns into characters, in the order it replaces them.
+struct CommonReference {
+    QStringView name;
+    QStringView value;
+};
+constexpr CommonReference kCommonReferences[] = {
+    {u"&gt;", u">"},      {u"&lt;", u"<"},      {u"&nbsp;", u" "},     {u"&gt", u">"},
+    {u"&lt", u"<"},       {u"&nbsp", u" "},     {u"&quot;", u"\""},   {u"&yen;", u"\\"},
+    {u"&laquo;", u"\u226A"}, {u"&raquo;", u"\u226B"}, {u"&copy;", u"(c)"},
+};
+
+// Each reference of the list replaced, as one replacement after another in the list's order
+// would: a name is "&" and letters with an optional ";", and no value holds "&", a letter
+// next to its ends or ";", so no replacement can make or break another one's match, and at
+// each "&" the first name of the list that stands there is the one replaced.
+QString replaceCommonReferences(const QString& text)
+{
+    const qsizetype n = text.size();
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0; i = text.indexOf(QLatin1Char('&'), i + 1)) {
+        const QStringView rest = QStringView(text).sliced(i);
+        for (const CommonReference& ref : kCommonReferences) {
+            if (!rest.startsWith(ref.name))
+                continue;
+            if (out.isNull())
+                out = TextBuffers::Take(n);
+            out += QStringView(text).sliced(copied, i - copied);
+            out += ref.value;
+            copied = i + ref.name.size();
+            i = copied - 1;
+            break;
+        }
+    }
+    if (out.isNull())
+        return text;
+    out += QStringView(text).sliced(copied);
+    return out;
+}
+
+}  // namespace
+
 QString CCharRef::Decode_Character(const QString& text)
 {
-    QString s = text;
-    s.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    s.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    s.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
-    EventPump::Shared().Pump_IfDue();
-    s.replace(QLatin1String("&gt"), QLatin1String(">"));
-    s.replace(QLatin1String("&lt"), QLatin1String("<"));
-    s.replace(QLatin1String("&nbsp"), QLatin1String(" "));
-    s.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    s.replace(QLatin1String("&yen;"), QLatin1String("\\"));
-    s.replace(QLatin1String("&laquo;"), QString(QChar(0x226A)));
-    s.replace(QLatin1String("&raquo;"), QString(QChar(0x226B)));
-    s.replace(QLatin1String("&copy;"), QLatin1String("(c)"));
+    QString s = replaceCommonReferences(text);
     EventPump::Shared().Pump_IfDue();
 
     // Every other named reference goes: the references found now are removed one after another,

@@ -232,12 +232,16 @@ void CHtmlTag2::findTags(const QString& name)
         lts += d[i] == u'<';
         gts += d[i] == u'>';
     }
-    m_lt.reserve(lts);
-    m_gt.reserve(gts);
-    for (qsizetype i = t.indexOf(QLatin1Char('<')); i >= 0; i = t.indexOf(QLatin1Char('<'), i + 1))
-        m_lt.push_back(i);
-    for (qsizetype i = t.indexOf(QLatin1Char('>')); i >= 0; i = t.indexOf(QLatin1Char('>'), i + 1))
-        m_gt.push_back(i);
+    m_lt.resize(lts);
+    m_gt.resize(gts);
+    qsizetype* lt = m_lt.data();
+    qsizetype* gt = m_gt.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (d[i] == u'<')
+            *lt++ = i;
+        else if (d[i] == u'>')
+            *gt++ = i;
+    }
     for (qsizetype lt : m_lt) {
         qsizetype j = lt + 1;
         while (j < n && isWs(t.at(j)))

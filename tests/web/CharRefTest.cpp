@@ -1,9 +1,12 @@
 #include "web/CCharRef.h"
 #include "core/EventPump.h"
+#include "WebTestUtil.h"
 
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 TEST(CCharRef, DecodeTable)
 {
@@ -120,4 +123,32 @@ TEST(CCharRef, ReferencesBetweenLettersGoInOnePassToo)
     // Where letters do join into a reference, the removals keep their designed order.
     EXPECT_EQ(ref.Decode_Character(QStringLiteral("x&a&b;c;y &ac;")), QStringLiteral("xy "));
     EXPECT_EQ(ref.Decode_Character(QStringLiteral("&ac; x&a&b;c;y")), QStringLiteral(" x&ac;y"));
+}
+
+TEST(CCharRef, CommonReferencesGoAsTheReplacementsOneAfterAnotherTakeThem)
+{
+    // The designed order: each of these replaced everywhere before the next.
+    const auto oneAfterAnother = [](QString s) {
+        const char* steps[][2] = {{"&gt;", ">"},   {"&lt;", "<"},   {"&nbsp;", " "}, {"&gt", ">"},
+                                  {"&lt", "<"},    {"&nbsp", " "},  {"&quot;", "\""}, {"&yen;", "\\"},
+                                  {"&copy;", "(c)"}};
+        for (const auto& step : steps)
+            s.replace(QLatin1String(step[0]), QLatin1String(step[1]));
+        s.replace(QLatin1String("&laquo;"), QString(QChar(0x226A)));
+        s.replace(QLatin1String("&raquo;"), QString(QChar(0x226B)));
+        return s;
+    };
+    QStringList texts = {QStringLiteral("&gt;&gt&lt;&lt&nbsp;&nbsp"), QStringLiteral("&&gt;lt;"), QStringLiteral("&nbsp;;"),
+                         QStringLiteral("&lt&gt;"), QStringLiteral("&copy&copy;&laquo;x&raquo;"), QStringLiteral("&gtx&ltgt;")};
+    const QStringList pieces = {QStringLiteral("&"),  QStringLiteral("gt"),  QStringLiteral("lt"),   QStringLiteral(";"),
+                                QStringLiteral("nbsp"), QStringLiteral("quot"), QStringLiteral("yen"), QStringLiteral("laquo"),
+                                QStringLiteral("raquo"), QStringLiteral("copy"), QStringLiteral("amp"), QStringLiteral("x"),
+                                QStringLiteral(" "),  QStringLiteral("G")};
+    std::mt19937 rng(2207);
+    for (int i = 0; i < 5000; ++i)
+        texts.append(randomText(rng, pieces, 12));
+    CCharRef ref;
+    // What comes after the common references does not change a text they have all left.
+    for (const QString& text : std::as_const(texts))
+        ASSERT_EQ(ref.Decode_Character(text), ref.Decode_Character(oneAfterAnother(text))) << qPrintable(text);
 }
