@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr qsizetype kMinBudget = 16 * 1024 * 1024;
@@ -197,6 +201,33 @@ qsizetype CHtmlTag2::nextClosingText(const QString& closing, qsizetype from)
 
 namespace {
 
+// Calls `found(i, opening)` for every "<" (opening) and ">" of the text, in order. Eight
+// characters are compared at once: a page holds a bracket in about one character of ten.
+template <typename Found>
+void forEachAngleBracket(const char16_t* d, qsizetype n, Found found)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i lt = _mm_set1_epi16('<');
+    const __m128i gt = _mm_set1_epi16('>');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        // Two bits a character: which of the eight are "<", which ">".
+        unsigned lts = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lt)));
+        unsigned both = lts | unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, gt)));
+        while (both) {
+            const int bit = __builtin_ctz(both);
+            found(i + bit / 2, (lts >> bit) & 1);
+            both &= both - 1;
+            both &= both - 1;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (d[i] == u'<' || d[i] == u'>')
+            found(i, d[i] == u'<');
+}
+
 // Whether the text opens the tag anywhere: "<", blanks, the name and a blank, "/" or ">". Most
 // scans look for tags a page does not have (a second look for scripts, image maps, ordered
 // lists); they end here, without the tables of every "<" and ">".
@@ -228,20 +259,12 @@ void CHtmlTag2::findTags(const QString& name)
     // Counted first so the tables take no more than they hold.
     const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
     size_t lts = 0, gts = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        lts += d[i] == u'<';
-        gts += d[i] == u'>';
-    }
+    forEachAngleBracket(d, n, [&](qsizetype, bool opening) { ++(opening ? lts : gts); });
     m_lt.resize(lts);
     m_gt.resize(gts);
     qsizetype* lt = m_lt.data();
     qsizetype* gt = m_gt.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (d[i] == u'<')
-            *lt++ = i;
-        else if (d[i] == u'>')
-            *gt++ = i;
-    }
+    forEachAngleBracket(d, n, [&](qsizetype i, bool opening) { *(opening ? lt++ : gt++) = i; });
     for (qsizetype lt : m_lt) {
         qsizetype j = lt + 1;
         while (j < n && isWs(t.at(j)))

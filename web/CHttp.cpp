@@ -18,8 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -660,10 +660,12 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
                            const QString& declared, QString* readAs)
 {
     const qsizetype zeroed = std::min<qsizetype>(size, body.size());
-    char* data = body.data();
-    for (qsizetype i = 0; i < zeroed; ++i)
-        if (data[i] == '\0')
-            data[i] = '\x14';
+    if (zeroed > 0 && std::memchr(body.constData(), 0, static_cast<size_t>(zeroed))) {
+        char* data = body.data();
+        for (qsizetype i = 0; i < zeroed; ++i)
+            if (data[i] == '\0')
+                data[i] = '\x14';
+    }
     const QString utf8Name = QStringLiteral("UTF-8");
     QString charset = Charsets::Canonical(declared);
     if (charset.isEmpty() && !utf8)

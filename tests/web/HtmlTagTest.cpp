@@ -282,3 +282,23 @@ TEST(CHtmlTag2, OneTagOfManyAttributesIsReadWhole)
     EXPECT_EQ(tag.Get_Text(1, false), QStringLiteral("x"));
     EXPECT_EQ(tag.occurrence(1)->args.size(), n + 1);
 }
+
+TEST(CHtmlTag2, TagsAreFoundAtEveryPlaceOfALongText)
+{
+    // Tags at every offset, brackets in pairs and alone, and a tag in the text's last characters.
+    QString page;
+    QStringList texts;
+    for (int k = 0; k < 300; ++k) {
+        page += QString(k % 11, QLatin1Char('x')) + QStringLiteral("> <");
+        const QString text = QStringLiteral("t%1").arg(k);
+        page += QStringLiteral("<a href=\"u%1\">").arg(k) + text + QStringLiteral("</a>");
+        texts.append(text);
+    }
+    page += QStringLiteral("<a>end</a>");
+    texts.append(QStringLiteral("end"));
+    CHtmlTag2 tag;
+    ASSERT_EQ(tag.Initialize(QStringLiteral("a"), page), texts.size());
+    for (int k = 1; k <= texts.size(); ++k)
+        EXPECT_EQ(tag.Get_Text(k, false), texts.at(k - 1)) << k;
+    EXPECT_EQ(tag.Initialize(QStringLiteral("b"), page), 0);
+}
