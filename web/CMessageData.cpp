@@ -187,11 +187,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
         Advance(T, JoinHeadlineRuns(T, BlankChars() + QStringLiteral("\t\r\n")));
         yieldNow();
         if (T.contains(m5 + m5))
-            Advance(T, ReplaceAll(T,
-                           QStringLiteral("([") + e12 + QStringLiteral("\\t\\r\\n]*&_rr;){1,}(") + m5
-                               + m5 + QStringLiteral("[^") + m6 + QStringLiteral("]+") + m6
-                               + QStringLiteral(")(&_rr;[") + e12 + QStringLiteral("\\t\\r\\n]*){1,}"),
-                           kCrLf + QStringLiteral("&_rr;$2&_rr;")));
+            Advance(T, AnchorsOnLinesOfTheirOwn(T, m5.at(0), m6.at(0), BlankChars() + QStringLiteral("\t\r\n")));
         yieldNow();
     } else {
         // 4. Plain text.

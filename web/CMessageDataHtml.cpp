@@ -130,15 +130,9 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         ReportConversion(progress + 0.08);
     }
     // 7, 8. Headings and table header cells start a paragraph with a headline line.
-    Advance(text, ReplaceAll(text,
-                      QStringLiteral("(<[ \\r\\n\\t]*h([0-9]+)([ \\r\\n\\t]+[^>]*){0,1}>|<[ \\r\\n\\t]*th([ "
-                                     "\\r\\n\\t]+[^>]*){0,1}>)"),
-                      QStringLiteral("\r\n\r\n&_hl;&_rr;")));
+    Advance(text, ReplaceHeadingTags(text, false, u"\r\n\r\n&_hl;&_rr;"));
     ReportConversion(progress + 0.10);
-    Advance(text, ReplaceAll(text,
-                      QStringLiteral("(<[ \\r\\n\\t]*/[ \\r\\n\\t]*h([0-9]+)[ \\r\\n\\t]*>|<[ "
-                                     "\\r\\n\\t]*/[ \\r\\n\\t]*th[ \\r\\n\\t]*>)"),
-                      QStringLiteral("\r\n\r\n")));
+    Advance(text, ReplaceHeadingTags(text, true, u"\r\n\r\n"));
     ReportConversion(progress + 0.11);
     // 9. Images by setting 46.
     const QString s46 = Setting(46);

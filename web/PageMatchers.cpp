@@ -168,6 +168,67 @@ bool IsTokenAt(QStringView text, qsizetype i)
     return piece.compare(kRr, Qt::CaseInsensitive) == 0 || piece.compare(kHl, Qt::CaseInsensitive) == 0;
 }
 
+QString ReplaceHeadingTags(const QString& text, bool closing, QStringView replacement)
+{
+    const qsizetype n = text.size();
+    NextGreater greater(text);
+    const auto skipBlanks = [&](qsizetype j) {
+        while (j < n && isTagBlank(text.at(j)))
+            ++j;
+        return j;
+    };
+    // Where the tag that starts at `lt` ends (after its ">"), or -1.
+    const auto tagEnd = [&](qsizetype lt) -> qsizetype {
+        qsizetype j = skipBlanks(lt + 1);
+        if (closing) {
+            if (j >= n || text.at(j) != QLatin1Char('/'))
+                return -1;
+            j = skipBlanks(j + 1);
+        }
+        // "h" and digits, or "th".
+        qsizetype k;
+        if (letterIs(text, j, 'h')) {
+            k = j + 1;
+            while (k < n && text.at(k).unicode() >= u'0' && text.at(k).unicode() <= u'9')
+                ++k;
+            if (k == j + 1)
+                return -1;
+        } else if (letterIs(text, j, 't') && letterIs(text, j + 1, 'h')) {
+            k = j + 2;
+        } else {
+            return -1;
+        }
+        if (closing) {
+            k = skipBlanks(k);
+            return k < n && text.at(k) == QLatin1Char('>') ? k + 1 : -1;
+        }
+        if (k < n && text.at(k) == QLatin1Char('>'))
+            return k + 1;
+        if (k < n && isTagBlank(text.at(k))) {
+            const qsizetype gt = greater.from(k);
+            return gt >= 0 ? gt + 1 : -1;
+        }
+        return -1;
+    };
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype lt = text.indexOf(QLatin1Char('<')); lt >= 0; lt = text.indexOf(QLatin1Char('<'), lt + 1)) {
+        const qsizetype end = tagEnd(lt);
+        if (end < 0)
+            continue;
+        if (out.isNull())
+            out = TextBuffers::Take(n + n / 16);
+        out.append(QStringView(text).sliced(copied, lt - copied));
+        out.append(replacement);
+        copied = end;
+        lt = end - 1;
+    }
+    if (out.isNull())
+        return text;
+    out.append(QStringView(text).sliced(copied));
+    return out;
+}
+
 QString HtmlBreaksAndTags(const QString& input)
 {
     const QLatin1String crlf("\r\n");
@@ -715,6 +776,58 @@ QString replaceLineMatches(const QString& text, TryLine tryLine)
 }
 
 }  // namespace
+
+QString AnchorsOnLinesOfTheirOwn(const QString& text, QChar m5, QChar m6, QStringView blanks)
+{
+    const qsizetype n = text.size();
+    const auto isRr = [&](qsizetype i) {
+        return i >= 0 && i + 5 <= n && QStringView(text).sliced(i, 5).compare(kRr, Qt::CaseInsensitive) == 0;
+    };
+    const auto isBlank = [&](qsizetype i) { return InSet(blanks, text.at(i)); };
+    const QChar pair[2] = {m5, m5};
+    const QStringView opening(pair, 2);
+    QString out;
+    qsizetype copied = 0;
+    qsizetype m6At = -1;  // the first M6 from where the last anchor's text began
+    for (qsizetype a = FindText(text, opening, 0); a >= 0; a = FindText(text, opening, std::max(a + 1, copied))) {
+        // The anchor: M5 M5, at least one character that is not M6, M6.
+        if (m6At < a + 2)
+            m6At = text.indexOf(m6, a + 2);
+        if (m6At < 0)
+            break;
+        const qsizetype e = m6At;
+        if (e == a + 2)
+            continue;
+        // Before it, from the end of the last match on: tokens, each after its blanks.
+        qsizetype start = a;
+        while (start - 5 >= copied && isRr(start - 5)) {
+            start -= 5;
+            while (start > copied && isBlank(start - 1))
+                --start;
+        }
+        if (start == a || !isRr(e + 1))
+            continue;
+        // After it: tokens, each with the blanks after it.
+        qsizetype end = e + 1;
+        while (isRr(end)) {
+            end += 5;
+            while (end < n && isBlank(end))
+                ++end;
+        }
+        if (out.isNull())
+            out = TextBuffers::Take(n + n / 16);
+        out.append(QStringView(text).sliced(copied, start - copied));
+        out.append(kCrLf);
+        out.append(kRr);
+        out.append(QStringView(text).sliced(a, e + 1 - a));
+        out.append(kRr);
+        copied = end;
+    }
+    if (out.isNull())
+        return text;
+    out.append(QStringView(text).sliced(copied));
+    return out;
+}
 
 QString BreakBeforeQuotes(const QString& text, QStringView quotes)
 {

@@ -16,6 +16,12 @@ namespace PageMatchers {
 // Whether the line-break or headline token ("&_rr;", "&_hl;") starts at i, case ignored.
 bool IsTokenAt(QStringView text, qsizetype i);
 
+// The heading and table header tags, case ignored: with `closing` false,
+// "(<[ \r\n\t]*h([0-9]+)([ \r\n\t]+[^>]*){0,1}>|<[ \r\n\t]*th([ \r\n\t]+[^>]*){0,1}>)", with
+// `closing` true "(<[ \r\n\t]*/[ \r\n\t]*h([0-9]+)[ \r\n\t]*>|<[ \r\n\t]*/[ \r\n\t]*th[ \r\n\t]*>)",
+// replaced by `replacement`.
+QString ReplaceHeadingTags(const QString& text, bool closing, QStringView replacement);
+
 // The line breaks of HTML and the removal of every other tag:
 // "(<dd>|<dt>)" -> CRLF CRLF, then
 // "(<[ \r\n\t]*br([ \r\n\t]+[^>]*){0,}>|<[ \r\n\t]*/[ \r\n\t]*p([ \r\n\t]+[^>]*){0,}>|<[ \r\n\t]*tr([ \r\n\t]+[^>]*){0,}>)"
@@ -78,6 +84,9 @@ QString CollapseBlankLines(const QString& text, QStringView blanks);
 // "([" + blanks + "]*&_hl;&_rr;[" + blanks + "]*){1,}" replaced by CRLF CRLF "&_hl;&_rr;".
 QString JoinHeadlineRuns(const QString& text, QStringView blanks);
 
+// "([" + blanks + "]*&_rr;){1,}(M5M5[^M6]+M6)(&_rr;[" + blanks + "]*){1,}" replaced by
+// CR LF "&_rr;$2&_rr;" (case ignored): an anchor between line breaks gets a line of its own.
+QString AnchorsOnLinesOfTheirOwn(const QString& text, QChar m5, QChar m6, QStringView blanks);
 // "(^|\r\n)([^" + Q + "].*)(\r\n)([" + Q + "])" replaced by "$1$2\r\n$3$4" (`quotes` Q): a
 // line break more before a quoted line that follows an unquoted one.
 QString BreakBeforeQuotes(const QString& text, QStringView quotes);

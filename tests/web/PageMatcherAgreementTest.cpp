@@ -322,3 +322,51 @@ TEST(PageMatcherAgreement, BreaksAroundQuotedLines)
         ASSERT_EQ(BreakAfterQuotes(text, q), replaceAll(text, after, QStringLiteral("$1$2\r\n\r\n$4"))) << qPrintable(text);
     }
 }
+
+TEST(PageMatcherAgreement, AnchorsBetweenLineBreaks)
+{
+    const QString m5 = Mark(5), m6 = Mark(6);
+    const QString blanks = PageTextMarkers::BlankChars() + QStringLiteral("\t\r\n");
+    const QString pattern = QStringLiteral("([") + PageTextMarkers::BlankClass() + QStringLiteral("\\t\\r\\n]*&_rr;){1,}(")
+                            + m(5) + m(5) + QStringLiteral("[^") + m(6) + QStringLiteral("]+") + m(6)
+                            + QStringLiteral(")(&_rr;[") + PageTextMarkers::BlankClass() + QStringLiteral("\\t\\r\\n]*){1,}");
+    // Anchors with and without tokens around them, tokens shared by two anchors, anchors
+    // inside anchors, an empty anchor text and tokens in any case.
+    const QStringList all = texts(
+        {QStringLiteral("x &_rr;") + m5 + m5 + QStringLiteral("a") + m6 + QStringLiteral("&_rr; y"),
+         QStringLiteral("&_rr;") + m5 + m5 + QStringLiteral("a") + m6 + QStringLiteral("&_rr;") + m5 + m5 + QStringLiteral("b") + m6
+             + QStringLiteral("&_rr;"),
+         QStringLiteral("&_RR; \r\n&_rr;") + m5 + m5 + m5 + m5 + QStringLiteral("z") + m6 + QStringLiteral("&_rr;\t&_Rr;  q"),
+         QStringLiteral("&_rr;") + m5 + m5 + m6 + QStringLiteral("&_rr;"), m5 + m5 + QStringLiteral("a") + m6},
+        {m5, m6, QStringLiteral("&_rr;"), QStringLiteral("&_RR;"), QStringLiteral(" "), QStringLiteral("\r\n"),
+         QStringLiteral("\t"), QStringLiteral("a"), QStringLiteral("&_r"), QStringLiteral("\u3000")},
+        1312, 5000, 16);
+    for (const QString& text : all)
+        ASSERT_EQ(AnchorsOnLinesOfTheirOwn(text, m5.at(0), m6.at(0), blanks),
+                  replaceAll(text, pattern, QStringLiteral("\r\n&_rr;$2&_rr;")))
+            << qPrintable(text);
+}
+
+TEST(PageMatcherAgreement, HeadingAndTableHeaderTags)
+{
+    const QString opening = QStringLiteral(
+        "(<[ \\r\\n\\t]*h([0-9]+)([ \\r\\n\\t]+[^>]*){0,1}>|<[ \\r\\n\\t]*th([ \\r\\n\\t]+[^>]*){0,1}>)");
+    const QString closing = QStringLiteral("(<[ \\r\\n\\t]*/[ \\r\\n\\t]*h([0-9]+)[ \\r\\n\\t]*>|<[ \\r\\n\\t]*/[ \\r\\n\\t]*th[ \\r\\n\\t]*>)");
+    // Digits or none, attributes with and without a ">", tags inside attributes, a head that is
+    // no heading, and both cases.
+    const QStringList all = texts(
+        {QStringLiteral("<h1>a</h1>"), QStringLiteral("< H2 class=x>b</ h2 >"), QStringLiteral("<th>c</TH>"),
+         QStringLiteral("<h>d<head><hr><h1x>"), QStringLiteral("<h3 <h4>e>"), QStringLiteral("<h5 \r\n"),
+         QStringLiteral("</th\t><th\n><th2>")},
+        {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("/"), QStringLiteral(" "), QStringLiteral("\r\n"),
+         QStringLiteral("\t"), QStringLiteral("h"), QStringLiteral("H"), QStringLiteral("t"), QStringLiteral("th"),
+         QStringLiteral("1"), QStringLiteral("23"), QStringLiteral("x"), QStringLiteral("=")},
+        1313, 5000, 14);
+    for (const QString& text : all) {
+        ASSERT_EQ(ReplaceHeadingTags(text, false, u"\r\n\r\n&_hl;&_rr;"),
+                  replaceAll(text, opening, QStringLiteral("\r\n\r\n&_hl;&_rr;")))
+            << qPrintable(text);
+        ASSERT_EQ(ReplaceHeadingTags(text, true, u"\r\n\r\n"), replaceAll(text, closing, QStringLiteral("\r\n\r\n")))
+            << qPrintable(text);
+    }
+}
