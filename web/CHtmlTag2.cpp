@@ -41,9 +41,13 @@ bool nameAt(const QString& text, qsizetype at, const QString& foldedName)
 {
     if (at + foldedName.size() > text.size())
         return false;
-    for (qsizetype i = 0; i < foldedName.size(); ++i)
-        if (text.at(at + i).toCaseFolded() != foldedName.at(i))
+    for (qsizetype i = 0; i < foldedName.size(); ++i) {
+        const QChar c = text.at(at + i);
+        const QChar folded = c.unicode() < 128 ? QChar(QLatin1Char(char(c.unicode() | (c.isUpper() ? 0x20 : 0))))
+                                               : c.toCaseFolded();
+        if (folded != foldedName.at(i))
             return false;
+    }
     return true;
 }
 
@@ -260,11 +264,9 @@ void CHtmlTag2::findTags(const QString& name)
     const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
     size_t lts = 0, gts = 0;
     forEachAngleBracket(d, n, [&](qsizetype, bool opening) { ++(opening ? lts : gts); });
-    m_lt.resize(lts);
-    m_gt.resize(gts);
-    qsizetype* lt = m_lt.data();
-    qsizetype* gt = m_gt.data();
-    forEachAngleBracket(d, n, [&](qsizetype i, bool opening) { *(opening ? lt++ : gt++) = i; });
+    m_lt.reserve(lts);
+    m_gt.reserve(gts);
+    forEachAngleBracket(d, n, [&](qsizetype i, bool opening) { (opening ? m_lt : m_gt).push_back(i); });
     for (qsizetype lt : m_lt) {
         qsizetype j = lt + 1;
         while (j < n && isWs(t.at(j)))

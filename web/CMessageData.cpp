@@ -490,11 +490,12 @@ bool CMessageData::IsEnglish(const QString& text)
     m_english = false;
     // What is left without marked spans, loose markers 1-4, blanks, line breaks, tabs and the
     // two tokens.
-    const QString left = WithoutMarkedText(text, Mark(1) + Mark(2) + Mark(3) + Mark(4) + Mark(5) + Mark(6));
+    QString left = WithoutMarkedText(text, Mark(1) + Mark(2) + Mark(3) + Mark(4) + Mark(5) + Mark(6));
     const qsizetype count = left.size();
+    const qsizetype b = count < 20 ? 0 : Cp932::byteLength(left);
+    TextBuffers::Recycle(left);
     if (count < 20)
         return false;
-    const qsizetype b = Cp932::byteLength(left);
     const float share = 1.0f - static_cast<float>(b - count) / static_cast<float>(count);
     if (share >= 0.95f)
         m_english = true;

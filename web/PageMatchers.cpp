@@ -454,6 +454,11 @@ QString WithoutMarkedText(const QString& text, QStringView marks)
                 m6 = marks.at(5);
     QString left = TextBuffers::Take(text.size());
     const qsizetype n = text.size();
+    qsizetype kept = 0;  // start of the run of kept characters before i
+    const auto skip = [&](qsizetype from, qsizetype to) {
+        left.append(QStringView(text).sliced(kept, from - kept));
+        kept = to;
+    };
     for (qsizetype i = 0; i < n;) {
         const QChar c = text.at(i);
         if (c == m1 || c == m3 || c == m5) {
@@ -461,22 +466,25 @@ QString WithoutMarkedText(const QString& text, QStringView marks)
             while (j < n && !InSet(marks, text.at(j)))
                 ++j;
             if (j > i + 1 && j < n && (text.at(j) == m2 || text.at(j) == m4 || text.at(j) == m6)) {
+                skip(i, j + 1);
                 i = j + 1;
                 continue;
             }
         }
         if (c == m1 || c == m2 || c == m3 || c == m4 || c == QLatin1Char(' ') || c == QLatin1Char('\r')
             || c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
+            skip(i, i + 1);
             ++i;
             continue;
         }
         if (c == QLatin1Char('&') && IsTokenAt(text, i)) {
+            skip(i, i + 5);
             i += 5;
             continue;
         }
-        left.append(c);
         ++i;
     }
+    skip(n, n);
     return left;
 }
 
