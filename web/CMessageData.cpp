@@ -271,6 +271,9 @@ int CMessageData::InitInstance(const QString& header, QString message,
         const bool sameCopy = R == T;
         QSet<QString> changed;
         const auto onOneLine = [](const QString& span) {
+            // Most links hold neither a line break nor a token: they stay as they are.
+            if (!span.contains(QLatin1Char('&')) && !span.contains(QLatin1Char('\r')))
+                return span;
             QString text = span;
             text.remove(kRr);
             return JoinLines(text);

@@ -414,22 +414,23 @@ QString ReplaceMarkedSpans(const QString& text, const QHash<QString, QString>& c
     if (cleaned.isEmpty())
         return text;
     const qsizetype n = text.size();
+    const CharSet isOpen(opens), isClose(closes), isMark(marks);
     const auto nextMark = [&](qsizetype from) {
-        while (from < n && !InSet(marks, text.at(from)))
+        while (from < n && !isMark.contains(text.at(from)))
             ++from;
         return from;
     };
     QString out;
     qsizetype copied = 0;
     for (qsizetype i = 0; i < n;) {
-        if (!InSet(opens, text.at(i))) {
+        if (!isOpen.contains(text.at(i))) {
             ++i;
             continue;
         }
         qsizetype j = nextMark(i + 1);
-        if (j < n && InSet(opens, text.at(j)))
+        if (j < n && isOpen.contains(text.at(j)))
             j = nextMark(j + 1);
-        const auto it = j < n && InSet(closes, text.at(j))
+        const auto it = j < n && isClose.contains(text.at(j))
                             ? cleaned.constFind(text.mid(i, j - i + 1))
                             : cleaned.constEnd();
         if (it == cleaned.constEnd()) {
@@ -454,6 +455,7 @@ QString WithoutMarkedText(const QString& text, QStringView marks)
                 m6 = marks.at(5);
     QString left = TextBuffers::Take(text.size());
     const qsizetype n = text.size();
+    const CharSet isMark(marks);
     qsizetype kept = 0;  // start of the run of kept characters before i
     const auto skip = [&](qsizetype from, qsizetype to) {
         left.append(QStringView(text).sliced(kept, from - kept));
@@ -463,7 +465,7 @@ QString WithoutMarkedText(const QString& text, QStringView marks)
         const QChar c = text.at(i);
         if (c == m1 || c == m3 || c == m5) {
             qsizetype j = i + 1;
-            while (j < n && !InSet(marks, text.at(j)))
+            while (j < n && !isMark.contains(text.at(j)))
                 ++j;
             if (j > i + 1 && j < n && (text.at(j) == m2 || text.at(j) == m4 || text.at(j) == m6)) {
                 skip(i, j + 1);
@@ -493,15 +495,16 @@ std::vector<MarkedSpan> FindMarkedSpans(QStringView text, QStringView opens, QSt
     // Each run between markers is read at most three times: as the run after a candidate's
     // first open marker, as the run after its second, and as the first run of the next.
     std::vector<MarkedSpan> spans;
+    const CharSet isOpen(opens), isClose(closes), isMark(marks);
     const qsizetype n = text.size();
     const auto runEnd = [&](qsizetype from) {
-        while (from < n && !InSet(marks, text.at(from)))
+        while (from < n && !isMark.contains(text.at(from)))
             ++from;
         return from;
     };
     qsizetype i = 0;
     while (i < n) {
-        if (!InSet(opens, text.at(i))) {
+        if (!isOpen.contains(text.at(i))) {
             ++i;
             continue;
         }
@@ -511,15 +514,15 @@ std::vector<MarkedSpan> FindMarkedSpans(QStringView text, QStringView opens, QSt
             continue;
         }
         // With the optional first part: a second open marker, a run, a close marker.
-        if (InSet(opens, text.at(j))) {
+        if (isOpen.contains(text.at(j))) {
             const qsizetype k = runEnd(j + 1);
-            if (k > j + 1 && k < n && InSet(closes, text.at(k))) {
+            if (k > j + 1 && k < n && isClose.contains(text.at(k))) {
                 spans.push_back({i, k + 1 - i});
                 i = k + 1;
                 continue;
             }
         }
-        if (InSet(closes, text.at(j))) {
+        if (isClose.contains(text.at(j))) {
             spans.push_back({i, j + 1 - i});
             i = j + 1;
             continue;
@@ -534,6 +537,7 @@ QString WithoutMarkup(const QString& text, QStringView marks)
 {
     QString out = TextBuffers::Take(text.size());
     const qsizetype n = text.size();
+    const CharSet isMark(marks);
     qsizetype from = 0;
     for (qsizetype i = 0; i < n;) {
         const QChar c = text.at(i);
@@ -542,7 +546,7 @@ QString WithoutMarkup(const QString& text, QStringView marks)
             && IsTokenAt(text, i))
             skip = 5;
         else
-            skip = InSet(marks, c) ? 1 : 0;
+            skip = isMark.contains(c) ? 1 : 0;
         if (skip) {
             out.append(QStringView(text).mid(from, i - from));
             i += skip;

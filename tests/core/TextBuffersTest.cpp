@@ -1,0 +1,86 @@
+#include "core/TextBuffers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qsizetype kLarge = TextBuffers::kMinimumKept;
+
+QString largeText(qsizetype size)
+{
+    return QString(size, QLatin1Char('x'));
+}
+
+class TextBuffersTest : public ::testing::Test {
+protected:
+    void SetUp() override { TextBuffers::Release(); }
+    void TearDown() override { TextBuffers::Release(); }
+};
+
+}  // namespace
+
+TEST_F(TextBuffersTest, TheNextLargeTextIsWrittenIntoTheMemoryOfTheLastOne)
+{
+    QString done = largeText(kLarge + 100);
+    const QChar* memory = done.constData();
+    TextBuffers::Recycle(done);
+    EXPECT_TRUE(done.isEmpty());
+    EXPECT_GE(TextBuffers::KeptCapacity(), kLarge);
+
+    QString next = TextBuffers::Take(kLarge);
+    EXPECT_TRUE(next.isEmpty());
+    EXPECT_GE(next.capacity(), kLarge);
+    EXPECT_EQ(next.constData(), memory);
+    EXPECT_EQ(TextBuffers::KeptCapacity(), 0);
+}
+
+TEST_F(TextBuffersTest, WhatOthersStillReadOrWhatIsSmallIsNotKept)
+{
+    // Shared with a copy, a literal, a small text: none of them is kept, and the copy is
+    // untouched.
+    QString shared = largeText(kLarge);
+    const QString copy = shared;
+    TextBuffers::Recycle(shared);
+    EXPECT_EQ(TextBuffers::KeptCapacity(), 0);
+    EXPECT_EQ(copy, largeText(kLarge));
+
+    QString literal = QStringLiteral("a literal");
+    TextBuffers::Recycle(literal);
+    QString small = largeText(100);
+    TextBuffers::Recycle(small);
+    EXPECT_EQ(TextBuffers::KeptCapacity(), 0);
+
+    // A step that changed nothing hands back the text it was given: the text it replaces
+    // shares it and is not kept either.
+    QString text = largeText(kLarge);
+    TextBuffers::Advance(text, QString(text));
+    EXPECT_EQ(text, largeText(kLarge));
+    EXPECT_EQ(TextBuffers::KeptCapacity(), 0);
+}
+
+TEST_F(TextBuffersTest, OnlyOneBufferIsKeptAndFarSmallerRequestsLeaveIt)
+{
+    QString a = largeText(kLarge);
+    QString b = largeText(5 * kLarge);
+    TextBuffers::Recycle(a);
+    TextBuffers::Recycle(b);
+    EXPECT_GE(TextBuffers::KeptCapacity(), 5 * kLarge);
+
+    // A small text, or one under a quarter of the kept memory, gets new memory: the kept
+    // memory would stay with it for as long as it lives.
+    const QString small = TextBuffers::Take(1000);
+    EXPECT_GE(small.capacity(), 1000);
+    const QString smaller = TextBuffers::Take(kLarge);
+    EXPECT_GE(smaller.capacity(), kLarge);
+    EXPECT_GE(TextBuffers::KeptCapacity(), 5 * kLarge);
+
+    // Larger than the kept memory: it grows.
+    const QString larger = TextBuffers::Take(8 * kLarge);
+    EXPECT_GE(larger.capacity(), 8 * kLarge);
+    EXPECT_EQ(TextBuffers::KeptCapacity(), 0);
+
+    QString c = largeText(kLarge);
+    TextBuffers::Recycle(c);
+    TextBuffers::Release();
+    EXPECT_EQ(TextBuffers::KeptCapacity(), 0);
+}
