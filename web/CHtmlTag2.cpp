@@ -205,15 +205,16 @@ qsizetype CHtmlTag2::nextClosingText(const QString& closing, qsizetype from)
 
 namespace {
 
-// Calls `found(i, opening)` for every "<" (opening) and ">" of the text, in order. Eight
-// characters are compared at once: a page holds a bracket in about one character of ten.
+// Calls `found(i, opening)` for every "<" (opening) and, with `closing`, every ">" of the
+// text, in order, until it returns false. Eight characters are compared at once: a page holds
+// a bracket in about one character of ten.
 template <typename Found>
-void forEachAngleBracket(const char16_t* d, qsizetype n, Found found)
+void forEachAngleBracket(const char16_t* d, qsizetype n, bool closing, Found found)
 {
     qsizetype i = 0;
 #ifdef __SSE2__
     const __m128i lt = _mm_set1_epi16('<');
-    const __m128i gt = _mm_set1_epi16('>');
+    const __m128i gt = _mm_set1_epi16(closing ? '>' : '<');
     for (; i + 8 <= n; i += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         // Two bits a character: which of the eight are "<", which ">".
@@ -221,15 +222,16 @@ void forEachAngleBracket(const char16_t* d, qsizetype n, Found found)
         unsigned both = lts | unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, gt)));
         while (both) {
             const int bit = __builtin_ctz(both);
-            found(i + bit / 2, (lts >> bit) & 1);
+            if (!found(i + bit / 2, (lts >> bit) & 1))
+                return;
             both &= both - 1;
             both &= both - 1;
         }
     }
 #endif
     for (; i < n; ++i)
-        if (d[i] == u'<' || d[i] == u'>')
-            found(i, d[i] == u'<');
+        if ((d[i] == u'<' || (closing && d[i] == u'>')) && !found(i, d[i] == u'<'))
+            return;
 }
 
 // Whether the text opens the tag anywhere: "<", blanks, the name and a blank, "/" or ">". Most
@@ -238,17 +240,18 @@ void forEachAngleBracket(const char16_t* d, qsizetype n, Found found)
 bool opensTag(const QString& t, const QString& folded)
 {
     const qsizetype n = t.size();
-    for (qsizetype lt = t.indexOf(QLatin1Char('<')); lt >= 0; lt = t.indexOf(QLatin1Char('<'), lt + 1)) {
+    bool opens = false;
+    forEachAngleBracket(reinterpret_cast<const char16_t*>(t.constData()), n, false, [&](qsizetype lt, bool) {
         qsizetype j = lt + 1;
         while (j < n && isWs(t.at(j)))
             ++j;
         if (!nameAt(t, j, folded))
-            continue;
-        const qsizetype after = j + folded.size();
-        if (after < n && (isWs(t.at(after)) || t.at(after) == QLatin1Char('/') || t.at(after) == QLatin1Char('>')))
             return true;
-    }
-    return false;
+        const qsizetype after = j + folded.size();
+        opens = after < n && (isWs(t.at(after)) || t.at(after) == QLatin1Char('/') || t.at(after) == QLatin1Char('>'));
+        return !opens;
+    });
+    return opens;
 }
 
 }  // namespace
@@ -263,10 +266,16 @@ void CHtmlTag2::findTags(const QString& name)
     // Counted first so the tables take no more than they hold.
     const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
     size_t lts = 0, gts = 0;
-    forEachAngleBracket(d, n, [&](qsizetype, bool opening) { ++(opening ? lts : gts); });
+    forEachAngleBracket(d, n, true, [&](qsizetype, bool opening) {
+        ++(opening ? lts : gts);
+        return true;
+    });
     m_lt.reserve(lts);
     m_gt.reserve(gts);
-    forEachAngleBracket(d, n, [&](qsizetype i, bool opening) { (opening ? m_lt : m_gt).push_back(i); });
+    forEachAngleBracket(d, n, true, [&](qsizetype i, bool opening) {
+        (opening ? m_lt : m_gt).push_back(i);
+        return true;
+    });
     for (qsizetype lt : m_lt) {
         qsizetype j = lt + 1;
         while (j < n && isWs(t.at(j)))

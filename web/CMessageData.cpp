@@ -226,9 +226,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
     // 7. Sentences.
     const bool commas = Setting(43) != QLatin1String("0");
     if (m_english) {
-        const QString pattern = commas ? QStringLiteral("([.,!?]+)([ \\t\\r\\n]+)")
-                                       : QStringLiteral("([.!?]+)([ \\t\\r\\n]+([A-Z]|$))");
-        Advance(T, ReplaceAll(T, pattern, QStringLiteral("$1&_rr;$2"), false));
+        Advance(T, MarkSentenceEnds(T, commas ? u".,!?" : u".!?", !commas));
         yieldNow();
     } else if (!T.contains(QChar(0x3002))) {
         T.replace(kCrLf, kRr + kCrLf);
@@ -255,8 +253,8 @@ int CMessageData::InitInstance(const QString& header, QString message,
         yieldNow();
         Advance(T, EndQuoteBlankRuns(T, BlankChars(), QuoteChars()));
         Advance(R, EndQuoteBlankRuns(R, BlankChars(), QuoteChars()));
-        Advance(T, ReplaceAll(T, QStringLiteral("(\\r\\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;")));
-        Advance(R, ReplaceAll(R, QStringLiteral("(\\r\\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;")));
+        Advance(T, ShortenBreakRunsBeforeTokens(T));
+        Advance(R, ShortenBreakRunsBeforeTokens(R));
         yieldNow();
     } else {
         Advance(T, Prepended(head, T));

@@ -894,6 +894,69 @@ QString BreakAfterQuotes(const QString& text, QStringView quotes)
     });
 }
 
+QString MarkSentenceEnds(const QString& text, QStringView punctuation, bool capitalAfter)
+{
+    const qsizetype n = text.size();
+    const auto isSpace = [&](qsizetype i) {
+        const QChar c = text.at(i);
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    };
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!InSet(punctuation, text.at(i)))
+            continue;
+        // The whole run of punctuation, then blanks and line ends (and a capital or the end).
+        qsizetype end = i + 1;
+        while (end < n && InSet(punctuation, text.at(end)))
+            ++end;
+        qsizetype after = end;
+        while (after < n && isSpace(after))
+            ++after;
+        const bool ends = after > end
+                          && (!capitalAfter || after == n
+                              || (text.at(after).unicode() >= u'A' && text.at(after).unicode() <= u'Z'));
+        if (ends) {
+            if (out.isNull())
+                out = TextBuffers::Take(n + n / 16);
+            out.append(QStringView(text).sliced(copied, end - copied));
+            out.append(kRr);
+            copied = end;
+        }
+        i = (ends && capitalAfter && after < n ? after + 1 : after) - 1;
+    }
+    if (out.isNull())
+        return text;
+    out.append(QStringView(text).sliced(copied));
+    return out;
+}
+
+QString ShortenBreakRunsBeforeTokens(const QString& text)
+{
+    const qsizetype n = text.size();
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype at = FindText(text, kCrLf); at >= 0;) {
+        qsizetype end = at;
+        while (end + 1 < n && text.at(end) == QLatin1Char('\r') && text.at(end + 1) == QLatin1Char('\n'))
+            end += 2;
+        if (end - at >= 6 && QStringView(text).mid(end, 5).compare(kRr, Qt::CaseInsensitive) == 0) {
+            if (out.isNull())
+                out = TextBuffers::Take(n);
+            out.append(QStringView(text).sliced(copied, at - copied));
+            out.append(kCrLf);
+            out.append(kCrLf);
+            out.append(kRr);
+            copied = end + 5;
+        }
+        at = FindText(text, kCrLf, end);
+    }
+    if (out.isNull())
+        return text;
+    out.append(QStringView(text).sliced(copied));
+    return out;
+}
+
 QString MarkQuoteLevels(const QString& text, QStringView quotes, QStringView blanks, void (*tick)())
 {
     const auto isQuote = [&quotes](QChar c) { return InSet(quotes, c); };

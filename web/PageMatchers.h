@@ -94,6 +94,13 @@ QString BreakBeforeQuotes(const QString& text, QStringView quotes);
 // line after a quoted line that an unquoted one follows.
 QString BreakAfterQuotes(const QString& text, QStringView quotes);
 
+// The end of each English sentence gets a line-break token: "([" + P + "]+)([ \t\r\n]+)"
+// replaced by "$1&_rr;$2" (`punctuation` P), or with `capitalAfter`
+// "([" + P + "]+)([ \t\r\n]+([A-Z]|$))" replaced by "$1&_rr;$2" (case kept).
+QString MarkSentenceEnds(const QString& text, QStringView punctuation, bool capitalAfter);
+// "(\r\n){3,}&_rr;" replaced by CR LF CR LF "&_rr;" (case ignored).
+QString ShortenBreakRunsBeforeTokens(const QString& text);
+
 // The quote levels of a text's lines (the lines end at CR LF; `quotes` E13, `blanks` E12):
 // level by level, as long as a line starts with a quote character (at most 95 levels), a run
 // of lines quoted at that level opens with "<&&quo" n ";" before its first line that holds

@@ -370,3 +370,27 @@ TEST(PageMatcherAgreement, HeadingAndTableHeaderTags)
             << qPrintable(text);
     }
 }
+
+TEST(PageMatcherAgreement, SentenceEndsAndBreakRunsBeforeTokens)
+{
+    const QStringList all = texts(
+        {QStringLiteral("One. Two, three! Four?\r\nFive.."), QStringLiteral("a.b. C. d .\t\tE"), QStringLiteral("end. "),
+         QStringLiteral("x.\r\n\r\n\r\n&_rr;y"), QStringLiteral("\r\r\n\r\n\r\n\r\n&_RR;"), QStringLiteral("\r\n\r\n&_rr;")},
+        {QStringLiteral("."), QStringLiteral(","), QStringLiteral("!"), QStringLiteral("?"), QStringLiteral(" "),
+         QStringLiteral("\t"), QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("A"), QStringLiteral("z"),
+         QStringLiteral("&_rr;"), QStringLiteral("&_Rr;")},
+        1314, 5000, 16);
+    for (const QString& text : all) {
+        const auto caseKept = [&](const QString& pattern) {
+            VbRegExp re(pattern, false, true);
+            return re.Replace(text, QStringLiteral("$1&_rr;$2"));
+        };
+        ASSERT_EQ(MarkSentenceEnds(text, u".,!?", false), caseKept(QStringLiteral("([.,!?]+)([ \\t\\r\\n]+)")))
+            << qPrintable(text);
+        ASSERT_EQ(MarkSentenceEnds(text, u".!?", true), caseKept(QStringLiteral("([.!?]+)([ \\t\\r\\n]+([A-Z]|$))")))
+            << qPrintable(text);
+        ASSERT_EQ(ShortenBreakRunsBeforeTokens(text),
+                  replaceAll(text, QStringLiteral("(\\r\\n){3,}&_rr;"), QStringLiteral("\r\n\r\n&_rr;")))
+            << qPrintable(text);
+    }
+}
