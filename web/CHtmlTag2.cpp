@@ -145,6 +145,38 @@ qsizetype parseTagArgs(const QString& t, qsizetype from, QList<CHtmlTag2::TagArg
     return t.size();
 }
 
+// Calls `found(i, opening)` for every "<" (opening) and, with `closing`, every ">" of the
+// text, in order, until it returns false. Eight characters are compared at once: a page holds
+// a bracket in about one character of ten.
+template <typename Found>
+void forEachAngleBracket(const char16_t* d, qsizetype n, bool closing, Found found)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i lt = _mm_set1_epi16('<');
+    const __m128i gt = _mm_set1_epi16(closing ? '>' : '<');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        // Two bits a character: which of the eight are "<", which ">".
+        unsigned lts = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lt)));
+        unsigned both = lts | unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, gt)));
+        while (both) {
+            const int bit = __builtin_ctz(both);
+            if (!found(i + bit / 2, (lts >> bit) & 1))
+                return;
+            both &= both - 1;
+            both &= both - 1;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if ((d[i] == u'<' || (closing && d[i] == u'>')) && !found(i, d[i] == u'<'))
+            return;
+}
+
+// How far a lookup for a bracket reads ahead before the tables are built.
+constexpr qsizetype kLookAhead = 4096;
+
 qsizetype firstAtOrAfter(const std::vector<qsizetype>& sorted, qsizetype from)
 {
     const auto it = std::lower_bound(sorted.begin(), sorted.end(), from);
@@ -155,12 +187,57 @@ qsizetype firstAtOrAfter(const std::vector<qsizetype>& sorted, qsizetype from)
 
 qsizetype CHtmlTag2::nextGt(qsizetype from) const
 {
-    return firstAtOrAfter(m_gt, from);
+    return nextBracket(u'>', from);
 }
 
 qsizetype CHtmlTag2::nextLt(qsizetype from) const
 {
-    return firstAtOrAfter(m_lt, from);
+    return nextBracket(u'<', from);
+}
+
+qsizetype CHtmlTag2::nextBracket(char16_t bracket, qsizetype from) const
+{
+    const qsizetype n = m_text.size();
+    if (from >= n)
+        return -1;
+    from = std::max<qsizetype>(from, 0);
+    if (!m_tablesBuilt) {
+        // Most lookups are for the end of the tag at hand, a few characters on: they look
+        // ahead, as long as the scan's reading budget (a few times the text) lasts. A lookup
+        // that goes far builds the tables, and every later one is a binary search.
+        const char16_t* d = reinterpret_cast<const char16_t*>(m_text.constData());
+        const qsizetype end = std::min(n, from + std::min<qsizetype>(kLookAhead, m_lookBudget));
+        for (qsizetype i = from; i < end; ++i) {
+            if (d[i] == bracket) {
+                m_lookBudget -= i + 1 - from;
+                return i;
+            }
+        }
+        m_lookBudget -= end - from;
+        if (end == n)
+            return -1;
+        buildBracketTables();
+    }
+    return firstAtOrAfter(bracket == u'<' ? m_lt : m_gt, from);
+}
+
+void CHtmlTag2::buildBracketTables() const
+{
+    // Counted first so the tables take no more than they hold.
+    const char16_t* d = reinterpret_cast<const char16_t*>(m_text.constData());
+    const qsizetype n = m_text.size();
+    size_t lts = 0, gts = 0;
+    forEachAngleBracket(d, n, true, [&](qsizetype, bool opening) {
+        ++(opening ? lts : gts);
+        return true;
+    });
+    m_lt.reserve(lts);
+    m_gt.reserve(gts);
+    forEachAngleBracket(d, n, true, [&](qsizetype i, bool opening) {
+        (opening ? m_lt : m_gt).push_back(i);
+        return true;
+    });
+    m_tablesBuilt = true;
 }
 
 qsizetype CHtmlTag2::nextClosingText(const QString& closing, qsizetype from)
@@ -205,35 +282,6 @@ qsizetype CHtmlTag2::nextClosingText(const QString& closing, qsizetype from)
 
 namespace {
 
-// Calls `found(i, opening)` for every "<" (opening) and, with `closing`, every ">" of the
-// text, in order, until it returns false. Eight characters are compared at once: a page holds
-// a bracket in about one character of ten.
-template <typename Found>
-void forEachAngleBracket(const char16_t* d, qsizetype n, bool closing, Found found)
-{
-    qsizetype i = 0;
-#ifdef __SSE2__
-    const __m128i lt = _mm_set1_epi16('<');
-    const __m128i gt = _mm_set1_epi16(closing ? '>' : '<');
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        // Two bits a character: which of the eight are "<", which ">".
-        unsigned lts = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lt)));
-        unsigned both = lts | unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, gt)));
-        while (both) {
-            const int bit = __builtin_ctz(both);
-            if (!found(i + bit / 2, (lts >> bit) & 1))
-                return;
-            both &= both - 1;
-            both &= both - 1;
-        }
-    }
-#endif
-    for (; i < n; ++i)
-        if ((d[i] == u'<' || (closing && d[i] == u'>')) && !found(i, d[i] == u'<'))
-            return;
-}
-
 // Whether the text opens the tag anywhere: "<", blanks, the name and a blank, "/" or ">". Most
 // scans look for tags a page does not have (a second look for scripts, image maps, ordered
 // lists); they end here, without the tables of every "<" and ">".
@@ -263,20 +311,8 @@ void CHtmlTag2::findTags(const QString& name)
     const qsizetype n = t.size();
     if (!opensTag(t, folded))
         return;
-    // Counted first so the tables take no more than they hold.
-    const char16_t* d = reinterpret_cast<const char16_t*>(t.constData());
-    size_t lts = 0, gts = 0;
-    forEachAngleBracket(d, n, true, [&](qsizetype, bool opening) {
-        ++(opening ? lts : gts);
-        return true;
-    });
-    m_lt.reserve(lts);
-    m_gt.reserve(gts);
-    forEachAngleBracket(d, n, true, [&](qsizetype i, bool opening) {
-        (opening ? m_lt : m_gt).push_back(i);
-        return true;
-    });
-    for (qsizetype lt : m_lt) {
+    m_lookBudget = 4 * n;
+    forEachAngleBracket(reinterpret_cast<const char16_t*>(t.constData()), n, false, [&](qsizetype lt, bool) {
         qsizetype j = lt + 1;
         while (j < n && isWs(t.at(j)))
             ++j;
@@ -287,7 +323,7 @@ void CHtmlTag2::findTags(const QString& name)
                 ++j;
         }
         if (!nameAt(t, j, folded))
-            continue;
+            return true;
         const qsizetype after = j + folded.size();
         if (slash) {
             if (after < n && t.at(after) == QLatin1Char('>')) {
@@ -297,7 +333,7 @@ void CHtmlTag2::findTags(const QString& name)
                 if (gt >= 0)
                     m_closes.push_back({lt, gt + 1});
             }
-            continue;
+            return true;
         }
         qsizetype e = after;
         bool hasGt = false;
@@ -307,7 +343,8 @@ void CHtmlTag2::findTags(const QString& name)
         }
         if (e > after)
             m_openings.push_back({lt, after, e, hasGt});
-    }
+        return true;
+    });
 }
 
 bool CHtmlTag2::opensAgain(size_t k, qsizetype contentStart, qsizetype closeStart) const
@@ -401,6 +438,8 @@ void CHtmlTag2::dropScanTables()
     std::vector<Close>().swap(m_closes);
     std::vector<qsizetype>().swap(m_lt);
     std::vector<qsizetype>().swap(m_gt);
+    m_tablesBuilt = false;
+    m_lookBudget = 0;
     m_closingTexts = {};
     m_closingIndexed = false;
 }

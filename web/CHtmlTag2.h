@@ -101,6 +101,8 @@ private:
     void findTags(const QString& name);
     qsizetype nextGt(qsizetype from) const;  // -1 when none
     qsizetype nextLt(qsizetype from) const;
+    qsizetype nextBracket(char16_t bracket, qsizetype from) const;
+    void buildBracketTables() const;
     qsizetype nextClosingText(const QString& closing, qsizetype from);
     bool opensAgain(size_t k, qsizetype contentStart, qsizetype closeStart) const;
     void collectInlineTags(Occurrence& item, qsizetype from, qsizetype to) const;
@@ -114,8 +116,12 @@ private:
     std::vector<Occurrence> m_items;
     std::vector<Opening> m_openings;
     std::vector<Close> m_closes;
-    std::vector<qsizetype> m_lt;
-    std::vector<qsizetype> m_gt;
+    // Where every "<" and ">" of the text is, built at the first lookup that looking ahead
+    // does not answer cheaply: a scan for a tag the page has a few of needs none.
+    mutable std::vector<qsizetype> m_lt;
+    mutable std::vector<qsizetype> m_gt;
+    mutable bool m_tablesBuilt = false;
+    mutable qsizetype m_lookBudget = 0;  // characters the lookups may still read ahead
     QHash<QString, std::vector<qsizetype>> m_closingTexts;  // name -> where "</" name ">" starts
     // Whether m_closingTexts files every "</" of the text, or only the names asked for.
     bool m_closingIndexed = false;
