@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <chrono>
 #include <cstring>
@@ -99,26 +100,47 @@ QString metaCharset(const QString& text)
     return {};
 }
 
+// The line ends of a text that are no CR LF: lone CR and lone LF.
+template <typename Char>
+qsizetype loneLineEnds(const Char* d, qsizetype n)
+{
+    qsizetype lfs = 0, crs = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        lfs += d[i] == Char('\n');
+        crs += d[i] == Char('\r');
+    }
+    qsizetype pairs = 0;
+    if (crs > 0 && lfs > 0)
+        for (qsizetype i = 0; i + 1 < n; ++i)
+            pairs += d[i] == Char('\r') && d[i + 1] == Char('\n');
+    return lfs + crs - 2 * pairs;
+}
+
+QString toCrLf(QString text);
+
+// UTF-8 decoded as QString::fromUtf8 decodes it (a byte order mark skipped, each bad sequence
+// a replacement character), into a text with room for CR LF at every line end: in UTF-8 the
+// bytes CR and LF are those characters and nothing else, so the room is counted in the bytes,
+// and the text is not copied again to grow.
+QString utf8WithCrLf(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    const qsizetype room = bytes.size() + loneLineEnds(bytes.constData(), bytes.size());
+    QString text(room, Qt::Uninitialized);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QChar* end = decoder.appendToBuffer(text.data(), bytes);
+    text.truncate(end - text.constData());
+    return toCrLf(std::move(text));
+}
+
 QString toCrLf(QString text)
 {
     // Counted first: a text whose line ends are all CR LF already comes back as it is; any
     // other grows in place to its new length and is rewritten from its end backwards, so no
     // second copy of the page is made.
     const qsizetype n = text.size();
-    qsizetype lone = 0;
-    {
-        const char16_t* d = reinterpret_cast<const char16_t*>(text.constData());
-        for (qsizetype i = 0; i < n; ++i) {
-            if (d[i] == u'\r') {
-                if (i + 1 < n && d[i + 1] == u'\n')
-                    ++i;
-                else
-                    ++lone;
-            } else if (d[i] == u'\n') {
-                ++lone;
-            }
-        }
-    }
+    const qsizetype lone = loneLineEnds(reinterpret_cast<const char16_t*>(text.constData()), n);
     if (lone == 0)
         return text;
     text.resize(n + lone);
@@ -694,7 +716,7 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
         }
     }
     if (as == utf8Name) {
-        text = modUtf8Encode::Decode_Utf8(body);
+        text = utf8WithCrLf(body);
     } else if (as.isEmpty() || Charsets::IsJapanese(as)) {
         if (as.isEmpty())
             as = QStringLiteral("windows-31j");  // what the converter gives

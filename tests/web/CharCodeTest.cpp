@@ -218,6 +218,18 @@ TEST(DecodeBody, EveryLineEndBecomesCrLf)
         EXPECT_EQ(CHttp::Decode_Body(body, static_cast<int>(body.size()), true, QStringLiteral("s")), c.text)
             << c.body.toStdString();
     }
+    // UTF-8 as QString::fromUtf8 reads it: the byte order mark skipped, each broken sequence
+    // one replacement character, also just before a line end.
+    const QByteArray utf8Cases[] = {"\xEF\xBB\xBF" "a\nb", "\xE3\x81\nx\xE3\r", "\xC3\n\xC3\xA9\r\n\xF0\x9F\x98\x80\n",
+                                    "\xFF\xFE\n\r\r\n\xED\xA0\x80"};
+    for (const QByteArray& bytes : utf8Cases) {
+        QByteArray body = bytes;
+        QString expected = QString::fromUtf8(bytes);
+        expected.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        expected.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+        EXPECT_EQ(CHttp::Decode_Body(body, static_cast<int>(body.size()), true, QStringLiteral("s")), expected)
+            << bytes.toHex().toStdString();
+    }
     // A page of a million lines ended by LF alone: every one gets its CR, in order.
     QByteArray lines;
     for (int i = 0; i < 1000000; ++i)
