@@ -24,7 +24,6 @@
 #include <malloc.h>
 #endif
 
-
 using namespace PageMatchers;
 using namespace PageTextMarkers;
 
@@ -182,7 +181,6 @@ int CMessageData::InitInstance(const QString& header, QString message,
         Advance(T, Remove_TitleLine(T));
         yieldNow();
         m_rawText = WithoutMarkup(T, allMarks);
-        m_rawText.squeeze();
         yieldNow();
         Advance(T, JoinHeadlineRuns(T, BlankChars() + QStringLiteral("\t\r\n")));
         yieldNow();
