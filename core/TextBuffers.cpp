@@ -33,8 +33,13 @@ QString Take(qsizetype capacity)
     QString buffer;
     // A small text, or one far smaller than the kept buffer, gets memory of its own: the
     // kept memory would stay with it for as long as it lives.
-    if (capacity >= kMinimumKept && kept.capacity() / 4 <= capacity)
+    if (capacity >= kMinimumKept && kept.capacity() / 4 <= capacity) {
         buffer = std::exchange(kept, QString());
+        // Too small: given back and asked for anew, rather than grown, which would copy all
+        // it holds (the allocator mostly hands the same memory back, extended).
+        if (buffer.capacity() < capacity)
+            buffer = QString();
+    }
     buffer.reserve(capacity);
     return buffer;
 }

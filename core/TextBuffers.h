@@ -24,8 +24,8 @@ void Advance(QString& text, QString next);
 void Recycle(QString& text);
 
 // An empty text with room for at least `capacity` characters: the kept memory when there is
-// some and `capacity` is large and at least a quarter of it (grown where needed), otherwise
-// new.
+// some, `capacity` is large and at least a quarter of it, and it holds `capacity`; otherwise
+// new memory (kept memory too small for a large text is given back first).
 QString Take(qsizetype capacity);
 
 // Gives the kept memory back (at the end of a conversion).
