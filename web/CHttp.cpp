@@ -116,13 +116,11 @@ qsizetype loneLineEnds(const Char* d, qsizetype n)
     return lfs + crs - 2 * pairs;
 }
 
-QString toCrLf(QString text);
-
 // UTF-8 decoded as QString::fromUtf8 decodes it (a byte order mark skipped, each bad sequence
-// a replacement character), into a text with room for CR LF at every line end: in UTF-8 the
-// bytes CR and LF are those characters and nothing else, so the room is counted in the bytes,
-// and the text is not copied again to grow.
-QString utf8WithCrLf(const QByteArray& bytes)
+// a replacement character), into a text with room to make every line end CR LF without
+// growing: in UTF-8 the bytes CR and LF are those characters and nothing else, so the room is
+// counted in the bytes.
+QString utf8WithRoomForCrLf(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return {};
@@ -131,7 +129,7 @@ QString utf8WithCrLf(const QByteArray& bytes)
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QChar* end = decoder.appendToBuffer(text.data(), bytes);
     text.truncate(end - text.constData());
-    return toCrLf(std::move(text));
+    return text;
 }
 
 QString toCrLf(QString text)
@@ -716,7 +714,7 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
         }
     }
     if (as == utf8Name) {
-        text = utf8WithCrLf(body);
+        text = utf8WithRoomForCrLf(body);
     } else if (as.isEmpty() || Charsets::IsJapanese(as)) {
         if (as.isEmpty())
             as = QStringLiteral("windows-31j");  // what the converter gives
