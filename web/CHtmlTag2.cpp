@@ -280,37 +280,14 @@ qsizetype CHtmlTag2::nextClosingText(const QString& closing, qsizetype from)
     return hit < 0 ? -1 : from + hit;
 }
 
-namespace {
-
-// Whether the text opens the tag anywhere: "<", blanks, the name and a blank, "/" or ">". Most
-// scans look for tags a page does not have (a second look for scripts, image maps, ordered
-// lists); they end here, without the tables of every "<" and ">".
-bool opensTag(const QString& t, const QString& folded)
-{
-    const qsizetype n = t.size();
-    bool opens = false;
-    forEachAngleBracket(reinterpret_cast<const char16_t*>(t.constData()), n, false, [&](qsizetype lt, bool) {
-        qsizetype j = lt + 1;
-        while (j < n && isWs(t.at(j)))
-            ++j;
-        if (!nameAt(t, j, folded))
-            return true;
-        const qsizetype after = j + folded.size();
-        opens = after < n && (isWs(t.at(after)) || t.at(after) == QLatin1Char('/') || t.at(after) == QLatin1Char('>'));
-        return !opens;
-    });
-    return opens;
-}
-
-}  // namespace
-
 void CHtmlTag2::findTags(const QString& name)
 {
     const QString folded = name.toCaseFolded();
     const QString& t = m_text;
     const qsizetype n = t.size();
-    if (!opensTag(t, folded))
-        return;
+    // One look at every "<"; the tables of every "<" and ">" wait for a lookup that needs them,
+    // so a scan for a tag the page does not have (a second look for scripts, image maps) or has
+    // a few of builds none.
     m_lookBudget = 4 * n;
     forEachAngleBracket(reinterpret_cast<const char16_t*>(t.constData()), n, false, [&](qsizetype lt, bool) {
         qsizetype j = lt + 1;
