@@ -432,7 +432,7 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
         const qsizetype semi = R.indexOf(QLatin1Char(';'), at);
         level = R.mid(at, semi < 0 ? -1 : semi - at).toInt();
         type = level + 4;
-        Advance(R, ReplaceAll(R, QStringLiteral("<&&quo[0-9]{1,2};"), QString()));
+        R = ReplaceAll(R, QStringLiteral("<&&quo[0-9]{1,2};"), QString());
     }
     // 4. Quote close.
     if (HasText(R, u"quo&&>") && Test(R, QStringLiteral(";([0-9]{1,2})quo&&>"))) {
@@ -441,7 +441,7 @@ void CMessageData::InterpretLine(int i, QString& D, QString& R, int& level)
         const int closed = R.mid(semi + 1, end - semi - 1).toInt();
         type = closed + (m_secondLanguage ? 104 : 4);
         level = closed - 1;
-        Advance(R, ReplaceAll(R, QStringLiteral(";[0-9]{1,2}quo&&>"), QString()));
+        R = ReplaceAll(R, QStringLiteral(";[0-9]{1,2}quo&&>"), QString());
     } else if (level >= 1) {
         type = level + (secondForLinks ? 104 : 4);
     }

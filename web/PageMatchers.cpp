@@ -164,8 +164,12 @@ namespace PageMatchers {
 // that remove the tokens ignore it.
 bool IsTokenAt(QStringView text, qsizetype i)
 {
-    const QStringView piece = text.mid(i, 5);
-    return piece.compare(kRr, Qt::CaseInsensitive) == 0 || piece.compare(kHl, Qt::CaseInsensitive) == 0;
+    return IsBreakTokenAt(text, i) || text.mid(i, 5).compare(kHl, Qt::CaseInsensitive) == 0;
+}
+
+bool IsBreakTokenAt(QStringView text, qsizetype i)
+{
+    return i >= 0 && text.mid(i, 5).compare(kRr, Qt::CaseInsensitive) == 0;
 }
 
 QString ReplaceHeadingTags(const QString& text, bool closing, QStringView replacement)
@@ -792,9 +796,6 @@ QString replaceLineMatches(const QString& text, TryLine tryLine)
 QString AnchorsOnLinesOfTheirOwn(const QString& text, QChar m5, QChar m6, QStringView blanks)
 {
     const qsizetype n = text.size();
-    const auto isRr = [&](qsizetype i) {
-        return i >= 0 && i + 5 <= n && QStringView(text).sliced(i, 5).compare(kRr, Qt::CaseInsensitive) == 0;
-    };
     const auto isBlank = [&](qsizetype i) { return InSet(blanks, text.at(i)); };
     const QChar pair[2] = {m5, m5};
     const QStringView opening(pair, 2);
@@ -812,16 +813,16 @@ QString AnchorsOnLinesOfTheirOwn(const QString& text, QChar m5, QChar m6, QStrin
             continue;
         // Before it, from the end of the last match on: tokens, each after its blanks.
         qsizetype start = a;
-        while (start - 5 >= copied && isRr(start - 5)) {
+        while (start - 5 >= copied && IsBreakTokenAt(text, start - 5)) {
             start -= 5;
             while (start > copied && isBlank(start - 1))
                 --start;
         }
-        if (start == a || !isRr(e + 1))
+        if (start == a || !IsBreakTokenAt(text, e + 1))
             continue;
         // After it: tokens, each with the blanks after it.
         qsizetype end = e + 1;
-        while (isRr(end)) {
+        while (IsBreakTokenAt(text, end)) {
             end += 5;
             while (end < n && isBlank(end))
                 ++end;
@@ -897,10 +898,6 @@ QString BreakAfterQuotes(const QString& text, QStringView quotes)
 QString MarkSentenceEnds(const QString& text, QStringView punctuation, bool capitalAfter)
 {
     const qsizetype n = text.size();
-    const auto isSpace = [&](qsizetype i) {
-        const QChar c = text.at(i);
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
-    };
     QString out;
     qsizetype copied = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -911,7 +908,7 @@ QString MarkSentenceEnds(const QString& text, QStringView punctuation, bool capi
         while (end < n && InSet(punctuation, text.at(end)))
             ++end;
         qsizetype after = end;
-        while (after < n && isSpace(after))
+        while (after < n && isTagBlank(text.at(after)))
             ++after;
         const bool ends = after > end
                           && (!capitalAfter || after == n
@@ -940,7 +937,7 @@ QString ShortenBreakRunsBeforeTokens(const QString& text)
         qsizetype end = at;
         while (end + 1 < n && text.at(end) == QLatin1Char('\r') && text.at(end + 1) == QLatin1Char('\n'))
             end += 2;
-        if (end - at >= 6 && QStringView(text).mid(end, 5).compare(kRr, Qt::CaseInsensitive) == 0) {
+        if (end - at >= 6 && IsBreakTokenAt(text, end)) {
             if (out.isNull())
                 out = TextBuffers::Take(n);
             out.append(QStringView(text).sliced(copied, at - copied));

@@ -15,6 +15,8 @@ namespace PageMatchers {
 
 // Whether the line-break or headline token ("&_rr;", "&_hl;") starts at i, case ignored.
 bool IsTokenAt(QStringView text, qsizetype i);
+// Whether the line-break token "&_rr;" starts at i, case ignored.
+bool IsBreakTokenAt(QStringView text, qsizetype i);
 
 // The heading and table header tags, case ignored: with `closing` false,
 // "(<[ \r\n\t]*h([0-9]+)([ \r\n\t]+[^>]*){0,1}>|<[ \r\n\t]*th([ \r\n\t]+[^>]*){0,1}>)", with

@@ -249,23 +249,32 @@ bool IsJapaneseInterface()
     return GlobalDef::g_Lang == QLatin1String("ja");
 }
 
-QString TrimChars(const QString& text, QStringView chars)
+namespace {
+
+// Where the text is left once the characters of the set are trimmed off both ends: [b, e).
+void trimmedBounds(QStringView text, QStringView chars, qsizetype& b, qsizetype& e)
 {
-    qsizetype b = 0, e = text.size();
+    b = 0;
+    e = text.size();
     while (b < e && InSet(chars, text.at(b)))
         ++b;
     while (e > b && InSet(chars, text.at(e - 1)))
         --e;
+}
+
+}  // namespace
+
+QString TrimChars(const QString& text, QStringView chars)
+{
+    qsizetype b, e;
+    trimmedBounds(text, chars, b, e);
     return b == 0 && e == text.size() ? text : text.mid(b, e - b);
 }
 
 QString TrimChars(QString&& text, QStringView chars)
 {
-    qsizetype b = 0, e = text.size();
-    while (b < e && InSet(chars, text.at(b)))
-        ++b;
-    while (e > b && InSet(chars, text.at(e - 1)))
-        --e;
+    qsizetype b, e;
+    trimmedBounds(text, chars, b, e);
     // In place: the leading characters are dropped by moving the start, not the text.
     text.truncate(e);
     text.remove(0, b);
