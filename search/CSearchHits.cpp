@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // text.indexOf(needle, from), for the markers that cut a whole result page: the C library's
 // byte search, which reads a page of some hundred kilobytes several times faster than
 // QString's, taking only finds that start on a whole UTF-16 unit.

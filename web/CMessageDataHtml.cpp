@@ -12,7 +12,6 @@
 
 #include <cmath>
 
-
 using namespace MessageDataSteps;
 using namespace PageMatchers;
 using namespace PageTextMarkers;

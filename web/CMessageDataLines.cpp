@@ -5,8 +5,6 @@
 #include "web/MessageDataSteps.h"
 #include "web/PageTextMarkers.h"
 
-
-
 #include <algorithm>
 #include <cmath>
 

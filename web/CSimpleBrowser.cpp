@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-
 using namespace PageTextMarkers;
 
 namespace {

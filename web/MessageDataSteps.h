@@ -7,10 +7,10 @@
 #include <QStringView>
 #include <Qt>
 
-// What the files of CMessageData share: the document's tokens and the event-loop pauses of
-// its long steps.
 class CHtmlTag2;
 
+// What the files of CMessageData share: the document's tokens, the event-loop pauses of its
+// long steps and the handing on of its whole texts.
 namespace MessageDataSteps {
 
 extern const QString kCrLf;
