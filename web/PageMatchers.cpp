@@ -63,6 +63,39 @@ struct Span {
     bool wrap = false;
 };
 
+// A text rebuilt with some of its ranges replaced, left to right, in reused memory: nothing is
+// written before the first replacement, and with none the text itself comes back.
+class Spliced {
+public:
+    Spliced(const QString& text, qsizetype room) : m_text(text), m_room(room) {}
+    // The text from the end of the last replacement up to `from`, then `pieces`; the text
+    // goes on at `to`.
+    void Replace(qsizetype from, qsizetype to, std::initializer_list<QStringView> pieces)
+    {
+        if (m_out.isNull())
+            m_out = TextBuffers::Take(m_room);
+        m_out.append(QStringView(m_text).sliced(m_copied, from - m_copied));
+        for (const QStringView piece : pieces)
+            m_out.append(piece);
+        m_copied = to;
+    }
+    // Where the text goes on after the last replacement.
+    qsizetype Copied() const { return m_copied; }
+    QString Finish()
+    {
+        if (m_out.isNull())
+            return m_text;
+        m_out.append(QStringView(m_text).sliced(m_copied));
+        return std::move(m_out);
+    }
+
+private:
+    const QString& m_text;
+    qsizetype m_room;
+    QString m_out;
+    qsizetype m_copied = 0;
+};
+
 // Rebuilds the text with every match replaced, leftmost first, as a global regular-expression
 // replacement does; `match` is asked at each position holding `open`.
 template <typename Match>
@@ -214,23 +247,15 @@ QString ReplaceHeadingTags(const QString& text, bool closing, QStringView replac
         }
         return -1;
     };
-    QString out;
-    qsizetype copied = 0;
+    Spliced out(text, n + n / 16);
     for (qsizetype lt = text.indexOf(QLatin1Char('<')); lt >= 0; lt = text.indexOf(QLatin1Char('<'), lt + 1)) {
         const qsizetype end = tagEnd(lt);
         if (end < 0)
             continue;
-        if (out.isNull())
-            out = TextBuffers::Take(n + n / 16);
-        out.append(QStringView(text).sliced(copied, lt - copied));
-        out.append(replacement);
-        copied = end;
+        out.Replace(lt, end, {replacement});
         lt = end - 1;
     }
-    if (out.isNull())
-        return text;
-    out.append(QStringView(text).sliced(copied));
-    return out;
+    return out.Finish();
 }
 
 QString HtmlBreaksAndTags(const QString& input)
@@ -424,8 +449,7 @@ QString ReplaceMarkedSpans(const QString& text, const QHash<QString, QString>& c
             ++from;
         return from;
     };
-    QString out;
-    qsizetype copied = 0;
+    Spliced out(text, n);
     for (qsizetype i = 0; i < n;) {
         if (!isOpen.contains(text.at(i))) {
             ++i;
@@ -441,16 +465,10 @@ QString ReplaceMarkedSpans(const QString& text, const QHash<QString, QString>& c
             ++i;
             continue;
         }
-        if (out.isNull())
-            out = TextBuffers::Take(n);
-        out.append(QStringView(text).mid(copied, i - copied));
-        out.append(it.value());
-        copied = i = j + 1;
+        out.Replace(i, j + 1, {it.value()});
+        i = j + 1;
     }
-    if (copied == 0)
-        return text;
-    out.append(QStringView(text).mid(copied));
-    return out;
+    return out.Finish();
 }
 
 QString WithoutMarkedText(const QString& text, QStringView marks)
@@ -574,8 +592,7 @@ QString BreakParagraphs(const QString& text, QStringView blanks)
     const auto isBlank = [&blanks](QChar c) { return InSet(blanks, c); };
     const QString replacement = QStringLiteral("\r\n\r\n&_rr;");
     const qsizetype n = text.size();
-    QString out;
-    qsizetype copied = 0;
+    Spliced out(text, n + n / 16);
     qsizetype searchFrom = 0;
     for (;;) {
         const qsizetype c = FindText(text, kCrLf, searchFrom);
@@ -602,16 +619,10 @@ QString BreakParagraphs(const QString& text, QStringView blanks)
             searchFrom = c + 2;
             continue;
         }
-        if (out.isNull())
-            out = TextBuffers::Take(n + n / 16);
-        out.append(QStringView(text).mid(copied, l - copied));
-        out.append(replacement);
-        copied = searchFrom = r;
+        out.Replace(l, r, {replacement});
+        searchFrom = r;
     }
-    if (copied == 0)
-        return text;
-    out.append(QStringView(text).mid(copied));
-    return out;
+    return out.Finish();
 }
 
 QString EndQuoteBlankRuns(const QString& text, QStringView blanks, QStringView prefixes)
@@ -620,8 +631,7 @@ QString EndQuoteBlankRuns(const QString& text, QStringView blanks, QStringView p
     // lines between them end a document line: a line-break token goes after the run, as
     // "((([" + E12 + "\t]*Q){0,}[" + E13 + E12 + "\t]*(Q)*" + CRLF + "){2,})" replaced by
     // "$1&_rr;" (Q a quote marker) would put it, but in linear time over long lines.
-    QString out;
-    qsizetype copied = 0;
+    Spliced out(text, text.size() + text.size() / 16);
     qsizetype lineStart = 0;
     int run = 0;  // line ends that can belong to the current run
     for (;;) {
@@ -633,11 +643,7 @@ QString EndQuoteBlankRuns(const QString& text, QStringView blanks, QStringView p
         } else {
             if (run >= 2) {
                 // lineStart is just after the run's last CR LF.
-                if (out.isNull())
-                    out = TextBuffers::Take(text.size() + text.size() / 16);
-                out.append(QStringView(text).mid(copied, lineStart - copied));
-                out.append(kRr);
-                copied = lineStart;
+                out.Replace(lineStart, lineStart, {kRr});
             }
             // The end of a line that does not qualify can still open a run.
             run = end >= 0 ? 1 : 0;
@@ -646,10 +652,7 @@ QString EndQuoteBlankRuns(const QString& text, QStringView blanks, QStringView p
             break;
         lineStart = end + 2;
     }
-    if (copied == 0)
-        return text;
-    out.append(QStringView(text).mid(copied));
-    return out;
+    return out.Finish();
 }
 
 QString CollapseBlankLines(const QString& text, QStringView blanks)
@@ -658,8 +661,7 @@ QString CollapseBlankLines(const QString& text, QStringView blanks)
     const auto isBreak = [&](qsizetype i) {
         return i + 1 < n && text.at(i) == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n');
     };
-    QString out;
-    qsizetype copied = 0;
+    Spliced out(text, n);
     for (qsizetype at = FindText(text, kCrLf); at >= 0;) {
         // The run of line breaks from here, each with the blanks after it.
         int breaks = 0;
@@ -670,20 +672,11 @@ QString CollapseBlankLines(const QString& text, QStringView blanks)
             while (end < n && InSet(blanks, text.at(end)))
                 ++end;
         }
-        if (breaks >= 3) {
-            if (out.isNull())
-                out = TextBuffers::Take(n);
-            out.append(QStringView(text).mid(copied, at - copied));
-            out.append(kCrLf);
-            out.append(kCrLf);
-            copied = end;
-        }
+        if (breaks >= 3)
+            out.Replace(at, end, {kCrLf, kCrLf});
         at = FindText(text, kCrLf, end);
     }
-    if (out.isNull())
-        return text;
-    out.append(QStringView(text).mid(copied));
-    return out;
+    return out.Finish();
 }
 
 QString JoinHeadlineRuns(const QString& text, QStringView blanks)
@@ -693,9 +686,9 @@ QString JoinHeadlineRuns(const QString& text, QStringView blanks)
     const QString token = QStringLiteral("&_hl;&_rr;");
     const auto isBlank = [&blanks](QChar c) { return InSet(blanks, c); };
     const QString replacement = kCrLf + kCrLf + token;
-    QString out;
-    qsizetype i = 0;
     const qsizetype n = text.size();
+    Spliced out(text, n + n / 16);
+    qsizetype i = 0;
     for (;;) {
         const qsizetype t = text.indexOf(token, i, Qt::CaseInsensitive);
         if (t < 0)
@@ -715,16 +708,10 @@ QString JoinHeadlineRuns(const QString& text, QStringView blanks)
             r = j;
             break;
         }
-        if (out.isNull())
-            out = TextBuffers::Take(n + n / 16);
-        out.append(QStringView(text).mid(i, l - i));
-        out.append(replacement);
+        out.Replace(l, r, {replacement});
         i = r;
     }
-    if (i == 0)
-        return text;
-    out.append(QStringView(text).mid(i));
-    return out;
+    return out.Finish();
 }
 
 QString JoinLines(const QString& text)
@@ -767,28 +754,24 @@ namespace {
 
 // The matches of a pattern that starts with "(^|\r\n)", one line at a time: `tryLine` is
 // given where the line after the start of a possible match begins and returns the end of the
-// match found there (or -1), having appended to `out` what replaces the text from `copied`.
-// A match is looked for at the start of the text ("^" first, then a CR LF there) and at every
-// CR LF from the end of the last match on, as a global search goes.
+// match found there (or -1), having made its replacement in `out`. A match is looked for at
+// the start of the text ("^" first, then a CR LF there) and at every CR LF from the end of the
+// last match on, as a global search goes.
 template <typename TryLine>
 QString replaceLineMatches(const QString& text, TryLine tryLine)
 {
-    QString out;
-    qsizetype copied = 0;
+    Spliced out(text, text.size() + text.size() / 16);
     qsizetype from = 1;
-    qsizetype end = tryLine(0, out, copied);
+    qsizetype end = tryLine(0, out);
     if (end < 0 && text.startsWith(kCrLf))
-        end = tryLine(2, out, copied);
+        end = tryLine(2, out);
     if (end >= 0)
         from = end;
     for (qsizetype c = FindText(text, kCrLf, from); c >= 0; c = FindText(text, kCrLf, from)) {
-        end = tryLine(c + 2, out, copied);
+        end = tryLine(c + 2, out);
         from = end >= 0 ? end : c + 1;
     }
-    if (out.isNull())
-        return text;
-    out.append(QStringView(text).mid(copied));
-    return out;
+    return out.Finish();
 }
 
 }  // namespace
@@ -799,10 +782,9 @@ QString AnchorsOnLinesOfTheirOwn(const QString& text, QChar m5, QChar m6, QStrin
     const auto isBlank = [&](qsizetype i) { return InSet(blanks, text.at(i)); };
     const QChar pair[2] = {m5, m5};
     const QStringView opening(pair, 2);
-    QString out;
-    qsizetype copied = 0;
+    Spliced out(text, n + n / 16);
     qsizetype m6At = -1;  // the first M6 from where the last anchor's text began
-    for (qsizetype a = FindText(text, opening, 0); a >= 0; a = FindText(text, opening, std::max(a + 1, copied))) {
+    for (qsizetype a = FindText(text, opening, 0); a >= 0; a = FindText(text, opening, std::max(a + 1, out.Copied()))) {
         // The anchor: M5 M5, at least one character that is not M6, M6.
         if (m6At < a + 2)
             m6At = text.indexOf(m6, a + 2);
@@ -812,6 +794,7 @@ QString AnchorsOnLinesOfTheirOwn(const QString& text, QChar m5, QChar m6, QStrin
         if (e == a + 2)
             continue;
         // Before it, from the end of the last match on: tokens, each after its blanks.
+        const qsizetype copied = out.Copied();
         qsizetype start = a;
         while (start - 5 >= copied && IsBreakTokenAt(text, start - 5)) {
             start -= 5;
@@ -827,26 +810,16 @@ QString AnchorsOnLinesOfTheirOwn(const QString& text, QChar m5, QChar m6, QStrin
             while (end < n && isBlank(end))
                 ++end;
         }
-        if (out.isNull())
-            out = TextBuffers::Take(n + n / 16);
-        out.append(QStringView(text).sliced(copied, start - copied));
-        out.append(kCrLf);
-        out.append(kRr);
-        out.append(QStringView(text).sliced(a, e + 1 - a));
-        out.append(kRr);
-        copied = end;
+        out.Replace(start, end, {kCrLf, kRr, QStringView(text).sliced(a, e + 1 - a), kRr});
     }
-    if (out.isNull())
-        return text;
-    out.append(QStringView(text).sliced(copied));
-    return out;
+    return out.Finish();
 }
 
 QString BreakBeforeQuotes(const QString& text, QStringView quotes)
 {
     const qsizetype n = text.size();
     const auto isQuote = [&](qsizetype i) { return i < n && InSet(quotes, text.at(i)); };
-    return replaceLineMatches(text, [&](qsizetype line, QString& out, qsizetype& copied) -> qsizetype {
+    return replaceLineMatches(text, [&](qsizetype line, Spliced& out) -> qsizetype {
         // An unquoted first character, the rest of the line up to its LF (".*"), CR LF and a
         // quote character.
         if (line >= n || isQuote(line))
@@ -854,11 +827,7 @@ QString BreakBeforeQuotes(const QString& text, QStringView quotes)
         const qsizetype lf = text.indexOf(QLatin1Char('\n'), line + 1);
         if (lf < line + 2 || text.at(lf - 1) != QLatin1Char('\r') || !isQuote(lf + 1))
             return -1;
-        if (out.isNull())
-            out = TextBuffers::Take(n + n / 16);
-        out.append(QStringView(text).mid(copied, lf - 1 - copied));
-        out.append(kCrLf);
-        copied = lf - 1;
+        out.Replace(lf - 1, lf - 1, {kCrLf});
         return lf + 2;
     });
 }
@@ -867,7 +836,7 @@ QString BreakAfterQuotes(const QString& text, QStringView quotes)
 {
     const qsizetype n = text.size();
     const auto isQuote = [&](qsizetype i) { return i < n && InSet(quotes, text.at(i)); };
-    return replaceLineMatches(text, [&](qsizetype line, QString& out, qsizetype& copied) -> qsizetype {
+    return replaceLineMatches(text, [&](qsizetype line, Spliced& out) -> qsizetype {
         // A quote character, the rest of the line up to its LF, CR and one or more LF, and an
         // unquoted character (which may be the last of those LF).
         if (!isQuote(line))
@@ -885,12 +854,7 @@ QString BreakAfterQuotes(const QString& text, QStringView quotes)
             end = --after + 1;
         else
             return -1;
-        if (out.isNull())
-            out = TextBuffers::Take(n + n / 16);
-        out.append(QStringView(text).mid(copied, lf - 1 - copied));
-        out.append(kCrLf);
-        out.append(kCrLf);
-        copied = after;
+        out.Replace(lf - 1, after, {kCrLf, kCrLf});
         return end;
     });
 }
@@ -898,8 +862,7 @@ QString BreakAfterQuotes(const QString& text, QStringView quotes)
 QString MarkSentenceEnds(const QString& text, QStringView punctuation, bool capitalAfter)
 {
     const qsizetype n = text.size();
-    QString out;
-    qsizetype copied = 0;
+    Spliced out(text, n + n / 16);
     for (qsizetype i = 0; i < n; ++i) {
         if (!InSet(punctuation, text.at(i)))
             continue;
@@ -913,45 +876,26 @@ QString MarkSentenceEnds(const QString& text, QStringView punctuation, bool capi
         const bool ends = after > end
                           && (!capitalAfter || after == n
                               || (text.at(after).unicode() >= u'A' && text.at(after).unicode() <= u'Z'));
-        if (ends) {
-            if (out.isNull())
-                out = TextBuffers::Take(n + n / 16);
-            out.append(QStringView(text).sliced(copied, end - copied));
-            out.append(kRr);
-            copied = end;
-        }
+        if (ends)
+            out.Replace(end, end, {kRr});
         i = (ends && capitalAfter && after < n ? after + 1 : after) - 1;
     }
-    if (out.isNull())
-        return text;
-    out.append(QStringView(text).sliced(copied));
-    return out;
+    return out.Finish();
 }
 
 QString ShortenBreakRunsBeforeTokens(const QString& text)
 {
     const qsizetype n = text.size();
-    QString out;
-    qsizetype copied = 0;
+    Spliced out(text, n);
     for (qsizetype at = FindText(text, kCrLf); at >= 0;) {
         qsizetype end = at;
         while (end + 1 < n && text.at(end) == QLatin1Char('\r') && text.at(end + 1) == QLatin1Char('\n'))
             end += 2;
-        if (end - at >= 6 && IsBreakTokenAt(text, end)) {
-            if (out.isNull())
-                out = TextBuffers::Take(n);
-            out.append(QStringView(text).sliced(copied, at - copied));
-            out.append(kCrLf);
-            out.append(kCrLf);
-            out.append(kRr);
-            copied = end + 5;
-        }
+        if (end - at >= 6 && IsBreakTokenAt(text, end))
+            out.Replace(at, end + 5, {kCrLf, kCrLf, kRr});
         at = FindText(text, kCrLf, end);
     }
-    if (out.isNull())
-        return text;
-    out.append(QStringView(text).sliced(copied));
-    return out;
+    return out.Finish();
 }
 
 QString MarkQuoteLevels(const QString& text, QStringView quotes, QStringView blanks, void (*tick)())
