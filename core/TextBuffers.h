@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <initializer_list>
 
 // Memory for the whole-text steps of a long conversion (a page turned into a document, say):
 // each step reads one text and writes the next, after which the text it read is no longer
@@ -33,5 +36,38 @@ void Release();
 
 // The capacity of the kept buffer, 0 when none is kept (tests).
 qsizetype KeptCapacity();
+
+// A text rebuilt with some of its ranges replaced, left to right, in reused memory: nothing is
+// written before the first replacement, and with none the text itself comes back.
+class Spliced {
+public:
+    Spliced(const QString& text, qsizetype room) : m_text(text), m_room(room) {}
+    // The text from the end of the last replacement up to `from`, then `pieces`; the text
+    // goes on at `to`.
+    void Replace(qsizetype from, qsizetype to, std::initializer_list<QStringView> pieces)
+    {
+        if (m_out.isNull())
+            m_out = Take(m_room);
+        m_out.append(QStringView(m_text).sliced(m_copied, from - m_copied));
+        for (const QStringView piece : pieces)
+            m_out.append(piece);
+        m_copied = to;
+    }
+    // Where the text goes on after the last replacement.
+    qsizetype Copied() const { return m_copied; }
+    QString Finish()
+    {
+        if (m_out.isNull())
+            return m_text;
+        m_out.append(QStringView(m_text).sliced(m_copied));
+        return std::move(m_out);
+    }
+
+private:
+    const QString& m_text;
+    qsizetype m_room;
+    QString m_out;
+    qsizetype m_copied = 0;
+};
 
 }  // namespace TextBuffers

@@ -189,27 +189,18 @@ constexpr CommonReference kCommonReferences[] = {
 // each "&" the first name of the list that stands there is the one replaced.
 QString replaceCommonReferences(const QString& text)
 {
-    const qsizetype n = text.size();
-    QString out;
-    qsizetype copied = 0;
+    TextBuffers::Spliced out(text, text.size());
     for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0; i = text.indexOf(QLatin1Char('&'), i + 1)) {
         const QStringView rest = QStringView(text).sliced(i);
         for (const CommonReference& ref : kCommonReferences) {
             if (!rest.startsWith(ref.name))
                 continue;
-            if (out.isNull())
-                out = TextBuffers::Take(n);
-            out += QStringView(text).sliced(copied, i - copied);
-            out += ref.value;
-            copied = i + ref.name.size();
-            i = copied - 1;
+            out.Replace(i, i + ref.name.size(), {ref.value});
+            i += ref.name.size() - 1;
             break;
         }
     }
-    if (out.isNull())
-        return text;
-    out += QStringView(text).sliced(copied);
-    return out;
+    return out.Finish();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 using PageTextMarkers::FindText;
 using PageTextMarkers::WordsNeedBlank;
 
+using TextBuffers::Spliced;
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -61,39 +63,6 @@ struct Span {
     qsizetype end = -1;
     QStringView keep;        // replacement: open + keep + close when `wrap`, else keep
     bool wrap = false;
-};
-
-// A text rebuilt with some of its ranges replaced, left to right, in reused memory: nothing is
-// written before the first replacement, and with none the text itself comes back.
-class Spliced {
-public:
-    Spliced(const QString& text, qsizetype room) : m_text(text), m_room(room) {}
-    // The text from the end of the last replacement up to `from`, then `pieces`; the text
-    // goes on at `to`.
-    void Replace(qsizetype from, qsizetype to, std::initializer_list<QStringView> pieces)
-    {
-        if (m_out.isNull())
-            m_out = TextBuffers::Take(m_room);
-        m_out.append(QStringView(m_text).sliced(m_copied, from - m_copied));
-        for (const QStringView piece : pieces)
-            m_out.append(piece);
-        m_copied = to;
-    }
-    // Where the text goes on after the last replacement.
-    qsizetype Copied() const { return m_copied; }
-    QString Finish()
-    {
-        if (m_out.isNull())
-            return m_text;
-        m_out.append(QStringView(m_text).sliced(m_copied));
-        return std::move(m_out);
-    }
-
-private:
-    const QString& m_text;
-    qsizetype m_room;
-    QString m_out;
-    qsizetype m_copied = 0;
 };
 
 // Rebuilds the text with every match replaced, leftmost first, as a global regular-expression

@@ -84,3 +84,18 @@ TEST_F(TextBuffersTest, OnlyOneBufferIsKeptAndFarSmallerRequestsLeaveIt)
     TextBuffers::Release();
     EXPECT_EQ(TextBuffers::KeptCapacity(), 0);
 }
+
+TEST_F(TextBuffersTest, ASplicedTextIsTheTextItselfUntilSomethingIsReplaced)
+{
+    const QString text = QStringLiteral("one two three");
+    TextBuffers::Spliced none(text, text.size());
+    const QString same = none.Finish();
+    EXPECT_EQ(same.constData(), text.constData());
+
+    // Ranges left to right: one replaced by two pieces, an insertion, and the rest kept.
+    TextBuffers::Spliced out(text, text.size());
+    out.Replace(0, 3, {u"1", u"!"});
+    out.Replace(7, 7, {u","});
+    EXPECT_EQ(out.Copied(), 7);
+    EXPECT_EQ(out.Finish(), QStringLiteral("1! two, three"));
+}
