@@ -189,6 +189,18 @@ expect_debug() {
 # The value of setting N in option.ini.
 option() { awk -v n="$1" 'BEGIN {FS = ";"} NR == 1 {sub(/\r$/, ""); print $(n + 1)}' "$FERLANE_HOME/option.ini"; }
 
+# Further steps that scenarios share live in lib/*.sh, one file per topic.
+for steps in "$(dirname "$0")"/lib/*.sh; do
+  [ -e "$steps" ] && . "$steps"
+done
+
+# A scenario of its own file, scenarios/<name>.sh, runs in this shell with every step above.
+if [ -f "$(dirname "$0")/scenarios/$SCENARIO.sh" ]; then
+  . "$(dirname "$0")/scenarios/$SCENARIO.sh"
+  echo "PASS: $SCENARIO"
+  exit 0
+fi
+
 case $SCENARIO in
 first_start)
   first_start
@@ -398,37 +410,6 @@ follow_link)
   key Tab;    hear 1 "<Market days>"
   key Return; expect "The page could not be opened."
   key Down;   hear 0 "The keeper lights the lamp at dusk."
-  key q
-  expect_exit 0
-  ;;
-keep_scrap)
-  first_start
-  serve_fixtures
-  open_harbour_guide
-  # The scrap command on the open hit keeps it once; a second press finds it kept already.
-  key ctrl+s; hear 0 "1 scraps added."
-  key ctrl+s; hear 0 "The scrap could not be added."
-  # The scrapbook lists it by the hit's title, the site's name and the hit's date.
-  key f;      expect "Scrapbook."
-  key Home;   hear 0 "1  Harbour guide Lighthouse search 20*"
-  key End;    hear 0 "1  Harbour guide Lighthouse search 20*"
-  key q
-  expect_exit 0
-  # The scrapbook file in the program folder holds its name, text and address after the exit.
-  for text in "Harbour guide Lighthouse search 20" "The harbour opens at dawn." "Net making" \
-              "http://127.0.0.1:$PORT/results.html?q=harbour"; do
-    grep -qaF -- "$text" "$FERLANE_HOME/scrapbook.ini" || fail "scrapbook.ini does not hold \"$text\""
-  done
-  # The next start lists the scrap again and reads its text, the hit's address last.
-  start
-  expect "Welcome"
-  key f;      expect "Scrapbook."
-  key Home;   hear 0 "1  Harbour guide Lighthouse search 20*"
-  key Return; hear 0 "Text, * lines."
-  hear 0 "The harbour opens at dawn."
-  expect "<Net making>"
-  expect "http://127.0.0.1:$PORT/results.html?q=harbour&go=Search"
-  expect "End of text."
   key q
   expect_exit 0
   ;;
