@@ -10,7 +10,8 @@
 // marker characters of the page document. The first entry line of the file is string 9.
 class CStringTable {
 public:
-    static constexpr int kMaxEntries = 377;
+    // Room for every entry of ours; a file with more entry lines than this is refused.
+    static constexpr int kMaxEntries = 600;
 
     // Control kinds of a focus announcement.
     enum ControlKind { Button = 1, TextBox = 2, List = 3, CheckBox = 4 };

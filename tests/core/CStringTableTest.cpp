@@ -47,7 +47,7 @@ TEST_F(StringTable, BuiltInMarkersAndTheFileEntriesFollowingThem)
     EXPECT_EQ(t.Get_(10), QStringLiteral("、"));
     EXPECT_EQ(t.Get_(11), QStringLiteral(" "));  // a line of one blank is an entry
     EXPECT_EQ(t.Get_(12), QStringLiteral("last"));
-    for (int n : {0, -3, 13, 377, 378})
+    for (int n : {0, -3, 13, CStringTable::kMaxEntries, CStringTable::kMaxEntries + 1})
         EXPECT_EQ(t.Get_(n), QString()) << n;
 }
 
@@ -64,15 +64,15 @@ TEST_F(StringTable, TheLocaleChoosesTheLanguage)
 
 TEST_F(StringTable, FullTableLoadsAndOneEntryTooManyEmptiesIt)
 {
-    QStringList lines = numbered(369);
+    QStringList lines = numbered(CStringTable::kMaxEntries - 8);
     lines.append(QStringLiteral("# a trailing comment does not count"));
     lines.append(QString());
     writeCaption(lines);
     CStringTable full;
     ASSERT_TRUE(full.InitInstance());
-    EXPECT_EQ(full.Get_(377), QStringLiteral("entry 377"));
+    EXPECT_EQ(full.Get_(CStringTable::kMaxEntries), QStringLiteral("entry %1").arg(CStringTable::kMaxEntries));
 
-    writeCaption(numbered(370));
+    writeCaption(numbered(CStringTable::kMaxEntries - 7));
     CStringTable over;
     EXPECT_FALSE(over.InitInstance());
     EXPECT_EQ(over.Get_Lang(), QString());

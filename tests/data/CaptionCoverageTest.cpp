@@ -1,5 +1,7 @@
 // Every interface text the code asks for by number is written, in both languages, and both
 // languages write the same entries.
+#include "core/CStringTable.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -53,7 +55,7 @@ QMap<int, QString> referencedEntries()
             const QString code = QString::fromUtf8(f.readAll());
             for (auto m = call.globalMatch(code); m.hasNext();) {
                 const int n = m.next().captured(1).toInt();
-                if (n >= 9 && n <= 377 && !found.contains(n))
+                if (n >= 9 && n <= CStringTable::kMaxEntries && !found.contains(n))
                     found.insert(n, QDir(kRoot).relativeFilePath(path));
             }
         }

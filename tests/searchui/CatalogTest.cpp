@@ -36,7 +36,7 @@ protected:
         });
         web.start();
         QStringList captions{QStringLiteral("# captions")};
-        for (int n = 9; n <= 377; ++n)
+        for (int n = 9; n <= CStringTable::kMaxEntries; ++n)
             captions.append(n == 165 ? web.url(QStringLiteral("/")) : fixtureString(n));
         home.writeFile(QStringLiteral("lang/ja/caption.ja"), TextFile::encodeLines(captions));
         home.writeFile(QStringLiteral("lang/en/caption.en"), TextFile::encodeLines(captions));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CStringTable.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -28,7 +30,7 @@ public:
 
     // A caption file for the language whose entry N reads "≪N≫", N from 9 to `last`
     // (the double angle brackets stand in for guillemets, which CP932 cannot hold).
-    void writeFixtureCaption(const QString& lang = QStringLiteral("ja"), int last = 377) const;
+    void writeFixtureCaption(const QString& lang = QStringLiteral("ja"), int last = CStringTable::kMaxEntries) const;
 
 private:
     QTemporaryDir m_dir;
