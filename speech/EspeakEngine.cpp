@@ -3,6 +3,7 @@
 #include "speech/EngineStart.h"
 #include "speech/KanaReading.h"
 #include "speech/PcAudioDevice.h"
+#include "speech/VoiceRuns.h"
 
 #include <espeak-ng/speak_lib.h>
 
@@ -23,7 +24,7 @@ struct EspeakEngine::Shared {
 
     EngineStart start;
     std::mutex mutex;
-    QString lastSynthesized;
+    QList<VoiceRun> lastRuns;
 
     void interruptDevice()
     {
@@ -214,11 +215,19 @@ void EspeakEngine::speak(const QString& text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             c = QLatin1Char(' ');
     }
-    const TtsVoice voice = m_voice >= 0 ? m_voices.at(m_voice) : TtsVoice();
-    const QByteArray voiceId = voice.id.toUtf8();
-    const bool kana = isJapanese(voice.language);
+    // Each stretch in another script goes to a voice of its language, all in one utterance:
+    // one generation, so a stop cuts every stretch at once.
+    struct Part {
+        VoiceRun run;
+        QByteArray voiceId;
+    };
+    QList<Part> parts;
+    for (const VoiceRun& run : VoiceRuns::plan(plain, m_voices, m_voice, [](const TtsVoice& v) {
+             return isJapanese(v.language);
+         }))
+        parts.append({run, run.voice >= 0 ? m_voices.at(run.voice).id.toUtf8() : QByteArray()});
     const auto params = m_params;
-    m_worker->post([shared = m_shared, plain, kana, voiceId, params, gen] {
+    m_worker->post([shared = m_shared, parts, params, gen] {
         // Stops meant for this text set the device's interruption after this point.
         AudioDevice* device = nullptr;
         {
@@ -239,20 +248,29 @@ void EspeakEngine::speak(const QString& text)
                 }
             }
             u.device = device;
-            const QString said = kana ? KanaReading::convert(plain) : plain;
-            const QByteArray bytes = said.toUtf8();
+            QList<VoiceRun> said;
+            for (const Part& part : parts) {
+                said.append(part.run);
+                said.last().text = VoiceRuns::said(part.run);
+            }
             {
                 std::lock_guard<std::mutex> lock(shared->mutex);
-                shared->lastSynthesized = said;
+                shared->lastRuns = said;
             }
-            std::lock_guard<std::mutex> lock(g_espeakMutex);
-            if (!voiceId.isEmpty())
-                espeak_SetVoiceByName(voiceId.constData());
-            espeak_SetParameter(espeakVOLUME, params[Volume], 0);
-            espeak_SetParameter(espeakRATE, params[Speed], 0);
-            espeak_SetParameter(espeakPITCH, params[Pitch], 0);
-            espeak_Synth(bytes.constData(), static_cast<size_t>(bytes.size()) + 1, 0, POS_CHARACTER,
-                         0, espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, &u);
+            for (qsizetype i = 0; i < said.size() && !u.aborted && gen >= shared->cancelBelow.load(); ++i) {
+                const QByteArray bytes = said.at(i).text.toUtf8();
+                const QByteArray& voiceId = parts.at(i).voiceId;
+                // The pause at the end belongs to the utterance, not to every stretch.
+                const unsigned flags = espeakCHARS_UTF8 | (i + 1 == said.size() ? espeakENDPAUSE : 0);
+                std::lock_guard<std::mutex> lock(g_espeakMutex);
+                if (!voiceId.isEmpty())
+                    espeak_SetVoiceByName(voiceId.constData());
+                espeak_SetParameter(espeakVOLUME, params[Volume], 0);
+                espeak_SetParameter(espeakRATE, params[Speed], 0);
+                espeak_SetParameter(espeakPITCH, params[Pitch], 0);
+                espeak_Synth(bytes.constData(), static_cast<size_t>(bytes.size()) + 1, 0, POS_CHARACTER,
+                             0, flags, nullptr, &u);
+            }
         }
         // A text ends drained or cut, so the next one starts on an empty device.
         if (u.device && (u.aborted || gen < shared->cancelBelow.load() || !u.device->drain()))
@@ -298,10 +316,15 @@ qint64 EspeakEngine::samplesProduced() const
     return m_shared->samples.load();
 }
 
-QString EspeakEngine::lastSynthesized() const
+QList<VoiceRun> EspeakEngine::lastRuns() const
 {
     std::lock_guard<std::mutex> lock(m_shared->mutex);
-    return m_shared->lastSynthesized;
+    return m_shared->lastRuns;
+}
+
+QString EspeakEngine::lastSynthesized() const
+{
+    return VoiceRuns::joined(lastRuns());
 }
 
 void EspeakEngine::onBegin(quint64 gen)

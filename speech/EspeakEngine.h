@@ -3,6 +3,7 @@
 #include "speech/AudioDevice.h"
 #include "speech/EngineWorker.h"
 #include "speech/TtsEngine.h"
+#include "speech/VoiceRuns.h"
 
 #include <array>
 #include <atomic>
@@ -12,7 +13,8 @@
 // go to an audio device (the user's, through pcaudiolib) or, where none can be opened or none
 // is wanted, nowhere but a counter. A stop, and a new text, silence the device at once rather
 // than after what it holds has played. Texts are plain text: neither SSML nor espeak's
-// embedded commands are taken from them; a Japanese voice gets kanji as kana readings.
+// embedded commands are taken from them; a Japanese voice gets kanji as kana readings, and the
+// stretches of a text in the other script go to a voice of their language (VoiceRuns).
 class EspeakEngine final : public TtsEngine {
     Q_OBJECT
 public:
@@ -37,7 +39,9 @@ public:
 
     // Samples synthesized so far by this engine.
     qint64 samplesProduced() const;
-    // The text as the engine last handed it to the synthesizer (after its own conversions).
+    // The stretches of the last text as the engine handed them to the synthesizer (after its
+    // own conversions), each with its voice; lastSynthesized() their texts joined by a blank.
+    QList<VoiceRun> lastRuns() const;
     QString lastSynthesized() const;
 
     struct Shared;

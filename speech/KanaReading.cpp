@@ -1,5 +1,7 @@
 #include "speech/KanaReading.h"
 
+#include "speech/KanaNumbers.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -76,37 +78,72 @@ QByteArray pronunciation(const char* feature)
     }
 }
 
+KanaNumbers::Word::Kind kindOf(const char* feature)
+{
+    if (!feature)
+        return KanaNumbers::Word::Other;
+    if (qstrncmp(feature, "名詞,数,", qstrlen("名詞,数,")) == 0)
+        return KanaNumbers::Word::Number;
+    if (qstrncmp(feature, "名詞,接尾,助数詞,", qstrlen("名詞,接尾,助数詞,")) == 0)
+        return KanaNumbers::Word::Counter;
+    return KanaNumbers::Word::Other;
+}
+
 // One piece without pitch marks; under the mutex.
 QString readPiece(Tagger& t, const QString& piece)
 {
-    const QByteArray bytes = piece.toUtf8();
+    QList<KanaNumbers::Numeral> numerals;
+    const QByteArray bytes = KanaNumbers::inKanji(piece, numerals);
     mecab_lattice_set_sentence2(t.lattice, bytes.constData(), static_cast<size_t>(bytes.size()));
     if (!mecab_parse_lattice(t.tagger, t.lattice))
         return piece;
     // Offsets into the sentence as the lattice holds it, so nothing depends on whether it
     // keeps our buffer or a copy.
     const char* base = mecab_lattice_get_sentence(t.lattice);
-    QByteArray out;
-    out.reserve(bytes.size() * 2);
+    std::vector<KanaNumbers::Word> words;
     qsizetype done = 0;
+    qsizetype numeral = 0;  // the first number not passed yet
+    bool failed = false;
     for (const mecab_node_t* node = mecab_lattice_get_bos_node(t.lattice); node; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
             continue;
         const qsizetype start = node->surface - base;
         const qsizetype end = start + node->length;
-        if (start < done || end > bytes.size())
-            return piece;
+        if (start < done || end > bytes.size()) {
+            failed = true;
+            break;
+        }
         // White space before a word (a pause) is not part of the word: keep it as it was.
-        out.append(bytes.constData() + done, start - done);
-        const QByteArray said = node->feature ? pronunciation(node->feature) : QByteArray();
-        if (said.isEmpty())
-            out.append(bytes.constData() + start, node->length);
-        else
-            out.append(said);
+        if (start > done)
+            words.push_back({KanaNumbers::Word::Other, {}, bytes.mid(done, start - done)});
         done = end;
+        while (numeral < numerals.size() && numerals.at(numeral).to <= start)
+            ++numeral;
+        KanaNumbers::Word word{kindOf(node->feature), bytes.mid(start, node->length), {}};
+        word.said = node->feature ? pronunciation(node->feature) : QByteArray();
+        if (word.said.isEmpty()) {
+            // A number MeCab could not read goes to the voice in its digits, once.
+            if (numeral < numerals.size() && numerals.at(numeral).from < end) {
+                const KanaNumbers::Numeral& n = numerals.at(numeral);
+                word.said = start <= n.from ? n.digits : QByteArray();
+                if (end > n.to)
+                    word.said += bytes.mid(n.to, end - n.to);
+            } else {
+                word.said = word.surface;
+            }
+            word.kind = KanaNumbers::Word::Other;
+        }
+        words.push_back(std::move(word));
     }
-    out.append(bytes.constData() + done, bytes.size() - done);
     mecab_lattice_clear(t.lattice);
+    if (failed)
+        return piece;
+    KanaNumbers::mendSoundChanges(words);
+    QByteArray out;
+    out.reserve(bytes.size() * 2);
+    for (const KanaNumbers::Word& word : words)
+        out += word.said;
+    out.append(bytes.constData() + done, bytes.size() - done);
     return QString::fromUtf8(out);
 }
 

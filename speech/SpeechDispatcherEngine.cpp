@@ -2,6 +2,7 @@
 
 #include "speech/EngineStart.h"
 #include "speech/KanaReading.h"
+#include "speech/VoiceRuns.h"
 
 #include <libspeechd.h>
 
@@ -14,6 +15,10 @@ struct SpeechDispatcherEngine::Shared {
     int lastSaidId = 0;             // worker only
     std::atomic<int> clientId{-1};
     std::atomic<int> staleUpTo{0};  // events of messages up to this id are old news
+    // A text goes as one message per stretch; its speech ends with the end of the last one.
+    std::atomic<int> lastOfText{0};  // id of the text's last message, 0 while it is being sent
+    std::atomic<int> endedUpTo{0};   // highest message id that has ended
+    QByteArray voiceKey;             // worker only: "<module>/<voice>" the connection is set to
     std::atomic<quint64> gen{0};    // generation of the text the worker said last
     std::function<void(std::function<void()>)> notify;
     SpeechDispatcherEngine* engine = nullptr;  // touched only inside notified functions
@@ -21,7 +26,18 @@ struct SpeechDispatcherEngine::Shared {
     EngineStart start;
     std::mutex mutex;
     bool abandoned = false;  // the engine is gone: a late connection is closed again
-    QString lastSent;
+    QList<VoiceRun> lastRuns;
+
+    // Worker only.
+    void setVoice(const QByteArray& key)
+    {
+        if (!conn || key.isEmpty() || key == voiceKey)
+            return;
+        const qsizetype slash = key.indexOf('/');
+        spd_set_output_module(conn, key.left(slash).constData());
+        spd_set_synthesis_voice(conn, key.mid(slash + 1).constData());
+        voiceKey = key;
+    }
 };
 
 namespace {
@@ -51,6 +67,17 @@ void onEvent(size_t msgId, size_t clientId, SPDNotificationType type)
     if (static_cast<int>(msgId) <= shared->staleUpTo.load())
         return;
     const bool begin = type == SPD_EVENT_BEGIN;
+    // The end of a stretch that is not the text's last one is no end of the speech; a cancel
+    // of any of them is (a stop drops every stretch).
+    if (type == SPD_EVENT_END) {
+        int ended = shared->endedUpTo.load();
+        while (static_cast<int>(msgId) > ended &&
+               !shared->endedUpTo.compare_exchange_weak(ended, static_cast<int>(msgId))) {
+        }
+        const int last = shared->lastOfText.load();
+        if (last == 0 || static_cast<int>(msgId) < last)
+            return;
+    }
     shared->notify([weak = std::weak_ptr<SpeechDispatcherEngine::Shared>(shared), gen, begin] {
         auto s = weak.lock();
         // Runs on the engine's thread; the engine is alive, or this call was dropped with it.
@@ -215,10 +242,15 @@ void SpeechDispatcherEngine::onStarted()
         emit startFinished(m_present);
 }
 
-QString SpeechDispatcherEngine::lastSent() const
+QList<VoiceRun> SpeechDispatcherEngine::lastRuns() const
 {
     std::lock_guard<std::mutex> lock(m_shared->mutex);
-    return m_shared->lastSent;
+    return m_shared->lastRuns;
+}
+
+QString SpeechDispatcherEngine::lastSent() const
+{
+    return VoiceRuns::joined(lastRuns());
 }
 
 bool SpeechDispatcherEngine::selectVoice(int index)
@@ -227,15 +259,7 @@ bool SpeechDispatcherEngine::selectVoice(int index)
         return false;
     // The key is "<module>/<voice>"; module names hold no slash.
     m_voice = index;
-    const QString& id = m_voices.at(index).id;
-    const QByteArray module = id.section(QLatin1Char('/'), 0, 0).toUtf8();
-    const QByteArray name = id.section(QLatin1Char('/'), 1).toUtf8();
-    m_worker->post([shared = m_shared, module, name] {
-        if (!shared->conn)
-            return;
-        spd_set_output_module(shared->conn, module.constData());
-        spd_set_synthesis_voice(shared->conn, name.constData());
-    });
+    m_worker->post([shared = m_shared, key = m_voices.at(index).id.toUtf8()] { shared->setVoice(key); });
     return true;
 }
 
@@ -255,22 +279,56 @@ void SpeechDispatcherEngine::speak(const QString& text)
         if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
             c = QLatin1Char(' ');
     }
-    // espeak-ng reads kana but not kanji, behind the daemon as well as in-process.
-    const TtsVoice voice = m_voice >= 0 ? m_voices.at(m_voice) : TtsVoice();
-    const bool kana = voice.language.startsWith(QLatin1String("ja")) &&
-                      voice.product.startsWith(QLatin1String("espeak"));
-    m_worker->post([shared = m_shared, plain, kana, gen] {
-        const QString said = kana ? KanaReading::convert(plain) : plain;
-        const QByteArray bytes = said.toUtf8();
+    // Each stretch in another script goes to a voice of its language, one message each. The
+    // daemon's espeak-ng module reads kana but not kanji, as the in-process engine does.
+    struct Part {
+        VoiceRun run;
+        QByteArray voiceKey;
+    };
+    QList<Part> parts;
+    const int own = m_voice;
+    for (const VoiceRun& run : VoiceRuns::plan(plain, m_voices, m_voice, [](const TtsVoice& v) {
+             return VoiceRuns::isJapaneseTag(v.language) &&
+                    v.product.startsWith(QLatin1String("espeak"));
+         })) {
+        const int voice = run.voice >= 0 ? run.voice : own;
+        parts.append({run, voice >= 0 ? m_voices.at(voice).id.toUtf8() : QByteArray()});
+    }
+    m_worker->post([shared = m_shared, parts, gen] {
+        QList<VoiceRun> said;
+        for (const Part& part : parts) {
+            said.append(part.run);
+            said.last().text = VoiceRuns::said(part.run);
+        }
         {
             std::lock_guard<std::mutex> lock(shared->mutex);
-            shared->lastSent = said;
+            shared->lastRuns = said;
         }
         shared->staleUpTo = shared->lastSaidId;
+        shared->lastOfText = 0;
         shared->gen = gen;
-        const int id = shared->conn ? spd_say(shared->conn, SPD_TEXT, bytes.constData()) : -1;
-        if (id > 0) {
+        // Message priority: the stretches of a text queue behind each other, where each message
+        // of text priority would cancel the one before it. Messages do not cut each other, so a
+        // new text first stops the old one itself.
+        int id = -1;
+        if (shared->conn)
+            spd_cancel(shared->conn);
+        for (qsizetype i = 0; i < said.size() && shared->conn; ++i) {
+            shared->setVoice(parts.at(i).voiceKey);
+            id = spd_say(shared->conn, SPD_MESSAGE, said.at(i).text.toUtf8().constData());
+            if (id <= 0)
+                break;
             shared->lastSaidId = id;
+        }
+        if (id > 0) {
+            shared->lastOfText = id;
+            // The last stretch may have ended before its id was known here.
+            if (shared->endedUpTo.load() >= id) {
+                shared->notify([weak = std::weak_ptr<Shared>(shared), gen] {
+                    if (auto s = weak.lock(); s && s->engine)
+                        s->engine->onEnd(gen);
+                });
+            }
             shared->notify([weak = std::weak_ptr<Shared>(shared), gen] {
                 if (auto s = weak.lock(); s && s->engine)
                     s->engine->onAccepted(gen);

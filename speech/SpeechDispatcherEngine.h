@@ -2,6 +2,7 @@
 
 #include "speech/EngineWorker.h"
 #include "speech/TtsEngine.h"
+#include "speech/VoiceRuns.h"
 
 #include <QTimer>
 
@@ -12,8 +13,10 @@
 // (the address from SPEECHD_ADDRESS, else the default socket; the daemon is started on demand
 // as libspeechd does). Texts go as plain text, never SSML. Only this connection's own speech
 // is ever stopped (spd_cancel, never spd_cancel_all, which would silence the user's screen
-// reader too). Every call to the daemon runs on the engine's worker; a daemon that does not
-// answer in time counts as absent, and one that stops answering ends the speech it holds.
+// reader too). The stretches of a text in the other script go to a voice of their language,
+// one message each (VoiceRuns). Every call to the daemon runs on the engine's worker; a daemon
+// that does not answer in time counts as absent, and one that stops answering ends the speech
+// it holds.
 class SpeechDispatcherEngine final : public TtsEngine {
     Q_OBJECT
 public:
@@ -46,7 +49,9 @@ public:
     bool isResponsive() const { return m_responsive; }
     // Texts the daemon has accepted so far.
     int acceptedCount() const { return m_accepted; }
-    // The text as the engine last handed it to the daemon (after its own conversions).
+    // The stretches of the last text as the engine handed them to the daemon (after its own
+    // conversions), each with its voice; lastSent() their texts joined by a blank.
+    QList<VoiceRun> lastRuns() const;
     QString lastSent() const;
 
     struct Shared;

@@ -115,8 +115,8 @@ TEST(EspeakEngine, AJapaneseVoiceGetsKanjiAsKana)
     const Case cases[] = {
         {japanese, QStringLiteral("今日は東京へ。"), QStringLiteral("キョーワトーキョーエ。")},
         {japanese, QStringLiteral("ひらがな"), QStringLiteral("ひらがな")},
-        // Only the Japanese voice reads kana.
-        {english, QStringLiteral("東京"), QStringLiteral("東京")},
+        // An English voice hands kanji to the Japanese voice, which gets them as kana.
+        {english, QStringLiteral("東京"), QStringLiteral("トーキョー")},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(engine.selectVoice(c.voice));
@@ -174,6 +174,33 @@ TEST(EspeakEngine, StopSilencesAFullSoundDeviceAtOnce)
         EXPECT_GE(d.flushes, 1);
         return 0;
     });
+}
+
+TEST(EspeakEngine, AStopCutsEveryStretchOfAMixedText)
+{
+    EspeakWithDevice e;
+    ASSERT_TRUE(e.engine.start(10000));
+    ASSERT_TRUE(e.engine.selectVoice(indexOfLanguage(e.engine.voices(), QStringLiteral("ja"))));
+    QSignalSpy started(&e.engine, &TtsEngine::audioStarted);
+    QString text;
+    for (int i = 0; i < 30; ++i)
+        text += QStringLiteral("Wikipediaの記事をFerlaneで読みます。");
+    e.engine.speak(text);
+    ASSERT_TRUE(waitFor([&] {
+        return e.device->read([](auto& d) { return d.writerWaiting && d.queued == d.capacity(); });
+    })) << "the device never filled";
+    EXPECT_GT(e.engine.lastRuns().size(), 10);
+    e.engine.stop();
+    ASSERT_TRUE(waitFor([&] { return e.ended.count() == 1; }));
+    EXPECT_EQ(started.count(), 1) << "one utterance, however many stretches";
+    // What comes next reaches the device alone: no stretch of the old text was left to say.
+    e.engine.speak(QStringLiteral("次"));
+    ASSERT_TRUE(waitFor([&] { return e.device->read([](auto& d) { return d.draining; }); }));
+    const auto [played, queued] = e.device->read([](auto& d) { return std::pair(d.played, d.writtenSinceFlush); });
+    EXPECT_EQ(played, 0);
+    EXPECT_LT(queued, e.device->read([](auto& d) { return d.rate; })) << "more than the one word";
+    e.device->play(queued);
+    ASSERT_TRUE(waitFor([&] { return e.ended.count() == 2; }));
 }
 
 TEST(EspeakEngine, ANewTextCutsTheOldOneInsteadOfWaitingBehindIt)
@@ -364,6 +391,45 @@ TEST(SpeechDispatcherEngine, SpeaksThroughAPrivateDaemonAndReturnsToIdle)
     engine.speak(QStringLiteral("again"));
     ASSERT_TRUE(waitFor([&] { return ended.count() == 3; }, 20000));
     EXPECT_TRUE(engine.isResponsive());
+}
+
+TEST(SpeechDispatcherEngine, AMixedTextIsOneUtteranceThatEndsWithItsLastStretch)
+{
+    TempHome home;
+    PrivateSpeechDispatcher daemon(home.root() + QStringLiteral("/runtime"));
+    ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
+    SpeechDispatcherEngine engine;
+    ASSERT_TRUE(engine.start(20000));
+    ASSERT_TRUE(engine.selectVoice(indexOfLanguage(engine.voices(), QStringLiteral("ja"))));
+    engine.setParam(TtsEngine::Speed, 10);
+    QSignalSpy started(&engine, &TtsEngine::audioStarted);
+    QSignalSpy ended(&engine, &TtsEngine::audioEnded);
+
+    engine.speak(QStringLiteral("一つ目はFerlane、二つ目はWikipedia"));
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 20000));
+    EXPECT_EQ(started.count(), 1);
+    QStringList languages;
+    for (const VoiceRun& run : engine.lastRuns())
+        languages.append(run.language);
+    EXPECT_EQ(languages, QStringList({QStringLiteral("ja"), QStringLiteral("en"), QStringLiteral("ja"),
+                                      QStringLiteral("en")}));
+    // No end of a stretch before the last arrives late and ends the next text early.
+    engine.speak(QStringLiteral("ヒトツ"));
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 2; }, 20000));
+    EXPECT_EQ(started.count(), 2);
+
+    // A stop drops every stretch: the speech ends once, and the next text is said.
+    QString text;
+    for (int i = 0; i < 20; ++i)
+        text += QStringLiteral("長い文をFerlaneが読みます。");
+    engine.speak(text);
+    ASSERT_TRUE(waitFor([&] { return started.count() == 3; }, 20000));
+    engine.stop();
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 3; }, 20000));
+    engine.speak(QStringLiteral("again"));
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 4; }, 20000));
+    EXPECT_EQ(started.count(), 4);
+    EXPECT_EQ(engine.lastSent(), QStringLiteral("again"));
 }
 
 TEST(SpeechDispatcherEngine, ADaemonThatNeverAnswersHoldsNothingUp)

@@ -1,0 +1,11 @@
+# A menu's name and the sentence joined to it are spoken with a pause between them: the voice
+# would read a full stop glued to the next word as "dot".
+first_start
+start
+expect "Welcome"
+# The Alt tap opens the action menu with its name and the count of its actions.
+key Alt_L;  hear 0 "Action menu. There are * actions here."
+key Escape
+key q
+expect "Goodbye"
+expect_exit 0
