@@ -11,7 +11,11 @@ int CSiteBookmark::InitInstance()
     ExitInstance();
     const QString folder = platform::programFolder();
     const QString file = platform::joinPath(folder, Get_FileName());
-    const QString shipped = platform::joinPath(folder, DefaultFile());
+    // The defaults of the user's own language; the Japanese list stands in where a language
+    // ships none.
+    QString shipped = platform::joinPath(folder, DefaultFile(GlobalDef::g_Lang));
+    if (GlobalDef::g_Lang.isEmpty() || !QFileInfo::exists(shipped))
+        shipped = platform::joinPath(folder, DefaultFile(QStringLiteral("ja")));
     if (!QFileInfo::exists(file) && QFileInfo::exists(shipped) && !QFile::copy(shipped, file))
         GlobalDef::Log(QStringLiteral("collections:bookmark: cannot copy ") + shipped);
     Open_Store(file, 2, 1, true, sortTypeOfSetting(71));

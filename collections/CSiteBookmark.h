@@ -6,8 +6,12 @@
 // folder. The module file name is the key, and one record may sit in several folders.
 class CSiteBookmark : public StoreFolderList {
 public:
-    // The shipped default list, copied to "bookmark.ini" when that is missing.
-    static QString DefaultFile() { return QStringLiteral("lang\\ja\\bookmark.ja"); }
+    // The shipped default list of an interface language ("ja", "en"), copied to "bookmark.ini"
+    // when that is missing.
+    static QString DefaultFile(const QString& lang)
+    {
+        return QStringLiteral("lang\\%1\\bookmark.%1").arg(lang);
+    }
 
     int InitInstance();
 

@@ -18,7 +18,9 @@ namespace {
 const QStringList kCopiedAsBytes = {QStringLiteral("wav"), QStringLiteral("bin"),
                                     QStringLiteral("png"), QStringLiteral("ico")};
 
-// The interface-text entry that lists blank characters (a character class).
+// The interface-text entries that are blanks by nature: the separator between two parts of a
+// message, and the list of blank characters (a character class).
+constexpr int kSeparatorEntry = 10;
 constexpr int kBlankCharactersEntry = 12;
 
 bool isPlaceholder(const QString& text)
@@ -151,7 +153,7 @@ bool expandNumbered(const QStringList& source, QStringList& out, QString& error)
             return false;
         }
         const QString text = line.mid(tab + 1);
-        if (isPlaceholder(text) || (n != kBlankCharactersEntry && text.trimmed().isEmpty())) {
+        if (isPlaceholder(text) || (n != kSeparatorEntry && n != kBlankCharactersEntry && text.trimmed().isEmpty())) {
             error = QStringLiteral("entry %1 is blank or a placeholder").arg(n);
             return false;
         }

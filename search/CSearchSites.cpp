@@ -4,6 +4,7 @@
 #include "core/GlobalDef.h"
 #include "core/VbRegExp.h"
 #include "modules/CModuleParam.h"
+#include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "search/CHtmlFormAnalizer.h"
@@ -50,6 +51,26 @@ QStringList moduleFilesIn(const QString& folder)
     names.erase(std::remove_if(names.begin(), names.end(), [](const QString& n) { return !isModuleFileName(n); }),
                 names.end());
     return names;
+}
+
+// The shipped modules whose texts differ by language live in "lang\<code>\param"; a new
+// module list takes the interface language's versions in place of the ones in "param", so
+// every prompt, name and message of a shipped module is in the user's language.
+bool takeLanguageModules(const QString& lang)
+{
+    const QString folder = programPath(QStringLiteral("lang\\") + lang + QStringLiteral("\\param"));
+    bool ok = true;
+    for (const QString& name : moduleFilesIn(folder)) {
+        QFile from(folder + QLatin1Char('/') + name);
+        QString error;
+        if (!from.open(QIODevice::ReadOnly)
+            || !platform::writeFileAtomically(programPath(QStringLiteral("param\\") + name), from.readAll(), &error,
+                                              platform::LinkHandling::Replace)) {
+            GlobalDef::Log(QStringLiteral("module list: cannot take the module ") + name + QStringLiteral(" of the language: ") + error);
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 }  // namespace
@@ -105,6 +126,8 @@ bool CSearchSites::InitInstance(SearchHttp* http, bool cash_update)
             GlobalDef::Log(QStringLiteral("module list: cannot copy the shipped list"));
             ok = false;
         }
+        if (!takeLanguageModules(lang))
+            ok = false;
     }
     m_list.InitInstance(listPath, 8, QStringLiteral(","), true);
     if (QFile::exists(listPath) && listExisted && !cash_update)

@@ -22,13 +22,16 @@ using namespace vmenu;
 
 namespace {
 
-// The words put in front of the line a paragraph jump lands on, in the text's own language.
+// The words put in front of the line a paragraph jump lands on, in the text's own language:
+// how many lines the jump passed over, and which way it went. The count is never negative.
 QString skipPrefix(bool english, bool back, int lines)
 {
     const QString n = QString::number(lines);
-    if (english)
-        return (back ? QStringLiteral("skipped minus ") : QStringLiteral("skipped ")) + n + QStringLiteral(" sentence, ");
-    return back ? QStringLiteral("マイナス") + n + QStringLiteral("文スキップ、") : n + QStringLiteral("文スキップ、");
+    if (english) {
+        const QString unit = lines == 1 ? QStringLiteral(" sentence, ") : QStringLiteral(" sentences, ");
+        return (back ? QStringLiteral("back ") : QStringLiteral("skipped ")) + n + unit;
+    }
+    return n + (back ? QStringLiteral("文戻って、") : QStringLiteral("文スキップ、"));
 }
 
 bool isLinkOrMail(int type)
@@ -69,8 +72,11 @@ void VoiceMenu::Jump_NextParagraph(bool back_search)
         Speak(m_text);
         return;
     }
+    // The words go in front of the line the jump lands on, in the language of the voice that
+    // reads it: an English line of the text, or the title, which the interface's own voice reads.
+    const bool english = to > 1 ? m_mdata->IsEnglish(QString()) : GlobalDef::g_Lang == QLatin1String("en");
     if (Setting(31) != QLatin1String("1"))
-        m_prefix = skipPrefix(m_mdata->IsEnglish(QString()) && to > 1, back_search, std::abs(to - from));
+        m_prefix = skipPrefix(english, back_search, std::abs(to - from));
     Select_(to, true, false, false);
     Stop_AutoRead(back_search);
 }

@@ -3,8 +3,10 @@
 
 #include "collections/CScrapBook.h"
 #include "collections/CSiteBookmark.h"
+#include "core/GlobalDef.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -91,17 +93,38 @@ TEST_F(CollectionsTest, SiteBookmarksStartFromTheShippedDefaultWhenTheyHaveNoFil
         EXPECT_EQ(marks.Get_Num(), 0);
         EXPECT_TRUE(QFileInfo::exists(path("bookmark.ini")));
     }
+    // Each interface language starts from its own shipped list.
+    const QString saved = GlobalDef::g_Lang;
+    for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
+        const QString name = QStringLiteral("lang/%1/bookmark.%1").arg(lang);
+        const QByteArray shipped = readFile(qEnvironmentVariable("FERLANE_DATA_DIR") + QLatin1Char('/') + name);
+        ASSERT_FALSE(shipped.isEmpty()) << name.toStdString();
+        m_home->writeFile(name, shipped);
+    }
+    for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
+        QFile::remove(path("bookmark.ini"));
+        GlobalDef::g_Lang = lang;
+        CSiteBookmark marks;
+        marks.InitInstance();
+        EXPECT_GT(marks.Get_FolderNum(), 0);
+        EXPECT_GT(marks.Get_ItemNum(), 0);
+        EXPECT_FALSE(QFileInfo::exists(path("bookmark.ini.broken")));  // the shipped file is clean
+        for (int v = marks.Get_FolderNum(); v < marks.Get_Num(); ++v)
+            EXPECT_TRUE(marks.Get_(1, v).endsWith(QLatin1String(".pr1"))) << marks.Get_(0, v).toStdString();
+        // Folder names are in the list's own language.
+        const bool japanese = marks.Get_(0, 0).contains(QRegularExpression(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]")));
+        EXPECT_EQ(japanese, lang == QLatin1String("ja")) << marks.Get_(0, 0).toStdString();
+    }
+    // A language that ships no list of its own starts from the Japanese one.
     QFile::remove(path("bookmark.ini"));
-    const QByteArray shipped = readFile(qEnvironmentVariable("FERLANE_DATA_DIR") + QStringLiteral("/lang/ja/bookmark.ja"));
-    ASSERT_FALSE(shipped.isEmpty());
-    m_home->writeFile(QStringLiteral("lang/ja/bookmark.ja"), shipped);
-    CSiteBookmark marks;
-    marks.InitInstance();
-    EXPECT_GT(marks.Get_FolderNum(), 0);
-    EXPECT_GT(marks.Get_ItemNum(), 0);
-    EXPECT_FALSE(QFileInfo::exists(path("bookmark.ini.broken")));  // the shipped file is clean
-    for (int v = marks.Get_FolderNum(); v < marks.Get_Num(); ++v)
-        EXPECT_TRUE(marks.Get_(1, v).endsWith(QLatin1String(".pr1"))) << marks.Get_(0, v).toStdString();
+    QFile::remove(path("lang/en/bookmark.en"));
+    GlobalDef::g_Lang = QStringLiteral("en");
+    {
+        CSiteBookmark marks;
+        marks.InitInstance();
+        EXPECT_GT(marks.Get_ItemNum(), 0);
+    }
+    GlobalDef::g_Lang = saved;
 }
 
 TEST_F(CollectionsTest, SiteBookmarksAreKeyedByModuleFileAndSharedAcrossFolders)

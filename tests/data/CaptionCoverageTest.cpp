@@ -80,8 +80,9 @@ TEST(ShippedCaptions, EveryEntryTheCodeReadsIsWrittenInBothLanguages)
         const QMap<int, QString> written = writtenEntries(QLatin1String(lang));
         for (auto it = used.cbegin(); it != used.cend(); ++it) {
             const QString text = written.value(it.key());
-            // Entry 12 lists blank characters; every other entry must say something.
-            const bool blank = it.key() == 12 ? text.isEmpty() : text.trimmed().isEmpty();
+            // Entry 10 is the separator, a blank; entry 12 lists blank characters; every other
+            // entry must say something.
+            const bool blank = it.key() == 10 || it.key() == 12 ? text.isEmpty() : text.trimmed().isEmpty();
             EXPECT_FALSE(blank) << lang << " entry " << it.key() << " (read in " << it.value().toStdString()
                                 << ") is not written";
         }
@@ -96,7 +97,7 @@ TEST(ShippedCaptions, BothLanguagesWriteTheSameEntriesAndNoPlaceholders)
     for (const auto* entries : {&ja, &en}) {
         for (auto it = entries->cbegin(); it != entries->cend(); ++it) {
             EXPECT_FALSE(isPlaceholder(it.value())) << "entry " << it.key() << ": " << it.value().toStdString();
-            if (it.key() != 12) {
+            if (it.key() != 10 && it.key() != 12) {
                 EXPECT_FALSE(it.value().trimmed().isEmpty()) << "entry " << it.key() << " is blank";
             }
         }

@@ -15,7 +15,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -28,9 +30,41 @@ namespace {
 const QStringList kShippedModules = {QStringLiteral("fl_duckduckgo.pr1"), QStringLiteral("fl_wikipedia_en.pr1"),
                                      QStringLiteral("fl_wikipedia_ja.pr1")};
 
+const QStringList kLanguages = {QStringLiteral("ja"), QStringLiteral("en")};
+
 QString stagedPath(const QString& relative)
 {
     return qEnvironmentVariable("FERLANE_DATA_DIR") + QLatin1Char('/') + relative;
+}
+
+// The folder (under data/ or the staged data) of the module texts of a language: its own
+// "lang/<code>/param" where it ships a module there, otherwise "param".
+QString moduleFolder(const QString& root, const QString& lang, const QString& name)
+{
+    const QString own = QStringLiteral("lang/%1/param/").arg(lang);
+    return QFileInfo::exists(root + QLatin1Char('/') + own + name) ? own : QStringLiteral("param/");
+}
+
+// The staged module file that an interface language's list names.
+QString shippedModule(const QString& lang, const QString& name)
+{
+    return stagedPath(moduleFolder(qEnvironmentVariable("FERLANE_DATA_DIR"), lang, name) + name);
+}
+
+// Every staged module file: the ones in "param" and each language's own versions.
+QStringList everyStagedModule()
+{
+    QStringList paths;
+    for (const QString& folder : {QStringLiteral("param"), QStringLiteral("lang/ja/param"), QStringLiteral("lang/en/param")})
+        for (const QString& name : QDir(stagedPath(folder)).entryList({QStringLiteral("*.pr1")}, QDir::Files))
+            paths.append(stagedPath(folder + QLatin1Char('/') + name));
+    return paths;
+}
+
+bool holdsJapanese(const QString& text)
+{
+    static const QRegularExpression kana(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{3400}-\\x{9fff}\\x{ff01}-\\x{ff9f}]"));
+    return text.contains(kana);
 }
 
 QStringList stagedLines(const QString& relative)
@@ -41,11 +75,13 @@ QStringList stagedLines(const QString& relative)
     return TextFile::splitLines(Cp932::decode(f.readAll()));
 }
 
-// The module source as written in data/param, with the site's own address replaced by the
-// fixture server (plain http), as the search engine would meet it after the site moved.
-QString moduleForFixture(const QString& name, const QString& site)
+// The module source as written in data/ for an interface language, with the site's own address
+// replaced by the fixture server (plain http), as the search engine would meet it after the
+// site moved.
+QString moduleForFixture(const QString& name, const QString& site, const QString& lang = QStringLiteral("ja"))
 {
-    QFile f(QStringLiteral(FERLANE_TEST_SOURCE_DIR "/../data/param/") + name);
+    const QString data = QStringLiteral(FERLANE_TEST_SOURCE_DIR "/../data");
+    QFile f(data + QLatin1Char('/') + moduleFolder(data, lang, name) + name);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     QString text = QString::fromUtf8(f.readAll());
@@ -63,14 +99,17 @@ TEST(ShippedModules, EveryShippedModuleIsValid)
 {
     const QStringList found = QDir(stagedPath(QStringLiteral("param"))).entryList({QStringLiteral("*.pr1")}, QDir::Files);
     EXPECT_EQ(found, kShippedModules);
-    for (const QString& name : kShippedModules) {
+    const QStringList every = everyStagedModule();
+    EXPECT_GT(every.size(), kShippedModules.size()) << "the English texts ship as modules of their own";
+    for (const QString& path : every) {
+        const std::string name = path.toStdString();
+        EXPECT_TRUE(kShippedModules.contains(QFileInfo(path).fileName())) << name;
         QProcess driver;
-        driver.start(qEnvironmentVariable("FERLANE_TESTDRIVER"),
-                     {QStringLiteral("module"), stagedPath(QStringLiteral("param/") + name)});
+        driver.start(qEnvironmentVariable("FERLANE_TESTDRIVER"), {QStringLiteral("module"), path});
         ASSERT_TRUE(driver.waitForFinished(30000));
-        EXPECT_EQ(QString::fromUtf8(driver.readAllStandardOutput()).trimmed(), QStringLiteral("valid")) << name.toStdString();
+        EXPECT_EQ(QString::fromUtf8(driver.readAllStandardOutput()).trimmed(), QStringLiteral("valid")) << name;
         // The shipped file points at the real site, over https only.
-        QFile f(stagedPath(QStringLiteral("param/") + name));
+        QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         for (const QString& line : TextFile::splitLines(Cp932::decode(f.readAll()))) {
             if (line.startsWith(QLatin1String("URL=")) && line.size() > 4) {
@@ -87,9 +126,10 @@ TEST(ShippedModules, EveryShippedModuleIsValid)
 TEST(ShippedModules, EveryPageCommentEndsWhereAVoicePausesBeforeTheFieldIsNamed)
 {
     const QStringList pauses = {QStringLiteral("。"), QStringLiteral("、"), QStringLiteral("…")};
-    for (const QString& name : kShippedModules) {
+    for (const QString& path : everyStagedModule()) {
+        const QString name = path;
         CModuleParam module;
-        ASSERT_TRUE(module.InitInstance(stagedPath(QStringLiteral("param/") + name))) << name.toStdString();
+        ASSERT_TRUE(module.InitInstance(path)) << name.toStdString();
         ASSERT_GE(module.Get_InputNum(), 1) << name.toStdString();
         for (int page = 1; page <= module.Get_InputNum(); ++page) {
             const QString comment = module.Get_InputComment(page);
@@ -116,7 +156,7 @@ TEST(ShippedModules, ModuleListsNameExactlyTheShippedModules)
             ASSERT_EQ(f.size(), 8) << line.toStdString();
             named.append(f[0]);
             CModuleParam module;
-            ASSERT_TRUE(module.InitInstance(stagedPath(QStringLiteral("param/") + f[0]))) << f[0].toStdString();
+            ASSERT_TRUE(module.InitInstance(shippedModule(lang, f[0]))) << f[0].toStdString();
             EXPECT_EQ(f[1], module.Get_ModuleName());
             EXPECT_EQ(f[2], module.Get_ModuleComment());
             EXPECT_EQ(f[3], module.Get_Author());
@@ -126,6 +166,36 @@ TEST(ShippedModules, ModuleListsNameExactlyTheShippedModules)
         }
         named.sort();
         EXPECT_EQ(named, kShippedModules) << lang.toStdString();
+    }
+}
+
+// Everything a module says (its description, page comments, field and choice names, error and
+// help) is in the language of the list that names it: no Japanese reaches the English
+// interface, and the Japanese interface hears Japanese prompts. Site names stay as they are.
+TEST(ShippedModules, EachListsModulesSpeakTheListsLanguage)
+{
+    for (const QString& lang : kLanguages) {
+        for (const QString& line : stagedLines(QStringLiteral("lang/") + lang + QStringLiteral("/module.") + lang)) {
+            if (line.isEmpty())
+                continue;
+            const QString file = line.section(QLatin1Char(','), 0, 0);
+            CModuleParam module;
+            ASSERT_TRUE(module.InitInstance(shippedModule(lang, file))) << file.toStdString();
+            QStringList said{module.Get_ModuleComment(), module.Get_ErrorComment(), module.Get_Help()};
+            for (int page = 1; page <= module.Get_InputNum(); ++page) {
+                said.append(module.Get_InputComment(page));
+                for (int k = 1; k <= module.Get_InputOrderNum(page); ++k)
+                    said.append(module.Get_InputOrderLabel(page, k));
+            }
+            if (lang == QLatin1String("en"))
+                said.append(module.Get_ModuleName());
+            for (const QString& text : said) {
+                if (text.isEmpty())
+                    continue;
+                EXPECT_EQ(holdsJapanese(text), lang == QLatin1String("ja"))
+                    << lang.toStdString() << " " << file.toStdString() << ": " << text.toStdString();
+            }
+        }
     }
 }
 
@@ -168,8 +238,14 @@ TEST(ShippedModules, FirstStartListsTheShippedModules)
         ASSERT_EQ(sites.Get_Num(), 3) << lang.toStdString();
         EXPECT_EQ(sites.Get_ModuleFileName(1), lang == QLatin1String("ja") ? QStringLiteral("fl_wikipedia_ja.pr1")
                                                                            : QStringLiteral("fl_wikipedia_en.pr1"));
-        for (int i = 1; i <= 3; ++i)
+        for (int i = 1; i <= 3; ++i) {
             EXPECT_TRUE(QFile::exists(sites.Get_ModulePath(i))) << i;
+            // The module in the program folder is the language's own version.
+            CModuleParam module;
+            ASSERT_TRUE(module.InitInstance(sites.Get_ModulePath(i)));
+            EXPECT_EQ(module.Get_ModuleName(), sites.Get_ModuleName(i)) << lang.toStdString() << " " << i;
+            EXPECT_EQ(holdsJapanese(module.Get_InputComment(1)), lang == QLatin1String("ja")) << i;
+        }
     }
 }
 
@@ -225,13 +301,65 @@ TEST(ShippedModules, WikipediaFindsHitsReadsThemAndTurnsThePage)
     }
 }
 
+// The English Wikipedia module on the page MediaWiki writes for hits of every kind.
+TEST(ShippedModules, WikipediaReadsHitsWithoutSnippetsRedirectsAndSections)
+{
+    for (const QString& lang : kLanguages) {
+        SearchRig rig;
+        Served served;
+        rig.web.server().Get("/w/index.php", [&](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard<std::mutex> hold(served.lock);
+                served.queries.append(QString::fromStdString(req.get_param_value("runsuggestion")));
+            }
+            // Asked without runsuggestion=0, the site searches a word of its own choosing.
+            res.set_content(fixturePage(req.get_param_value("runsuggestion") == "0" ? "wikipedia_en_variants.html"
+                                                                                       : "wikipedia_en_rewritten.html"),
+                            "text/html; charset=UTF-8");
+        });
+        const QString name = QStringLiteral("fl_wikipedia_en.pr1");
+        ASSERT_TRUE(rig.loadText(moduleForFixture(name, QStringLiteral("https://en.wikipedia.org"), lang), name));
+        rig.dialog.setAnswer(QStringLiteral("search"), QStringLiteral("lighthouse"));
+        ASSERT_EQ(rig.run(), SearchOk) << lang.toStdString();
+        {
+            std::lock_guard<std::mutex> hold(served.lock);
+            EXPECT_EQ(served.queries, QStringList{QStringLiteral("0")}) << "the site keeps to the words asked";
+        }
+        ASSERT_EQ(rig.search.Get_ResultNum(), 4);
+        const QStringList titles{QStringLiteral("Lighthouse lamp"), QStringLiteral("Range light"),
+                                 QStringLiteral("Pharos of Alexandria"), QStringLiteral("Eddystone Lighthouse")};
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(rig.search.Get_Title(i), titles[i - 1]);
+
+        // A hit without a snippet reads its title and link, never the page's raw markup.
+        const QString plain = rig.search.Get_Body(1);
+        for (const char* raw : {"image layout", "KB", "searchResultImage", "<img", "<td"})
+            EXPECT_FALSE(plain.contains(QLatin1String(raw))) << raw << " in " << plain.toStdString();
+        EXPECT_TRUE(plain.contains(QStringLiteral("<a href=\"") + rig.url(QStringLiteral("/wiki/Lighthouse_lamp")) +
+                                   QStringLiteral("\">Lighthouse lamp</a>")))
+            << plain.toStdString();
+        // A snippet is read whole, "<" and ">" included.
+        const QString snippet = rig.search.Get_Body(2);
+        EXPECT_TRUE(snippet.contains(QStringLiteral("The front light is lower"))) << snippet.toStdString();
+        EXPECT_TRUE(snippet.contains(QStringLiteral("pair."))) << snippet.toStdString();
+        // A redirect or section hit says how it was found; the section's own link leads there.
+        const QString redirect = rig.search.Get_Body(3);
+        EXPECT_TRUE(redirect.contains(QStringLiteral("(redirect from "))) << redirect.toStdString();
+        EXPECT_TRUE(redirect.contains(QStringLiteral("Lighthouse of Alexandria</a>)"))) << redirect.toStdString();
+        const QString section = rig.search.Get_Body(4);
+        EXPECT_TRUE(section.contains(QStringLiteral("(section "))) << section.toStdString();
+        EXPECT_TRUE(section.contains(rig.url(QStringLiteral("/wiki/Eddystone_Lighthouse#Smeaton"))) ) << section.toStdString();
+    }
+}
+
 TEST(ShippedModules, WikipediaWithoutHitsFailsWithTheModulesMessage)
 {
     SearchRig rig;
     rig.web.server().Get("/w/index.php", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(fixturePage("wikipedia_none.html"), "text/html; charset=UTF-8");
     });
-    ASSERT_TRUE(rig.loadText(moduleForFixture(QStringLiteral("fl_wikipedia_en.pr1"), QStringLiteral("https://en.wikipedia.org")),
+    ASSERT_TRUE(rig.loadText(moduleForFixture(QStringLiteral("fl_wikipedia_en.pr1"), QStringLiteral("https://en.wikipedia.org"),
+                                              QStringLiteral("en")),
                              QStringLiteral("fl_wikipedia_en.pr1")));
     rig.dialog.setAnswer(QStringLiteral("search"), QStringLiteral("qzxqzx"));
     EXPECT_EQ(rig.run(), SearchFailed);

@@ -173,3 +173,41 @@ TEST(ShippedSpokenTexts, JapaneseTextsCallOneThingByOneWord)
 }
 
 }  // namespace
+
+namespace {
+
+// Marks that sound wrong when the joins put them side by side: a pause heard twice, or a
+// sentence end followed by a pause.
+bool joinsBadly(const QString& text)
+{
+    static const QRegularExpression bad(QStringLiteral("[,、][ 　]*[,、]|[.。][ 　]*[,、]|[,、][ 　]*[.。]"));
+    return text.contains(bad);
+}
+
+}  // namespace
+
+// The texts the voice menu joins read as sentences in both languages: the menu name and the
+// value it stores ("Item numbers." then the separator twice, "now set to", the value), the
+// single and three-value forms, and a message in front of the place ("Cancelled." then the
+// menu name). Every menu name is tried, so no name's ending joins badly either.
+TEST(ShippedSpokenTexts, JoinedMessagesNeverDoubleAPauseOrPauseAfterAFullStop)
+{
+    for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
+        const QMap<int, QString> c = captions(lang);
+        const QString sep = c.value(10);
+        const QString value = lang == QLatin1String("ja") ? QStringLiteral("常に") : QStringLiteral("Always");
+        for (const QString& name : menuNames(lang)) {
+            if (name.isEmpty())
+                continue;
+            const QString place = name + c.value(24);
+            const QStringList joined{
+                place + sep + QString() + sep + c.value(21) + value + c.value(22),
+                place + sep + c.value(21) + value + c.value(22),
+                place + sep + c.value(21) + value + sep + value + sep + value + c.value(22),
+                c.value(26) + sep + place,
+            };
+            for (const QString& text : joined)
+                EXPECT_FALSE(joinsBadly(text)) << lang.toStdString() << ": " << text.toStdString();
+        }
+    }
+}

@@ -126,7 +126,7 @@ first_start() {
   # The first run opens the first-run wizard; Esc leaves it with the shipped settings.
   expect "Welcome page"
   key Escape
-  expect "Ferlane, Welcome"
+  expect "Ferlane Welcome"
   key q
   expect "Goodbye"
   expect_exit 0
@@ -172,7 +172,7 @@ search_fixture_site() {
 # text has five paragraphs and two links; waits until the text has been read through once.
 open_harbour_guide() {
   search_fixture_site harbour
-  expect "3 items, Search results."
+  expect "3 items Search results."
   key End;    hear 0 "3  Harbour guide"
   key Return; expect "End of text."
 }
@@ -210,7 +210,7 @@ first_start)
 second_start)
   first_start
   start
-  expect "Ferlane, Welcome"
+  expect "Ferlane Welcome"
   # A second copy brings the first forward and ends at once.
   "$FERLANE" > "$WORK/second.txt" 2>&1
   [ $? -eq 0 ] || fail "the second copy did not end cleanly"
@@ -264,16 +264,9 @@ missing_captions)
   ;;
 change_setting)
   first_start
-  start
-  expect "Welcome"
   # Settings, Reading settings, Item numbers, "When the list wraps".
-  key End;    expect "Exit Ferlane"
-  key 5;      expect "Settings"
-  key Return; expect "Settings."
-  key 3;      expect "Reading settings"
-  key Return; expect "Reading settings."
-  key 1;      expect "Item numbers"
-  key Return; expect "Always"
+  open_item_numbers_setting
+  expect "Always"
   key 4;      expect "When the list wraps"
   key Return; expect "Set to When the list wraps."
   [ "$(option 29)" = 3 ] || fail "setting 29 is $(option 29), not 3"
@@ -366,7 +359,7 @@ read_hit)
   key Home; hear 0 "Harbour guide"
   for line in "0 The harbour opens at dawn." "0 Nets are mended on the quay." "0 The fish market opens at nine." \
               "1 <Market days>" "0 The keeper lights the lamp at dusk."; do
-    key space; hear "${line%% *}" "skipped * sentence, ${line#* }"
+    key space; hear "${line%% *}" "skipped * sentence*, ${line#* }"
   done
   key space; hear 0 "No next paragraph."
   # Back from inside a paragraph to its start, then to the paragraph before.
@@ -375,10 +368,10 @@ read_hit)
   key space; expect "Nets are mended on the quay."
   key Down;  expect "<Net making>"
   key Down;  expect " is taught there."
-  key shift+space; hear 0 "skipped minus * sentence, Nets are mended on the quay."
+  key shift+space; hear 0 "back * sentences, Nets are mended on the quay."
   # Shift let go before Space: the keys after it still work (the next line is still a line).
   mark; xdotool keydown shift keydown space keyup shift keyup space
-  hear 0 "skipped minus * sentence, The harbour opens at dawn."
+  hear 0 "back * sentences, The harbour opens at dawn."
   key Down; hear 0 " Boats leave at six."
   # By link: only the link lines, forward and back, and nothing beyond the last or first.
   key Home; hear 0 "Harbour guide"

@@ -58,7 +58,7 @@ PID=$!
 # A new user meets the first-run wizard; Esc leaves it with the shipped settings.
 wait_for "Welcome page"
 xdotool key Escape
-wait_for "Ferlane, Welcome"
+wait_for "Ferlane Welcome"
 folder=$XDG_DATA_HOME/ferlane
 for f in option.ini lang/en/caption.en lang/en/menu.en param/fl_wikipedia_en.pr1; do
   [ -f "$folder/$f" ] || fail "the program folder lacks $f"

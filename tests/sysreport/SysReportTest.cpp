@@ -34,8 +34,28 @@ protected:
         launcher(QStringLiteral("xdg/autostart/agent.desktop"), "Exec=agent\n");
         home.writeFile(QStringLiteral("xdg/autostart/notes.txt"), "not a launcher");
 
+        sources.programs = home.path(QStringLiteral("bin"));
+        ASSERT_TRUE(home.writeFile(QStringLiteral("bin/ferlane"), "\x7f" "ELF"));
+        sources.programFolder = home.path(QStringLiteral("prog"));
+        QStringList option(93);
+        option[4] = QStringLiteral("2");
+        option[8] = QStringLiteral("3");
+        option[77] = QStringLiteral("2");
+        ASSERT_TRUE(home.writeFile(QStringLiteral("prog/option.ini"), option.join(u';').toLatin1() + "\r\n"));
+        sources.environment = {QStringLiteral("HOME=/home/someone"), QStringLiteral("QT_IM_MODULE=ibus"),
+                               QStringLiteral("XMODIFIERS=@im=ibus")};
+        sources.engines = [] {
+            return QList<ProgramFacts::Engine>{
+                {QStringLiteral("espeak-ng"), QStringLiteral("present"),
+                 {QStringLiteral("Japanese (ja)"), QStringLiteral("English (America) (en-us)")}},
+                {QStringLiteral("speech-dispatcher"), QStringLiteral("not running"), {}}};
+        };
+
         platform::setProcessSource(std::make_unique<platform::FakeProcessSource>(QList<platform::ProcessInfo>{
-            {1, QStringLiteral("/usr/lib/systemd/systemd"), {}}, {40, readerApp, {}}}));
+            {1, QStringLiteral("/usr/lib/systemd/systemd"), {}},
+            {40, readerApp, {}},
+            {41, home.path(QStringLiteral("bin/ferlane")), {}},
+            {42, QStringLiteral("/usr/bin/ibus-daemon"), {}}}));
     }
     void TearDown() override { platform::setProcessSource(nullptr); }
 
@@ -84,8 +104,12 @@ TEST_F(SysReportTest, WritesTheDesignedLayoutFromTheFixtureTrees)
         QStringLiteral("■起動中ﾌﾟﾛｸﾞﾗﾑ■"),
         QString(),
         QStringLiteral("[/usr/lib/systemd/systemd]"),
+        QStringLiteral("\tVersion=systemd_252.22-1~deb12u1"),
         QStringLiteral("[") + readerApp + u']',
         QStringLiteral("\tVersion=3,1,0,5"),
+        QStringLiteral("[") + home.path(QStringLiteral("bin/ferlane")) + u']',
+        QStringLiteral("\tVersion=0.1"),
+        QStringLiteral("[/usr/bin/ibus-daemon]"),
         QString(),
         QStringLiteral("■OS情報■"),
         QString(),
@@ -96,7 +120,6 @@ TEST_F(SysReportTest, WritesTheDesignedLayoutFromTheFixtureTrees)
         QStringLiteral("CodeSet: 932"),
         QStringLiteral("OSLanguage: 1041"),
         QStringLiteral("Locale: 0411"),
-        QStringLiteral("CSName: fixture-host"),
         QStringLiteral("FreePhysicalMemory: 1000000"),
         QStringLiteral("FreeSpaceInPagingFiles: 1500000"),
         QStringLiteral("FreeVirtualMemory: 2500000"),
@@ -115,12 +138,30 @@ TEST_F(SysReportTest, WritesTheDesignedLayoutFromTheFixtureTrees)
         QStringLiteral("Manufacturer: LENOVO"),
         QStringLiteral("SystemType: x86_64"),
         QStringLiteral("TotalPhysicalMemory: 8192000000"),
+        QString(),
+        QStringLiteral("■Ferlane■"),
+        QString(),
+        QStringLiteral("Ferlane: 0.1"),
+        QStringLiteral("Qt: ") + QString::fromLatin1(qVersion()),
+        QStringLiteral("libqt6core6: 6.4.2+dfsg-10"),
+        QStringLiteral("espeak-ng-data: 1.51+dfsg-10"),
+        QStringLiteral("Speech output: 2"),
+        QStringLiteral("Main voice: 2"),
+        QStringLiteral("Second-language voice: 3"),
+        QStringLiteral("espeak-ng: present"),
+        QStringLiteral("\tVoice=Japanese (ja)"),
+        QStringLiteral("\tVoice=English (America) (en-us)"),
+        QStringLiteral("speech-dispatcher: not running"),
+        QStringLiteral("QT_IM_MODULE: ibus"),
+        QStringLiteral("XMODIFIERS: @im=ibus"),
+        QStringLiteral("Running: ibus-daemon"),
     };
     const QString report = SubMain::Report(sources, QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)));
     EXPECT_EQ(report, expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    // Tokens and passwords in autostart commands never reach the report.
+    // Tokens and passwords in autostart commands never reach the report, nor the computer's name.
     EXPECT_FALSE(report.contains(QStringLiteral("s3cr3t")));
     EXPECT_FALSE(report.contains(QStringLiteral("hunter2")));
+    EXPECT_FALSE(report.contains(QStringLiteral("fixture-host")));
 }
 
 TEST_F(SysReportTest, MissingFoldersAndFactsLeaveOnlyTheirEmptyLines)
@@ -136,7 +177,8 @@ TEST_F(SysReportTest, MissingFoldersAndFactsLeaveOnlyTheirEmptyLines)
         "■起動中ﾌﾟﾛｸﾞﾗﾑ■\r\n\r\n\r\n"
         "■OS情報■\r\n\r\n");
     EXPECT_TRUE(report.contains(tail)) << report.toStdString();
-    EXPECT_TRUE(report.endsWith(QStringLiteral("■ｺﾝﾋﾟｭｰﾀ情報■\r\n\r\n")));
+    EXPECT_TRUE(report.contains(QStringLiteral("■ｺﾝﾋﾟｭｰﾀ情報■\r\n\r\n\r\n■Ferlane■\r\n\r\nFerlane: ")));
+    EXPECT_TRUE(report.endsWith(QStringLiteral("Running: none\r\n"))) << report.toStdString();
     EXPECT_TRUE(SystemFacts::Processors(sources.root).isEmpty());
 }
 
@@ -151,11 +193,29 @@ TEST_F(SysReportTest, RunningTwiceAppendsTwoCompleteReportsInCp932)
     EXPECT_TRUE(text.startsWith(QStringLiteral("先の記録\r\n====")));
     EXPECT_EQ(text.count(QStringLiteral("  Mirrafel ver.")), 2);
     EXPECT_EQ(text.count(QStringLiteral("■ｺﾝﾋﾟｭｰﾀ情報■")), 2);
-    EXPECT_TRUE(text.endsWith(QStringLiteral("TotalPhysicalMemory: 8192000000\r\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Running: ibus-daemon\r\n")));
     EXPECT_EQ(Cp932::encode(text), bytes);  // every byte is CP932 as written
     EXPECT_FALSE(bytes.contains("\xe2\x96\xa0"));  // not UTF-8
 
     EXPECT_FALSE(SubMain::Main(sources, home.path(QStringLiteral("no/such/folder/debug.log"))));
+}
+
+// The machine's own engines: espeak-ng with its voices of both languages; speech-dispatcher is
+// reported without being started when its socket is not there.
+TEST(SysReportEngines, TheMachinesEnginesAreListedWithoutStartingSpeechDispatcher)
+{
+    TempHome home;
+    ScopedEnv runtime("XDG_RUNTIME_DIR", home.path(QStringLiteral("run")).toUtf8());
+    ScopedEnv address("SPEECHD_ADDRESS", QByteArray());
+    const QList<ProgramFacts::Engine> engines = ProgramFacts::MachineEngines();
+    ASSERT_EQ(engines.size(), 2);
+    EXPECT_EQ(engines[0].name, QStringLiteral("espeak-ng"));
+    ASSERT_EQ(engines[0].state, QStringLiteral("present"));
+    EXPECT_TRUE(engines[0].voices.filter(QStringLiteral("(ja")).size() > 0) << engines[0].voices.join(u',').toStdString();
+    EXPECT_TRUE(engines[0].voices.filter(QStringLiteral("(en")).size() > 0);
+    EXPECT_EQ(engines[1].name, QStringLiteral("speech-dispatcher"));
+    EXPECT_EQ(engines[1].state, QStringLiteral("not running"));
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("run/speech-dispatcher"))));
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ TEST(MenuDriver, ChangesASettingAndWalksBackToTheTop)
     const DriverRun run = runDriver(dir.path(), words("98 down down down down enter down down down enter down enter "
                                                 "down down down enter back back back back"));
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
-    EXPECT_EQ(run.lines.first(), QStringLiteral("0\tFerlane, Welcome."));
+    EXPECT_EQ(run.lines.first(), QStringLiteral("0\tFerlane Welcome."));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\tSettings.")));
-    EXPECT_TRUE(run.lines.contains(QStringLiteral("0\tItem numbers., , now set to Always.")));
+    EXPECT_TRUE(run.lines.contains(QStringLiteral("0\tItem numbers.  now set to Always.")));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\tSet to When the list wraps.")));
     EXPECT_EQ(run.lines.last(), QStringLiteral("menu\t0\t5"));
     QFile option(dir.filePath(QStringLiteral("option.ini")));
@@ -124,7 +124,7 @@ TEST(MenuDriver, SearchesAndOpensAResultFromTheFixtureServer)
                                               + words("down enter down enter down down enter"));
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\t1  Fixture search")));
-    EXPECT_TRUE(run.lines.contains(QStringLiteral("0\t2 items, Search results.")));
+    EXPECT_TRUE(run.lines.contains(QStringLiteral("0\t2 items Search results.")));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\t1  Lighthouses of the north")));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\t2  Tide tables")));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\t1  Lighthouses of the north")));

@@ -4,6 +4,7 @@
 #include "ReadingTestSupport.h"
 
 #include "collections/CScrapBook.h"
+#include "core/GlobalDef.h"
 #include "platform/ExternalProgram.h"
 #include "platform/Sound.h"
 #include "search/CSearchSites.h"
@@ -95,7 +96,7 @@ TEST_F(ReadingCommands, ParagraphJumpsSayHowManyLinesTheySkipped)
     goLine(last);
     s.vm->Jump_NextParagraph(true);
     EXPECT_EQ(s.vm->Document().Get_MessageCurrentNum(), keeper);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("マイナス2文スキップ、灯台守は毎晩火をともしました。"))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("2文戻って、灯台守は毎晩火をともしました。"))});
 
     // Setting 31 "1" jumps without the count.
     s.settings.Set_(31, QStringLiteral("1"));
@@ -104,7 +105,7 @@ TEST_F(ReadingCommands, ParagraphJumpsSayHowManyLinesTheySkipped)
     EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("灯台守は毎晩火をともしました。"))});
 }
 
-TEST_F(ReadingCommands, AnEnglishTextSkipsInEnglishExceptOntoItsFirstLine)
+TEST_F(ReadingCommands, AnEnglishTextSkipsInEnglishExceptOntoTheTitleOfTheJapaneseInterface)
 {
     openPage(QStringLiteral("english.html"));
     const int keeper = lineOf(QStringLiteral("The keeper"));
@@ -113,15 +114,22 @@ TEST_F(ReadingCommands, AnEnglishTextSkipsInEnglishExceptOntoItsFirstLine)
     goLine(today);
     s.vm->Jump_NextParagraph(true);
     // English lines of the Japanese interface are spoken in the second language (type 100).
-    EXPECT_EQ(s.said(), QStringList{QStringLiteral("100\tskipped minus 4 sentence, The keeper lit the lamp every night.")});
+    EXPECT_EQ(s.said(), QStringList{QStringLiteral("100\tback 4 sentences, The keeper lit the lamp every night.")});
     goLine(keeper);
     s.vm->Jump_NextParagraph(false);
-    EXPECT_EQ(s.said(), QStringList{QStringLiteral("100\tskipped 4 sentence, Today most lighthouses run without a keeper.")});
+    EXPECT_EQ(s.said(), QStringList{QStringLiteral("100\tskipped 4 sentences, Today most lighthouses run without a keeper.")});
     // Onto line 1 (the title) the words are the Japanese ones.
     s.vm->Document().Set_Index(2);
     ASSERT_EQ(s.vm->Document().Get_NextParagraph(true), 1);
     s.vm->Jump_NextParagraph(true);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("マイナス1文スキップ、Lighthouses"))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1文戻って、Lighthouses"))});
+    // The English interface's voice reads the title: the words are English there.
+    const QString lang = GlobalDef::g_Lang;
+    GlobalDef::g_Lang = QStringLiteral("en");
+    s.vm->Document().Set_Index(2);
+    s.vm->Jump_NextParagraph(true);
+    GlobalDef::g_Lang = lang;
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("back 1 sentence, Lighthouses"))});
 }
 
 // A paragraph that starts with a link begins on a blank line; going back must reach it as
@@ -156,7 +164,7 @@ TEST_F(ReadingCommands, BackByParagraphReachesEveryParagraphForwardReaches)
         back.prepend(now);
         if (now == lineOf(QStringLiteral("Market days"))) {
             ASSERT_EQ(said.size(), 1);
-            EXPECT_TRUE(said.first().contains(QStringLiteral("skipped minus 2 sentence, ")))
+            EXPECT_TRUE(said.first().contains(QStringLiteral("back 2 sentences, ")))
                 << said.first().toStdString();
         }
     }

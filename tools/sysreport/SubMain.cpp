@@ -4,12 +4,20 @@
 #include "core/GlobalDef.h"
 #include "core/TList.h"
 #include "core/verinfo.h"
+#include "core/TextFile.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "tools/sysreport/SystemFacts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
+
+#ifndef FERLANE_VERSION_TEXT
+#define FERLANE_VERSION_TEXT "0.1.0"
+#endif
 
 #ifndef MIRRAFEL_VERSION_MAJOR
 #define MIRRAFEL_VERSION_MAJOR 0
@@ -26,15 +34,38 @@ const QString kBanner = QString(36, u'=');
 const QString kLauncherSuffix = QStringLiteral(".desktop");
 constexpr qint64 kMaxLauncherFile = 64 * 1024;
 
+QString versionText(QString version)
+{
+    version.remove(u' ');
+    return u'\t' + QStringLiteral("Version=") + version + kCrLf;
+}
+
 // The version line of a program file with a version resource, or "".
 QString versionLine(const QString& path)
 {
     verinfo info;
     if (path.isEmpty() || !QFileInfo(path).isFile() || !info.InitInstance(path))
         return {};
-    QString version = info.Get_Info(verinfo::FileVersion);
-    version.remove(u' ');
-    return u'\t' + QStringLiteral("Version=") + version + kCrLf;
+    return versionText(info.Get_Info(verinfo::FileVersion));
+}
+
+// Our own programs carry the build's version.
+bool isOwnProgram(const QString& path, const QString& programs)
+{
+    if (programs.isEmpty() || QFileInfo(path).absolutePath() != QDir(programs).absolutePath())
+        return false;
+    const QString name = QFileInfo(path).fileName();
+    return name == QLatin1String("ferlane") || name == QLatin1String("zelmark") || name == QLatin1String("mirrafel");
+}
+
+// Settings N of option.ini ("" when the file or the field is missing).
+QString optionField(const QString& programFolder, int n)
+{
+    QStringList lines;
+    if (programFolder.isEmpty() || !TextFile::readLines(QDir(programFolder).filePath(QStringLiteral("option.ini")), lines)
+        || lines.isEmpty())
+        return {};
+    return lines.first().split(u';').value(n);
 }
 
 // The Exec value of a launcher's main group.
@@ -94,6 +125,9 @@ Sources MachineSources()
 {
     Sources s;
     s.userAutostart = QDir(platform::userConfigFolder()).filePath(QStringLiteral("autostart"));
+    s.programs = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    s.programFolder = platform::programFolder();
+    s.environment = QProcessEnvironment::systemEnvironment().toStringList();
     return s;
 }
 
@@ -144,11 +178,21 @@ QString Report(const Sources& sources, const QDateTime& now)
     line(QStringLiteral("■起動中ﾌﾟﾛｸﾞﾗﾑ■"));
     line();
     TList procs;
+    QStringList running;
     if (procs.InitInstance()) {
-        for (int i = 1; i <= procs.Get_Num(); ++i) {
-            const QString path = procs.Get_ProcPath(i);
+        for (int i = 1; i <= procs.Get_Num(); ++i)
+            running.append(procs.Get_ProcPath(i));
+        // Linux programs carry no version resource: the package that installed them tells it.
+        const QList<QString> packaged = ProgramFacts::PackageVersionsOf(sources.root, running);
+        for (int i = 0; i < running.size(); ++i) {
+            const QString& path = running[i];
             line(u'[' + path + u']');
-            r += versionLine(path);
+            QString version = versionLine(path);
+            if (version.isEmpty() && isOwnProgram(path, sources.programs))
+                version = versionText(QStringLiteral(FERLANE_VERSION_TEXT));
+            if (version.isEmpty() && !packaged[i].isEmpty())
+                version = versionText(packaged[i]);
+            r += version;
         }
     }
     line();
@@ -161,6 +205,23 @@ QString Report(const Sources& sources, const QDateTime& now)
     for (const SystemFacts::Properties& cpu : SystemFacts::Processors(sources.root))
         r += propertyLines(cpu);
     r += propertyLines(SystemFacts::ComputerSystem(sources.root));
+    line();
+    // What a report for a bug in Ferlane needs: versions, speech and the input method.
+    line(QStringLiteral("■Ferlane■"));
+    line();
+    line(QStringLiteral("Ferlane: ") + QStringLiteral(FERLANE_VERSION_TEXT));
+    line(QStringLiteral("Qt: ") + QString::fromLatin1(qVersion()));
+    r += propertyLines(ProgramFacts::Packages(sources.root));
+    line(QStringLiteral("Speech output: ") + optionField(sources.programFolder, 77));
+    line(QStringLiteral("Main voice: ") + optionField(sources.programFolder, 4));
+    line(QStringLiteral("Second-language voice: ") + optionField(sources.programFolder, 8));
+    const QList<ProgramFacts::Engine> engines = sources.engines ? sources.engines() : ProgramFacts::MachineEngines();
+    for (const ProgramFacts::Engine& engine : engines) {
+        line(engine.name + QStringLiteral(": ") + engine.state);
+        for (const QString& voice : engine.voices)
+            line(u'\t' + QStringLiteral("Voice=") + voice);
+    }
+    r += propertyLines(ProgramFacts::InputMethod(sources.environment, running));
     return r;
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "tools/sysreport/ProgramFacts.h"
+
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // Mirrafel: appends a support report on the machine to "debug.log": what starts
 // automatically, which programs run, and what the system says about itself.
@@ -14,6 +19,14 @@ struct Sources {
     // The autostart folders: the system's, then the user's.
     QString systemAutostart = QStringLiteral("/etc/xdg/autostart");
     QString userAutostart;
+    // The folder of the programs (ferlane, zelmark, mirrafel), and the program folder whose
+    // option.ini tells the voice in use.
+    QString programs;
+    QString programFolder;
+    // The environment ("NAME=value") that chooses the input method.
+    QStringList environment;
+    // The speech engines with their voices; the machine's when not set.
+    std::function<QList<ProgramFacts::Engine>()> engines;
 };
 
 // The machine's sources, the user's autostart folder included.

@@ -98,7 +98,7 @@ Properties OperatingSystem(const QString& root)
     const QString langId = platform::userDefaultLanguageId();
     add(p, "OSLanguage", QString::number(langId.toInt(nullptr, 16)));
     add(p, "Locale", langId);
-    add(p, "CSName", readLine(root, QStringLiteral("proc/sys/kernel/hostname")));
+    // The computer's name stays out of a report that users paste into public bug reports.
     add(p, "FreePhysicalMemory", number(mem, {"MemFree"}));
     add(p, "FreeSpaceInPagingFiles", number(mem, {"SwapFree"}));
     add(p, "FreeVirtualMemory", number(mem, {"MemFree", "SwapFree"}));

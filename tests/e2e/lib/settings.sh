@@ -1,0 +1,13 @@
+# A fresh start walked from the top menu to Settings, Reading settings, Item numbers, up to the
+# Enter that opens its list of values (what that Enter says is the caller's to check).
+open_item_numbers_setting() {
+  start
+  expect "Welcome"
+  key End;    expect "Exit Ferlane"
+  key 5;      expect "Settings"
+  key Return; expect "Settings."
+  key 3;      expect "Reading settings"
+  key Return; expect "Reading settings."
+  key 1;      expect "Item numbers"
+  key Return
+}
