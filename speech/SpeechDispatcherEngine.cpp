@@ -18,6 +18,8 @@ struct SpeechDispatcherEngine::Shared {
     // A text goes as one message per stretch; its speech ends with the end of the last one.
     std::atomic<int> lastOfText{0};  // id of the text's last message, 0 while it is being sent
     std::atomic<int> endedUpTo{0};   // highest message id that has ended
+    // Texts up to this generation are stopped: the stretches not sent yet are dropped.
+    std::atomic<quint64> stoppedUpTo{0};
     QByteArray voiceKey;             // worker only: "<module>/<voice>" the connection is set to
     std::atomic<quint64> gen{0};    // generation of the text the worker said last
     std::function<void(std::function<void()>)> notify;
@@ -266,6 +268,8 @@ bool SpeechDispatcherEngine::selectVoice(int index)
 void SpeechDispatcherEngine::speak(const QString& text)
 {
     const quint64 gen = ++m_gen;
+    // The text before this one sends no further stretch: this one replaces it.
+    m_shared->stoppedUpTo = gen - 1;
     m_speaking = true;
     m_begun = false;
     m_textLength = static_cast<int>(text.size());
@@ -313,7 +317,7 @@ void SpeechDispatcherEngine::speak(const QString& text)
         int id = -1;
         if (shared->conn)
             spd_cancel(shared->conn);
-        for (qsizetype i = 0; i < said.size() && shared->conn; ++i) {
+        for (qsizetype i = 0; i < said.size() && shared->conn && shared->stoppedUpTo.load() < gen; ++i) {
             shared->setVoice(parts.at(i).voiceKey);
             id = spd_say(shared->conn, SPD_MESSAGE, said.at(i).text.toUtf8().constData());
             if (id <= 0)
@@ -347,6 +351,8 @@ void SpeechDispatcherEngine::stop()
 {
     if (!m_present || !m_responsive)
         return;
+    // A text still being sent stretch by stretch stops at once, not after its last stretch.
+    m_shared->stoppedUpTo = m_gen;
     m_worker->post([shared = m_shared] {
         if (shared->conn)
             spd_cancel(shared->conn);
