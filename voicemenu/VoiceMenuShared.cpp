@@ -40,7 +40,7 @@ QString Text(BuiltIn which)
         return ja ? QStringLiteral("ようこそ。") : QStringLiteral("Welcome.");
     case BuiltIn::ResidentNotice:
         return ja ? QStringLiteral("常駐モードで動いています。")
-                  : QStringLiteral("Ferlane stays running in the background.");
+                  : QStringLiteral("Ferlane stays running in the background. ");
     case BuiltIn::PcTalkerOnly:
         // The design gives this text in Japanese; English users get its meaning.
         return ja ? QStringLiteral("この項目はPC-Talker使用時のみ選べます")
