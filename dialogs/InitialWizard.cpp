@@ -105,7 +105,7 @@ void InitialWizard::Show_Page()
     mSpeakTextBox::Close_Ime();
     QString extra;
     m_buttons[0]->setEnabled(m_page != 0);
-    m_buttons[1]->setText(Str(m_page == 3 ? 81 : 79));
+    m_buttons[1]->setText(Str(Button_Entry(1)));
     m_level->setVisible(m_page == 1 || m_page == 2);
     m_bar->setVisible(m_page == 1 || m_page == 2);
     m_msg->setVisible(m_page == 3);
@@ -181,6 +181,12 @@ void InitialWizard::Next()
     Show_Page();
 }
 
+int InitialWizard::Button_Entry(int i) const
+{
+    // The button is spoken as it reads: on the last page Next reads Finish.
+    return i == 1 && m_page == 3 ? 81 : 78 + i;
+}
+
 void InitialWizard::On_FocusIn(QWidget* widget)
 {
     for (int i = 0; i < 3; ++i) {
@@ -188,7 +194,7 @@ void InitialWizard::On_FocusIn(QWidget* widget)
             continue;
         if (m_button_speak) {
             if (GlobalDef::g_StringTable)
-                Speak(GlobalDef::g_StringTable->Get_AtFocus(78 + i, CStringTable::Button));
+                Speak(GlobalDef::g_StringTable->Get_AtFocus(Button_Entry(i), CStringTable::Button));
         } else {
             m_button_speak = true;
         }

@@ -33,6 +33,8 @@ protected:
 
 private:
     bool Skips_Levels();
+    // The caption entry of button i as the page shows it.
+    int Button_Entry(int i) const;
     void Show_Page();
     void Show_StyleChoice(bool quiet);
     void Step_Level(int delta, int setting, int entry);

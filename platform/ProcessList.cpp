@@ -84,6 +84,34 @@ QList<ProcessInfo> ProcProcessSource::processes()
     return list;
 }
 
+QStringList ProcProcessSource::arguments(qint64 pid)
+{
+    QStringList list;
+    QFile f(m_root + QLatin1Char('/') + QString::number(pid) + QStringLiteral("/cmdline"));
+    if (!f.open(QIODevice::ReadOnly))
+        return list;
+    // NUL-separated; a command line runs to a few kilobytes at most.
+    for (const QByteArray& arg : f.read(65536).split('\0')) {
+        if (!arg.isEmpty())
+            list.append(QFile::decodeName(arg));
+    }
+    return list;
+}
+
+QString ProcProcessSource::environmentValue(qint64 pid, const QString& name)
+{
+    QFile f(m_root + QLatin1Char('/') + QString::number(pid) + QStringLiteral("/environ"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    // NUL-separated "NAME=value"; an environment runs to a few hundred kilobytes at most.
+    const QByteArray prefix = QFile::encodeName(name) + '=';
+    for (const QByteArray& entry : f.read(1 << 20).split('\0')) {
+        if (entry.startsWith(prefix))
+            return QFile::decodeName(entry.mid(prefix.size()));
+    }
+    return QString();
+}
+
 namespace {
 std::unique_ptr<ProcessSource>& processSourceInstance()
 {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,6 +24,11 @@ public:
     // Every process that may be inspected; processes of other users that cannot be read are
     // left out.
     virtual QList<ProcessInfo> processes() = 0;
+    // A process's command line (a script's interpreter first, then the script); empty when it
+    // cannot be read.
+    virtual QStringList arguments(qint64 pid) = 0;
+    // One variable of a process's environment; empty when it has none or cannot be read.
+    virtual QString environmentValue(qint64 pid, const QString& name) = 0;
 };
 
 // Reads /proc.
@@ -29,6 +36,8 @@ class ProcProcessSource final : public ProcessSource {
 public:
     explicit ProcProcessSource(QString procRoot = QStringLiteral("/proc"));
     QList<ProcessInfo> processes() override;
+    QStringList arguments(qint64 pid) override;
+    QString environmentValue(qint64 pid, const QString& name) override;
 
 private:
     QString m_root;
@@ -39,10 +48,22 @@ class FakeProcessSource final : public ProcessSource {
 public:
     explicit FakeProcessSource(QList<ProcessInfo> list = {}) : m_list(std::move(list)) {}
     QList<ProcessInfo> processes() override { return m_list; }
+    QStringList arguments(qint64 pid) override { return m_arguments.value(pid); }
+    QString environmentValue(qint64 pid, const QString& name) override
+    {
+        return m_environment.value(QString::number(pid) + QLatin1Char(' ') + name);
+    }
+    void setArguments(qint64 pid, const QStringList& arguments) { m_arguments.insert(pid, arguments); }
     void setProcesses(QList<ProcessInfo> list) { m_list = std::move(list); }
+    void setEnvironmentValue(qint64 pid, const QString& name, const QString& value)
+    {
+        m_environment.insert(QString::number(pid) + QLatin1Char(' ') + name, value);
+    }
 
 private:
     QList<ProcessInfo> m_list;
+    QHash<qint64, QStringList> m_arguments;
+    QHash<QString, QString> m_environment;
 };
 
 // The process-wide source: /proc unless one was set.

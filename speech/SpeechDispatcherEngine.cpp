@@ -1,5 +1,6 @@
 #include "speech/SpeechDispatcherEngine.h"
 
+#include "core/GlobalDef.h"
 #include "speech/EngineStart.h"
 #include "speech/KanaReading.h"
 #include "speech/VoiceRuns.h"
@@ -80,13 +81,16 @@ void onEvent(size_t msgId, size_t clientId, SPDNotificationType type)
         if (last == 0 || static_cast<int>(msgId) < last)
             return;
     }
-    shared->notify([weak = std::weak_ptr<SpeechDispatcherEngine::Shared>(shared), gen, begin] {
+    const bool cancel = type == SPD_EVENT_CANCEL;
+    shared->notify([weak = std::weak_ptr<SpeechDispatcherEngine::Shared>(shared), gen, begin, cancel] {
         auto s = weak.lock();
         // Runs on the engine's thread; the engine is alive, or this call was dropped with it.
         if (!s || !s->engine)
             return;
         if (begin)
             s->engine->onBegin(gen);
+        else if (cancel)
+            s->engine->onCancel(gen);
         else
             s->engine->onEnd(gen);
     });
@@ -312,8 +316,9 @@ void SpeechDispatcherEngine::speak(const QString& text)
         shared->lastOfText = 0;
         shared->gen = gen;
         // Message priority: the stretches of a text queue behind each other, where each message
-        // of text priority would cancel the one before it. Messages do not cut each other, so a
-        // new text first stops the old one itself.
+        // of text priority would cancel the one before it, and a screen reader's messages (Orca
+        // speaks at that priority too) wait behind ours instead of cutting them. Messages do not
+        // cut each other, so a new text first stops the old one itself.
         int id = -1;
         if (shared->conn)
             spd_cancel(shared->conn);
@@ -353,6 +358,7 @@ void SpeechDispatcherEngine::stop()
         return;
     // A text still being sent stretch by stretch stops at once, not after its last stretch.
     m_shared->stoppedUpTo = m_gen;
+    m_stoppedGen = m_gen;
     m_worker->post([shared = m_shared] {
         if (shared->conn)
             spd_cancel(shared->conn);
@@ -431,6 +437,16 @@ void SpeechDispatcherEngine::onEnd(quint64 gen)
     m_speaking = false;
     m_watchdog.stop();
     emit audioEnded();
+}
+
+void SpeechDispatcherEngine::onCancel(quint64 gen)
+{
+    // Someone else's speech cut a text of ours that we never stopped.
+    if (gen == m_gen && m_speaking && m_stoppedGen != gen) {
+        ++m_cut;
+        GlobalDef::Log(QStringLiteral("speech-dispatcher: another client's speech cut a text of ours"));
+    }
+    onEnd(gen);
 }
 
 void SpeechDispatcherEngine::onNoAnswer()

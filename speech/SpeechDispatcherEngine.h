@@ -11,12 +11,13 @@
 
 // The SAPI 5 family: the voices of the user's speech-dispatcher, reached through libspeechd
 // (the address from SPEECHD_ADDRESS, else the default socket; the daemon is started on demand
-// as libspeechd does). Texts go as plain text, never SSML. Only this connection's own speech
-// is ever stopped (spd_cancel, never spd_cancel_all, which would silence the user's screen
-// reader too). The stretches of a text in the other script go to a voice of their language,
-// one message each (VoiceRuns). Every call to the daemon runs on the engine's worker; a daemon
-// that does not answer in time counts as absent, and one that stops answering ends the speech
-// it holds.
+// as libspeechd does). Texts go as plain text, never SSML, at message priority, so that a
+// screen reader's messages wait behind ours rather than cut them. Only this connection's own
+// speech is ever stopped (spd_cancel, never spd_cancel_all, which would silence the user's
+// screen reader too). The stretches of a text in the other script go to a voice of their
+// language, one message each (VoiceRuns). Every call to the daemon runs on the engine's worker;
+// a daemon that does not answer in time counts as absent, and one that stops answering ends
+// the speech it holds.
 class SpeechDispatcherEngine final : public TtsEngine {
     Q_OBJECT
 public:
@@ -49,6 +50,9 @@ public:
     bool isResponsive() const { return m_responsive; }
     // Texts the daemon has accepted so far.
     int acceptedCount() const { return m_accepted; }
+    // Texts of ours the daemon cancelled although we had not stopped them (another client's
+    // speech of a higher priority cut them).
+    int cutCount() const { return m_cut; }
     // The stretches of the last text as the engine handed them to the daemon (after its own
     // conversions), each with its voice; lastSent() their texts joined by a blank.
     QList<VoiceRun> lastRuns() const;
@@ -60,6 +64,7 @@ public:
     void onAccepted(quint64 gen);
     void onBegin(quint64 gen);
     void onEnd(quint64 gen);
+    void onCancel(quint64 gen);
 
 private:
     void onNoAnswer();
@@ -79,6 +84,8 @@ private:
     quint64 m_gen = 0;
     int m_accepted = 0;
     quint64 m_acceptedGen = 0;
+    quint64 m_stoppedGen = 0;
+    int m_cut = 0;
     int m_answerTimeoutMs = 5000;
     int m_beginTimeoutMs = 10000;
     int m_endTimeoutMs = 15000;

@@ -62,6 +62,9 @@ public:
     bool Initialize();
     void ExitInstance();
     void InitialSetting();
+    // When a screen reader runs and Orca still reads our windows, offers once to write Orca's
+    // own setting that silences it here; what to say of the answer, or "".
+    QString Offer_OrcaQuiet();
     bool Read_Message();
     void Get_Setting(int& volume, int& speed, int& pitch) const;
     void Change_Menu(int menu);

@@ -11,6 +11,8 @@
 #include "search/CSearchSites.h"
 #include "search/WebAdapters.h"
 #include "speech/CSpeech.h"
+#include "speech/OrcaAppSetting.h"
+#include "speech/ScreenReaderPresence.h"
 #include "voicemenu/HelpMenu.h"
 #include "voicemenu/MenuDialogs.h"
 #include "voicemenu/MenuHost.h"
@@ -30,6 +32,9 @@ namespace {
 const QString kUserAgent = QStringLiteral("Mozilla/5.0 (Windows NT 6.1; WOW64; Trident/7.0; rv:11.0) like Gecko");
 const QString kApp = QStringLiteral("ferlane");
 const QString kUpdate = QStringLiteral("Update");
+const QString kConfig = QStringLiteral("Config");
+// The answer to the offer to silence Orca in our windows: "yes" or "no".
+const QString kOrcaOffer = QStringLiteral("OrcaSpeechOffer");
 
 void initLog(const QString& what)
 {
@@ -136,8 +141,10 @@ void VoiceMenu::InitialSetting()
         m_host->Switch_Color();
         m_host->Form_Resize();
     }
+    const QString orcaAnswer = Offer_OrcaQuiet();
 
-    QString welcome = QStringLiteral("Ferlane") + S(10);
+    QString welcome = (orcaAnswer.isEmpty() ? QString() : orcaAnswer + QLatin1Char(' ')) +
+                      QStringLiteral("Ferlane") + S(10);
     if (Setting(86) == QLatin1String("1"))
         welcome += Text(BuiltIn::ResidentNotice);
     welcome += Text(BuiltIn::Welcome);
@@ -145,6 +152,36 @@ void VoiceMenu::InitialSetting()
     if (Setting(91) == QLatin1String("1") && m_ssite->IsModuleAdd())
         welcome += S(377);
     Speak(welcome, false, 0, true);
+}
+
+QString VoiceMenu::Offer_OrcaQuiet()
+{
+    const ScreenReaderPresence found = ScreenReaderPresence::Detect();
+    initLog(found.Describe());
+    if (!found.Running() || !m_dialogs)
+        return QString();
+    const OrcaAppSetting orca;
+    const OrcaAppSetting::State state = orca.Read();
+    static const char* const kStates[] = {"absent", "speech on", "speech off", "damaged"};
+    initLog(QStringLiteral("orca app setting ") + orca.Path() + QStringLiteral(": ") +
+            QLatin1String(kStates[state]));
+    platform::SettingsStore& store = platform::settingsStore();
+    // Offered once: the answer, yes or no, is kept and the offer never comes again.
+    if (state == OrcaAppSetting::SpeechOff || state == OrcaAppSetting::Damaged ||
+        !store.getSetting(kApp, kConfig, kOrcaOffer).isEmpty())
+        return QString();
+    if (!Ask_YesNo(S(540))) {
+        store.saveSetting(kApp, kConfig, kOrcaOffer, QStringLiteral("no"));
+        return S(542);
+    }
+    QString error;
+    if (!orca.Write_SpeechOff(&error)) {
+        // Not kept: the next start offers it again.
+        initLog(QStringLiteral("orca app setting not written: ") + error);
+        return S(543);
+    }
+    store.saveSetting(kApp, kConfig, kOrcaOffer, QStringLiteral("yes"));
+    return S(541);
 }
 
 void VoiceMenu::ExitInstance()

@@ -87,6 +87,32 @@ TEST_F(InitialWizardTest, ArrowsSetVolumeWithinItsRangeAndArrowsOnPageZeroPass)
     EXPECT_EQ(settings.Get_(1), QStringLiteral("10")) << "Esc keeps the volume";
 }
 
+TEST_F(InitialWizardTest, EachButtonIsSpokenAsItReadsOnEveryPage)
+{
+    services.vsource = 3;
+    InitialWizard wizard;
+    wizard.Initialize();
+    runModal(wizard, [&] {
+        // The first button focus of a showing is silent; the walk starts on Next.
+        wizard.Command1(2)->setFocus();
+        wizard.Command1(1)->setFocus();
+        for (int page = 1; page <= 3; ++page) {
+            wizard.Command1(1)->click();
+            ASSERT_EQ(wizard.Page(), page);
+            for (int i : {2, 0, 1}) {
+                SCOPED_TRACE(testing::Message() << "page " << page << ", button " << i);
+                spoken();
+                wizard.Command1(i)->setFocus();
+                const QString shown = wizard.Command1(i)->text();
+                EXPECT_EQ(spoken(), QStringList{table.Get_AtFocus2(shown, CStringTable::Button)});
+            }
+        }
+        // The last page's Next reads Finish, and says so.
+        EXPECT_EQ(wizard.Command1(1)->text(), e(81));
+        key(Qt::Key_Escape);
+    });
+}
+
 TEST_F(InitialWizardTest, FinishWritesTheChosenStyle)
 {
     struct Case {

@@ -42,6 +42,8 @@ cleanup() {
 trap cleanup EXIT
 
 unset QT_QPA_PLATFORM
+# The desktop's session bus stays out: a screen reader running there is no part of a scenario.
+unset DBUS_SESSION_BUS_ADDRESS
 export FERLANE_HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data \
        XDG_CACHE_HOME=$WORK/cache XDG_RUNTIME_DIR=$WORK/run FERLANE_FAVORITES=$WORK/Favorites \
        FERLANE_DATA_DIR=$DATA FERLANE_SPEECH_ENGINE=recording FERLANE_SPEECH_LOG=$WORK/speech.log \

@@ -43,6 +43,23 @@ void otherEvent(size_t, size_t, SPDNotificationType type)
         ++g_otherCancelled;
 }
 
+// Another client of the daemon (a screen reader) whose reports land in the counters above.
+SPDConnection* openOtherClient(const char* name)
+{
+    char* error = nullptr;
+    SPDConnection* other = spd_open2(name, "main", nullptr, SPD_MODE_THREADED, nullptr, 0, &error);
+    free(error);
+    if (!other)
+        return nullptr;
+    other->callback_begin = otherEvent;
+    other->callback_end = otherEvent;
+    other->callback_cancel = otherEvent;
+    spd_set_notification_on(other, SPD_BEGIN);
+    spd_set_notification_on(other, SPD_END);
+    spd_set_notification_on(other, SPD_CANCEL);
+    return other;
+}
+
 int indexOfLanguage(const QList<TtsVoice>& voices, const QString& prefix)
 {
     for (int i = 0; i < voices.size(); ++i) {
@@ -569,16 +586,8 @@ TEST(SpeechDispatcherEngine, StoppingLeavesOtherClientsSpeechAlone)
     SpeechDispatcherEngine engine;
     ASSERT_TRUE(engine.start(20000));
 
-    char* error = nullptr;
-    SPDConnection* reader = spd_open2("reader", "main", nullptr, SPD_MODE_THREADED, nullptr, 0, &error);
-    free(error);
+    SPDConnection* reader = openOtherClient("reader");
     ASSERT_NE(reader, nullptr);
-    reader->callback_begin = otherEvent;
-    reader->callback_end = otherEvent;
-    reader->callback_cancel = otherEvent;
-    spd_set_notification_on(reader, SPD_BEGIN);
-    spd_set_notification_on(reader, SPD_END);
-    spd_set_notification_on(reader, SPD_CANCEL);
     QString longText;
     for (int i = 0; i < 300; ++i)
         longText += QStringLiteral("The screen reader keeps talking about something else. ");
@@ -601,6 +610,48 @@ TEST(SpeechDispatcherEngine, StoppingLeavesOtherClientsSpeechAlone)
     spd_cancel(reader);
     EXPECT_TRUE(waitFor([] { return g_otherCancelled.load() > 0; }, 5000));
     EXPECT_TRUE(waitFor([&] { return ended.count() == 1; }, 20000)) << "our text came after";
+    spd_close(reader);
+}
+
+TEST(SpeechDispatcherEngine, AScreenReadersMessageWaitsBehindOurTextInsteadOfCuttingIt)
+{
+    TempHome home;
+    PrivateSpeechDispatcher daemon(home.root() + QStringLiteral("/runtime"));
+    ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
+    SpeechDispatcherEngine engine;
+    ASSERT_TRUE(engine.start(20000));
+
+    // Orca speaks at message priority on the same daemon.
+    SPDConnection* reader = openOtherClient("Orca");
+    ASSERT_NE(reader, nullptr);
+    g_otherBegun = 0;
+    g_otherEnded = 0;
+    g_otherCancelled = 0;
+
+    QSignalSpy started(&engine, &TtsEngine::audioStarted);
+    QSignalSpy ended(&engine, &TtsEngine::audioEnded);
+    engine.speak(QStringLiteral("Two  Site bookmarks. The program says this. It is not cut. Nobody cuts it."));
+    ASSERT_TRUE(waitFor([&] { return started.count() == 1; }, 20000));
+    ASSERT_GT(spd_say(reader, SPD_MESSAGE, "Site bookmarks, table"), 0);
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 30000));
+    EXPECT_EQ(engine.cutCount(), 0) << "the screen reader's message cut our text";
+    // The reader's message is spoken after ours, whole.
+    EXPECT_TRUE(waitFor([] { return g_otherEnded.load() == 1; }, 20000));
+    EXPECT_EQ(g_otherCancelled.load(), 0);
+
+    // Our own next text and our stop still end ours at once, and neither counts as a cut.
+    QString longText;
+    for (int i = 0; i < 50; ++i)
+        longText += QStringLiteral("A long text for the daemon to chew on. ");
+    engine.speak(longText);
+    ASSERT_TRUE(waitFor([&] { return started.count() == 2; }, 20000));
+    engine.speak(QStringLiteral("A new text."));
+    ASSERT_TRUE(waitFor([&] { return started.count() == 3; }, 20000)) << "the new text waited behind the old";
+    engine.speak(longText);
+    ASSERT_TRUE(waitFor([&] { return started.count() == 4; }, 20000));
+    engine.stop();
+    ASSERT_TRUE(waitFor([&] { return !engine.isSpeaking(); }, 20000));
+    EXPECT_EQ(engine.cutCount(), 0);
     spd_close(reader);
 }
 

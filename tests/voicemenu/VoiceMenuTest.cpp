@@ -3,8 +3,14 @@
 #include "collections/CScrapBook.h"
 #include "collections/CSiteBookmark.h"
 #include "core/GlobalDef.h"
+#include "platform/ProcessList.h"
 #include "platform/SettingsStore.h"
+#include "speech/OrcaAppSetting.h"
+#include "tests/support/ScopedEnv.h"
 #include "web/CMessageData.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +54,77 @@ TEST(VoiceMenuStart, FirstActivationRunsTheWizardOnceAndWelcomes)
     EXPECT_TRUE(said[0].contains(QStringLiteral("常駐")));
     s.vm->InitialSetting();
     EXPECT_TRUE(s.said().isEmpty());
+}
+
+TEST(VoiceMenuStart, BesideARunningOrcaOffersOnceToSilenceItInOurWindows)
+{
+    struct Case {
+        const char* answer;
+        int said;          // the entry spoken before the welcome
+        bool written;      // Orca's setting for the program holds speech off
+        const char* kept;  // the answer the settings store keeps
+    };
+    const Case cases[] = {
+        {"yes", 541, true, "yes"},
+        {"no", 542, false, "no"},
+        {"cancel", 542, false, "no"},  // Esc answers no
+    };
+    ScopedEnv display("DISPLAY", ":7");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto processes = std::make_unique<platform::FakeProcessSource>(
+            QList<platform::ProcessInfo>{{77, QStringLiteral("/usr/bin/python3.11"), QString()}});
+        processes->setArguments(77, {QStringLiteral("/usr/bin/python3"), QStringLiteral("/usr/bin/orca")});
+        processes->setEnvironmentValue(77, QStringLiteral("DISPLAY"), QStringLiteral(":7"));
+        platform::setProcessSource(std::move(processes));
+        MenuSession s;
+        ASSERT_TRUE(s.start());
+        s.dialogs.addAnswer(QString::fromLatin1(c.answer));
+        s.vm->InitialSetting();
+        s.settle();
+        EXPECT_EQ(s.dialogs.opened, (QStringList{QStringLiteral("wizard"), QStringLiteral("confirm: ") + S(540)}));
+        const QStringList said = s.said();
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].startsWith(line0(S(c.said) + QStringLiteral(" Ferlane") + S(10)))) << said[0].toStdString();
+        const OrcaAppSetting orca;
+        EXPECT_EQ(orca.Read(), c.written ? OrcaAppSetting::SpeechOff : OrcaAppSetting::Absent);
+        EXPECT_EQ(QFileInfo::exists(orca.Path()), c.written);
+        EXPECT_EQ(platform::settingsStore().getSetting(QStringLiteral("ferlane"), QStringLiteral("Config"),
+                                                       QStringLiteral("OrcaSpeechOffer")),
+                  QString::fromLatin1(c.kept));
+        // Answered once, never asked again, whatever Orca's file says now.
+        QFile::remove(orca.Path());
+        s.dialogs.opened.clear();
+        EXPECT_EQ(s.vm->Offer_OrcaQuiet(), QString());
+        EXPECT_TRUE(s.dialogs.opened.isEmpty());
+        platform::setProcessSource(nullptr);
+    }
+}
+
+TEST(VoiceMenuStart, NoOfferWithoutAScreenReaderOrWithOrcaAlreadyQuietHere)
+{
+    ScopedEnv display("DISPLAY", ":7");
+    for (const bool orcaRuns : {false, true}) {
+        SCOPED_TRACE(orcaRuns ? "Orca runs, its setting written" : "no screen reader");
+        auto processes = std::make_unique<platform::FakeProcessSource>();
+        if (orcaRuns) {
+            processes->setProcesses({{77, QStringLiteral("/usr/bin/python3.11"), QString()}});
+            processes->setArguments(77, {QStringLiteral("/usr/bin/orca")});
+            processes->setEnvironmentValue(77, QStringLiteral("DISPLAY"), QStringLiteral(":7"));
+        }
+        platform::setProcessSource(std::move(processes));
+        MenuSession s;
+        ASSERT_TRUE(s.start());
+        if (orcaRuns) {
+            ASSERT_TRUE(OrcaAppSetting().Write_SpeechOff());
+        }
+        EXPECT_EQ(s.vm->Offer_OrcaQuiet(), QString());
+        EXPECT_TRUE(s.dialogs.opened.isEmpty());
+        EXPECT_EQ(platform::settingsStore().getSetting(QStringLiteral("ferlane"), QStringLiteral("Config"),
+                                                       QStringLiteral("OrcaSpeechOffer")),
+                  QString());
+        platform::setProcessSource(nullptr);
+    }
 }
 
 TEST(VoiceMenuCursor, WrapsAtTheEndsAndNumbersBySetting29)

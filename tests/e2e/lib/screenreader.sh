@@ -1,0 +1,123 @@
+# Steps for scenarios that run the program beside a screen reader, on a private session bus.
+
+# Background helpers a scenario started (bus, status service, screen reader); ended at exit.
+E2E_HELPER_PIDS=
+
+# private_session_bus: a D-Bus session bus of the scenario's own; DBUS_SESSION_BUS_ADDRESS
+# names it for the program and the helpers started after it.
+private_session_bus() {
+  command -v dbus-daemon >/dev/null 2>&1 || { echo "SKIP: dbus-daemon is not installed"; exit 77; }
+  local out=$WORK/bus.address
+  dbus-daemon --session --nofork --print-address=1 --address="unix:path=$WORK/run/test-bus" > "$out" 2>"$WORK/bus.err" &
+  E2E_HELPER_PIDS="$E2E_HELPER_PIDS $!"
+  trap 'kill $E2E_HELPER_PIDS 2>/dev/null; cleanup' EXIT
+  wait_for_file_line "$out" "the private session bus did not start"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$out")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# fake_screen_reader_status true|false: org.a11y.Status on the private bus says whether a
+# screen reader runs.
+fake_screen_reader_status() {
+  local out=$WORK/a11y-status.out
+  "$(dirname "$SERVER")/ferlane-fake-a11y-status" "$1" > "$out" 2>&1 &
+  E2E_HELPER_PIDS="$E2E_HELPER_PIDS $!"
+  wait_for_file_line "$out" "the accessibility status stand-in did not start"
+  grep -qx ready "$out" || fail "the accessibility status stand-in: $(cat "$out")"
+}
+
+# wait_for_file_line FILE WHY: waits until FILE holds a whole line.
+wait_for_file_line() {
+  local end=$((SECONDS + DEADLINE))
+  until [ -s "$1" ] && [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ]; do
+    [ $SECONDS -le $end ] || fail "$2"
+    sleep 0.05
+  done
+}
+
+# ini_value SECTION KEY: the value the settings store keeps, or nothing.
+ini_value() { section "$1" | sed -n "s/^$2=//p" | tr -d '\r'; }
+
+# orca_session: the real Orca beside the program, on the private session bus and its own
+# accessibility bus, with a speech-dispatcher of the scenario's own: the program speaks through
+# its espeak-ng voices (sound to ALSA "null"), and Orca through "orcalog", a module that writes
+# every text it is given to $ORCA_SAID. Skips the scenario, in one line, where Orca cannot be
+# started.
+orca_session() {
+  local tool
+  for tool in orca speech-dispatcher dbus-daemon /usr/bin/python3; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: Orca cannot be started: $tool is not installed (scripts/install-deps installs it)"; exit 77; }
+  done
+  private_session_bus
+  local sd=$WORK/speechd
+  ORCA_SAID=$WORK/orca.said
+  : > "$ORCA_SAID"
+  mkdir -p "$sd/conf/modules" "$sd/log"
+  : > "$sd/conf/modules/espeak-ng.conf"
+  # sd_generic runs the line through a shell with $DATA in single quotes (its quotes escaped).
+  cat > "$sd/conf/modules/orcalog.conf" <<EOC
+GenericExecuteSynth "printf '%s\\\\n' \'\$DATA\' >> $ORCA_SAID"
+AddVoice "en" "MALE1" "orcalog"
+GenericLanguage "en" "en" "utf-8"
+EOC
+  cat > "$sd/conf/speechd.conf" <<EOC
+LogLevel 3
+LogDir "$sd/log"
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+AddModule "orcalog" "sd_generic" "orcalog.conf"
+DefaultModule orcalog
+DefaultLanguage "en"
+EOC
+  speech-dispatcher -s -t 0 -c unix_socket -S "$sd/sock" -C "$sd/conf" -L "$sd/log" -P "$sd/pid" \
+    > "$sd/out" 2>&1 &
+  E2E_HELPER_PIDS="$E2E_HELPER_PIDS $!"
+  export SPEECHD_ADDRESS=unix_socket:$sd/sock
+  local end=$((SECONDS + DEADLINE))
+  until [ -S "$sd/sock" ]; do
+    [ $SECONDS -le $end ] || { echo "SKIP: Orca cannot be started: speech-dispatcher made no socket"; exit 77; }
+    sleep 0.05
+  done
+  orca --replace ${ORCA_E2E_DEBUG:+--debug --debug-file="$WORK/orca.debug"} > "$WORK/orca.out" 2>&1 &
+  ORCA_PID=$!
+  E2E_HELPER_PIDS="$E2E_HELPER_PIDS $ORCA_PID"
+  end=$((SECONDS + DEADLINE))
+  until grep -q "Screen reader on" "$ORCA_SAID"; do
+    if [ $SECONDS -gt $end ] || ! kill -0 "$ORCA_PID" 2>/dev/null; then
+      echo "SKIP: Orca cannot be started: $(tail -n 1 "$WORK/orca.out")"
+      exit 77
+    fi
+    sleep 0.05
+  done
+}
+
+# orca_mark: what Orca has said so far is behind us.
+orca_mark() { ORCA_MARK=$(wc -l < "$ORCA_SAID"); }
+
+# orca_said_since_mark: what Orca said after the mark.
+orca_said_since_mark() { tail -n +"$((ORCA_MARK + 1))" "$ORCA_SAID"; }
+
+# orca_expect TEXT: waits until Orca says TEXT after the mark.
+orca_expect() {
+  local end=$((SECONDS + DEADLINE))
+  until orca_said_since_mark | grep -qF -- "$1"; do
+    [ $SECONDS -le $end ] || fail "Orca did not say \"$1\"; it said: $(orca_said_since_mark)"
+    sleep 0.05
+  done
+}
+
+# orca_flush NAME: a window of another program, NAME, takes the focus, and Orca reads it. Orca
+# handles events in order, so once it has said NAME it has said all it had to say before.
+orca_flush() {
+  /usr/bin/python3 "$FIXTURES/focus-window.py" "$1" > "$WORK/focus-window.out" 2>&1 &
+  local pid=$! end=$((SECONDS + DEADLINE)) win=
+  until win=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$win" ]; do
+    [ $SECONDS -le $end ] || fail "the window $1 did not come up: $(cat "$WORK/focus-window.out")"
+    sleep 0.05
+  done
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  orca_expect "$1"
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
