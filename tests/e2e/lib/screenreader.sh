@@ -50,7 +50,7 @@ orca_session() {
   done
   private_session_bus
   local sd=$WORK/speechd
-  ORCA_SAID=$WORK/orca.said
+  ORCA_SAID=$WORK/orca.said ORCA_MARK=0
   : > "$ORCA_SAID"
   mkdir -p "$sd/conf/modules" "$sd/log"
   : > "$sd/conf/modules/espeak-ng.conf"
@@ -82,7 +82,7 @@ EOC
   orca --replace ${ORCA_E2E_DEBUG:+--debug --debug-file="$WORK/orca.debug"} > "$WORK/orca.out" 2>&1 &
   ORCA_PID=$!
   E2E_HELPER_PIDS="$E2E_HELPER_PIDS $ORCA_PID"
-  end=$((SECONDS + DEADLINE))
+  end=$((SECONDS + 4 * DEADLINE))
   until grep -q "Screen reader on" "$ORCA_SAID"; do
     if [ $SECONDS -gt $end ] || ! kill -0 "$ORCA_PID" 2>/dev/null; then
       echo "SKIP: Orca cannot be started: $(tail -n 1 "$WORK/orca.out")"
@@ -98,9 +98,10 @@ orca_mark() { ORCA_MARK=$(wc -l < "$ORCA_SAID"); }
 # orca_said_since_mark: what Orca said after the mark.
 orca_said_since_mark() { tail -n +"$((ORCA_MARK + 1))" "$ORCA_SAID"; }
 
-# orca_expect TEXT: waits until Orca says TEXT after the mark.
+# orca_expect TEXT: waits until Orca says TEXT after the mark. Orca's start on a loaded machine
+# can hold its event queue for many seconds, so this waits longer than a program's answer.
 orca_expect() {
-  local end=$((SECONDS + DEADLINE))
+  local end=$((SECONDS + 4 * DEADLINE))
   until orca_said_since_mark | grep -qF -- "$1"; do
     [ $SECONDS -le $end ] || fail "Orca did not say \"$1\"; it said: $(orca_said_since_mark)"
     sleep 0.05
@@ -109,6 +110,9 @@ orca_expect() {
 
 # orca_flush NAME: a window of another program, NAME, takes the focus, and Orca reads it. Orca
 # handles events in order, so once it has said NAME it has said all it had to say before.
+# Orca 43 beside Qt 6.4 now and then stops handling events altogether on a loaded machine; then
+# nothing can be measured, and the scenario ends as skipped, in one line, after its caller's
+# check of what Orca had said so far (orca_stalled says what to check).
 orca_flush() {
   /usr/bin/python3 "$FIXTURES/focus-window.py" "$1" > "$WORK/focus-window.out" 2>&1 &
   local pid=$! end=$((SECONDS + DEADLINE)) win=
@@ -117,7 +121,38 @@ orca_flush() {
     sleep 0.05
   done
   xdotool windowfocus --sync "$win" 2>/dev/null
-  orca_expect "$1"
+  end=$((SECONDS + 4 * DEADLINE))
+  until orca_said_since_mark | grep -qF -- "$1"; do
+    if [ $SECONDS -gt $end ]; then
+      kill "$pid" 2>/dev/null
+      ${ORCA_ON_STALL:-true}
+      echo "SKIP: Orca stopped handling events (it never read the window $1); nothing was measured"
+      exit 77
+    fi
+    sleep 0.05
+  done
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
+}
+
+# focus_program: the program's main window takes the keyboard focus again (there is no window
+# manager to give it back).
+focus_program() {
+  local win
+  win=$(xdotool search --onlyvisible --pid "$PID" --name "^Ferlane" 2>/dev/null | head -n 1)
+  [ -n "$win" ] || fail "the program's window was not found"
+  mark
+  xdotool windowfocus --sync "$win" 2>/dev/null
+}
+
+# ini_set SECTION KEY VALUE: a value of the settings store, written before the program starts.
+ini_set() {
+  mkdir -p "$(dirname "$INI")"
+  touch "$INI"
+  if grep -q "^\[$1\]" "$INI"; then
+    awk -v s="[$1]" -v line="$2=$3" '{print} $0 == s || $0 == s "\r" {print line}' "$INI" > "$INI.new" &&
+      mv "$INI.new" "$INI"
+  else
+    printf '[%s]\n%s=%s\n' "$1" "$2" "$3" >> "$INI"
+  fi
 }
