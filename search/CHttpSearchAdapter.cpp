@@ -37,3 +37,14 @@ QString CHttpSearchAdapter::Post(const QString& url, const QString& referer, QSt
     const HiddenSecrets hidden(m_http, m_secrets);
     return m_http.Post(url, referer, nkf_option, gzip);
 }
+
+QString CHttpSearchAdapter::Get_FailureText() const
+{
+    // A request that came back cancelled is the user's doing, not the site's.
+    return m_http.Get_Failure() == CHttp::Failure::Cancelled ? QString() : m_http.Get_FailureText();
+}
+
+bool CHttpSearchAdapter::IsCancelled() const
+{
+    return m_http.Get_Failure() == CHttp::Failure::Cancelled;
+}

@@ -289,6 +289,10 @@ QString CSearch::fetchGet(const QString& url, const QString& referer, QString& l
 
 void CSearch::pageRequest(QString& url, bool post, bool allowFile)
 {
+    const auto noteFailure = [this] {
+        m_requestFailure = m_http ? m_http->Get_FailureText() : QString();
+        m_requestCancelled = m_http && m_http->IsCancelled();
+    };
     for (;;) {
         if (post) {
             if (!m_http || !schemeAllowed(url, allowFile)) {
@@ -304,7 +308,8 @@ void CSearch::pageRequest(QString& url, bool post, bool allowFile)
             m_lastFinal = location;
             url = location;
         }
-        if (!Jump_MetaRefresh(m_pageText, url))
+        noteFailure();
+        if (m_requestCancelled || !Jump_MetaRefresh(m_pageText, url))
             return;
         allowFile = false;  // a refresh target comes from the page
     }
@@ -391,6 +396,9 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
     m_lastFinal.clear();
     m_judgeMessage.clear();
     m_pageText.clear();
+    m_failureText.clear();
+    m_requestFailure.clear();
+    m_requestCancelled = false;
 
     dailyUpdateCheck();
     playSound("chimes.wav", "2", "3");
@@ -429,6 +437,17 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
         if (requested) {
             const bool allowFile = startsWithScheme(m_param->Get_InputURL(input_idx), "file:");
             pageRequest(url, m_param->IsPost(input_idx, false), allowFile);
+            if (m_requestCancelled) {
+                cancelled = true;
+                break;
+            }
+            // A site that cannot be reached is said at once, before the user is asked for
+            // anything its pages would need.
+            if (m_pageText.isEmpty() && !m_requestFailure.isEmpty()) {
+                m_failureText = m_requestFailure;
+                autoTest(QStringLiteral("sequence=fail"));
+                return SearchFailed;
+            }
         }
         m_session->Analyze_Html(m_pageText);
         if (m_hform) {
@@ -523,6 +542,11 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
         m_nextUrl = m_session->Get_URL();
         const bool post = m_param->IsPost(m_session->Get_InputIdx(), true);
         pageRequest(m_nextUrl, post, resultAllowsFile);
+        if (m_requestCancelled) {
+            code = SearchCancelled;
+            autoTest(QStringLiteral("sequence=cancel"));
+            break;
+        }
         if (hasContinue) {
             m_session->Analyze_Html(m_pageText);
             continuation = continuationOf(m_pageText);
@@ -547,6 +571,8 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
         if (attempt < attempts && !waitForNextAttempt())
             break;
     }
+    if (code == SearchFailed)
+        m_failureText = m_requestFailure;
     if (hasContinue)
         m_nextUrl = continuation;
     return code;
@@ -593,11 +619,16 @@ int CSearch::Execute_Continue(bool is_all)
         return SearchNoNextPage;
     const QString atCall = m_nextUrl;
     const int attempts = attemptCount();
+    m_failureText.clear();
+    m_requestFailure.clear();
+    m_requestCancelled = false;
     m_lastFinal.clear();
     int code = SearchNoNextPage;
     QString continuation;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         pageRequest(m_nextUrl, m_param->Get_ContinueIsPost(), false);
+        if (m_requestCancelled)
+            break;
         m_session->Analyze_Html(m_pageText);
         continuation = continuationOf(m_pageText);
         autoTest(QStringLiteral("continue=") + boolText(!continuation.isEmpty()));
@@ -613,6 +644,10 @@ int CSearch::Execute_Continue(bool is_all)
                 break;
         }
     }
+    if (code != SearchOk)
+        m_failureText = m_requestFailure;
+    if (m_requestCancelled)
+        continuation = atCall;  // the page can still be asked for again
     m_nextUrl = continuation;
     return code;
 }

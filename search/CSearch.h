@@ -68,6 +68,9 @@ public:
     QString Get_Body(int idx);
     bool HasContinue() const;
     QString Get_MaxNum() const { return m_maxNum; }
+    // Why the last run found nothing when a request of it failed (could not connect, no
+    // answer in time, an error status), in the interface language; "" otherwise.
+    QString Get_FailureText() const { return m_failureText; }
     QString Get_Author() const;
     QString Get_Mail() const;
     QString Get_LastDate() const;
@@ -157,6 +160,9 @@ private:
     QHash<QString, std::shared_ptr<VbRegExp>> m_patterns;
 
     QString m_pageText;
+    QString m_requestFailure;  // of the last request, "" when it went well
+    bool m_requestCancelled = false;
+    QString m_failureText;
     QString m_pageTime;
     QString m_lastFinal;
     QString m_judgeMessage;

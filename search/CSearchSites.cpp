@@ -397,6 +397,11 @@ int CSearchSites::Get_ResultNum() const
     return m_search->Get_ResultNum();
 }
 
+QString CSearchSites::Get_FailureText() const
+{
+    return m_search ? m_search->Get_FailureText() : QString();
+}
+
 QString CSearchSites::Get_ErrorComment() const
 {
     return m_search->m_param ? m_search->m_param->Get_ErrorComment() : QString();

@@ -58,6 +58,9 @@ public:
 
     int Get_ResultNum() const;
     QString Get_ErrorComment() const;
+    // Why the last search or further page found nothing when a request failed, to be
+    // spoken; "" otherwise.
+    QString Get_FailureText() const;
     QString Get_Contents(int idx);
     QString Get_URL(int idx) const;
     QString Get_Title(int idx) const;

@@ -19,6 +19,11 @@ public:
     // Form field names whose values are secrets (password fields of the pages seen so far):
     // the client keeps their values out of its log lines.
     virtual void Set_SecretFields(const QStringList& /*names*/) {}
+    // What went wrong with the last request (could not connect, no answer in time, an error
+    // status), to be spoken; "" when nothing did.
+    virtual QString Get_FailureText() const { return QString(); }
+    // Whether the user stopped the last request.
+    virtual bool IsCancelled() const { return false; }
 };
 
 // The character-reference decoder.

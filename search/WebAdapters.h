@@ -14,6 +14,8 @@ public:
                  bool no_voice, bool allow_file) override;
     QString Post(const QString& url, const QString& referer, QString& nkf_option, bool gzip) override;
     void Set_SecretFields(const QStringList& names) override { m_secrets = names; }
+    QString Get_FailureText() const override;
+    bool IsCancelled() const override;
 
 private:
     CHttp& m_http;

@@ -45,6 +45,17 @@ bool MainForm::Key_Down(int key, Qt::KeyboardModifiers modifiers)
         m_vmenu->Set_LongCancel(true);
         m_longCancel = true;
     }
+    // A key that leaves the place (back, top, a jump to another menu, exit) also stops a page
+    // that is still arriving; the key itself waits, as every key does while a load runs.
+    if (m_vmenu->Is_StartupCheck())
+        m_vmenu->Cancel_Loads();  // the user wants the program now, not the catalogue
+    else if (m_vmenu->Is_Loading()) {
+        const KeyRow leaving = KeyTableRow(key, m_ctrl, m_shift, m_alt, m_vmenu->IsReverse_LRKey(),
+                                           m_settings->Get_(32), m_settings->Get_(34));
+        for (int action : leaving.actions)
+            if (action == 5 || action == 6 || (action >= 85 && action <= 90) || action == 106 || action == 107)
+                m_vmenu->Cancel_Loads();
+    }
     if (m_action.IsEntried(false) || m_vmenu->IsMenuFixed()) {
         if (!(m_ctrl && m_shift && key == 'Q'))
             return true;

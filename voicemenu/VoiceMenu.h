@@ -4,6 +4,7 @@
 #include "speech/VoiceMenuReading.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -135,6 +136,8 @@ public:
     bool IsMenuFixed() const { return m_menuFixed; }
     void Set_MenuFix(bool enable) { m_menuFixed = enable; }
     void Go_URL(const QString& url, const QString& title, bool direct);
+    // What the listener hears when the browser could not open a page, or was stopped.
+    QString Load_FailureText() const;
     bool IsBrowser() const;
     void reload();
     void Edit_HtmlFormInfo();
@@ -145,7 +148,16 @@ public:
     void Make_Mailto_author();
     void Zoom_UpDown(bool up);
     void Set_AutoShosai(int direction);
-    void Set_LongCancel(bool enable) { m_longCancel = enable; }
+    // Esc: raises the long-operation cancel flag and stops any request that is running.
+    void Set_LongCancel(bool enable);
+    // Whether a page, a search page or the catalogue is being fetched.
+    bool Is_Loading() const;
+    // Stops every request that is running; the one that waits on it says so.
+    void Cancel_Loads();
+    // Whether the look at the module catalogue after the welcome is running (any key stops it).
+    bool Is_StartupCheck() const { return m_startupCheck; }
+    // The look at the module catalogue that follows the welcome with setting 91.
+    void Check_NewModules();
     bool Exist_NewVersion();
     void Jump_Search(int& item_no, bool back_from_result, const QString& default_key, bool is_all);
     void Do_ContinueResult(bool is_all);
@@ -324,6 +336,8 @@ private:
     bool m_searchAll = false;
     bool m_longCancel = false;
     bool m_initialDone = false;
+    bool m_startupCheck = false;
+    std::unique_ptr<QObject> m_later;  // owns the deferred start-up check
     int m_allReadMenu = 0;
     int m_allReadPos = 0;
     QList<HistoryRecord> m_history;

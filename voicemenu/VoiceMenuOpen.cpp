@@ -79,6 +79,14 @@ void VoiceMenu::Open_URL(const QString& url, int gaibu_browser)
         GlobalDef::Log(QStringLiteral("vmenu:open_url: could not start ") + command.program);
 }
 
+QString VoiceMenu::Load_FailureText() const
+{
+    if (m_browser->IsCancelled())
+        return m_browser->Get_FailureText();
+    const QString why = m_browser->Get_FailureText();
+    return why.isEmpty() ? S(303) : S(303) + QLatin1Char(' ') + why;
+}
+
 void VoiceMenu::Go_URL(const QString& url, const QString& title, bool direct)
 {
     (void)title;  // the origin of a new history is named after the page now open
@@ -87,9 +95,9 @@ void VoiceMenu::Go_URL(const QString& url, const QString& title, bool direct)
     m_menuFixed = true;
     const int r = m_browser->Go(url, Get_MessageSubject(), direct, false);
     if (r < 0 || r > 1) {
-        // Said once; the current text stays what it was, so the caller's repeat of it says
-        // where the user still is.
-        Speak(S(303), true);
+        // Said once, with what happened; the current text stays what it was, so the caller's
+        // repeat of it says where the user still is.
+        Speak(Load_FailureText(), true);
         m_menuFixed = false;
         return;
     }
@@ -167,8 +175,10 @@ void VoiceMenu::reload()
         Speak(m_text);
         QCoreApplication::processEvents();
         m_menuFixed = true;
-        m_browser->reload();
+        const int r = m_browser->reload();
         m_menuFixed = false;
+        if (r < 0)
+            Speak(Load_FailureText(), true);  // the page as it was stays open
         if (!m_mdata->IsDataDisp()) {
             m_host->Set_MessageText(m_mdata->Get_OrgMessagesText(false));
             m_mdata->Set_DataDisp(true);

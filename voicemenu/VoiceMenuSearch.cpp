@@ -5,6 +5,7 @@
 #include "search/CSearchSites.h"
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenuShared.h"
+#include "web/CHttp.h"
 #include "web/CMessageData.h"
 
 using namespace vmenu;
@@ -68,6 +69,9 @@ void VoiceMenu::Jump_Search(int& item_no, bool back_from_result, const QString& 
     case kFailed:
         if (!error.isEmpty()) {
             m_text = error;
+        } else if (const QString why = m_ssite->Get_FailureText(); !why.isEmpty()) {
+            // The site failed: that is said, never that nothing was found.
+            m_text = why + S(10) + m_text;
         } else {
             const QString comment = m_ssite->Get_ErrorComment();
             m_text = (comment.isEmpty() ? S(354) : comment) + S(10) + m_text;
@@ -97,8 +101,24 @@ void VoiceMenu::Do_ContinueResult(bool is_all)
         m_menuFixed = true;
         const int code = m_ssite->Search_Continue(m_siteIdx, is_all);
         m_menuFixed = false;
+        if (code != kReady && m_longCancel) {
+            // Esc stopped the page that was arriving: the results so far stay, and more can
+            // still be fetched.
+            if (m_menu == 12)
+                Change_Menu(12);
+            else
+                m_text.clear();
+            m_text = S(26) + S(10) + QString::number(m_ssite->Get_ResultNum()) + S(49) + S(10) + S(352) + m_text;
+            m_host->Hide_Progress();
+            m_longCancel = false;
+            break;
+        }
         if (code != kReady) {
-            m_text = code == kNoNextPage ? S(353) : QString();
+            const QString why = m_ssite->Get_FailureText();
+            if (code == kNoNextPage)
+                m_text = why.isEmpty() ? S(353) : why;
+            else
+                m_text.clear();
             refresh = false;
             break;
         }
@@ -123,6 +143,23 @@ void VoiceMenu::Do_ContinueResult(bool is_all)
     if (m_menu == 12 && refresh)
         m_host->Update_List(true);
     Speak(m_text);
+}
+
+bool VoiceMenu::Is_Loading() const
+{
+    return CHttp::Is_AnyRunning();
+}
+
+void VoiceMenu::Cancel_Loads()
+{
+    CHttp::Cancel_All();
+}
+
+void VoiceMenu::Set_LongCancel(bool enable)
+{
+    m_longCancel = enable;
+    if (enable)
+        Cancel_Loads();  // Esc stops the page that is arriving, not only the pages after it
 }
 
 void VoiceMenu::Do_SearchAllResult()

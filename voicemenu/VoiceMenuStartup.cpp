@@ -24,6 +24,7 @@
 #include "web/CSimpleBrowser.h"
 
 #include <QDir>
+#include <QTimer>
 
 using namespace vmenu;
 
@@ -148,10 +149,27 @@ void VoiceMenu::InitialSetting()
     if (Setting(86) == QLatin1String("1"))
         welcome += Text(BuiltIn::ResidentNotice);
     welcome += Text(BuiltIn::Welcome);
-    // Whether the update site offers more modules than at the last look; quiet on failure.
-    if (Setting(91) == QLatin1String("1") && m_ssite->IsModuleAdd())
-        welcome += S(377);
     Speak(welcome, false, 0, true);
+    // Whether the update site offers more modules than at the last look is asked only once
+    // the welcome is on its way, so a slow site never keeps the program mute; any key stops
+    // the look, and a failed look is quiet.
+    if (Setting(91) == QLatin1String("1")) {
+        m_later = std::make_unique<QObject>();
+        QTimer::singleShot(0, m_later.get(), [this] { Check_NewModules(); });
+    }
+}
+
+void VoiceMenu::Check_NewModules()
+{
+    if (!m_ssite || m_menuFixed)
+        return;
+    m_startupCheck = true;
+    m_menuFixed = true;
+    const bool added = m_ssite->IsModuleAdd();
+    m_menuFixed = false;
+    m_startupCheck = false;
+    if (added)
+        m_voice->Speak(S(377), false, 0, false, false, true);  // after the welcome, not over it
 }
 
 QString VoiceMenu::Offer_OrcaQuiet()

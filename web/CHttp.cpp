@@ -14,13 +14,16 @@
 #include "core/EventPump.h"
 #include "web/modNkf32.h"
 #include "web/modUtf8Encode.h"
+#include "web/PageTextMarkers.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,36 @@ constexpr int kMaxRedirects = 20;
 qint64 g_bodyLimit = kDefaultBodyLimit;
 
 using Clock = std::chrono::steady_clock;
+
+// The instances in a request now, so that one key can stop whichever is running.
+std::vector<CHttp*>& runningClients()
+{
+    static std::vector<CHttp*> clients;
+    return clients;
+}
+
+// What a transfer that libcurl ended with `code` says about the site.
+CHttp::Failure failureOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OK:
+    case CURLE_WRITE_ERROR:
+        return CHttp::Failure::None;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        return CHttp::Failure::NoConnection;
+    case CURLE_OPERATION_TIMEDOUT:
+        return CHttp::Failure::NoAnswer;
+    default:
+        return CHttp::Failure::Broken;
+    }
+}
 
 bool startsWithNoCase(QStringView text, qsizetype at, QLatin1String what)
 {
@@ -271,7 +304,11 @@ struct CHttp::Transfer {
 };
 
 CHttp::CHttp() = default;
-CHttp::~CHttp() = default;
+CHttp::~CHttp()
+{
+    auto& running = runningClients();
+    running.erase(std::remove(running.begin(), running.end(), this), running.end());
+}
 
 qint64 CHttp::Body_Limit()
 {
@@ -290,6 +327,10 @@ int CHttp::InitInstance(const QString& useragent, const QString& proxy, int con_
     m_conTimeout = con_tout;
     m_recvTimeout = recv_tout;
     m_sendTimeout = send_tout;
+    // The whole request may take as long as connecting, sending and two full receive waits,
+    // and never less than a minute (a large page over a slow line); without a receive time-out
+    // there is no deadline either.
+    m_deadline = recv_tout > 0 ? std::max(60000, std::max(con_tout, 0) + std::max(send_tout, 0) + 2 * recv_tout) : 0;
     return 0;
 }
 
@@ -396,6 +437,7 @@ bool CHttp::Open_Internet()
     if (!GlobalDef::Connect_DialUp())
         return false;
     m_downloading = true;
+    runningClients().push_back(this);
     return true;
 }
 
@@ -404,12 +446,45 @@ void CHttp::Close_Internet()
     m_downloading = false;
     m_total = 0;
     m_received = 0;
+    auto& running = runningClients();
+    running.erase(std::remove(running.begin(), running.end(), this), running.end());
 }
 
 void CHttp::cancel()
 {
     if (m_downloading)
         m_cancel = true;
+}
+
+void CHttp::Cancel_All()
+{
+    for (CHttp* client : runningClients())
+        client->cancel();
+}
+
+bool CHttp::Is_AnyRunning()
+{
+    return !runningClients().empty();
+}
+
+QString CHttp::FailureText(Failure failure, int status)
+{
+    using PageTextMarkers::String;
+    switch (failure) {
+    case Failure::None: return QString();
+    case Failure::NoConnection: return String(480);
+    case Failure::NoAnswer: return String(481);
+    case Failure::HttpError: return String(482) + QString::number(status) + String(483);
+    case Failure::Cancelled: return String(484);
+    case Failure::TooLarge: return String(485);
+    case Failure::Broken: return String(486);
+    }
+    return QString();
+}
+
+QString CHttp::Get_FailureText() const
+{
+    return FailureText(m_failure, m_lastStatus);
 }
 
 float CHttp::Get_Progress() const
@@ -438,6 +513,8 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
                           int& size, QString* location_url, int* status)
 {
     size = 0;
+    m_failure = Failure::None;
+    m_lastStatus = 0;
     UrlParts parts;
     if (!Split_URL(Encode_UnsafeChars(url, m_queryCharset), verb == Verb::Post, parts))
         return {};
@@ -466,6 +543,8 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
         addressOk = curl->url_set(address, CURLUPART_URL, whole.toLatin1().constData(), 0) == CURLUE_OK;
     }
     if (!addressOk || !Open_Internet()) {
+        if (addressOk)
+            m_failure = Failure::NoConnection;  // the dial-up line did not come up
         curl->url_cleanup(address);
         Close_Internet();
         return {};
@@ -505,11 +584,17 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
     headers = curl->slist_append(headers, "Pragma: no-cache");
     headers = curl->slist_append(headers, "Cache-Control: no-cache");
     headers = curl->slist_append(headers, "Expect:");
+    // libcurl unpacks what it asked for; a POST asks only when the module says so, but a
+    // compressed reply is unpacked all the same (the header is taken off, the decoding stays).
+    if (verb != Verb::Post)
+        curl->easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate, br");
+    else
+        curl->easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     if (verb == Verb::Post) {
         headers = curl->slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
         headers = curl->slist_append(headers, "Accept-Language: ja");
-        if (gzip)
-            headers = curl->slist_append(headers, "Accept-Encoding: gzip, deflate");
+        if (!gzip)
+            headers = curl->slist_append(headers, "Accept-Encoding:");
         headers = curl->slist_append(headers, "Connection: close");
         curl->easy_setopt(easy, CURLOPT_POST, 1L);
         curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody.size()));
@@ -534,19 +619,28 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
     bool connected = false;
     bool timedOut = false;
     bool totalKnown = false;
-    // The length of the body that is arriving (not of a redirect's reply).
+    bool packed = false;
+    const Clock::time_point started = Clock::now();
+    // The length of the body that is arriving (not of a redirect's reply). A compressed body's
+    // length counts the bytes as they travel, so its progress is counted in those too.
     const auto readTotal = [&] {
         if (totalKnown || t.body.isEmpty())
             return;
         curl_off_t length = -1;
         curl->easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         m_total = length > 0 ? length : 0;
+        packed = !t.header("Content-Encoding").isEmpty();
         totalKnown = true;
     };
     // Progress is reported (which runs the event loop) when the pump's interval has passed,
     // and once more at the end, not for every piece of the body that arrives.
     const auto report = [&](bool last) {
         m_received = t.body.size();
+        if (packed) {
+            curl_off_t travelled = 0;
+            curl->easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &travelled);
+            m_received = std::min<qint64>(travelled, m_total);
+        }
         if (speak && m_total > 0 && m_received != reportedAt && (last || pump.Is_Due())) {
             reportedAt = m_received;
             GlobalDef::Speak_Progress(static_cast<int>(m_received), static_cast<int>(m_total), -1);
@@ -560,6 +654,10 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
             break;
         if (m_cancel || t.overflow)
             break;
+        if (m_deadline > 0 && Clock::now() - started > std::chrono::milliseconds(m_deadline)) {
+            timedOut = true;  // a server that trickles bytes resets every other time-out
+            break;
+        }
         readTotal();
         if (!connected) {
             curl_off_t connectTime = 0;
@@ -605,6 +703,19 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
 
     long code = 0;
     curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    m_lastStatus = static_cast<int>(code);
+    if (m_cancel)
+        m_failure = Failure::Cancelled;
+    else if (t.overflow)
+        m_failure = Failure::TooLarge;
+    else if (timedOut)
+        m_failure = Failure::NoAnswer;
+    else if (result != CURLE_OK && result != CURLE_WRITE_ERROR)
+        m_failure = failureOf(result);
+    else if (code >= 400 && verb != Verb::Status)
+        m_failure = Failure::HttpError;
+    else if (!t.gotResponse && verb != Verb::Status)
+        m_failure = Failure::Broken;
     if (status) {
         *status = static_cast<int>(code);
         if (code == 200 && t.header("Title").startsWith("404 "))
@@ -642,6 +753,8 @@ QByteArray CHttp::Get_Binary(const QString& url, const QString& referer, QString
     size = 0;
     m_utf8 = false;
     m_declared.clear();
+    m_failure = Failure::None;
+    m_lastStatus = 0;
     if (isFileUrl(url)) {
         location_url = url;
         if (files != FileAccess::AllowFile)

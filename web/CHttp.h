@@ -18,11 +18,27 @@
 // referer loses its query.
 //
 // Results: an empty array or "" means that nothing could be fetched. A body larger than
-// Body_Limit() (64 MB) is a failure. A read that stops early (time-out, cancel) gives what had
-// arrived.
+// Body_Limit() (64 MB, counted after a compressed body is unpacked) is a failure. A read that
+// stops early (time-out, cancel) gives what had arrived. Every request has an overall deadline
+// besides the time-outs, so a server that trickles bytes cannot hold it; Get_Failure says what
+// went wrong with the last request.
+//
+// Compression: GET asks for gzip, deflate and br; POST asks for gzip and deflate only when the
+// caller says so. Whatever a server sends compressed is unpacked.
 class CHttp {
 public:
     enum class FileAccess { NoFile, AllowFile };
+
+    // What became of the last request.
+    enum class Failure {
+        None,         // fetched (or nothing asked of the network: a file, a refused address)
+        NoConnection, // the site could not be reached
+        NoAnswer,     // no answer in time: a time-out or the overall deadline
+        HttpError,    // the site answered 400 or above (Get_LastStatus)
+        Cancelled,    // cancel() stopped it
+        TooLarge,     // the body passed Body_Limit()
+        Broken,       // the transfer broke off
+    };
 
     // The parts of a URL as the client splits it.
     struct UrlParts {
@@ -55,8 +71,23 @@ public:
                  bool no_voice, FileAccess files = FileAccess::NoFile);
     // Ends the running request; its reading stops with what has arrived.
     void cancel();
-    // POST of the query part of `url` as a form body (CP932); `gzip` asks for a compressed reply,
-    // which is handed on as it comes.
+    // Ends every request that is running in any instance (the user pressed Esc or left).
+    static void Cancel_All();
+    // Whether any instance is in a request.
+    static bool Is_AnyRunning();
+    Failure Get_Failure() const { return m_failure; }
+    // The HTTP status of the last request's final answer; 0 when none came.
+    int Get_LastStatus() const { return m_lastStatus; }
+    // What went wrong with the last request, spoken in the interface language; "" when
+    // nothing did.
+    QString Get_FailureText() const;
+    static QString FailureText(Failure failure, int status);
+    // The overall deadline of each request in milliseconds (0 = none); InitInstance sets it
+    // from the time-outs.
+    void Set_Deadline(int ms) { m_deadline = ms; }
+    int Get_Deadline() const { return m_deadline; }
+    // POST of the query part of `url` as a form body (CP932); `gzip` asks for a compressed reply
+    // ("Accept-Encoding: gzip, deflate"), which is unpacked like any other.
     QByteArray Post_Binary(const QString& url, const QString& referer, bool gzip, int& size);
     // POST decoded like Get_; writes "post_url=" to autotest.log.
     QString Post(const QString& url, const QString& referer, QString& nkf_option, bool gzip);
@@ -116,6 +147,9 @@ private:
     int m_conTimeout = 0;
     int m_recvTimeout = 0;
     int m_sendTimeout = 0;
+    int m_deadline = 0;
+    Failure m_failure = Failure::None;
+    int m_lastStatus = 0;
     qint64 m_total = 0;
     qint64 m_received = 0;
     bool m_downloading = false;

@@ -39,6 +39,9 @@ constexpr int Attachment = 200;
 // and URL resolver; a document that was not given them makes private ones on first use.
 class CMessageData {
 public:
+    // A relative link whose resolved address would be longer than this (the longest address
+    // the classic web stack took) is read as its text.
+    static constexpr qsizetype kMaxResolvedAddress = 2083;
     struct LineRecord {
         int start = 0;
         int length = 0;
@@ -157,6 +160,9 @@ private:
 
     // HTML conversion pieces.
     QString ConvertLink(int k, const QString& location_url);
+    static constexpr qsizetype kLinkGrowthFloor = 65536;
+    qsizetype m_linkGrowthLeft = 0;
+    int m_linksRefused = 0;
     void ReportConversion(double value, int steps = -1);
 
     // Shared services.

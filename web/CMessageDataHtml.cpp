@@ -167,6 +167,10 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         std::vector<QStringView> area;
         tag1.Get_NoTagAreaViews(area);
         QString out = TextBuffers::Take(text.size());
+        // The addresses that resolving adds may together grow the page by no more than its own
+        // size: a long base address and thousands of short links must not multiply it.
+        m_linkGrowthLeft = text.size() + kLinkGrowthFloor;
+        m_linksRefused = 0;
         out += FindReplace_Link(area[0].toString());
         for (int k = 1; k <= n; ++k) {
             out += ConvertLink(k, location_url);
@@ -177,6 +181,11 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         area.clear();
         tag1.Release();
         Advance(text, std::move(out));
+        if (m_linksRefused > 0)
+            GlobalDef::Log(QStringLiteral("page: %1 link addresses left out: resolved longer than %2 characters or "
+                                          "past the page's share of resolved address text")
+                               .arg(m_linksRefused)
+                               .arg(kMaxResolvedAddress));
     }
     // 12. Three or more line breaks with only blanks (no-break spaces too) between them make
     // one blank line.
@@ -214,7 +223,15 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
             target = CharRef().Decode_URLEncoding(target);
             target = target.mid(target.indexOf(QLatin1Char(':')) + 1);
         } else if (scheme.isEmpty()) {
+            const qsizetype written = target.size();
             target = Url().Get_AbsoluteURL(target, m_baseUrl.isEmpty() ? location_url : m_baseUrl);
+            const qsizetype growth = target.size() - written;
+            if (growth > 0 && (target.size() > kMaxResolvedAddress || growth > m_linkGrowthLeft)) {
+                target.clear();  // the link is read as its text
+                ++m_linksRefused;
+            } else if (growth > 0) {
+                m_linkGrowthLeft -= growth;
+            }
         } else {
             target.clear();
         }

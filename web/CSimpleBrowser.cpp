@@ -133,6 +133,8 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
     if (!m_mdata)
         return -1;
     m_contents.clear();
+    m_failureText.clear();
+    m_cancelled = false;
     m_jumps = 0;
     if (m_history.empty()) {
         m_direct = direct;
@@ -179,8 +181,15 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
         // Only the address asked for may be a local file, or one a local page leads to.
         const bool allowFile = (m_jumps == 0 && mayOpenFile) || isFile(previous);
         m_contents = Fetch(target, referer, location, allowFile, queryCharset);
-        if (m_contents.isEmpty())
+        // A page stopped by the user or answered with an error status is not shown: the
+        // listener is told what happened instead.
+        const CHttp::Failure failure = m_http ? m_http->Get_Failure() : CHttp::Failure::None;
+        if (m_contents.isEmpty() || failure == CHttp::Failure::Cancelled || failure == CHttp::Failure::HttpError) {
+            m_failureText = m_http ? m_http->Get_FailureText() : QString();
+            m_cancelled = failure == CHttp::Failure::Cancelled;
+            m_contents.clear();
             return -1;
+        }
         queryCharset = m_http->Get_LastCharset();
         if (Jump_MetaRefresh(m_contents, target, referer, location)) {
             previous = location;
@@ -327,6 +336,14 @@ bool CSimpleBrowser::Expand_Frames(QString& contents, QString& url, QString& ref
     const auto usable = [&](const QString& src) {
         return curl.Get_Protocol(src).toLower() != QLatin1String("javascript");
     };
+    // As for links: an address that resolving made overlong is left out.
+    const auto overlong = [](const QString& src, const QString& abs) {
+        const bool refused = abs.size() > CMessageData::kMaxResolvedAddress && abs.size() > src.size();
+        if (refused)
+            GlobalDef::Log(QStringLiteral("page: frame address longer than %1 characters left out")
+                               .arg(CMessageData::kMaxResolvedAddress));
+        return refused;
+    };
 
     // Frames.
     int n = tag.Initialize(QStringLiteral("frame"), contents);
@@ -337,7 +354,7 @@ bool CSimpleBrowser::Expand_Frames(QString& contents, QString& url, QString& ref
             if (src.isEmpty() || !usable(src))
                 continue;
             const QString abs = curl.Get_AbsoluteURL(src, location);
-            if (!MayFollow(abs, location))
+            if (!MayFollow(abs, location) || overlong(src, abs))
                 continue;
             if (Setting(49) == QLatin1String("1") && m_jumps < kMaxJumps) {
                 ++m_jumps;
@@ -370,7 +387,7 @@ bool CSimpleBrowser::Expand_Frames(QString& contents, QString& url, QString& ref
         if (!usable(src))
             continue;
         const QString abs = curl.Get_AbsoluteURL(src, location);
-        if (MayFollow(abs, location))
+        if (MayFollow(abs, location) && !overlong(src, abs))
             targets[k] = abs;
     }
     QStringList repl(n + 1);

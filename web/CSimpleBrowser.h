@@ -34,6 +34,12 @@ public:
     // page was opened from outside a document (the origin is then not restored by Back).
     int Go(const QString& url, const QString& title, bool direct, bool reload = false);
     void cancel();
+    // Why the last Go or reload gave -1, spoken in the interface language: could not connect,
+    // no answer in time, an error status, stopped by the user ... ; "" when it did not fail or
+    // the client had nothing to say.
+    QString Get_FailureText() const { return m_failureText; }
+    // Whether the last Go or reload was stopped by cancel().
+    bool IsCancelled() const { return m_cancelled; }
     // One step back; returns the new depth (0 when the browser is left).
     int Back();
     void BackTop();
@@ -92,4 +98,6 @@ private:
     bool m_direct = false;
     int m_jumps = 0;
     QString m_contents;
+    QString m_failureText;
+    bool m_cancelled = false;
 };

@@ -36,6 +36,9 @@ public:
         m_inner.Set_SecretFields(names);
     }
 
+    QString Get_FailureText() const override { return m_inner.Get_FailureText(); }
+    bool IsCancelled() const override { return m_inner.IsCancelled(); }
+
     QList<Request> requests;
     QStringList secretFields;
 

@@ -2,6 +2,7 @@
 #include "SearchTestSupport.h"
 
 #include "core/CSettings.h"
+#include "core/CStringTable.h"
 #include "core/Cp932.h"
 #include "core/GlobalDef.h"
 #include "modules/CModuleParam.h"
@@ -15,13 +16,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 
 #include "core/TextFile.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A type the test server does not compress: each byte of a trickling page goes out as it is
+// written (a compressor would hold it back, and a closed connection would go unnoticed).
+constexpr const char* kUnpacked = "application/octet-stream";
 
 QStringList requested(const RecordingHttp& http)
 {
@@ -253,6 +261,86 @@ TEST(SearchRun, RetriesTheResultPage)
     EXPECT_EQ(rig.run(), SearchFailed);
     EXPECT_EQ(hits.load(), 3);
     EXPECT_EQ(rig.search.Execute_Continue(false), SearchNoContinueRule);
+}
+
+// A result page that could not be had says why (in the caption's words); a page that came and
+// held no hits says nothing of the kind, so the module's own "nothing found" stays for it.
+TEST(SearchRun, AFailedResultPageSaysWhatHappened)
+{
+    struct Case {
+        const char* what;
+        QString url;
+        QString failure;  // with the fixture caption, entry N reads "≪N≫"
+    };
+    SearchRig probe;
+    probe.web.server().Get("/unavailable", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 503;
+        res.set_content("<p>down for maintenance</p>", "text/html");
+    });
+    probe.web.server().Get("/gone", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    std::atomic<int> hits{0};
+    serveCountedPageWithoutHits(probe, hits);
+    probe.home.writeFixtureCaption(QStringLiteral("ja"));
+    probe.home.writeFixtureCaption(QStringLiteral("en"));
+    CStringTable strings;
+    ASSERT_TRUE(strings.InitInstance());
+    GlobalDef::g_StringTable = &strings;
+    struct Release {
+        ~Release() { GlobalDef::g_StringTable = nullptr; }
+    } release;
+    const Case cases[] = {
+        {"refused", QStringLiteral("http://127.0.0.1:1/results"), QStringLiteral("≪480≫")},
+        {"server error", QStringLiteral("http://127.0.0.1:@PORT@/unavailable"), QStringLiteral("≪482≫503≪483≫")},
+        {"missing", QStringLiteral("http://127.0.0.1:@PORT@/gone"), QStringLiteral("≪482≫404≪483≫")},
+        {"no hits", QStringLiteral("http://127.0.0.1:@PORT@/count"), QString()},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(probe.loadText(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                               "URL=" + c.url, "Hit=<ul>", "Error=Nothing found"})))
+            << c.what;
+        QString error;
+        EXPECT_EQ(probe.run(&error), SearchFailed) << c.what;
+        EXPECT_EQ(error, QString()) << c.what;  // that is the judge rules' message
+        EXPECT_EQ(probe.search.Get_FailureText(), c.failure) << c.what;
+    }
+    // An input page whose site cannot be reached ends the run before anything is asked.
+    ASSERT_TRUE(probe.loadText(moduleText({"[Input]", "URL=http://127.0.0.1:1/form.html", "Text=Word,q,",
+                                           "Submit=1,get", "[Result]", "Hit=<ul>"})));
+    probe.dialog.openedPages.clear();
+    EXPECT_EQ(probe.run(), SearchFailed);
+    EXPECT_TRUE(probe.dialog.openedPages.isEmpty());
+    EXPECT_EQ(probe.search.Get_FailureText(), QStringLiteral("≪480≫"));
+}
+
+// Esc while the result page arrives stops that page (no further attempt) and ends the run as
+// cancelled.
+TEST(SearchRun, EscWhileThePageArrivesCancelsTheRun)
+{
+    SearchRig rig;
+    std::atomic<bool> done{false};
+    std::atomic<int> asked{0};
+    rig.web.server().Get("/trickle", [&](const httplib::Request&, httplib::Response& res) {
+        ++asked;
+        res.set_chunked_content_provider(kUnpacked, [&](size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return !done && sink.write("x", 1);
+        });
+    });
+    rig.chttp.InitInstance(QStringLiteral("test"), QString(), 2000, 0, 0);
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                         "URL=http://127.0.0.1:@PORT@/trickle", "Hit=<ul>", "Retry=3"})));
+    QTimer esc;
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        if (asked > 0 && rig.chttp.IsDownloading())
+            CHttp::Cancel_All();
+    });
+    esc.start(0);
+    EXPECT_EQ(rig.run(), SearchCancelled);
+    esc.stop();
+    done = true;
+    EXPECT_EQ(asked.load(), 1);
+    EXPECT_EQ(rig.search.Get_FailureText(), QString());
+    EXPECT_TRUE(rig.autotest().contains(QStringLiteral("sequence=cancel")));
 }
 
 TEST(SearchRun, MetaRefreshIsFollowedAtMostFiveTimes)

@@ -4,7 +4,24 @@
 
 #include <chrono>
 
-FixtureWebServer::FixtureWebServer() : m_server(std::make_unique<httplib::Server>()) {}
+FixtureWebServer::FixtureWebServer() : m_server(std::make_unique<httplib::Server>())
+{
+    // The server library packs br at its slowest setting, which on a busy machine holds a page
+    // of a megabyte back for seconds: unless a test asks for br replies, the server answers as
+    // if the client had asked only for gzip and deflate. The request is the server's own,
+    // handed to its handlers as const.
+    m_server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+        if (!m_brotli && req.has_header("Accept-Encoding")) {
+            auto& request = const_cast<httplib::Request&>(req);
+            std::string accepted = request.get_header_value("Accept-Encoding");
+            for (std::size_t at = accepted.find("br"); at != std::string::npos; at = accepted.find("br"))
+                accepted.replace(at, 2, "identity");
+            request.headers.erase("Accept-Encoding");
+            request.headers.emplace("Accept-Encoding", accepted);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+}
 
 FixtureWebServer::~FixtureWebServer()
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -25,6 +26,8 @@ public:
     void stop();
 
     int port() const { return m_port; }
+    // Whether replies may come packed with br (off: gzip at most; see the constructor).
+    void allowBrotli(bool allow) { m_brotli = allow; }
     // "http://127.0.0.1:PORT" + path.
     QString url(const QString& path = QStringLiteral("/")) const;
     // Replaces every "@PORT@" in a text (fixture modules name the server this way).
@@ -35,4 +38,5 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;
+    std::atomic<bool> m_brotli{false};
 };

@@ -166,7 +166,8 @@ TEST_F(OpenPages, APageThatCannotBeFetchedIsSaidAndTheMenuStays)
     EXPECT_FALSE(s.vm->IsMenuFixed());
     const QStringList said = s.said();
     ASSERT_FALSE(said.isEmpty());
-    EXPECT_EQ(said.last(), line0(S(303)));
+    // With why: the site could not be reached.
+    EXPECT_EQ(said.last(), line0(S(303) + QLatin1Char(' ') + S(480)));
 }
 
 TEST_F(OpenPages, TheBusyLockRefusesASecondOpenWhileAPageLoads)

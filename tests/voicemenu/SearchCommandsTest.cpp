@@ -59,7 +59,9 @@ TEST_F(SearchCommands, AllFurtherPagesAreFetchedAtOnce)
     EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("5") + S(49) + S(10) + menuText(s, 12))});
 }
 
-TEST_F(SearchCommands, EscStopsARunOfPagesAfterThePageBeingFetched)
+// Esc stops the page that is arriving at once: the results so far stay and the listener hears
+// that it was cancelled and that more can be fetched.
+TEST_F(SearchCommands, EscStopsARunOfPagesAndThePageBeingFetched)
 {
     // Further pages come through /held/; the second is held until Esc has been pressed.
     std::atomic<bool> escPressed{false};
@@ -82,8 +84,9 @@ TEST_F(SearchCommands, EscStopsARunOfPagesAfterThePageBeingFetched)
     });
     s.vm->Do_ContinueResult(true);
     EXPECT_TRUE(escPressed);
-    EXPECT_EQ(s.vm->Get_ItemNum(), 4);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("4") + S(49) + S(10) + S(352) + menuText(s, 12))});
+    EXPECT_EQ(s.vm->Get_ItemNum(), 2);
+    EXPECT_EQ(s.said(),
+              QStringList{line0(S(26) + S(10) + QStringLiteral("2") + S(49) + S(10) + S(352) + menuText(s, 12))});
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Hide_Progress")));
     // The flag was cleared: the next run goes on to the end.
     s.vm->Do_ContinueResult(true);

@@ -287,8 +287,8 @@ TEST(VoiceMenuJumps, ATypedAddressIsOpenedDirectly)
     EXPECT_EQ(GlobalDef::g_LineEditResult, QString());
     EXPECT_EQ(host.callsStartingWith(QStringLiteral("Open_Dlg")).size(), 1);
     // The address is fetched as typed, with http:// before it; ".invalid" never resolves,
-    // so the user hears once that the page could not be opened.
-    EXPECT_EQ(s.said().count(line0(S(303))), 1);
+    // so the user hears once that the page could not be opened, and why.
+    EXPECT_EQ(s.said().count(line0(S(303) + QLatin1Char(' ') + S(480))), 1);
     EXPECT_TRUE(s.home.readFile(QStringLiteral("debug.log")).contains("http:request"));
     GlobalDef::g_DebugMode = false;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Cp932.h"
 #include "core/DebugLog.h"
+#include "core/EventPump.h"
 #include "core/GlobalDef.h"
 #include "core/TextFile.h"
 #include "web/CHttp.h"
@@ -27,6 +28,10 @@
 #include <thread>
 
 namespace {
+
+// A type the test server does not compress: each byte of a trickling page goes out as it is
+// written (a compressor would hold it back, and a closed connection would go unnoticed).
+constexpr const char* kUnpacked = "application/octet-stream";
 
 const QString kSentence = QStringLiteral("日本語の文章です。漢字とかなを混ぜた文。\r\n");
 const QString kAgent = QStringLiteral("Mozilla/5.0 (Windows NT 6.1; WOW64; Trident/7.0; rv:11.0) like Gecko");
@@ -389,10 +394,49 @@ TEST_F(HttpTest, PostSendsTheQueryAsAFormBody)
     EXPECT_TRUE(text.contains(QStringLiteral("Accept-Encoding=\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("Referer=") + web.url(QStringLiteral("/form")) + QStringLiteral("\r\n")));
     EXPECT_EQ(autotest(), QStringList{QStringLiteral("post_url=") + web.url(QStringLiteral("/post?q=%82%A0&amp;x=1&v=あ"))});
-    // Asked for gzip, the server compresses; the reply is handed on as it came.
+    // Asked for gzip, the server compresses, and the reply comes back unpacked.
     int size = 0;
     const QByteArray packed = http.Post_Binary(web.url(QStringLiteral("/post?a=1")), QString(), true, size);
-    EXPECT_TRUE(packed.startsWith("\x1f\x8b")) << packed.left(20).toHex().toStdString();
+    EXPECT_TRUE(packed.startsWith("body=a=1\n")) << packed.left(20).toHex().toStdString();
+    EXPECT_TRUE(packed.contains("Accept-Encoding=gzip, deflate\n"));
+}
+
+// Every GET asks for compression and whatever comes packed is unpacked, POST replies too
+// (asked for or not); the body limit counts the unpacked bytes.
+TEST_F(HttpTest, CompressedRepliesAreUnpacked)
+{
+    const QByteArray text = QByteArray("<p>compressed page</p>\n").repeated(2000);
+    // "deflate" is a zlib stream: what qCompress gives after its four-byte length.
+    const std::string deflated = toStd(qCompress(text).mid(4));
+    web.server().Get("/deflate", [deflated](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "deflate");
+        res.set_content(deflated, "application/octet-stream");
+    });
+    web.server().Post("/post-deflate", [deflated](const httplib::Request& req, httplib::Response& res) {
+        EXPECT_EQ(req.get_header_value("Accept-Encoding"), "");
+        res.set_header("Content-Encoding", "deflate");
+        res.set_content(deflated, "application/octet-stream");
+    });
+    web.server().Get("/page", [text](const httplib::Request& req, httplib::Response& res) {
+        EXPECT_EQ(req.get_header_value("Accept-Encoding"), "gzip, deflate, br");
+        res.set_content(toStd(text), "text/html");  // the server picks br
+    });
+    web.server().Get("/bomb", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(3000000, 'x'), "text/plain");
+    });
+    QString loc;
+    int size = 0;
+    web.allowBrotli(true);
+    for (const char* path : {"/page", "/deflate"}) {
+        EXPECT_EQ(http.Get_Binary(web.url(QString::fromLatin1(path)), QString(), loc, true, size), text) << path;
+        EXPECT_EQ(size, text.size()) << path;
+        EXPECT_EQ(http.Get_Failure(), CHttp::Failure::None) << path;
+    }
+    web.allowBrotli(false);
+    EXPECT_EQ(http.Post_Binary(web.url(QStringLiteral("/post-deflate?a=1")), QString(), false, size), text);
+    CHttp::Set_BodyLimitForTests(2 * 1024 * 1024);
+    EXPECT_TRUE(http.Get_Binary(web.url(QStringLiteral("/bomb")), QString(), loc, true, size).isEmpty());
+    EXPECT_EQ(http.Get_Failure(), CHttp::Failure::TooLarge);
 }
 
 TEST_F(HttpTest, CookiesAreSharedByEveryClient)
@@ -564,6 +608,101 @@ TEST_F(HttpTest, CancelFromTheEventLoopEndsTheRead)
     EXPECT_FALSE(http.IsDownloading());
     http.cancel();  // nothing running: no effect on the next request
     EXPECT_EQ(get(QStringLiteral("/final")), QStringLiteral("final page"));
+}
+
+// What became of a request is told apart: unreachable, silent, an error status, too large, or
+// fine (an error page's body still comes back).
+TEST_F(HttpTest, FailuresSayWhatHappened)
+{
+    web.server().Get("/unavailable", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 503;
+    });
+    http.InitInstance(kAgent, QString(), 2000, 300, 300);
+    struct Case {
+        QString url;
+        CHttp::Failure failure;
+        int status;
+    };
+    const Case cases[] = {
+        {web.url(QStringLiteral("/final")), CHttp::Failure::None, 200},
+        {QStringLiteral("http://127.0.0.1:1/"), CHttp::Failure::NoConnection, 0},
+        {web.url(QStringLiteral("/missing")), CHttp::Failure::HttpError, 404},
+        {web.url(QStringLiteral("/unavailable")), CHttp::Failure::HttpError, 503},
+        {web.url(QStringLiteral("/slow-head")), CHttp::Failure::NoAnswer, 0},
+        {QStringLiteral("gopher://127.0.0.1/"), CHttp::Failure::None, 0},
+    };
+    for (const Case& c : cases) {
+        QString loc;
+        int size = 0;
+        const QByteArray body = http.Get_Binary(c.url, QString(), loc, true, size);
+        EXPECT_EQ(http.Get_Failure(), c.failure) << c.url.toStdString();
+        EXPECT_EQ(http.Get_LastStatus(), c.status) << c.url.toStdString();
+    }
+    EXPECT_EQ(get(QStringLiteral("/missing")), QStringLiteral("not here"));
+    QString nkf;
+    http.Post(QStringLiteral("http://127.0.0.1:1/post?a=1"), QString(), nkf, false);
+    EXPECT_EQ(http.Get_Failure(), CHttp::Failure::NoConnection);
+}
+
+// A server that sends a byte now and then resets every inactivity time-out; the overall
+// deadline still ends the request, as having had no answer in time.
+TEST_F(HttpTest, TricklingServerMeetsTheDeadline)
+{
+    web.server().Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(kUnpacked, [this](size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return !release && sink.write("x", 1);
+        });
+    });
+    http.InitInstance(kAgent, QString(), 2000, 5000, 5000);
+    EXPECT_GT(http.Get_Deadline(), 5000);
+    http.Set_Deadline(400);
+    QString loc;
+    int size = 0;
+    http.Get_Binary(web.url(QStringLiteral("/trickle")), QString(), loc, true, size);
+    EXPECT_EQ(http.Get_Failure(), CHttp::Failure::NoAnswer);
+    EXPECT_FALSE(http.IsDownloading());
+}
+
+// Cancel_All stops whatever request runs, in any instance, at the next run of the event loop.
+TEST_F(HttpTest, CancelAllStopsTheRunningRequestAtTheNextPump)
+{
+    std::atomic<bool> closed{false};
+    web.server().Get("/trickle", [this, &closed](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(
+            kUnpacked,
+            [this](size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return !release && sink.write("x", 1);
+            },
+            [&closed](bool) { closed = true; });
+    });
+    http.InitInstance(kAgent, QString(), 2000, 0, 0);  // no time-out and no deadline
+    EXPECT_FALSE(CHttp::Is_AnyRunning());
+    long long pumpsAtCancel = -1;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (pumpsAtCancel < 0 && http.IsDownloading() && CHttp::Is_AnyRunning()) {
+            pumpsAtCancel = EventPump::Count();
+            CHttp::Cancel_All();
+        }
+    });
+    ticker.start(0);
+    QString loc;
+    int size = 0;
+    http.Get_Binary(web.url(QStringLiteral("/trickle")), QString(), loc, true, size);
+    ticker.stop();
+    ASSERT_GE(pumpsAtCancel, 0);
+    EXPECT_LE(EventPump::Count() - pumpsAtCancel, 1);
+    EXPECT_EQ(http.Get_Failure(), CHttp::Failure::Cancelled);
+    EXPECT_FALSE(CHttp::Is_AnyRunning());
+    // The site sees the connection go: its next write fails.
+    for (int i = 0; i < 500 && !closed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(closed);
+    CHttp::Cancel_All();  // nothing running: the next request is not touched
+    EXPECT_EQ(get(QStringLiteral("/final")), QStringLiteral("final page"));
+    EXPECT_EQ(http.Get_Failure(), CHttp::Failure::None);
 }
 
 TEST_F(HttpTest, ProxyTakesEveryRequest)

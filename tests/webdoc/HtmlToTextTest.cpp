@@ -85,6 +85,54 @@ TEST(HtmlToText, LinksResolveAgainstTheBaseOrThePage)
     EXPECT_TRUE(found);
 }
 
+// Resolving cannot multiply a page: a relative link whose address would come out overlong
+// (a long base address, or a page reached by a redirect to a long address) is read as its
+// text, and the addresses resolving adds never grow the text by more than the page's size.
+TEST(HtmlToText, ResolvedAddressesAreBoundedInLengthAndInSum)
+{
+    PageEnvironment env;
+    env.setSetting(45, QStringLiteral("1"));
+    struct Case {
+        const char* what;
+        qsizetype baseLength;  // of the base address's path
+        bool inBaseTag;        // else the page's own address is that long
+        int links;
+        int resolvedAtMost;    // links that may keep their address
+    };
+    const Case cases[] = {
+        {"long base tag", 5000, true, 400, 0},
+        {"redirect to a long address", 5000, false, 400, 0},
+        {"base just short enough, many links", 1500, true, 3000, 100},
+        {"ordinary base", 20, true, 3000, 3000},
+    };
+    for (const Case& c : cases) {
+        const QString base = QStringLiteral("http://long.test/") + QString(c.baseLength, QLatin1Char('d'))
+                             + QLatin1Char('/');
+        QString html = c.inBaseTag ? QStringLiteral("<base href=\"") + base + QStringLiteral("\">") : QString();
+        for (int k = 0; k < c.links; ++k)
+            html += QStringLiteral("<a href=\"p%1\">L%1</a>").arg(k);
+        CMessageData doc;
+        QString url = c.inBaseTag ? kPage : base + QStringLiteral("page.html");
+        doc.InitInstance(QStringLiteral("T"), html, url, true);
+        const QString text = doc.Replace_HtmlTags(html, url);
+        int resolved = 0;
+        for (qsizetype at = text.indexOf(QLatin1String("http://")); at >= 0;
+             at = text.indexOf(QLatin1String("http://"), at + 1)) {
+            const qsizetype end = text.indexOf(QChar(0x3009), at);
+            ASSERT_GT(end, at) << c.what;
+            EXPECT_LE(end - at, CMessageData::kMaxResolvedAddress) << c.what;
+            ++resolved;
+        }
+        EXPECT_LE(resolved, c.resolvedAtMost) << c.what;
+        if (c.resolvedAtMost == c.links) {
+            EXPECT_EQ(resolved, c.links) << c.what;
+        }
+        EXPECT_LE(text.size(), 2 * html.size() + 65536 + 2083) << c.what;
+        // Every link is still heard by its text.
+        EXPECT_TRUE(text.contains(QStringLiteral("L%1").arg(c.links - 1))) << c.what;
+    }
+}
+
 TEST(HtmlToText, LinksWithoutTextAndImagesBySetting46)
 {
     PageEnvironment env;

@@ -305,5 +305,5 @@ TEST(PageDriver, LoadsOnlyWhatAPageBuildUsesAndHandsOtherCommandsOn)
     ASSERT_TRUE(usage.waitForFinished(30000));
     EXPECT_EQ(usage.exitCode(), 2);
     EXPECT_TRUE(QString::fromLocal8Bit(usage.readAllStandardError())
-                    .contains(QStringLiteral("subcommands: menu module page regex search")));
+                    .contains(QStringLiteral("subcommands: menu module open page regex search")));
 }

@@ -11,16 +11,23 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QTimer>
 
 #include <httplib.h>
 
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A type the test server does not compress: each byte of a trickling page goes out as it is
+// written (a compressor would hold it back, and a closed connection would go unnoticed).
+constexpr const char* kUnpacked = "application/octet-stream";
 
 QByteArray encodeEuc(const QString& text)
 {
@@ -129,6 +136,55 @@ protected:
 };
 
 }  // namespace
+
+// A page that cannot be had is not opened, and the browser can say why: a refused
+// connection, an error status (its error page is not read as the page), or the user's stop.
+TEST_F(Browser, FailedLoadsSayWhyAndKeepTheDocument)
+{
+    server.server().Get("/unavailable", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 503;
+        res.set_content("<html><body><p>Down for maintenance.</p></body></html>", "text/html");
+    });
+    std::atomic<bool> done{false};
+    server.server().Get("/trickle", [&done](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(kUnpacked, [&done](size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return !done && sink.write("x", 1);
+        });
+    });
+    const QString before = text();
+    struct Case {
+        const char* what;
+        QString url;
+        QString why;
+        bool stop;
+    };
+    const Case cases[] = {
+        {"refused", QStringLiteral("http://127.0.0.1:1/page.html"),
+         CHttp::FailureText(CHttp::Failure::NoConnection, 0), false},
+        {"error status", url("/unavailable"), CHttp::FailureText(CHttp::Failure::HttpError, 503), false},
+        {"stopped", url("/trickle"), CHttp::FailureText(CHttp::Failure::Cancelled, 0), true},
+    };
+    for (const Case& c : cases) {
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (http.IsDownloading())
+                browser.cancel();
+        });
+        if (c.stop)
+            stopper.start(0);
+        EXPECT_EQ(browser.Go(c.url, QStringLiteral("Hit"), false), -1) << c.what;
+        stopper.stop();
+        EXPECT_FALSE(c.why.isEmpty()) << c.what;
+        EXPECT_EQ(browser.Get_FailureText(), c.why) << c.what;
+        EXPECT_EQ(browser.IsCancelled(), c.stop) << c.what;
+        EXPECT_EQ(text(), before) << c.what;
+    }
+    done = true;
+    // The next page opens as usual and says nothing of the failures before it.
+    EXPECT_EQ(browser.Go(url("/page1.html"), QStringLiteral("Hit"), false), 0);
+    EXPECT_EQ(browser.Get_FailureText(), QString());
+}
 
 TEST_F(Browser, OpeningALinkFromADocumentAndGoingBackRestoresIt)
 {

@@ -9,6 +9,7 @@
 // Settings and captions live in a temporary program folder, never in the user's home.
 #include "DriverCommand.h"
 #include "DriverOutput.h"
+#include "PrivateHome.h"
 
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
@@ -33,32 +34,6 @@ int usage()
                stderr);
     return 2;
 }
-
-// Points the program folder, the settings store and the current folder into a temporary
-// folder for the life of the object.
-class PrivateHome {
-public:
-    PrivateHome()
-    {
-        const QString root = m_dir.path();
-        const QString home = root + QStringLiteral("/home");
-        for (const char* sub : {"home", "config", "data", "runtime"})
-            QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
-        qputenv("FERLANE_HOME", QFile::encodeName(home));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
-        platform::setSettingsStore(nullptr);
-        // Only the captions are needed from the shipped data.
-        const QString shipped = platform::shippedDataFolder();
-        platform::prepareProgramFolder(home + QStringLiteral("/lang"), shipped + QStringLiteral("/lang"));
-        QDir::setCurrent(home);
-    }
-    bool ok() const { return m_dir.isValid(); }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 int runPage(const QStringList& args)
 {
@@ -108,13 +83,7 @@ int runPage(const QStringList& args)
         }
     }
     CStringTable strings;
-    strings.InitInstance();
-    GlobalDef::g_Settings = &options;
-    GlobalDef::g_StringTable = &strings;
-    GlobalDef::g_Lang = strings.Get_Lang();
-    GlobalDef::g_DebugMode = options.Get_(33) == QLatin1String("1");
-    for (int k = 1; k <= 8; ++k)
-        GlobalDef::g_MarkChars[k] = strings.Get_(k);
+    useProgramTexts(options, strings);
 
     // What the HTTP client makes of a downloaded body. Neither the bytes nor the text stay
     // alive beside the document being built from them.
