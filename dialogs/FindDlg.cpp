@@ -33,6 +33,8 @@ void FindDlg::On_FocusIn(QWidget* widget)
     if (widget != m_box)
         return;
     Hook_Box(m_box, mSpeakTextBox::FindHistory);
+    // Ctrl+= in the box says this again.
+    mSpeakTextBox::Set_FieldAnnouncement(windowTitle());
     Speak(windowTitle());
 }
 

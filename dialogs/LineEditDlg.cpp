@@ -50,7 +50,10 @@ void LineEditDlg::On_FocusIn(QWidget* widget)
     if (widget != m_box)
         return;
     Hook_Box(m_box, m_hist_kind);
-    Speak(windowTitle() + Str(10) + m_comment);
+    // Ctrl+= in the box says this again.
+    const QString announcement = windowTitle() + Str(10) + m_comment;
+    mSpeakTextBox::Set_FieldAnnouncement(announcement);
+    Speak(announcement);
 }
 
 void LineEditDlg::On_Escape()

@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr quint32 kCtrl = 17;
-constexpr quint32 kShift = 16;
-constexpr quint32 kAlt = 18;
-constexpr quint32 kLeftWindows = 91;
+constexpr quint32 kCtrl = platform::Vk::Control;
+constexpr quint32 kShift = platform::Vk::Shift;
+constexpr quint32 kAlt = platform::Vk::Menu;
+constexpr quint32 kLeftWindows = platform::Vk::LWin;
 
 }  // namespace
 
@@ -19,11 +19,11 @@ void CKeyTable::InitInstance()
     m_keys.append({kCtrl, QStringLiteral("CTRL")});
     m_keys.append({kShift, QStringLiteral("SHIFT")});
     m_keys.append({kAlt, QStringLiteral("ALT")});
-    m_keys.append({19, QStringLiteral("PAUSE")});
+    m_keys.append({platform::Vk::Pause, QStringLiteral("PAUSE")});
     for (char c = 'A'; c <= 'Z'; ++c)
         m_keys.append({static_cast<quint32>(c), QString(QLatin1Char(c))});
     for (int f = 1; f <= 12; ++f)
-        m_keys.append({static_cast<quint32>(111 + f), QStringLiteral("F") + QString::number(f)});
+        m_keys.append({static_cast<quint32>(platform::Vk::F1 - 1 + f), QStringLiteral("F") + QString::number(f)});
     for (char c = '0'; c <= '9'; ++c)
         m_keys.append({static_cast<quint32>(c), QString(QLatin1Char(c))});
 }

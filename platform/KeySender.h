@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VirtualKey.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,10 +23,12 @@ class SystemKeySender final : public KeySender {
 public:
     ~SystemKeySender() override;
     void Send(quint32 vk, bool press) override;
+    // Only through XTest, whichever window is in front: false without a display or for a key
+    // the display does not have.
+    bool SendThroughXTest(quint32 vk, bool press);
 
 private:
     bool PostToOwnWindow(quint32 vk, bool press);
-    void SendThroughXTest(quint32 vk, bool press);
 
     void* m_display = nullptr;  // Display*, opened on first use
     bool m_displayTried = false;
@@ -43,12 +47,11 @@ public:
 
 // The process-wide sender: a SystemKeySender unless one was set.
 KeySender& keySender();
+// The system sender's XTest path, for keys meant for a program listening on the whole display
+// (a screen reader's keys), even while one of our windows is in front.
+bool sendThroughXTest(quint32 vk, bool press);
 // Replaces the process-wide sender (tests); null goes back to the default. The object stays
 // the caller's.
 void setKeySender(KeySender* sender);
-
-// The Qt key and the X keysym of a virtual-key code; 0 when the code is not one we send.
-int qtKeyOfVirtualKey(quint32 vk);
-unsigned long keysymOfVirtualKey(quint32 vk);
 
 }  // namespace platform

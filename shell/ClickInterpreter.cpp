@@ -99,12 +99,12 @@ QString PulldownSpeechText(const QString& text)
 int FindItemByInitial(int vk, int index, int count, const std::function<QString(int)>& searchLetters)
 {
     QChar wanted;
-    if (vk >= VkA && vk <= VkZ)
-        wanted = QChar('a' + (vk - VkA));
-    else if (vk >= Vk0 && vk <= Vk9)
-        wanted = QChar('0' + (vk - Vk0));
-    else if (vk >= VkNumpad0 && vk <= VkNumpad9)
-        wanted = QChar('0' + (vk - VkNumpad0));
+    if (vk >= Vk::A && vk <= Vk::Z)
+        wanted = QChar('a' + (vk - Vk::A));
+    else if (vk >= Vk::Key0 && vk <= Vk::Key9)
+        wanted = QChar('0' + (vk - Vk::Key0));
+    else if (vk >= Vk::Numpad0 && vk <= Vk::Numpad9)
+        wanted = QChar('0' + (vk - Vk::Numpad0));
     else
         return 0;
     if (count <= 0)

@@ -70,7 +70,7 @@ public:
         // X repeats a held key as release and press pairs; a held key is one key-down after another.
         if (key->isAutoRepeat() && type == QEvent::KeyRelease)
             return false;
-        const int vk = VirtualKeyOf(*key);
+        const int vk = platform::virtualKeyOf(*key);
         if (vk == 0)
             return false;
         // Keep the source alive through a receiver that ends the hook.

@@ -1,64 +1,17 @@
 #include "shell/KeyInput.h"
 
-#include <QKeyEvent>
 #include <QString>
 
 #include <limits>
 
 namespace shell {
 
-int VirtualKeyOf(int qtKey, bool keypad)
-{
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
-        return (keypad ? VkNumpad0 : Vk0) + (qtKey - Qt::Key_0);
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
-        return VkA + (qtKey - Qt::Key_A);
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
-        return VkF1 + (qtKey - Qt::Key_F1);
-    switch (qtKey) {
-    case Qt::Key_Backspace: return VkBack;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VkTab;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VkReturn;
-    case Qt::Key_Shift: return VkShift;
-    case Qt::Key_Control: return VkControl;
-    case Qt::Key_Alt: return VkMenu;
-    case Qt::Key_Escape: return VkEscape;
-    case Qt::Key_Space: return VkSpace;
-    case Qt::Key_PageUp: return VkPrior;
-    case Qt::Key_PageDown: return VkNext;
-    case Qt::Key_End: return VkEnd;
-    case Qt::Key_Home: return VkHome;
-    case Qt::Key_Left: return VkLeft;
-    case Qt::Key_Up: return VkUp;
-    case Qt::Key_Right: return VkRight;
-    case Qt::Key_Down: return VkDown;
-    case Qt::Key_Insert: return VkInsert;
-    case Qt::Key_Delete: return VkDelete;
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L: return VkLWin;
-    case Qt::Key_Menu: return VkApps;
-    case Qt::Key_Plus: return keypad ? VkAdd : 0;
-    case Qt::Key_Minus: return keypad ? VkSubtract : 0;
-    case Qt::Key_Comma: return VkComma;
-    case Qt::Key_Period: return VkPeriod;
-    case Qt::Key_Slash: return VkSlash;
-    default: return 0;
-    }
-}
-
-int VirtualKeyOf(const QKeyEvent& event)
-{
-    return VirtualKeyOf(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
-}
-
 int DigitOfKey(int vk)
 {
-    if (vk >= Vk0 && vk <= Vk9)
-        return vk - Vk0;
-    if (vk >= VkNumpad0 && vk <= VkNumpad9)
-        return vk - VkNumpad0;
+    if (vk >= Vk::Key0 && vk <= Vk::Key9)
+        return vk - Vk::Key0;
+    if (vk >= Vk::Numpad0 && vk <= Vk::Numpad9)
+        return vk - Vk::Numpad0;
     return -1;
 }
 
@@ -141,9 +94,9 @@ KeyRow KeyTableRow(int vk, bool ctrl, bool shift, bool alt, bool reversed, const
 {
     const Column c = ColumnOf(ctrl, shift, alt);
     // Backspace and Insert are the only keys with a Ctrl+Shift+Alt cell.
-    if (vk == VkBack)
+    if (vk == Vk::Back)
         return Actions({59});
-    if (vk == VkInsert) {
+    if (vk == Vk::Insert) {
         KeyRow row;
         row.special = KeyRow::InsertHeld;
         return row;
@@ -151,8 +104,8 @@ KeyRow KeyTableRow(int vk, bool ctrl, bool shift, bool alt, bool reversed, const
     if (c == CtrlShiftAlt)
         return {};
     const bool none = c == None;
-    if (vk >= VkF1 + 4 && vk <= VkF12) {  // F5 to F12
-        const int n = vk - (VkF1 + 4);
+    if (vk >= Vk::F1 + 4 && vk <= Vk::F12) {  // F5 to F12
+        const int n = vk - (Vk::F1 + 4);
         if (none)
             return Actions({109 + n});
         if (c == Ctrl)
@@ -160,26 +113,26 @@ KeyRow KeyTableRow(int vk, bool ctrl, bool shift, bool alt, bool reversed, const
         return {};
     }
     switch (vk) {
-    case VkTab:
+    case Vk::Tab:
         return none ? Actions({94}) : c == Shift ? Actions({95}) : KeyRow{};
-    case VkReturn:
+    case Vk::Return:
         return none ? Click(5) : c == Shift ? Click(15) : c == CtrlShift ? Click(115) : KeyRow{};
-    case VkEscape:
+    case Vk::Escape:
         return none ? Click(6) : KeyRow{};
-    case VkSpace: {
+    case Vk::Space: {
         KeyRow row = none ? Actions({96}, false, true) : c == Shift ? Actions({97}, false, true) : KeyRow{};
         row.letterSearch = !alt;
         return row;
     }
-    case VkPrior:
+    case Vk::Prior:
         return none ? Actions({72}) : c == Alt ? Actions({125}) : KeyRow{};
-    case VkNext:
+    case Vk::Next:
         return none ? Actions({73}) : c == Alt ? Actions({126}) : KeyRow{};
-    case VkEnd:
+    case Vk::End:
         return none ? Actions({99}) : KeyRow{};
-    case VkHome:
+    case Vk::Home:
         return none ? Actions({98}) : KeyRow{};
-    case VkLeft:
+    case Vk::Left:
     case 'H':
         if (none)
             return Click(reversed ? 2 : 1);
@@ -188,7 +141,7 @@ KeyRow KeyTableRow(int vk, bool ctrl, bool shift, bool alt, bool reversed, const
         if (c == Shift)
             return Actions({reversed ? 6 : 7}, true);
         return {};
-    case VkRight:
+    case Vk::Right:
     case 'L':
         if (none)
             return Click(reversed ? 1 : 2);
@@ -197,7 +150,7 @@ KeyRow KeyTableRow(int vk, bool ctrl, bool shift, bool alt, bool reversed, const
         if (c == Shift)
             return Actions({reversed ? 7 : 6}, true);
         return {};
-    case VkUp:
+    case Vk::Up:
     case 'K':
         switch (c) {
         case None: { KeyRow row; row.special = KeyRow::CursorUp; row.swallow = true; return row; }
@@ -205,11 +158,11 @@ KeyRow KeyTableRow(int vk, bool ctrl, bool shift, bool alt, bool reversed, const
         case Shift: return Actions({70});
         case Alt: return Actions({79});
         case CtrlShift: return Actions({27, 29});
-        case CtrlAlt: return vk == VkUp ? Actions({77}) : KeyRow{};
-        case ShiftAlt: return vk == VkUp ? Actions({78}) : KeyRow{};
+        case CtrlAlt: return vk == Vk::Up ? Actions({77}) : KeyRow{};
+        case ShiftAlt: return vk == Vk::Up ? Actions({78}) : KeyRow{};
         default: return {};
         }
-    case VkDown:
+    case Vk::Down:
     case 'J':
         switch (c) {
         case None: { KeyRow row; row.special = KeyRow::CursorDown; row.swallow = true; return row; }
@@ -217,14 +170,14 @@ KeyRow KeyTableRow(int vk, bool ctrl, bool shift, bool alt, bool reversed, const
         case Shift: return Actions({67});
         case Alt: return Actions({76});
         case CtrlShift: return Actions({26, 28});
-        case CtrlAlt: return vk == VkDown ? Actions({74}) : KeyRow{};
-        case ShiftAlt: return vk == VkDown ? Actions({75}) : KeyRow{};
+        case CtrlAlt: return vk == Vk::Down ? Actions({74}) : KeyRow{};
+        case ShiftAlt: return vk == Vk::Down ? Actions({75}) : KeyRow{};
         default: return {};
         }
-    case VkDelete:
+    case Vk::Delete:
     case 'D': {
         const bool deletes = setting34 == QLatin1String("2")
-                             || setting34 == QLatin1String(vk == VkDelete ? "1" : "0");
+                             || setting34 == QLatin1String(vk == Vk::Delete ? "1" : "0");
         const bool column = none || c == Ctrl || c == Shift || c == CtrlShift;
         return deletes && column ? Actions({20}) : KeyRow{};
     }
@@ -287,19 +240,19 @@ KeyRow KeyTableRow(int vk, bool ctrl, bool shift, bool alt, bool reversed, const
         return c == Ctrl ? Actions({15}) : (c == CtrlShift || c == CtrlAlt) ? Actions({92}) : KeyRow{};
     case 'Y':
         return none ? Actions({35, 36, 37}) : KeyRow{};
-    case VkAdd:
+    case Vk::Add:
         return none ? Actions({76}) : c == Ctrl ? Actions({74}) : c == Shift ? Actions({75}) : KeyRow{};
-    case VkSubtract:
+    case Vk::Subtract:
         return none ? Actions({79}) : c == Ctrl ? Actions({77}) : c == Shift ? Actions({78}) : KeyRow{};
-    case VkF1:
+    case Vk::F1:
         return none ? Actions({83}) : KeyRow{};
-    case VkF1 + 2:  // F3
+    case Vk::F1 + 2:  // F3
         return none ? Actions({125}) : c == Shift ? Actions({126}) : KeyRow{};
-    case VkComma:
+    case Vk::OemComma:
         return none ? Actions({27, 29}) : KeyRow{};
-    case VkPeriod:
+    case Vk::OemPeriod:
         return none ? Actions({26, 28}) : KeyRow{};
-    case VkSlash:
+    case Vk::Oem2:
         return none ? Actions({84}) : KeyRow{};
     default:
         return {};

@@ -1,27 +1,15 @@
 #pragma once
 
+#include "platform/VirtualKey.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 
-class QKeyEvent;
-
 namespace shell {
 
-// Key codes as the key dispatcher speaks them (the virtual-key numbering: 13 Enter, 27 Esc,
-// 37 to 40 the arrows, 65 to 90 the letters, 96 to 105 the numeric pad, 112 on F1 …).
-enum Vk : int {
-    VkBack = 8, VkTab = 9, VkReturn = 13, VkShift = 16, VkControl = 17, VkMenu = 18,
-    VkEscape = 27, VkSpace = 32, VkPrior = 33, VkNext = 34, VkEnd = 35, VkHome = 36,
-    VkLeft = 37, VkUp = 38, VkRight = 39, VkDown = 40, VkInsert = 45, VkDelete = 46,
-    Vk0 = 48, Vk9 = 57, VkA = 65, VkZ = 90, VkLWin = 91, VkApps = 93, VkNumpad0 = 96,
-    VkNumpad9 = 105, VkAdd = 107, VkSubtract = 109, VkF1 = 112, VkF12 = 123,
-    VkComma = 188, VkPeriod = 190, VkSlash = 191,
-};
-
-// The dispatcher's code of a Qt key event; 0 for a key it has no code for.
-int VirtualKeyOf(int qtKey, bool keypad);
-int VirtualKeyOf(const QKeyEvent& event);
+// Key codes are the virtual-key numbers of the platform layer.
+namespace Vk = platform::Vk;
 
 // The digit a digit key stands for, or -1.
 int DigitOfKey(int vk);

@@ -27,9 +27,9 @@ bool MainForm::OnKeyEvent(int key, bool keyDown, Qt::KeyboardModifiers modifiers
     if (!isVisible() || !isActiveWindow() || GlobalDef::g_PulldownOpen || !m_vmenu)
         return false;
     // The left Windows key held: the desktop's own chords pass untouched.
-    if (modifiers.testFlag(Qt::MetaModifier) && key != VkLWin)
+    if (modifiers.testFlag(Qt::MetaModifier) && key != Vk::LWin)
         return false;
-    if (m_insert_down && key != VkInsert)
+    if (m_insert_down && key != Vk::Insert)
         return false;
     return keyDown ? Key_Down(key, modifiers) : Key_Up(key);
 }
@@ -41,7 +41,7 @@ bool MainForm::Key_Down(int key, Qt::KeyboardModifiers modifiers)
     m_shift = modifiers.testFlag(Qt::ShiftModifier);
     m_alt = modifiers.testFlag(Qt::AltModifier);
     const bool none = !m_ctrl && !m_shift && !m_alt;
-    if (key == VkEscape && none) {
+    if (key == Vk::Escape && none) {
         m_vmenu->Set_LongCancel(true);
         m_longCancel = true;
     }
@@ -60,7 +60,7 @@ bool MainForm::Key_Down(int key, Qt::KeyboardModifiers modifiers)
         if (!(m_ctrl && m_shift && key == 'Q'))
             return true;
     }
-    if (m_initial_search && key != VkSpace && none) {
+    if (m_initial_search && key != Vk::Space && none) {
         const int n = Find_ItemByInitial(key);
         if (n > 0) {
             m_vmenu->Select_(n, true, false, false);
@@ -109,7 +109,7 @@ bool MainForm::Key_Down(int key, Qt::KeyboardModifiers modifiers)
 
     if (m_action.Set_KeyInput(static_cast<quint32>(key), m_ctrl, m_shift, m_alt) && !m_speech->IsActive(5))
         swallow = true;
-    if (m_action.IsEntried(true) || (none && key >= VkA && key <= VkZ))
+    if (m_action.IsEntried(true) || (none && key >= Vk::A && key <= Vk::Z))
         swallow = true;
     const int entried = m_action.Get_EntriedAction();
     if (entried != 64 && entried != 65)
@@ -120,7 +120,7 @@ bool MainForm::Key_Down(int key, Qt::KeyboardModifiers modifiers)
 bool MainForm::Key_Up(int key)
 {
     // Space ends the letter search also when Shift, let go first, has already started the action.
-    if (key == VkSpace)
+    if (key == Vk::Space)
         m_initial_search = false;
     const bool ctrlShiftQ = m_ctrl && m_shift && key == 'Q';
     if ((m_action.IsBusy() || m_vmenu->IsMenuFixed()) && !ctrlShiftQ)
@@ -128,11 +128,11 @@ bool MainForm::Key_Up(int key)
     if (m_action.IsContextMenuEnable(static_cast<quint32>(key), m_ctrl, m_shift))
         return false;
     const int digit = DigitOfKey(key);
-    if (key == VkSpace)
+    if (key == Vk::Space)
         m_initial_search = false;
-    else if (key == VkInsert)
+    else if (key == Vk::Insert)
         m_insert_down = false;
-    else if (key == VkApps)
+    else if (key == Vk::Apps)
         // Opened once the key event has returned: the menu waits for the user, the hook must not.
         QTimer::singleShot(0, this, [this] { Show_ActionMenu(); });
     if (digit >= 0) {

@@ -10,6 +10,7 @@
 #include "core/GlobalDef.h"
 #include "core/GlobalDefFiles.h"
 #include "libs/shutdown/Tesmoor.h"
+#include "platform/CKeyTable.h"
 #include "platform/Clock.h"
 #include "platform/ExternalProgram.h"
 #include "platform/ProgramFolder.h"
@@ -49,7 +50,7 @@ void MainForm::Timer_Read_Tick()
     m_speech->Do_ReadTimer();
     if (m_speech->IsActive(5) && m_winver->Get_MajorVersion() >= 6) {
         if (m_action.IsContextDo()) {
-            Emit_Command2(9, true, false, false, false);
+            CKeyTable::Emit_Command2(platform::Vk::Tab, true, false, false, false);
             m_context_speak_pending = true;
         } else if (m_context_speak_pending) {
             m_context_speak_pending = false;
@@ -164,7 +165,7 @@ void MainForm::Going_InTray()
     }
     hide();
     // The window that was in front before the program comes back.
-    Emit_Command2(9, false, false, true, false);
+    CKeyTable::Emit_Command2(platform::Vk::Tab, false, false, true, false);
 }
 
 void MainForm::Swap_Layout()

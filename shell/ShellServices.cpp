@@ -8,12 +8,9 @@
 #include "speech/CSpeech.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QThread>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 namespace shell {
 
@@ -63,45 +60,8 @@ void ShellScreenReaderHost::SendKeys(const QList<Key>& keys)
             QThread::msleep(100);
             continue;
         }
-        SendKeyEvent(key.virtualKey, key.down);
+        platform::sendThroughXTest(static_cast<quint32>(key.virtualKey), key.down);
     }
-}
-
-bool SendKeyEvent(int vk, bool down)
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display* display = x11 ? x11->display() : nullptr;
-    const unsigned long sym = vk > 0 ? platform::keysymOfVirtualKey(static_cast<quint32>(vk)) : 0;
-    if (!display || !sym)
-        return false;
-    const KeyCode code = XKeysymToKeycode(display, sym);
-    if (!code)
-        return false;
-    const bool sent = XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime) != 0;
-    XFlush(display);
-    return sent;
-}
-
-void Emit_Command2(int vk, bool ctrl, bool shift, bool alt, bool win)
-{
-    if (ctrl)
-        SendKeyEvent(17, true);
-    if (shift)
-        SendKeyEvent(16, true);
-    if (alt)
-        SendKeyEvent(18, true);
-    if (win)
-        SendKeyEvent(91, true);
-    SendKeyEvent(vk, true);
-    SendKeyEvent(vk, false);
-    if (win)
-        SendKeyEvent(91, false);
-    if (alt)
-        SendKeyEvent(18, false);
-    if (shift)
-        SendKeyEvent(16, false);
-    if (ctrl)
-        SendKeyEvent(17, false);
 }
 
 }  // namespace shell

@@ -40,11 +40,4 @@ public:
     void SendKeys(const QList<Key>& keys) override;
 };
 
-// Synthesises one key event (a virtual-key code) on the X11 display through XTest; false
-// without an X11 display or for a key the display does not have.
-bool SendKeyEvent(int vk, bool down);
-// One key stroke: the modifiers pressed in the order Ctrl, Shift, Alt, Win, then the key;
-// released in the reverse order.
-void Emit_Command2(int vk, bool ctrl, bool shift, bool alt, bool win);
-
 }  // namespace shell

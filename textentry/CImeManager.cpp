@@ -1,5 +1,6 @@
 #include "textentry/CImeManager.h"
 
+#include "platform/InputMethodStatus.h"
 #include "textentry/CTextBoxCtrl.h"
 
 #include <QInputMethodEvent>
@@ -16,9 +17,45 @@ void CImeManager::Initialize(QWidget* window)
 
 void CImeManager::End_() {}
 
-bool CImeManager::Set_OpenClose(bool)
+bool CImeManager::IsOpen() const
 {
-    return false;
+    return Active() && platform::InputMethodStatus::Instance().Mode().open;
+}
+
+bool CImeManager::Set_OpenClose(bool fopen)
+{
+    // The main window's input method is the desktop's one: no window of ours need be taken.
+    return platform::InputMethodStatus::Instance().SetOpen(fopen);
+}
+
+QString CImeManager::ConversionModeWords(quint32 flags, bool kana_lock, bool fixed_input)
+{
+    using Mode = platform::InputMethodMode;
+    const bool noConversion = flags & Mode::NoConversion;
+    QString words = (flags & Mode::FullShape) && !noConversion ? QStringLiteral("ｾﾞﾝｶｸ") : QStringLiteral("ﾊﾝｶｸ");
+    if (noConversion || !(flags & Mode::Native))
+        words += kana_lock ? QStringLiteral(" ｶﾀｶﾅ") : QStringLiteral(" ｴｲｽｳ");
+    else
+        words += (flags & Mode::Katakana) ? QStringLiteral(" ｶﾀｶﾅ") : QStringLiteral(" ﾋﾗｶﾞﾅ");
+    if (noConversion)
+        return words;
+    if (fixed_input)
+        words += QStringLiteral(" ｺﾃｲﾆｭｳﾘｮｸ");
+    else if (kana_lock)
+        words += QStringLiteral(" ｶﾅﾆｭｳﾘｮｸ");
+    else if (flags & Mode::Roman)
+        words += QStringLiteral(" ﾛｰﾏｼﾞﾆｭｳﾘｮｸ");
+    else
+        words += QStringLiteral(" ｶﾅﾆｭｳﾘｮｸ");
+    return words;
+}
+
+QString CImeManager::Get_ConversionMode() const
+{
+    if (!IsOpen())
+        return QString();
+    // Linux keyboards have no Kana lock of their own: kana input is the engine's typing mode.
+    return ConversionModeWords(platform::InputMethodStatus::Instance().Mode().conversion, false, false);
 }
 
 bool CImeManager::Set_CompositionString(const QString&)

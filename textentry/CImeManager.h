@@ -11,8 +11,8 @@ class QInputMethodEvent;
 // pre-edit text), its cursor and clauses, the clause being converted and the result (the
 // committed text). Qt tells these through the QInputMethodEvents the window receives, which
 // the owner feeds in with Take_Event. What Qt cannot tell, the open state and the conversion
-// mode, answers "closed" and "", as a keyboard layout without an input method does; nothing
-// here ever sends keys to the input method.
+// mode, comes from the input method itself (platform::InputMethodStatus); without one it
+// answers "closed" and "", as a keyboard layout without an input method does.
 //
 // String kinds: 1 the composition, 2 its reading, 3 the result, 4 the result's reading (the
 // readings are the strings themselves: Qt reports no separate reading). Positions are byte
@@ -24,9 +24,13 @@ public:
     // Takes the window; the input-method flag says whether the window accepts input methods.
     void Initialize(QWidget* window);
     void End_();
-    bool IsOpen() const { return false; }
+    bool IsOpen() const;
+    // Asks the input method to switch on or off; False when there is none to ask.
     bool Set_OpenClose(bool fopen);
-    QString Get_ConversionMode() const { return QString(); }
+    // The conversion mode as words: "ｾﾞﾝｶｸ ﾋﾗｶﾞﾅ ﾛｰﾏｼﾞﾆｭｳﾘｮｸ" and the like; "" while closed.
+    QString Get_ConversionMode() const;
+    // The words of a set of conversion flags (those of platform::InputMethodMode).
+    static QString ConversionModeWords(quint32 flags, bool kana_lock, bool fixed_input);
     // Qt offers no way to put a composition into the input method: always False.
     bool Set_CompositionString(const QString& str);
     QString Get_String(int str_type) const;

@@ -2,6 +2,7 @@
 
 #include "core/BookmarkList.h"
 #include "core/VbRegExp.h"
+#include "platform/VirtualKey.h"
 #include "textentry/CImeManager.h"
 #include "textentry/CTextBoxCtrl.h"
 #include "textentry/CTextBoxInfo.h"
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <bitset>
 #include <memory>
 
 class TextEntryReading;
@@ -43,6 +45,7 @@ struct State {
     int historyKind = 0;
     int historyIndex = 0;
     bool openState = false;
+    quint32 imeConversion = 0;  // the conversion mode as last told
     int prevSelStart = -1;
     int caretPos = 0;
     bool firstBack = false;
@@ -50,9 +53,12 @@ struct State {
     bool ctrl = false;
     bool shift = false;
     bool alt = false;
+    std::bitset<256> keysDown;  // keys whose key-down the box got and whose key-up is to come
     bool converting = false;
     bool compositionSeen = false;
     bool resultSpoken = false;
+    bool compositionEmptied = false;
+    bool spaceTyped = false;  // the input method's last result was a space, told with its width  // emptied, and not yet told as ended (ibus's bursts)
     QString prevComposition;
     int prevCompositionCursor = 0;
     int prevClauseNo = 0;
@@ -92,7 +98,9 @@ void stopSapi();
 
 // One message to the hooked box, as the speaking window procedure sees it.
 struct Message {
-    enum Type { KeyDown, KeyUp, Char, Composition };
+    // ImeStatus: the input method told of a new open state or mode; the box got no message of
+    // its own for it (the keys that switch it go to the input method alone).
+    enum Type { KeyDown, KeyUp, Char, Composition, ImeStatus };
     Type type = KeyDown;
     int vk = 0;             // virtual-key code (KeyDown, KeyUp)
     int code = 0;           // character code (Char)
@@ -108,13 +116,8 @@ struct Call {
     bool swallowed = false;
 };
 
-// Virtual-key codes the procedure tells apart.
-enum VirtualKey {
-    VK_BACK = 8, VK_RETURN = 13, VK_SHIFT = 16, VK_CONTROL = 17, VK_MENU = 18, VK_CAPITAL = 20, VK_KANA = 21,
-    VK_SPACE = 32, VK_END = 35, VK_HOME = 36, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
-    VK_DELETE = 46, VK_0 = 48, VK_9 = 57, VK_A = 65, VK_C = 67, VK_D = 68, VK_P = 80, VK_V = 86, VK_X = 88,
-    VK_Z = 90, VK_NUMPAD0 = 96, VK_NUMPAD9 = 105, VK_OEM_PLUS = 187, VK_PROCESSKEY = 229
-};
+// The virtual-key codes the procedure tells apart.
+namespace Vk = platform::Vk;
 
 // Modifier state of the last key-down.
 bool ctrlOnly();
@@ -134,6 +137,7 @@ void keyDownTyping(const Message& m, Call& call);
 void onChar(const Message& m, Call& call);
 void onComposition(const Message& m, Call& call);
 void spaceRule(const Message& m, Call& call);
+void onImeStatus(Call& call);
 void keyDownCommands(const Message& m, Call& call, int start, int length, int keyPos);
 void keyUpCommands(const Message& m, Call& call);
 void cleanUpAfterSwitch(const Message& m);

@@ -19,11 +19,11 @@ constexpr int kExcerpt = 50;
 // The digit of a digit key, P counting as 7; -1 for other keys.
 int digitOf(int vk)
 {
-    if (vk >= VK_0 && vk <= VK_9)
-        return vk - VK_0;
-    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
-        return vk - VK_NUMPAD0;
-    if (vk == VK_P)
+    if (vk >= Vk::Key0 && vk <= Vk::Key9)
+        return vk - Vk::Key0;
+    if (vk >= Vk::Numpad0 && vk <= Vk::Numpad9)
+        return vk - Vk::Numpad0;
+    if (vk == Vk::P)
         return 7;
     return -1;
 }
@@ -125,7 +125,7 @@ void historyWalk(const Message& m, Call& call)
 {
     State& st = state();
     BookmarkList& list = st.history;
-    const bool down = m.vk == VK_DOWN;
+    const bool down = m.vk == Vk::Down;
     const bool canMove = down ? st.historyIndex < list.Get_Num() : st.historyIndex > 0;
     TextBox* box = st.tbc.Box();
     if (st.historyKind != 0 && canMove && box) {
@@ -194,13 +194,13 @@ void keyDownCommands(const Message& m, Call& call, int start, int length, int ke
     }
     const bool silentCopy = st.speech->IsEditReadSR() && !st.speech->IsAllSpeakSR();
     switch (vk) {
-    case VK_A:
+    case Vk::A:
         if (ctrlOnly()) {
             selectAll();
             call.command = entry(188);
         }
         break;
-    case VK_C:
+    case Vk::C:
         if (st.ctrl && !st.alt && st.shift) {
             st.quoted = Make_QuotedText(selected);
             call.command = silentCopy ? QString() : byteCount(selected) + entry(226) + QLatin1Char(' ');
@@ -209,7 +209,7 @@ void keyDownCommands(const Message& m, Call& call, int start, int length, int ke
                                       : byteCount(selected) + entry(225) + QLatin1Char(' ') + selected.left(kExcerpt);
         }
         break;
-    case VK_X:
+    case Vk::X:
         if (ctrlOnly() && !boxReadOnly()) {
             call.command = byteCount(selected) + entry(189) + QLatin1Char(' ') + selected.left(kExcerpt);
         } else if (st.ctrl && st.shift && !st.alt) {
@@ -217,7 +217,7 @@ void keyDownCommands(const Message& m, Call& call, int start, int length, int ke
             call.command = entry(232);
         }
         break;
-    case VK_V:
+    case Vk::V:
         if (ctrlOnly() && !boxReadOnly()) {
             QClipboard* clipboard = QGuiApplication::clipboard();
             if (!st.quoted.isEmpty() && clipboard) {
@@ -229,16 +229,16 @@ void keyDownCommands(const Message& m, Call& call, int start, int length, int ke
             call.command = byteCount(pasted) + entry(227) + QLatin1Char(' ') + pasted.left(kExcerpt);
         }
         break;
-    case VK_Z:
+    case Vk::Z:
         if (ctrlOnly() && !boxReadOnly())
             call.command = entry(190);
         break;
-    case VK_OEM_PLUS:
+    case Vk::OemPlus:
         if (ctrlAltUp())
             call.command = st.announcement;
         break;
-    case VK_UP:
-    case VK_DOWN:
+    case Vk::Up:
+    case Vk::Down:
         if (noCtrlAlt() && !boxMultiLine())
             historyWalk(m, call);
         break;
@@ -250,7 +250,7 @@ void keyDownCommands(const Message& m, Call& call, int start, int length, int ke
 void keyUpCommands(const Message& m, Call& call)
 {
     State& st = state();
-    if (m.vk == VK_D && ctrlOnly() && st.historyKind > 0) {
+    if (m.vk == Vk::D && ctrlOnly() && st.historyKind > 0) {
         Clear_History();
         call.command = entry(230);
     }
@@ -259,7 +259,7 @@ void keyUpCommands(const Message& m, Call& call)
 void cleanUpAfterSwitch(const Message& m)
 {
     State& st = state();
-    if ((m.vk != VK_0 + 6 && m.vk != VK_NUMPAD0 + 6) || !st.ctrl || !st.shift || st.alt)
+    if ((m.vk != Vk::Key0 + 6 && m.vk != Vk::Numpad0 + 6) || !st.ctrl || !st.shift || st.alt)
         return;
     // Ctrl+Shift+6 types a record separator (U+001E) into a box that takes control
     // characters; a box that did not take one loses nothing.

@@ -59,6 +59,42 @@ void deleteKey(Call& call, int start)
 
 enum class Unit { Clause, Sentence, Paragraph };
 
+bool blank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == kLF
+           || c == QChar(0x3000);
+}
+
+// A word of text that is not Japanese: a run of characters between blanks. Forward, the next
+// word after the caret's own; backward, the word the caret stands in (after its first
+// character) or else the one before, also from the end of the text. Gives the word and its
+// 1-based start in `found`; "" and the position unchanged when there is none.
+QString nextWord(const QString& text, int caret, bool backwards, int& found)
+{
+    const int n = static_cast<int>(text.size());
+    int p = qBound(0, caret, n);
+    if (backwards) {
+        while (p > 0 && blank(text.at(p - 1)))
+            --p;
+        if (p == 0)
+            return QString();
+        while (p > 0 && !blank(text.at(p - 1)))
+            --p;
+    } else {
+        while (p < n && !blank(text.at(p)))
+            ++p;
+        while (p < n && blank(text.at(p)))
+            ++p;
+        if (p == n)
+            return QString();
+    }
+    int end = p;
+    while (end < n && !blank(text.at(end)))
+        ++end;
+    found = p + 1;
+    return text.mid(p, end - p);
+}
+
 void move(Call& call, Unit unit, bool backwards)
 {
     State& st = state();
@@ -67,8 +103,13 @@ void move(Call& call, Unit unit, bool backwards)
     QString said;
     switch (unit) {
     case Unit::Clause:
-        if (st.reading)
+        if (!langJa()) {
+            said = nextWord(text, st.caretPos, backwards, found);
+            if (st.reading && !said.isEmpty())
+                said = st.reading->Get_NamerakaYomi(said, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
+        } else if (st.reading) {
             said = st.reading->Get_NextClause(text, st.caretPos + 1, backwards, found);
+        }
         break;
     case Unit::Sentence:
         said = Get_Sentence(st.caretPos + 1, backwards, found);
@@ -94,7 +135,7 @@ void leftRight(const Message& m, Call& call, int start)
     }
     const QString text = boxText();
     call.echo = caretMoveReading(charAt(text, st.caretPos + 1));
-    if (m.vk == VK_LEFT) {
+    if (m.vk == Vk::Left) {
         if (start == 0)
             call.echo += QLatin1Char(' ') + entry(boxMultiLine() ? 184 : 181);
         else if (text.at(start - 1) == kLF)
@@ -121,9 +162,9 @@ void upDown(const Message& m, Call& call, int start)
     if (settingOn(21)) {
         call.echo = QString::number(SharedTextBoxCtrl().Get_LineNumber_byte(-1) + 1) + entry(211) + call.echo;
     } else if (start == st.prevSelStart) {
-        if (m.vk == VK_UP && !text.left(caret).contains(kLF))
+        if (m.vk == Vk::Up && !text.left(caret).contains(kLF))
             call.echo = entry(223);
-        else if (m.vk == VK_DOWN && (caret == 0 || !text.mid(caret - 1).contains(QLatin1Char('\r'))))
+        else if (m.vk == Vk::Down && (caret == 0 || !text.mid(caret - 1).contains(QLatin1Char('\r'))))
             call.echo = entry(224);
     }
 }
@@ -136,36 +177,36 @@ void keyDownCaret(const Message& m, Call& call, int start, int length)
     const bool sr = st.speech->IsEditReadSR();
     const bool ctrlShift = st.ctrl && st.shift && !st.alt;
     switch (m.vk) {
-    case VK_BACK:
+    case Vk::Back:
         if (noModifiers() && !sr)
             backspace(call, start);
         break;
-    case VK_DELETE:
+    case Vk::Delete:
         if (noModifiers() && !sr)
             deleteKey(call, start);
         else if (ctrlOnly())
             call.command = entry(length > 0 ? 178 : 233);
         break;
-    case VK_HOME:
-    case VK_END:
+    case Vk::Home:
+    case Vk::End:
         if (!st.shift && !st.alt && !sr) {
-            if (m.vk == VK_HOME)
+            if (m.vk == Vk::Home)
                 call.echo = entry(st.ctrl ? 184 : 181);
             else
                 call.echo = entry(st.ctrl ? 185 : 182);
         }
         break;
-    case VK_LEFT:
-    case VK_RIGHT:
+    case Vk::Left:
+    case Vk::Right:
         if (ctrlOnly())
-            move(call, Unit::Clause, m.vk == VK_LEFT);
+            move(call, Unit::Clause, m.vk == Vk::Left);
         else if (ctrlShift)
-            move(call, Unit::Sentence, m.vk == VK_LEFT);
+            move(call, Unit::Sentence, m.vk == Vk::Left);
         break;
-    case VK_UP:
-    case VK_DOWN:
+    case Vk::Up:
+    case Vk::Down:
         if (ctrlShift)
-            move(call, Unit::Paragraph, m.vk == VK_UP);
+            move(call, Unit::Paragraph, m.vk == Vk::Up);
         break;
     default:
         break;
@@ -175,17 +216,17 @@ void keyDownCaret(const Message& m, Call& call, int start, int length)
 void keyUpCaret(const Message& m, Call& call, int start, int length)
 {
     switch (m.vk) {
-    case VK_LEFT:
-    case VK_RIGHT:
+    case Vk::Left:
+    case Vk::Right:
         if (noCtrlAlt())
             leftRight(m, call, start);
         break;
-    case VK_UP:
-    case VK_DOWN:
+    case Vk::Up:
+    case Vk::Down:
         if (noCtrlAlt() && boxMultiLine())
             upDown(m, call, start);
         break;
-    case VK_SHIFT:
+    case Vk::Shift:
         if (length > 0)
             call.command = boxText().mid(start, length);
         break;

@@ -1,5 +1,6 @@
 // Typed characters and the input method's composition: the echo of each character, of the
 // reading as it is typed, of the clause being converted and of the result.
+#include "platform/InputMethodStatus.h"
 #include "textentry/SpeakTextBoxState.h"
 #include "textentry/TextEntryReading.h"
 #include "textentry/mSpeakTextBox.h"
@@ -10,7 +11,18 @@ namespace {
 
 bool wordEnd(int code)
 {
-    return code == ',' || code == VK_RETURN || code == '.';
+    return code == ',' || code == Vk::Return || code == '.';
+}
+
+bool isSpace(const QString& text)
+{
+    return text == QLatin1String(" ") || text == QStringLiteral("　");
+}
+
+// A space with its width: half-width or full-width (U+3000).
+QString spaceReading(const QString& space)
+{
+    return shosai(space, settingOn(11), true, settingOn(13), false);
 }
 
 void forgetComposition()
@@ -85,12 +97,12 @@ void readingInput(Call& call)
 void keyDownTyping(const Message& m, Call& call)
 {
     State& st = state();
-    if (m.vk == VK_PROCESSKEY || m.vk == VK_KANA) {
+    if (m.vk == Vk::ProcessKey || m.vk == Vk::Kana) {
         if (st.speech->IsEditReadSR())
             stopSapi();
         else
             call.echo = st.ime.Get_ConversionMode();
-    } else if (m.vk == VK_CAPITAL) {
+    } else if (m.vk == Vk::Capital) {
         if (st.speech->IsEditReadSR())
             stopSapi();
         else
@@ -98,15 +110,35 @@ void keyDownTyping(const Message& m, Call& call)
     }
 }
 
+void onImeStatus(Call& call)
+{
+    State& st = state();
+    const quint32 conversion = platform::InputMethodStatus::Instance().Mode().conversion;
+    // A new mode while the method stays open is told as the mode keys tell it; opening and
+    // closing were told by the prologue.
+    if (call.echo.isEmpty() && st.openState && conversion != st.imeConversion) {
+        if (st.speech->IsEditReadSR())
+            stopSapi();
+        else
+            call.echo = st.ime.Get_ConversionMode();
+    }
+    st.imeConversion = conversion;
+}
+
 void spaceRule(const Message& m, Call& call)
 {
     State& st = state();
-    if (m.vk != VK_SPACE || !st.openState || st.converting)
+    if (m.vk != Vk::Space)
+        return;
+    // A space the input method has just typed was told with its own width.
+    const bool typed = st.spaceTyped;
+    st.spaceTyped = false;
+    if (!st.openState || st.converting || typed)
         return;
     if (st.speech->IsEditReadSR())
         stopSapi();
     else
-        call.echo = shosai(st.shift ? QStringLiteral(" ") : QStringLiteral("　"), settingOn(11), true, settingOn(13), false);
+        call.echo = spaceReading(st.shift ? QStringLiteral(" ") : QStringLiteral("　"));
 }
 
 void onChar(const Message& m, Call& call)
@@ -115,7 +147,7 @@ void onChar(const Message& m, Call& call)
     // Ctrl+A and Ctrl+D reach an edit control as characters it must not take; a Qt box never
     // takes control characters, so there is nothing to change on the way.
     const int code = (m.code == 1 || m.code == 4) ? 0 : m.code;
-    if (boxReadOnly() || st.resultSpoken || !(code == VK_RETURN || !st.compositionSeen))
+    if (boxReadOnly() || st.resultSpoken || !(code == Vk::Return || !st.compositionSeen))
         return;
     if (st.speech->IsEditReadSR()) {
         stopSapi();
@@ -135,10 +167,10 @@ void onChar(const Message& m, Call& call)
     if (echo == QLatin1String("1")) {
         call.echo = asciiReading(code);
     } else if (echo == QLatin1String("2")) {
-        if (code == VK_SPACE || wordEnd(code))
+        if (code == Vk::Space || wordEnd(code))
             call.echo = lastWord();
     } else if (echo == QLatin1String("3")) {
-        if (code == VK_SPACE)
+        if (code == Vk::Space)
             call.echo = lastWord();
         else if (wordEnd(code))
             call.echo = lastWord() + QLatin1Char(' ') + asciiReading(code);
@@ -152,8 +184,12 @@ void onComposition(const Message& m, Call& call)
     State& st = state();
     CImeManager& ime = st.ime;
     if (m.result && ime.Get_Length(CImeManager::CompStr) == 0) {
+        const QString result = ime.Get_String(CImeManager::ResultStr);
+        // A space the input method types is told by its width, as the Space rule tells it;
+        // the smooth reading says the same for both.
+        st.spaceTyped = isSpace(result);
         if (!st.speech->IsEditReadSR() && !boxReadOnly())
-            call.echo = smoothReading(ime.Get_String(CImeManager::ResultStr));
+            call.echo = st.spaceTyped ? spaceReading(result) : smoothReading(result);
         st.compositionSeen = false;
         forgetComposition();
         st.resultSpoken = true;

@@ -2,10 +2,13 @@
 // the hooked box passes through here; the handler of the message works out what to say, the
 // epilogue says it, and the event reaches the box unless a handler swallowed it.
 #include "textentry/SpeakTextBoxState.h"
+#include "textentry/TextBox.h"
 #include "textentry/mSpeakTextBox.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QTimer>
 
 namespace mSpeakTextBox::detail {
 
@@ -14,43 +17,45 @@ namespace {
 // X11's Lock bit in the key event's native modifiers: Caps Lock as it was before this key.
 constexpr quint32 kX11LockMask = 0x2;
 
-int virtualKey(const QKeyEvent& event)
+// Keys with Ctrl that the box may act on itself: the moves, the clipboard keys, select all
+// and undo. Qt's text boxes also take the line-editing keys of X11 terminals (Ctrl+D, Ctrl+K,
+// Ctrl+U delete text, Ctrl+Backspace and Ctrl+Delete a word, Ctrl+Y redoes); a speaking box
+// does none of that, so those keys never reach it.
+bool boxTakesCtrlKey(const QKeyEvent& event)
 {
-    const int key = event.key();
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return (event.modifiers() & Qt::KeypadModifier) ? VK_NUMPAD0 + (key - Qt::Key_0) : VK_0 + (key - Qt::Key_0);
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return VK_A + (key - Qt::Key_A);
-    switch (key) {
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: return 9;
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Insert:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_CapsLock: return VK_CAPITAL;
-    case Qt::Key_Kana_Lock: return VK_KANA;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Equal:
-    case Qt::Key_Plus: return VK_OEM_PLUS;
-    // The input-method keys of a Japanese keyboard.
-    case Qt::Key_Henkan:
-    case Qt::Key_Muhenkan:
-    case Qt::Key_Hiragana_Katakana: return VK_PROCESSKEY;
-    default: return 0;
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        return event.matches(QKeySequence::Copy) || event.matches(QKeySequence::Cut)
+               || event.matches(QKeySequence::Paste) || event.matches(QKeySequence::Undo)
+               || event.matches(QKeySequence::SelectAll);
     }
+}
+
+// A character the user typed: printable text and Enter's CR. Control characters that keys
+// with Ctrl, Backspace, Tab or Esc make are commands, not text, and are not echoed.
+bool typedCharacter(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    return c == '\r' || (c >= 0x20 && c != 0x7F);
 }
 
 // The character code an ANSI window would get: ASCII and half-width katakana as their CP932
@@ -70,9 +75,9 @@ void pickUp(const Message& m, Call& call)
     const int vk = m.vk;
     const bool ctrlShift = st.ctrl && st.shift && !st.alt;
     bool take = false;
-    if (vk == VK_LEFT || vk == VK_RIGHT) {
+    if (vk == Vk::Left || vk == Vk::Right) {
         take = ctrlAltUp();
-    } else if (vk == VK_UP || vk == VK_DOWN) {
+    } else if (vk == Vk::Up || vk == Vk::Down) {
         take = ctrlShift;
         if (noCtrlAlt() && !boxMultiLine() && st.historyKind != 0 && !st.deferred.isEmpty()) {
             call.echo = st.deferred;
@@ -80,20 +85,20 @@ void pickUp(const Message& m, Call& call)
             st.tbc.Set_SelPos_char(static_cast<int>(boxText().size()), 0, false);
             return;
         }
-    } else if (vk == VK_DELETE || vk == VK_A || vk == VK_P || (vk >= VK_0 && vk <= VK_9)
-               || (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)) {
+    } else if (vk == Vk::Delete || vk == Vk::A || vk == Vk::P || (vk >= Vk::Key0 && vk <= Vk::Key9)
+               || (vk >= Vk::Numpad0 && vk <= Vk::Numpad9)) {
         take = ctrlOnly();
-    } else if (vk == VK_C || vk == VK_X) {
-        take = vk == VK_C ? ctrlAltUp() : st.ctrl && !st.alt;
-        if (take && (vk == VK_C || !st.shift)) {
+    } else if (vk == Vk::C || vk == Vk::X) {
+        take = vk == Vk::C ? ctrlAltUp() : st.ctrl && !st.alt;
+        if (take && (vk == Vk::C || !st.shift)) {
             int start = 0;
             int length = 0;
             st.tbc.Get_SelPos_char(start, length);
             st.tbc.Set_SelPos_char(start + length, 0, false);
         }
-    } else if (vk == VK_V || vk == VK_Z) {
+    } else if (vk == Vk::V || vk == Vk::Z) {
         take = ctrlOnly() && !boxReadOnly();
-    } else if (vk == VK_OEM_PLUS) {
+    } else if (vk == Vk::OemPlus) {
         take = ctrlAltUp();
     }
     if (take) {
@@ -116,9 +121,9 @@ void keyDown(const Message& m, Call& call)
     keyDownCaret(m, call, start, length);
     keyDownTyping(m, call);
     keyDownCommands(m, call, start, length, keyPos);
-    if (m.vk != VK_BACK)
+    if (m.vk != Vk::Back)
         st.firstBack = false;
-    if (m.vk != VK_DELETE)
+    if (m.vk != Vk::Delete)
         st.firstDelete = false;
 }
 
@@ -133,9 +138,9 @@ void keyUp(const Message& m, Call& call)
         int start = 0;
         int length = 0;
         st.tbc.Get_SelPos_char(start, length);
-        if (length == 0 || st.prevSelStart != start || (start == 0 && m.vk == VK_UP))
+        if (length == 0 || st.prevSelStart != start || (start == 0 && m.vk == Vk::Up))
             st.caretPos = start;
-        else if (m.vk == VK_UP || m.vk == VK_DOWN)
+        else if (m.vk == Vk::Up || m.vk == Vk::Down)
             st.caretPos = start + length;
         else
             st.caretPos = start + length - 1;
@@ -221,13 +226,16 @@ bool process(const Message& m)
     case Message::Composition:
         onComposition(m, call);
         break;
+    case Message::ImeStatus:
+        onImeStatus(call);
+        break;
     }
 
     // Epilogue.
     st.ime.End_();
     if (!langJa() && call.echo == QStringLiteral("\b"))
         call.echo.clear();
-    const bool upDown = (m.type == Message::KeyDown || m.type == Message::KeyUp) && (m.vk == VK_UP || m.vk == VK_DOWN);
+    const bool upDown = (m.type == Message::KeyDown || m.type == Message::KeyUp) && (m.vk == Vk::Up || m.vk == Vk::Down);
     if (!call.echo.isEmpty()) {
         if (upDown && st.historyIndex >= 1)
             speak(entry(231) + QString::number(st.historyIndex - 1) + QLatin1Char(' ') + call.echo, 0);
@@ -257,20 +265,30 @@ bool TextBoxWindowProc::eventFilter(QObject* watched, QEvent* event)
         const Qt::KeyboardModifiers mods = key->modifiers();
         Message m;
         m.type = Message::KeyDown;
-        m.vk = virtualKey(*key);
+        m.vk = platform::virtualKeyOf(*key);
         // A modifier key counts itself as down at its own key-down.
-        st.ctrl = (mods & Qt::ControlModifier) || m.vk == VK_CONTROL;
-        st.shift = (mods & Qt::ShiftModifier) || m.vk == VK_SHIFT;
-        st.alt = (mods & Qt::AltModifier) || m.vk == VK_MENU;
+        st.ctrl = (mods & Qt::ControlModifier) || m.vk == Vk::Control;
+        st.shift = (mods & Qt::ShiftModifier) || m.vk == Vk::Shift;
+        st.alt = (mods & Qt::AltModifier) || m.vk == Vk::Menu;
+        if (m.vk > 0 && m.vk < 256)
+            st.keysDown.set(static_cast<size_t>(m.vk));
         m.capsOn = !(key->nativeModifiers() & kX11LockMask);
         if (process(m))
             return true;
+        if ((mods & Qt::ControlModifier) && !boxTakesCtrlKey(*key)) {
+            // Ctrl+Delete takes the selection away, as an edit control does; without one it
+            // deletes nothing.
+            if (m.vk == Vk::Delete && !(mods & (Qt::ShiftModifier | Qt::AltModifier)) && !boxReadOnly()) {
+                if (TextBox* box = st.tbc.Box(); box && box->selLength() > 0)
+                    box->replaceSelection(QString());
+            }
+            return true;
+        }
         // The characters the key types come after its key-down, as the box would get them.
-        // With Ctrl or Alt down only control characters are typed; the box takes no others.
-        // Delete types nothing.
+        // Keys with Ctrl or Alt are commands and type nothing the echo tells.
         const QString text = key->text();
-        for (qsizetype i = 0; i < text.size() && st.hooked; ++i) {
-            if (((st.ctrl || st.alt) && text.at(i).unicode() >= 0x20) || text.at(i).unicode() == 0x7F)
+        for (qsizetype i = 0; i < text.size() && st.hooked && !st.ctrl && !st.alt; ++i) {
+            if (!typedCharacter(text.at(i)))
                 continue;
             Message c;
             c.type = Message::Char;
@@ -286,7 +304,19 @@ bool TextBoxWindowProc::eventFilter(QObject* watched, QEvent* event)
             return false;
         Message m;
         m.type = Message::KeyUp;
-        m.vk = virtualKey(*key);
+        m.vk = platform::virtualKeyOf(*key);
+        // A key the input method took arrives as its key-up alone: the modifiers held are
+        // those of this key-up (Shift+Space with the input method open, say). Every other
+        // key-up keeps the modifiers of the last key-down, whatever was let go before it.
+        const bool seen = m.vk > 0 && m.vk < 256 && st.keysDown.test(static_cast<size_t>(m.vk));
+        if (seen) {
+            st.keysDown.reset(static_cast<size_t>(m.vk));
+        } else {
+            const Qt::KeyboardModifiers mods = key->modifiers();
+            st.ctrl = mods & Qt::ControlModifier;
+            st.shift = mods & Qt::ShiftModifier;
+            st.alt = mods & Qt::AltModifier;
+        }
         process(m);
         return false;
     }
@@ -296,6 +326,7 @@ bool TextBoxWindowProc::eventFilter(QObject* watched, QEvent* event)
         // A result comes first, with the composition gone, as its own message; a composition
         // that goes on after it is a second message.
         if (!ime->commitString().isEmpty()) {
+            st.compositionEmptied = false;
             st.ime.Set_State(QString(), 0, {}, -1, ime->commitString());
             Message m;
             m.type = Message::Composition;
@@ -303,6 +334,7 @@ bool TextBoxWindowProc::eventFilter(QObject* watched, QEvent* event)
             process(m);
         }
         if (!ime->preeditString().isEmpty()) {
+            st.compositionEmptied = false;
             st.ime.Take_Event(*ime);
             Message m;
             m.type = Message::Composition;
@@ -311,11 +343,20 @@ bool TextBoxWindowProc::eventFilter(QObject* watched, QEvent* event)
         } else {
             st.ime.Set_State(QString(), 0, {}, -1, ime->commitString());
             // A composition that ends without a result; Qt also sends empty events when no
-            // composition was open, which say nothing.
+            // composition was open, which say nothing. ibus empties the composition before each
+            // change of it, in the same burst of messages: the end is told only when no new
+            // composition follows among the events already waiting.
             if (ime->commitString().isEmpty() && hadComposition) {
-                Message m;
-                m.type = Message::Composition;
-                process(m);
+                st.compositionEmptied = true;
+                QTimer::singleShot(0, this, [] {
+                    State& now = state();
+                    if (!now.compositionEmptied)
+                        return;
+                    now.compositionEmptied = false;
+                    Message m;
+                    m.type = Message::Composition;
+                    process(m);
+                });
             }
         }
         return false;

@@ -4,6 +4,7 @@
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
 #include "core/GlobalDefFiles.h"
+#include "platform/InputMethodStatus.h"
 #include "platform/ProgramFolder.h"
 #include "textentry/SpeakTextBoxState.h"
 #include "textentry/TextEntryReading.h"
@@ -151,12 +152,21 @@ void Init_SpeakTextBox()
     st.regexp.setGlobal(true);
     if (st.reading)
         st.reading->InitInstance();
+    // The input method's open state and mode reach the hooked box as a message of their own.
+    platform::InputMethodStatus& ime = platform::InputMethodStatus::Instance();
+    ime.Set_OnChange([] {
+        Message m;
+        m.type = Message::ImeStatus;
+        process(m);
+    });
+    ime.Start();
     Close_Ime();
 }
 
 void Exit_SpeakTextBox()
 {
     Unhook_TextBox();
+    platform::InputMethodStatus::Instance().Set_OnChange({});
     State& st = state();
     TextEntryReading* reading = st.reading;
     TextEntrySpeech* speech = st.speech == &st.defaultSpeech ? nullptr : st.speech;
@@ -190,12 +200,14 @@ void Hook_TextBox(QWidget* box, int kind, const QString& name)
     st.prevSelStart = -1;
     st.firstBack = false;
     st.firstDelete = false;
+    st.keysDown.reset();
     st.box = box;
     st.hooked = true;
     st.tbc.Initialize(box);
     showWideCaret();
     st.ime.Initialize(box);
     st.openState = st.ime.IsOpen();
+    st.imeConversion = platform::InputMethodStatus::Instance().Mode().conversion;
     st.ime.End_();
     box->installEventFilter(st.proc.get());
     st.speech->Do_HookTextBox();
@@ -219,6 +231,7 @@ void Unhook_TextBox()
     }
     st.box = nullptr;
     st.hooked = false;
+    st.compositionEmptied = false;
     st.ime.Clear();
     st.speech->Do_UnhookTextBox();
     if (st.speech->IsActive(3))

@@ -150,14 +150,14 @@ TEST(ClickInterpreter, InitialLetterSearchWrapsAndTakesDigitsAndThePad)
     const QStringList letters = {QString(), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"),
                                  QStringLiteral("3"), QStringLiteral("c")};
     auto of = [&](int i) { return letters.value(i); };
-    EXPECT_EQ(FindItemByInitial(VkA, 1, 5, of), 3);
-    EXPECT_EQ(FindItemByInitial(VkA, 3, 5, of), 1) << "the second pass starts at item 1";
-    EXPECT_EQ(FindItemByInitial(VkA + 2, 5, 5, of), 5) << "past the last item the search starts at 1";
-    EXPECT_EQ(FindItemByInitial(Vk0 + 3, 0, 5, of), 4);
-    EXPECT_EQ(FindItemByInitial(VkNumpad0 + 3, 0, 5, of), 4);
-    EXPECT_EQ(FindItemByInitial(VkA + 25, 0, 5, of), 0) << "no item has z";
-    EXPECT_EQ(FindItemByInitial(VkSpace, 0, 5, of), 0) << "a key without a character";
-    EXPECT_EQ(FindItemByInitial(VkA, 0, 0, of), 0) << "an empty list";
+    EXPECT_EQ(FindItemByInitial(Vk::A, 1, 5, of), 3);
+    EXPECT_EQ(FindItemByInitial(Vk::A, 3, 5, of), 1) << "the second pass starts at item 1";
+    EXPECT_EQ(FindItemByInitial(Vk::A + 2, 5, 5, of), 5) << "past the last item the search starts at 1";
+    EXPECT_EQ(FindItemByInitial(Vk::Key0 + 3, 0, 5, of), 4);
+    EXPECT_EQ(FindItemByInitial(Vk::Numpad0 + 3, 0, 5, of), 4);
+    EXPECT_EQ(FindItemByInitial(Vk::A + 25, 0, 5, of), 0) << "no item has z";
+    EXPECT_EQ(FindItemByInitial(Vk::Space, 0, 5, of), 0) << "a key without a character";
+    EXPECT_EQ(FindItemByInitial(Vk::A, 0, 0, of), 0) << "an empty list";
 }
 
 TEST(ClickInterpreter, PulldownItemTextsAreSpokenAsDesigned)
@@ -287,8 +287,8 @@ TEST(ClickInterpreter, TheLetterSearchOfTheWindowFindsTheNextItemByItsReading)
     rig.vm().Change_Menu(1);
     rig.vm().Set_Index(1);
     // Alpha, Beta search, Gamma.
-    EXPECT_EQ(p.findByInitial(VkA + ('g' - 'a')), 3);
-    EXPECT_EQ(p.findByInitial(VkA + ('b' - 'a')), 2);
+    EXPECT_EQ(p.findByInitial(Vk::A + ('g' - 'a')), 3);
+    EXPECT_EQ(p.findByInitial(Vk::A + ('b' - 'a')), 2);
 }
 
 }  // namespace

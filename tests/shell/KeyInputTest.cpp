@@ -22,11 +22,11 @@ TEST(KeyInput, QtKeysBecomeTheDispatchersCodes)
         {Qt::Key_A, false, 65},      {Qt::Key_Q, false, 81},     {Qt::Key_Z, false, 90},
         {Qt::Key_0, false, 48},      {Qt::Key_9, false, 57},     {Qt::Key_0, true, 96},
         {Qt::Key_7, true, 103},      {Qt::Key_F1, false, 112},   {Qt::Key_F12, false, 123},
-        {Qt::Key_Plus, true, 107},   {Qt::Key_Plus, false, 0},   {Qt::Key_Minus, true, 109},
+        {Qt::Key_Plus, true, 107},   {Qt::Key_Plus, false, 187},   {Qt::Key_Minus, true, 109},
         {Qt::Key_Comma, false, 188}, {Qt::Key_Slash, false, 191}, {Qt::Key_Eacute, false, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(VirtualKeyOf(c.qt, c.keypad), c.vk) << "Qt key " << c.qt;
+        EXPECT_EQ(platform::virtualKeyOfQtKey(c.qt, c.keypad), c.vk) << "Qt key " << c.qt;
 }
 
 TEST(KeyInput, DigitKeysOfBothRowsGiveTheirDigit)

@@ -1,5 +1,7 @@
 #include "textentry/CImeManager.h"
 
+#include "platform/InputMethodStatus.h"
+
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTextCharFormat>
@@ -95,4 +97,76 @@ TEST(ImeManager, TheHighlightedRunIsTheClauseBeingConverted)
     clause = 5;
     EXPECT_EQ(ime.Get_TargetClauseInfo(clause), QString());
     EXPECT_EQ(clause, 5);
+}
+
+TEST(ImeManager, ConversionModeWordsFollowTheFlags)
+{
+    using M = platform::InputMethodMode;
+    const struct {
+        quint32 flags;
+        bool kanaLock;
+        bool fixed;
+        const char* words;
+    } cases[] = {
+        {M::FullShape | M::Native | M::Roman, false, false, "ｾﾞﾝｶｸ ﾋﾗｶﾞﾅ ﾛｰﾏｼﾞﾆｭｳﾘｮｸ"},
+        {M::FullShape | M::Native | M::Roman, true, false, "ｾﾞﾝｶｸ ﾋﾗｶﾞﾅ ｶﾅﾆｭｳﾘｮｸ"},
+        {M::FullShape | M::Native | M::Katakana, false, false, "ｾﾞﾝｶｸ ｶﾀｶﾅ ｶﾅﾆｭｳﾘｮｸ"},
+        {M::Native | M::Katakana | M::Roman, false, false, "ﾊﾝｶｸ ｶﾀｶﾅ ﾛｰﾏｼﾞﾆｭｳﾘｮｸ"},
+        {M::FullShape | M::Roman, false, false, "ｾﾞﾝｶｸ ｴｲｽｳ ﾛｰﾏｼﾞﾆｭｳﾘｮｸ"},
+        {M::NoConversion, false, false, "ﾊﾝｶｸ ｴｲｽｳ"},
+        {M::NoConversion | M::FullShape, true, false, "ﾊﾝｶｸ ｶﾀｶﾅ"},
+        {M::FullShape | M::Native, false, true, "ｾﾞﾝｶｸ ﾋﾗｶﾞﾅ ｺﾃｲﾆｭｳﾘｮｸ"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CImeManager::ConversionModeWords(c.flags, c.kanaLock, c.fixed), QString::fromUtf8(c.words)) << c.flags;
+}
+
+TEST(ImeManager, TheCheckedModeOfAnEngineGivesTheOpenStateAndMode)
+{
+    using M = platform::InputMethodMode;
+    const struct {
+        const char* key;
+        quint32 state;
+        bool known;
+        bool open;
+        quint32 conversion;
+    } cases[] = {
+        {"InputMode.Hiragana", 1, true, true, M::Native | M::FullShape},
+        {"InputMode.Katakana", 1, true, true, M::Native | M::Katakana | M::FullShape},
+        {"InputMode.HalfWidthKatakana", 1, true, true, M::Native | M::Katakana},
+        {"InputMode.WideLatin", 1, true, true, M::FullShape},
+        {"InputMode.Latin", 1, true, false, 0},
+        {"CompositionMode.Hiragana", 1, true, true, M::Native | M::FullShape},
+        {"CompositionMode.Direct", 1, true, false, 0},
+        // An unchecked item of the menu, and properties that are not modes, say nothing.
+        {"InputMode.Hiragana", 0, false, false, 0},
+        {"InputMode", 0, false, false, 0},
+        {"DictMode", 1, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        M mode;
+        bool romaji = true;
+        EXPECT_EQ(platform::InputMethodStatus::ModeOfProperty(QLatin1String(c.key), c.state, mode, romaji), c.known)
+            << c.key;
+        EXPECT_EQ(mode.open, c.open) << c.key;
+        EXPECT_EQ(mode.conversion, c.conversion) << c.key;
+    }
+    M mode;
+    bool romaji = true;
+    EXPECT_TRUE(platform::InputMethodStatus::ModeOfProperty(QStringLiteral("TypingMode.Kana"), 1, mode, romaji));
+    EXPECT_FALSE(romaji);
+}
+
+TEST(ImeManager, TheOpenStateAndModeComeFromTheInputMethod)
+{
+    using M = platform::InputMethodMode;
+    CImeManager ime;
+    QLineEdit line;
+    ime.Initialize(&line);
+    platform::InputMethodStatus::Instance().Set_ModeForTesting({true, M::Native | M::FullShape | M::Roman});
+    EXPECT_TRUE(ime.IsOpen());
+    EXPECT_EQ(ime.Get_ConversionMode(), QStringLiteral("ｾﾞﾝｶｸ ﾋﾗｶﾞﾅ ﾛｰﾏｼﾞﾆｭｳﾘｮｸ"));
+    platform::InputMethodStatus::Instance().Set_ModeForTesting({});
+    EXPECT_FALSE(ime.IsOpen());
+    EXPECT_EQ(ime.Get_ConversionMode(), QString());
 }

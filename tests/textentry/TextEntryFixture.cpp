@@ -3,6 +3,7 @@
 #include "core/GlobalDef.h"
 #include "textentry/mSpeakTextBox.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -80,9 +81,10 @@ QString FakeReading::Get_AsciiYomi(int code, bool, bool)
         return QStringLiteral("space");
     if (code == 13)
         return QStringLiteral("enter");
-    // Control codes have no Japanese reading; other languages give the character back.
-    if (code == 8 && GlobalDef::g_Lang != QLatin1String("ja"))
-        return QStringLiteral("\b");
+    // Control codes have no Japanese reading; in other languages they have names, as the
+    // shipped English table gives them ("backspace", "vertical tab").
+    if (code > 0 && code < 32 && GlobalDef::g_Lang != QLatin1String("ja"))
+        return QStringLiteral("control ") + QString::number(code);
     if (code > 32 && code < 127)
         return QString(QChar(code));
     return QString();
@@ -110,6 +112,7 @@ TextEntryTest::TextEntryTest(const QString& lang)
 
 TextEntryTest::~TextEntryTest()
 {
+    X11Keyboard::uninstall();
     mSpeakTextBox::Exit_SpeakTextBox();
     mSpeakTextBox::Set_Reading(nullptr);
     mSpeakTextBox::Set_Speech(nullptr);
@@ -161,6 +164,15 @@ void TextEntryTest::press(int key, Qt::KeyboardModifiers mods)
 {
     keyDown(key, mods);
     keyUp(key, mods);
+}
+
+void TextEntryTest::x11Press(const X11Keyboard& keyboard, quint32 code, Qt::KeyboardModifiers mods)
+{
+    keyboard.install();
+    QKeyEvent down = keyboard.event(QEvent::KeyPress, code, mods);
+    QApplication::sendEvent(box, &down);
+    QKeyEvent up = keyboard.event(QEvent::KeyRelease, code, mods);
+    QApplication::sendEvent(box, &up);
 }
 
 void TextEntryTest::type(const QString& text)

@@ -4,6 +4,7 @@
 #include "core/CStringTable.h"
 #include "tests/support/RecordingSpeech.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/X11Keyboards.h"
 #include "textentry/TextEntryReading.h"
 #include "textentry/TextEntrySpeech.h"
 
@@ -78,6 +79,8 @@ protected:
     void keyDown(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
     void keyUp(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
     void type(const QString& text);
+    // A key press and release as X11 delivers them on a keyboard (a key code of X11Keyboard).
+    void x11Press(const X11Keyboard& keyboard, quint32 code, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
     // What was spoken since the last call, as "<line type><TAB><text>".
     QStringList spoken();

@@ -126,8 +126,24 @@ TEST_F(TypingTest, ACompositionEndingWithoutResultSaysSo)
     preedit(QStringLiteral("か"), 1);
     spoken();
     QCoreApplication::sendEvent(box, &empty);
+    // Told once the events already waiting have run.
+    QCoreApplication::processEvents();
     EXPECT_EQ(spoken(), QStringList{line(e(180))});
     EXPECT_FALSE(mSpeakTextBox::IsImeComposing());
+}
+
+TEST_F(TypingTest, AnEmptiedCompositionThatGoesOnAtOnceIsNoEnd)
+{
+    // ibus empties the composition before each change of it, in one burst of messages.
+    lineEdit();
+    preedit(QStringLiteral("に"), 1);
+    spoken();
+    QInputMethodEvent empty;
+    QCoreApplication::sendEvent(box, &empty);
+    preedit(QStringLiteral("にh"), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("&&pitch;0h"))});
+    EXPECT_TRUE(mSpeakTextBox::IsImeComposing());
 }
 
 TEST_F(TypingTest, WhatIsReadWhileConvertingFollowsSetting15)

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QDBusArgument;
+class QDBusMessage;
+
+namespace platform {
+
+// The Japanese input method's state as the speaking text entry asks for it: open or closed,
+// and the conversion mode as the flags of the Windows input method manager.
+struct InputMethodMode {
+    enum Flag : quint32 { Native = 1, Katakana = 2, FullShape = 8, Roman = 16, NoConversion = 256 };
+    bool open = false;
+    quint32 conversion = 0;
+    bool operator==(const InputMethodMode&) const = default;
+};
+
+// Follows the input method of the desktop. Qt tells a window only the text being composed; the
+// open state and the mode come from the input method itself. For ibus that is its bus, where
+// the Japanese engines (anthy, mozc) announce their input-mode property whenever it changes.
+// Without an ibus bus the state stays closed, as on a keyboard without an input method.
+class InputMethodStatus : public QObject {
+    Q_OBJECT
+public:
+    static InputMethodStatus& Instance();
+
+    // Connects to the input method's bus once; harmless when there is none.
+    void Start();
+    InputMethodMode Mode() const { return m_mode; }
+    // Asks the engine to switch itself on (to the mode it had when it was last on) or off.
+    // False when there is no engine to ask.
+    bool SetOpen(bool open);
+    // Called whenever the mode changes (at most one listener: the speaking text entry).
+    void Set_OnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
+
+    // The state an engine's property gives, from its key and check state: true when the
+    // property is one of the modes it switches between and is the checked one.
+    static bool ModeOfProperty(const QString& key, quint32 state, InputMethodMode& mode, bool& romaji);
+    // Tests: puts a state as if the engine had announced it.
+    void Set_ModeForTesting(const InputMethodMode& mode);
+
+private slots:
+    void onProperties(const QDBusMessage& message);
+    void onProperty(const QDBusMessage& message);
+    void onEngineChanged(const QDBusMessage& message);
+
+private:
+    // depth: 0 for a property announced itself, 1 for an item of its menu.
+    void readProperty(const QDBusArgument& argument, int depth);
+    void readPropertyList(const QVariant& list, int depth);
+    void apply(const InputMethodMode& mode);
+
+    bool m_started = false;
+    QDBusConnection m_bus{QString()};
+    InputMethodMode m_mode;
+    bool m_romaji = true;
+    QString m_engineService;
+    QString m_enginePath;
+    QString m_lastOpenKey;
+    QString m_closedKey;
+    std::function<void()> m_onChange;
+};
+
+}  // namespace platform
