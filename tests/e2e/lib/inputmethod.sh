@@ -3,7 +3,13 @@
 # ibus or anthy is not installed.
 IME_DBUS_PID=
 stop_input_method() {
-  [ -n "${IBUS_STARTED:-}" ] && ibus exit >/dev/null 2>&1
+  if [ -n "${IBUS_STARTED:-}" ]; then
+    local pid
+    # The daemon leaves its process id beside its address; it is ended by that id.
+    pid=$(sed -n 's/^IBUS_DAEMON_PID=//p' "$XDG_CONFIG_HOME"/ibus/bus/* 2>/dev/null | head -n 1)
+    ibus exit >/dev/null 2>&1
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  fi
   [ -n "$IME_DBUS_PID" ] && kill "$IME_DBUS_PID" 2>/dev/null
   IBUS_STARTED= IME_DBUS_PID=
 }
