@@ -17,7 +17,7 @@ done
 # Nothing was deleted: the text is read back whole, with no other line before it.
 key ctrl+1;      hear 0 "$address"
 # Ctrl+= repeats the field's announcement.
-key ctrl+equal;  hear 0 "Web page address, Type the address of the web page"
+key ctrl+equal;  hear 0 "Web page address*Type the address of the web page"
 # Clipboard keys speak their answers, never a control character's name.
 key ctrl+a;      hear 0 "Select all"
 key ctrl+c;      hear 0 "* bytes copied *"

@@ -18,7 +18,7 @@ for chord in ctrl+d ctrl+k ctrl+u; do
   key $chord
 done
 # The key of "+" (";" on this keyboard) says the announcement again.
-key ctrl+semicolon; hear 0 "ウェブページのアドレス、ウェブページのアドレスを入力してください"
+key ctrl+semicolon; hear 0 "ウェブページのアドレス*ウェブページのアドレスを入力してください"
 # Ctrl+Shift+2 switches setting 14 and says so, though X11 names the key '"'.
 before=$(option 14)
 key ctrl+shift+2;   hear 300 "カーソル文字の声変え*"

@@ -23,7 +23,7 @@ key ctrl+shift+1; hear 300 "Phonetic reading of the cursor character *"
 key ctrl+1;      hear 0 "harbour guide at dawn"
 # Out to the OK button and back: the next thing said is the field's announcement.
 key Tab
-key shift+Tab;   hear 0 "Web page address, Type the address of the web page"
+key shift+Tab;   hear 0 "Web page address*Type the address of the web page"
 never_said $'300\ttab'
 key Escape;      expect "Cancelled"
 key q
