@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "platform/AtomicFileSync.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,7 @@ namespace platform {
 
 namespace {
 bool g_failBeforeRename = false;
+bool g_sync = true;
 bool g_keepAsideFails = false;
 std::function<void()> g_beforeRename;
 
@@ -167,7 +169,35 @@ void forgetTemporary(const QByteArray& name)
     g_active.erase(folderOf(name) + '/' + name.mid(name.lastIndexOf('/') + 1));
 }
 
+// The process's file-creation mask, read without changing it where the kernel tells it
+// (/proc/self/status); otherwise set and put back at once.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (int line = 0; line < 64 && !status.atEnd(); ++line) {
+            const QByteArray text = status.readLine(256);
+            if (text.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = text.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return static_cast<mode_t>(mask & 0777);
+            }
+        }
+    }
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> guard(lock);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
 }  // namespace
+
+void setAtomicWritesSync(bool sync)
+{
+    g_sync = sync;
+}
 
 void setAtomicWriteFailsBeforeRename(bool fail)
 {
@@ -201,9 +231,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         return false;
     };
 
-    // Keep the permissions of the file being replaced; new files get the usual 0644.
+    // Keep the permissions of the file being replaced; a new file is made as any other program
+    // makes one: 0666 less the user's umask.
     struct stat st {};
-    const mode_t mode = ::stat(target.constData(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    const mode_t mode = ::stat(target.constData(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~currentUmask());
     if (::fchmod(fd, mode) != 0)
         return fail(errno);
 
@@ -219,7 +250,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         p += n;
         left -= n;
     }
-    if (::fsync(fd) != 0)
+    if (g_sync && ::fsync(fd) != 0)
         return fail(errno);
     if (g_failBeforeRename)
         return fail(EIO);

@@ -14,11 +14,11 @@ namespace {
 QStringList searchFolders()
 {
     QStringList folders{programFolder()};
-    for (const char* variable : {"LD_LIBRARY_PATH", "PATH"}) {
-        const QString value = qEnvironmentVariable(variable);
-        for (const QString& entry : value.split(QLatin1Char(':'), Qt::SkipEmptyParts))
-            folders.append(entry);
-    }
+    // Never PATH: it names folders of programs, some of them the user's own (~/.local/bin),
+    // and a library placed there would be loaded as a screen reader's.
+    const QString value = qEnvironmentVariable("LD_LIBRARY_PATH");
+    for (const QString& entry : value.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        folders.append(entry);
     return folders;
 }
 

@@ -16,9 +16,9 @@ public:
 };
 
 // Where an outside control library is looked for, in this order: the program folder, then
-// the folders of LD_LIBRARY_PATH, then those of PATH. Only absolute folders count, so an empty
-// or relative entry never makes the current folder a place to load code from. "" when the
-// file is in none of them.
+// the folders of LD_LIBRARY_PATH; never those of PATH. Only absolute folders count, so an
+// empty or relative entry never makes the current folder a place to load code from. "" when
+// the file is in none of them.
 QString searchLibrary(const QString& fileName);
 
 // One outside control library, found by its file name and loaded by absolute path at the

@@ -25,11 +25,10 @@ private:
 }  // namespace
 
 QString CHttpSearchAdapter::Get_(const QString& url, const QString& referer, QString& location_url,
-                                 QString& nkf_option, bool no_voice, bool allow_file)
+                                 QString& nkf_option, bool no_voice)
 {
     const HiddenSecrets hidden(m_http, m_secrets);
-    return m_http.Get_(url, referer, location_url, nkf_option, no_voice,
-                       allow_file ? CHttp::FileAccess::AllowFile : CHttp::FileAccess::NoFile);
+    return m_http.Get_(url, referer, location_url, nkf_option, no_voice, CHttp::FileAccess::NoFile);
 }
 
 QString CHttpSearchAdapter::Post(const QString& url, const QString& referer, QString& nkf_option, bool gzip)

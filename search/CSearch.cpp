@@ -1,6 +1,7 @@
 #include "search/CSearch.h"
 
 #include "core/CSettings.h"
+#include "core/CStringTable.h"
 #include "core/Cp932.h"
 #include "core/DebugLog.h"
 #include "core/GlobalDef.h"
@@ -18,6 +19,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -27,6 +30,7 @@ namespace {
 
 const QString kApp = QStringLiteral("ferlane");
 constexpr int kAttemptPauseMs = 100;
+constexpr int kLocalAddressRefused = 520;
 
 QString setting(int idx)
 {
@@ -43,14 +47,12 @@ bool startsWithScheme(const QString& url, const char* scheme)
     return url.startsWith(QLatin1String(scheme), Qt::CaseInsensitive);
 }
 
-// Addresses taken from pages are fetched over http and https only; file: only where the
-// module file itself wrote the address.
-bool schemeAllowed(const QString& url, bool allowFile)
+// A search fetches web addresses only: modules come from catalogues and replace themselves, so
+// an address a module or its pages give never reads a file of this computer.
+bool webAddress(const QString& url)
 {
     const QString t = url.trimmed();
-    if (startsWithScheme(t, "http://") || startsWithScheme(t, "https://"))
-        return true;
-    return allowFile && startsWithScheme(t, "file:");
+    return startsWithScheme(t, "http://") || startsWithScheme(t, "https://");
 }
 
 // A judge action made only of decimal digits, read as a number (leading zeros allowed);
@@ -229,24 +231,31 @@ bool CSearch::Update_Module()
         return false;
     QString location;
     GlobalDef::g_SilentProgress = true;
-    const QString text = fetchGet(address, QString(), location, false, false);
+    const QString text = fetchGet(address, QString(), location, false);
     GlobalDef::g_SilentProgress = false;
     if (text.isEmpty())
         return false;
 
+    // A backup left by an update that was cut short is of no use any more.
+    const QString backup = m_fparam + QStringLiteral(".bak");
+    if (QFile::exists(backup))
+        QFile::remove(backup);
+    // A copy that does not pass the module check never replaces anything.
+    const QByteArray newBytes = Cp932::encode(text) + QByteArrayLiteral("\r\n");
+    if (!Is_ValidModule(m_fparam, newBytes)) {
+        GlobalDef::Log(QStringLiteral("search: the downloaded copy of ") + m_fparam + QStringLiteral(" is not a module"));
+        return false;
+    }
     // The module file stays in place, whole, until the new one is accepted: the new text goes
     // in with an atomic replace and the old bytes are kept in memory and in ".bak".
-    const QString backup = m_fparam + QStringLiteral(".bak");
     QFile current(m_fparam);
     if (!current.open(QIODevice::ReadOnly))
         return false;
     const QByteArray oldBytes = current.readAll();
     current.close();
-    if (QFile::exists(backup))
-        QFile::remove(backup);
     if (!platform::writeFileAtomically(backup, oldBytes))
         return false;
-    if (!platform::writeFileAtomically(m_fparam, Cp932::encode(text) + QByteArrayLiteral("\r\n"))) {
+    if (!platform::writeFileAtomically(m_fparam, newBytes)) {
         QFile::remove(backup);
         return m_param->InitInstance(m_fparam);
     }
@@ -259,6 +268,20 @@ bool CSearch::Update_Module()
     return m_param->InitInstance(m_fparam);
 }
 
+bool CSearch::Is_ValidModule(const QString& path, const QByteArray& bytes)
+{
+    // Checked under its own file name in a folder of its own, so nothing in "param" changes.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return false;
+    const QString name = QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    const QString candidate = folder.filePath(name.isEmpty() ? QStringLiteral("module.pr1") : name);
+    if (!platform::writeFileAtomically(candidate, bytes))
+        return false;
+    CModuleParam check;
+    return check.InitInstance(candidate);
+}
+
 void CSearch::playSound(const char* file, const char* whenA, const char* whenB)
 {
     const QString s = setting(63);
@@ -266,28 +289,34 @@ void CSearch::playSound(const char* file, const char* whenA, const char* whenB)
         m_host->PlaySoundSync(QString::fromLatin1(file));
 }
 
-QString CSearch::fetchGet(const QString& url, const QString& referer, QString& location, bool no_voice,
-                          bool allowFile)
+bool CSearch::refuseAddress(const QString& url)
+{
+    if (webAddress(url))
+        return false;
+    if (!url.isEmpty())
+        GlobalDef::Log(QStringLiteral("search: address refused: ") + redacted(url));
+    if (startsWithScheme(url.trimmed(), "file:"))
+        m_localRefused = true;
+    return true;
+}
+
+QString CSearch::fetchGet(const QString& url, const QString& referer, QString& location, bool no_voice)
 {
     location.clear();
-    if (!m_http || !schemeAllowed(url, allowFile)) {
-        if (!url.isEmpty())
-            GlobalDef::Log(QStringLiteral("search: address refused: ") + redacted(url));
+    if (!m_http || refuseAddress(url))
         return QString();
-    }
     QString nkf;
     const QString safeReferer = startsWithScheme(referer, "file:") ? QString() : referer;
-    QString text = m_http->Get_(url, safeReferer, location, nkf, no_voice, allowFile);
+    QString text = m_http->Get_(url, safeReferer, location, nkf, no_voice);
     // A redirect may only lead to another web address.
-    if (!location.isEmpty() && !schemeAllowed(location, allowFile && location == url)) {
-        GlobalDef::Log(QStringLiteral("search: redirect refused: ") + redacted(location));
+    if (!location.isEmpty() && refuseAddress(location)) {
         location.clear();
         return QString();
     }
     return text;
 }
 
-void CSearch::pageRequest(QString& url, bool post, bool allowFile)
+void CSearch::pageRequest(QString& url, bool post)
 {
     const auto noteFailure = [this] {
         m_requestFailure = m_http ? m_http->Get_FailureText() : QString();
@@ -295,7 +324,7 @@ void CSearch::pageRequest(QString& url, bool post, bool allowFile)
     };
     for (;;) {
         if (post) {
-            if (!m_http || !schemeAllowed(url, allowFile)) {
+            if (!m_http || refuseAddress(url)) {
                 m_pageText.clear();
             } else {
                 QString nkf;
@@ -304,14 +333,13 @@ void CSearch::pageRequest(QString& url, bool post, bool allowFile)
             }
         } else {
             QString location;
-            m_pageText = fetchGet(url, m_lastFinal, location, false, allowFile);
+            m_pageText = fetchGet(url, m_lastFinal, location, false);
             m_lastFinal = location;
             url = location;
         }
         noteFailure();
         if (m_requestCancelled || !Jump_MetaRefresh(m_pageText, url))
             return;
-        allowFile = false;  // a refresh target comes from the page
     }
 }
 
@@ -386,6 +414,17 @@ CSearch::JudgeResult CSearch::applyJudges(int input_idx, QString& error_message)
 int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_message, const QString& default_key,
                      bool is_all)
 {
+    m_localRefused = false;
+    const int code = executeRun(back_from_result, comment_off, error_message, default_key, is_all);
+    // The user hears why: the module itself asked for a file of this computer.
+    if (m_localRefused && code == SearchFailed && GlobalDef::g_StringTable)
+        error_message = GlobalDef::g_StringTable->Get_(kLocalAddressRefused);
+    return code;
+}
+
+int CSearch::executeRun(bool back_from_result, bool comment_off, QString& error_message, const QString& default_key,
+                        bool is_all)
+{
     if (!m_param || !m_reg)
         return SearchFailed;
     if (!m_session)
@@ -435,10 +474,13 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
         QString url = m_session->Get_URL();
         const bool requested = !url.isEmpty();
         if (requested) {
-            const bool allowFile = startsWithScheme(m_param->Get_InputURL(input_idx), "file:");
-            pageRequest(url, m_param->IsPost(input_idx, false), allowFile);
+            pageRequest(url, m_param->IsPost(input_idx, false));
             if (m_requestCancelled) {
                 cancelled = true;
+                break;
+            }
+            if (m_localRefused) {
+                m_dlgResponse = DlgFail;
                 break;
             }
             // A site that cannot be reached is said at once, before the user is asked for
@@ -534,19 +576,19 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
 
     const int attempts = attemptCount();
     const bool hasContinue = !m_param->Get_ContinueRegExp().isEmpty();
-    const bool resultAllowsFile = startsWithScheme(m_param->Get_ResultURL(), "file:")
-        || startsWithScheme(m_param->Get_InputURL(m_session->Get_InputIdx()), "file:");
     int code = SearchFailed;
     QString continuation;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         m_nextUrl = m_session->Get_URL();
         const bool post = m_param->IsPost(m_session->Get_InputIdx(), true);
-        pageRequest(m_nextUrl, post, resultAllowsFile);
+        pageRequest(m_nextUrl, post);
         if (m_requestCancelled) {
             code = SearchCancelled;
             autoTest(QStringLiteral("sequence=cancel"));
             break;
         }
+        if (m_localRefused)
+            break;
         if (hasContinue) {
             m_session->Analyze_Html(m_pageText);
             continuation = continuationOf(m_pageText);
@@ -556,8 +598,7 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
         if (m_param->Get_S_Num() > 0) {
             if (!m_param->Get_S_URL().isEmpty()) {
                 QString location;
-                const QString symbolPage = fetchGet(m_param->Get_S_URL(), m_lastFinal, location, false,
-                                                    startsWithScheme(m_param->Get_S_URL(), "file:"));
+                const QString symbolPage = fetchGet(m_param->Get_S_URL(), m_lastFinal, location, false);
                 m_lastFinal = location;
                 Make_Symbols(symbolPage);
             } else {
@@ -618,6 +659,7 @@ int CSearch::Execute_Continue(bool is_all)
     if (m_nextUrl.isEmpty())
         return SearchNoNextPage;
     const QString atCall = m_nextUrl;
+    m_localRefused = false;
     const int attempts = attemptCount();
     m_failureText.clear();
     m_requestFailure.clear();
@@ -626,8 +668,8 @@ int CSearch::Execute_Continue(bool is_all)
     int code = SearchNoNextPage;
     QString continuation;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
-        pageRequest(m_nextUrl, m_param->Get_ContinueIsPost(), false);
-        if (m_requestCancelled)
+        pageRequest(m_nextUrl, m_param->Get_ContinueIsPost());
+        if (m_requestCancelled || m_localRefused)
             break;
         m_session->Analyze_Html(m_pageText);
         continuation = continuationOf(m_pageText);

@@ -58,6 +58,8 @@ public:
     int Execute(bool back_from_result, bool comment_off, QString& error_message,
                 const QString& default_key, bool is_all);
     int Execute_Continue(bool is_all);
+    // The last run or next page ended because the module named a file of this computer.
+    bool RefusedLocalAddress() const { return m_localRefused; }
     void Set_Dlg_Response(int res) { m_dlgResponse = static_cast<qint16>(res); }
 
     QString Get_ModuleName() const;
@@ -84,6 +86,9 @@ public:
     bool Analyze_Result(const QString& html, bool continuing, bool is_all);
     void Make_Symbols(const QString& html);
     bool Update_Module();
+    // Whether `bytes` pass the module check as the module file `path` would; nothing is written
+    // beside `path`.
+    static bool Is_ValidModule(const QString& path, const QByteArray& bytes);
 
     // How many pages one search may visit before it ends as failed (judge rules that send the
     // run round in circles).
@@ -107,13 +112,17 @@ public:
 private:
     enum class JudgeResult { None, NextPage, EndLoop, Fail, Cancel };
 
+    int executeRun(bool back_from_result, bool comment_off, QString& error_message, const QString& default_key,
+                   bool is_all);
     void dailyUpdateCheck();
     void playSound(const char* file, const char* whenA, const char* whenB);
-    void pageRequest(QString& url, bool post, bool allowFile);
+    void pageRequest(QString& url, bool post);
+    // True (logged, and noted when it names a local file) for an address that is not http or
+    // https.
+    bool refuseAddress(const QString& url);
     JudgeResult applyJudges(int input_idx, QString& error_message);
     bool stepBackTwice();
-    QString fetchGet(const QString& url, const QString& referer, QString& location, bool no_voice,
-                     bool allowFile);
+    QString fetchGet(const QString& url, const QString& referer, QString& location, bool no_voice);
 
     bool Add_Result(const QString& chunk, const QString& url, const QString& title_template);
     QString Extract_HitNum(const QString& html);
@@ -166,4 +175,5 @@ private:
     QString m_pageTime;
     QString m_lastFinal;
     QString m_judgeMessage;
+    bool m_localRefused = false;  // this run refused an address naming a local file
 };

@@ -175,7 +175,7 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
         QString referer;
         for (int i = m_param->IsThisPage() ? 1 : 0; i < count; ++i) {
             QString location;
-            const QString text = fetchGet(links[i], referer, location, true, false);
+            const QString text = fetchGet(links[i], referer, location, true);
             referer = location;
             chunks.append(text);
             addresses.append(location);

@@ -2,6 +2,7 @@
 
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "core/ProgramVersion.h"
 #include "core/VbRegExp.h"
 #include "modules/CModuleParam.h"
 #include "platform/AtomicFile.h"
@@ -14,12 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#ifndef FERLANE_VERSION_MAJOR
-#define FERLANE_VERSION_MAJOR 0
-#define FERLANE_VERSION_MINOR 1
-#define FERLANE_VERSION_REVISION 0
-#endif
 
 namespace {
 
@@ -79,8 +74,7 @@ QString CSearchSites::ProgramVersionText()
 {
     if (!g_versionOverride.isEmpty())
         return g_versionOverride;
-    return QString::number(FERLANE_VERSION_MAJOR) + QLatin1Char('.') + QString::number(FERLANE_VERSION_MINOR)
-        + QString::number(FERLANE_VERSION_REVISION);
+    return ProgramVersion::Text();
 }
 
 void CSearchSites::SetProgramVersionForTesting(const QString& text)
@@ -400,6 +394,11 @@ int CSearchSites::Get_ResultNum() const
 QString CSearchSites::Get_FailureText() const
 {
     return m_search ? m_search->Get_FailureText() : QString();
+}
+
+bool CSearchSites::RefusedLocalAddress() const
+{
+    return m_search->RefusedLocalAddress();
 }
 
 QString CSearchSites::Get_ErrorComment() const

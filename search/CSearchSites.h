@@ -61,6 +61,8 @@ public:
     // Why the last search or further page found nothing when a request failed, to be
     // spoken; "" otherwise.
     QString Get_FailureText() const;
+    // The last search or next page ended because the module named a file of this computer.
+    bool RefusedLocalAddress() const;
     QString Get_Contents(int idx);
     QString Get_URL(int idx) const;
     QString Get_Title(int idx) const;

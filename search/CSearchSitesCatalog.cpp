@@ -119,7 +119,7 @@ QStringList CSearchSites::Make_WebModuleList()
         return {};
     QString location;
     QString nkf;
-    const QString text = m_http->Get_(catalogAddress(), QString(), location, nkf, false, false);
+    const QString text = m_http->Get_(catalogAddress(), QString(), location, nkf, false);
     if (text.isEmpty())
         return {};
     QStringList installed;
@@ -155,8 +155,11 @@ bool CSearchSites::Download_WebModule(int idx)
         return false;
     QString location;
     QString nkf;
-    const QString text = m_http->Get_(m_webUrls.value(idx), QString(), location, nkf, true, false);
+    const QString text = m_http->Get_(m_webUrls.value(idx), QString(), location, nkf, true);
     if (text.isEmpty())
+        return false;
+    const QByteArray bytes = Cp932::encode(text + QStringLiteral("\r\n"));
+    if (!CSearch::Is_ValidModule(target, bytes))
         return false;
 
     // A module already there under that name stays aside until the new one has parsed, so a
@@ -174,7 +177,7 @@ bool CSearchSites::Download_WebModule(int idx)
         if (hadOld)
             QFile::rename(aside, target);
     };
-    if (!platform::writeFileAtomically(target, Cp932::encode(text + QStringLiteral("\r\n")))) {
+    if (!platform::writeFileAtomically(target, bytes)) {
         restore();
         return false;
     }

@@ -11,9 +11,9 @@
 class SearchHttp {
 public:
     virtual ~SearchHttp() = default;
-    // `allow_file`: the address is one the module file itself wrote, so file: may be read.
+    // Web addresses only: the client never reads a file for the search engine.
     virtual QString Get_(const QString& url, const QString& referer, QString& location_url,
-                         QString& nkf_option, bool no_voice, bool allow_file) = 0;
+                         QString& nkf_option, bool no_voice) = 0;
     virtual QString Post(const QString& url, const QString& referer, QString& nkf_option,
                          bool gzip) = 0;
     // Form field names whose values are secrets (password fields of the pages seen so far):

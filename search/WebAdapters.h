@@ -11,7 +11,7 @@ class CHttpSearchAdapter final : public SearchHttp {
 public:
     explicit CHttpSearchAdapter(CHttp& http) : m_http(http) {}
     QString Get_(const QString& url, const QString& referer, QString& location_url, QString& nkf_option,
-                 bool no_voice, bool allow_file) override;
+                 bool no_voice) override;
     QString Post(const QString& url, const QString& referer, QString& nkf_option, bool gzip) override;
     void Set_SecretFields(const QStringList& names) override { m_secrets = names; }
     QString Get_FailureText() const override;

@@ -9,7 +9,6 @@
 #include "core/CWinVersion.h"
 #include "core/GlobalDef.h"
 #include "core/GlobalDefFiles.h"
-#include "libs/shutdown/Tesmoor.h"
 #include "platform/CKeyTable.h"
 #include "platform/Clock.h"
 #include "platform/ExternalProgram.h"
@@ -28,6 +27,10 @@
 #include "web/CMessageData.h"
 
 #include <QApplication>
+#include <dlfcn.h>
+
+#include <cstdint>
+
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -39,9 +42,28 @@ namespace shell {
 
 namespace {
 const QString kApp = QStringLiteral("ferlane");
+
+// The shutdown library is bound by library and function name at its one call (found beside
+// the program through its run path), so the program starts and runs without it.
+void powerOffThroughTesmoor()
+{
+    void* library = ::dlopen("libTesmoor.so", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        GlobalDef::Log(QStringLiteral("mainform:exit: the shutdown library cannot be loaded: ") +
+                       QString::fromLocal8Bit(::dlerror()));
+        return;
+    }
+    using PowerOff = int32_t (*)(int32_t);
+    const auto powerOff = reinterpret_cast<PowerOff>(::dlsym(library, "tmPoweroff"));
+    if (!powerOff) {
+        GlobalDef::Log(QStringLiteral("mainform:exit: the shutdown library lacks tmPoweroff"));
+        return;
+    }
+    powerOff(1);
+}
 }  // namespace
 
-std::function<void()> MainForm::s_powerOff = [] { tmPoweroff(1); };
+std::function<void()> MainForm::s_powerOff = powerOffThroughTesmoor;
 std::function<void(int)> MainForm::s_exit = [](int status) { QCoreApplication::exit(status); };
 
 void MainForm::Timer_Read_Tick()

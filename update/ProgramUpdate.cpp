@@ -2,6 +2,7 @@
 
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "core/ReleaseStatement.h"
 #include "platform/AtomicFile.h"
 #include "platform/ExternalProgram.h"
 #include "platform/ProgramFolder.h"
@@ -38,6 +39,7 @@ enum Text {
     kAskAfter = 311,
     kDownloading = 312,
     kBadSignature = 313,
+    kNotInstalled = 528,
     kNotOnSite = 314,
     kNotWritten = 315,
     kUpdateFailed = 317,
@@ -61,17 +63,6 @@ bool readNumber(const QString& text, double& value)
     bool ok = false;
     value = text.trimmed().toDouble(&ok);
     return ok;
-}
-
-QString trimSpaces(QString text)
-{
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text.at(b) == u' ')
-        ++b;
-    while (e > b && text.at(e - 1) == u' ')
-        --e;
-    return text.mid(b, e - b);
 }
 
 }  // namespace
@@ -141,6 +132,53 @@ bool ProgramUpdate::Is_SiteAddress(const QString& url) const
     return url.startsWith(origin, Qt::CaseInsensitive);
 }
 
+QString ProgramUpdateHost::InstallPrefix()
+{
+    return ProgramUpdate::InstallPrefix();
+}
+
+QString ProgramUpdate::InstallPrefix()
+{
+    QDir bin(QCoreApplication::applicationDirPath());
+    return bin.cdUp() ? bin.path() : QString();
+}
+
+bool ProgramUpdate::Is_WritablePrefix(const QString& prefix)
+{
+    // The programs' own folder and the prefix itself: what unpacking the tree writes first.
+    const QFileInfo top(prefix);
+    const QFileInfo bin(QDir(prefix).filePath(QStringLiteral("bin")));
+    return !prefix.isEmpty() && top.isDir() && top.isWritable() && (!bin.exists() || bin.isWritable());
+}
+
+QString ProgramUpdate::Take_FailedUpdateText()
+{
+    const QString path = QDir(platform::programFolder()).filePath(ResultName());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const int reason = file.read(16).trimmed().toInt();
+    file.close();
+    QFile::remove(path);
+    return str(kNotInstalled) + (ReleaseStatement::Is_Refusal(reason) ? str(reason) : QString());
+}
+
+QByteArray ProgramUpdate::Get_SiteBytes(const QString& url)
+{
+    if (!Is_SiteAddress(url)) {
+        GlobalDef::Log(QStringLiteral("update: not an address of the update site: ") + url);
+        return {};
+    }
+    QString location;
+    int size = 0;
+    const QByteArray bytes = m_host.Http().Get_Binary(url, url, location, false, size);
+    if (!location.isEmpty() && !Is_SiteAddress(location)) {
+        GlobalDef::Log(QStringLiteral("update: redirected off the update site: ") + location);
+        return {};
+    }
+    return bytes;
+}
+
 QString ProgramUpdate::Get_SiteText(const QString& url)
 {
     if (!Is_SiteAddress(url)) {
@@ -205,40 +243,46 @@ void ProgramUpdate::Do_Zelmark()
     m_host.Pump_Messages();
     m_host.Set_Text(QString());
 
-    const QString updateText = trimSpaces(Get_SiteText(updateSetting(QStringLiteral("URL"))));
-    const QStringList fields = updateText.split(u',');
-    if (updateText.isEmpty() || fields.size() != 2 || fields.at(1).isEmpty())
-        return Fail(0);
-    const QString& installerUrl = fields.at(0);
-    if (!Is_SiteAddress(installerUrl))
-        return Fail(kNotOnSite);
-    const QByteArray signature = ReleaseSignature::Decode_Signature(fields.at(1));
-    if (signature.isEmpty())
-        return Fail(kBadSignature);
+    // A copy the user cannot change is updated through the system's packages, not here.
+    const QString prefix = m_host.InstallPrefix();
+    if (!Is_WritablePrefix(prefix))
+        return Fail(ReleaseStatement::NotWritable);
 
-    QString location;
-    int size = 0;
-    const QByteArray installer = m_host.Http().Get_Binary(installerUrl, installerUrl, location, false, size);
-    if (!location.isEmpty() && !Is_SiteAddress(location))
-        return Fail(kNotOnSite);
-    if (installer.isEmpty())
+    const QString statementUrl = updateSetting(QStringLiteral("URL"));
+    const QByteArray statementText = Get_SiteBytes(statementUrl);
+    if (statementText.isEmpty())
         return Fail(0);
-    // Checked in memory, before anything reaches the disk: a download that is not the
-    // project's is never written, so nothing can start it.
-    if (!ReleaseSignature::Verify(installer, signature, m_trust.key))
-        return Fail(kBadSignature);
+    ReleaseStatement::Fault fault = ReleaseStatement::Fault::None;
+    const std::optional<ReleaseStatement> statement = ReleaseStatement::Read(statementText, m_trust.key, &fault);
+    if (!statement)
+        return Fail(ReleaseStatement::NotSigned);
+    // Only a newer release: an older statement played back is not a way to go back.
+    if (!statement->IsNewerThan(local))
+        return Fail(ReleaseStatement::NotNewer);
+
+    // The archive lies beside the statement on the site.
+    const QString archiveUrl = statementUrl.left(statementUrl.lastIndexOf(u'/') + 1) + statement->file;
+    if (!Is_SiteAddress(archiveUrl))
+        return Fail(kNotOnSite);
+    const QByteArray archive = Get_SiteBytes(archiveUrl);
+    if (archive.isEmpty())
+        return Fail(0);
+    // Checked in memory, before anything reaches the disk: a download that is not the one the
+    // project signed is never written, so nothing can install it.
+    if (!statement->Matches(archive))
+        return Fail(ReleaseStatement::NotMatching);
 
     const QDir folder(platform::programFolder());
     const QString installerPath = folder.filePath(InstallerName());
-    const QString signaturePath = folder.filePath(SignatureName());
+    const QString statementPath = folder.filePath(StatementName());
     QString error;
-    // The signature goes first and the installer last: the updater finds a matching pair or
-    // one it refuses, never a half-written installer.
-    if (!platform::writeFileAtomically(signaturePath, fields.at(1).toLatin1(), &error)
-        || !platform::writeFileAtomically(installerPath, installer, &error)) {
-        GlobalDef::Log(QStringLiteral("update: cannot write the installer: ") + error);
+    // The statement goes first and the archive last: the updater finds a matching pair or one
+    // it refuses, never a half-written archive.
+    if (!platform::writeFileAtomically(statementPath, statementText, &error)
+        || !platform::writeFileAtomically(installerPath, archive, &error)) {
+        GlobalDef::Log(QStringLiteral("update: cannot write the update: ") + error);
         QFile::remove(installerPath);
-        QFile::remove(signaturePath);
+        QFile::remove(statementPath);
         return Fail(kNotWritten);
     }
     m_host.Update_Exit();

@@ -8,12 +8,15 @@
 class ProgramUpdateHost;
 
 // The update command: compares the program's version with the update site's, and on the
-// user's yes downloads the installer, proves it comes from the project and leaves it as
-// "update.exe" (with its signature in "update.exe.sig" for the updater) before the update exit.
+// user's yes reads the release statement the site publishes at the "Update\URL" address,
+// proves it with the release key, downloads the archive it names from beside it, checks the
+// archive's size and SHA-256 against it and leaves both in the program folder ("update.exe"
+// and "update.statement") for the updater, which installs the archive after the update exit.
 //
-// The update text is "<installer address>,<signature>", the signature being the base64 text of
-// an Ed25519 signature over the installer's bytes. Only addresses of the update site are
-// fetched: its scheme and host, as string 165 names them, over https.
+// A statement for a version not newer than the running one is refused (an old release played
+// back), and so is an update of a copy installed where the user cannot write (the system's
+// packages update it). Only addresses of the update site are fetched: its scheme and host, as
+// string 165 names them, over https.
 class ProgramUpdate {
 public:
     // Whom the update believes: the key that signs installers and the site they come from.
@@ -47,11 +50,21 @@ public:
     static bool Start_Updater();
 
     static QString InstallerName() { return QStringLiteral("update.exe"); }
-    static QString SignatureName() { return QStringLiteral("update.exe.sig"); }
+    static QString StatementName() { return QStringLiteral("update.statement"); }
+    // Where the updater leaves why an update was not installed, for the next start to say.
+    static QString ResultName() { return QStringLiteral("update.result"); }
+    // The folder the running program was installed into: the one above its bin folder.
+    static QString InstallPrefix();
+    // Whether the user can change the installed tree under `prefix`.
+    static bool Is_WritablePrefix(const QString& prefix);
+    // At start: the text that says why the last update was not installed ("" when nothing
+    // failed), taken from the updater's note, which is then removed.
+    static QString Take_FailedUpdateText();
 
 private:
     // The body of a site page, or "" when the address or a redirect leaves the site.
     QString Get_SiteText(const QString& url);
+    QByteArray Get_SiteBytes(const QString& url);
     void Fail(int reason);
 
     ProgramUpdateHost& m_host;

@@ -18,6 +18,8 @@ public:
     virtual void Pump_Messages() = 0;
     // The shared HTTP client.
     virtual CHttp& Http() = 0;
+    // The folder the running program was installed into.
+    virtual QString InstallPrefix();
     // Marks the update exit on the main window and ends the program through the jump exit,
     // not silently; the main window then starts the updater.
     virtual void Update_Exit() = 0;

@@ -91,7 +91,8 @@ void VoiceMenu::Add_Bookmark()
     if (m_menu != 1 || m_siteIdx <= 0)
         return;
     const int r = m_bookmark->Add2(m_ssite->Get_ModuleName(m_siteIdx), m_ssite->Get_ModuleFileName(m_siteIdx), false);
-    m_text = r == 0 ? S(326) : S(327);
+    // An add whose file could not be written is not announced as kept.
+    m_text = m_bookmark->Get_LastError() == CollectionError::SaveFailed ? S(522) : r == 0 ? S(326) : S(327);
     Speak(m_text);
 }
 
@@ -114,7 +115,8 @@ void VoiceMenu::Add_BBookmark()
     } else {
         return;
     }
-    m_text = m_favorites->Add2(name, url, false) == 0 ? S(374) : S(375);
+    const bool added = m_favorites->Add2(name, url, false) == 0;
+    m_text = added && m_favorites->Get_LastError() != CollectionError::SaveFailed ? S(374) : S(375);
 }
 
 int VoiceMenu::Add_Scrap(int result)
@@ -129,21 +131,27 @@ void VoiceMenu::Add_ScrapBook(bool all_item)
 {
     int count = 0;
     int outcome = -1;
+    bool unsaved = false;
     if (m_menu == 13 || (m_menu == 12 && !all_item)) {
         // With no result open or selected there is nothing to keep; an empty scrap is not added.
         if (all_item || m_messageIdx <= 0 || m_messageIdx > m_ssite->Get_ResultNum())
             return;
         outcome = Add_Scrap(m_messageIdx);
+        unsaved = m_scrlist->Get_LastError() == CollectionError::SaveFailed;
         count = 1;
     } else if (m_menu == 12) {
-        for (int p = 1; p <= Get_ItemNum(); ++p)
+        for (int p = 1; p <= Get_ItemNum(); ++p) {
             if (Add_Scrap(FindIndex(p)) == 0)
                 ++count;
+            unsaved |= m_scrlist->Get_LastError() == CollectionError::SaveFailed;
+        }
         outcome = count > 0 ? 0 : -2;
     } else {
         return;
     }
-    if (outcome == -2)
+    if (unsaved)
+        m_text = S(521);
+    else if (outcome == -2)
         m_text = S(331);
     else if (outcome != 0)
         m_text = S(330);

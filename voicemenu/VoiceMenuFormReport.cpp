@@ -179,8 +179,7 @@ void VoiceMenu::Select_ExternalProgram(int which)
         m_host->Close_Dlg();
     }
     if (GlobalDef::g_FileSelectResult.compare(GlobalDef::kCancel, Qt::CaseInsensitive) != 0) {
-        Set_Setting(79 + which, GlobalDef::g_FileSelectResult);
-        m_text = S(38);
+        m_text = Set_Setting(79 + which, GlobalDef::g_FileSelectResult) ? S(38) : S(523);
     } else {
         m_text = S(26);
     }

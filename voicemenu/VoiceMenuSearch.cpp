@@ -115,7 +115,9 @@ void VoiceMenu::Do_ContinueResult(bool is_all)
         }
         if (code != kReady) {
             const QString why = m_ssite->Get_FailureText();
-            if (code == kNoNextPage)
+            if (m_ssite->RefusedLocalAddress())
+                m_text = S(520);
+            else if (code == kNoNextPage)
                 m_text = why.isEmpty() ? S(353) : why;
             else
                 m_text.clear();

@@ -27,7 +27,8 @@ using namespace vmenu;
 void VoiceMenu::Save_Setting(int field, const QString& value, int d)
 {
     m_text = S(39) + Get_Item(d) + S(40);
-    Set_Setting(field, value);
+    if (!Set_Setting(field, value))
+        m_text = S(523);
 }
 
 bool VoiceMenu::Entry_SettingLeaf(int d, int n)
@@ -224,8 +225,7 @@ void VoiceMenu::Setting_Dialog(int menu, int n)
         m_dialogs->FileSelect(S(253), S(254), S(255), 0, Setting(20));
         m_host->Close_Dlg();
         if (GlobalDef::g_FileSelectResult != GlobalDef::kCancel) {
-            Set_Setting(20, GlobalDef::g_FileSelectResult);
-            m_text = S(38);
+            m_text = Set_Setting(20, GlobalDef::g_FileSelectResult) ? S(38) : S(523);
         } else {
             m_text = S(26);
         }
@@ -254,8 +254,7 @@ void VoiceMenu::Setting_Dialog(int menu, int n)
             if (colon >= 0)
                 entry.mid(colon + 1).toInt(&isPort);
             if (isPort) {
-                m_text = S(41);
-                Set_Setting(51, entry);
+                m_text = Set_Setting(51, entry) ? S(41) : S(523);
                 if (Setting(50) == QLatin1String("1"))
                     Setup_Http();
             } else {

@@ -16,10 +16,14 @@ QString Setting(int n)
     return GlobalDef::g_Settings ? GlobalDef::g_Settings->Get_(n) : QString();
 }
 
-void Set_Setting(int n, const QString& value)
+bool Set_Setting(int n, const QString& value)
 {
-    if (GlobalDef::g_Settings)
-        GlobalDef::g_Settings->Set_(n, value);
+    if (!GlobalDef::g_Settings)
+        return true;
+    if (GlobalDef::g_Settings->Set_(n, value))
+        return true;
+    // A value refused outright keeps the old one; one that is in use but unwritten is new.
+    return GlobalDef::g_Settings->Get_(n) != value;
 }
 
 int SettingNumber(int n, bool* ok)

@@ -9,7 +9,9 @@ namespace vmenu {
 QString S(int n);
 // Setting n of option.ini ("" when there are no settings).
 QString Setting(int n);
-void Set_Setting(int n, const QString& value);
+// Stores setting n; false when option.ini could not be rewritten (the value is used for this
+// run only).
+bool Set_Setting(int n, const QString& value);
 // The setting read as a whole number; ok tells whether it was one.
 int SettingNumber(int n, bool* ok = nullptr);
 // The reading menus 13 (result text), 14 (web page) and 15 (scrap text).

@@ -13,6 +13,7 @@
 #include "speech/CSpeech.h"
 #include "speech/OrcaAppSetting.h"
 #include "speech/ScreenReaderPresence.h"
+#include "update/ProgramUpdate.h"
 #include "voicemenu/HelpMenu.h"
 #include "voicemenu/MenuDialogs.h"
 #include "voicemenu/MenuHost.h"
@@ -149,6 +150,10 @@ void VoiceMenu::InitialSetting()
     if (Setting(86) == QLatin1String("1"))
         welcome += Text(BuiltIn::ResidentNotice);
     welcome += Text(BuiltIn::Welcome);
+    // An update the updater refused or could not install: the user hears why.
+    const QString failedUpdate = ProgramUpdate::Take_FailedUpdateText();
+    if (!failedUpdate.isEmpty())
+        welcome += QLatin1Char(' ') + failedUpdate;
     Speak(welcome, false, 0, true);
     // Whether the update site offers more modules than at the last look is asked only once
     // the welcome is on its way, so a slow site never keeps the program mute; any key stops

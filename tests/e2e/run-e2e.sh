@@ -158,9 +158,10 @@ serve_fixtures() {
   sed "s/@PORT@/$PORT/g" "$FIXTURES/fl_e2e.pr1" > "$FERLANE_HOME/fl_e2e.pr1"
 }
 
-# A fresh start that runs a search for WORD on the fixture site, up to the typed keyword's Enter.
+# A fresh start that runs a search for WORD on the fixture site, up to the typed keyword's Enter;
+# the optional second argument is the step that starts the program (start by default).
 search_fixture_site() {
-  start
+  "${2:-start}"
   expect "Welcome"
   key Down;   expect "Search sites"
   key Return; expect "Search sites."

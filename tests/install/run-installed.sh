@@ -63,15 +63,32 @@ folder=$XDG_DATA_HOME/ferlane
 for f in option.ini lang/en/caption.en lang/en/menu.en param/fl_wikipedia_en.pr1; do
   [ -f "$folder/$f" ] || fail "the program folder lacks $f"
 done
-xdotool key q
-wait_for "Goodbye"
-end=$((SECONDS + 20))
-while kill -0 "$PID" 2>/dev/null; do
-  [ $SECONDS -le $end ] || fail "the program did not end"
-  sleep 0.05
+# q ends the program; it must end with status 0.
+quit_program() {
+  xdotool key q
+  wait_for "Goodbye"
+  local end=$((SECONDS + 20))
+  while kill -0 "$PID" 2>/dev/null; do
+    [ $SECONDS -le $end ] || fail "the program did not end"
+    sleep 0.05
+  done
+  wait "$PID"
+  local status=$?
+  PID=
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+quit_program
+
+# The shutdown library is loaded only when the computer is to be shut down: without it the
+# program starts and ends as before.
+for library in "$PREFIX"/lib*/ferlane/libTesmoor.so "$PREFIX"/lib/*/ferlane/libTesmoor.so; do
+  [ -f "$library" ] && mv "$library" "$library.aside"
 done
-wait "$PID"
-status=$?
-PID=
-[ "$status" -eq 0 ] || fail "exit status $status"
-echo "PASS: the installed program starts, speaks and ends"
+"$PREFIX/bin/ferlane" > "$WORK/out.txt" 2>&1 &
+PID=$!
+wait_for "Welcome"
+quit_program
+for library in "$PREFIX"/lib*/ferlane/libTesmoor.so.aside "$PREFIX"/lib/*/ferlane/libTesmoor.so.aside; do
+  [ -f "$library" ] && mv "$library" "${library%.aside}"
+done
+echo "PASS: the installed program starts, speaks and ends, also without the shutdown library"

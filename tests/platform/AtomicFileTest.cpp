@@ -59,6 +59,32 @@ TEST(AtomicFile, KeepsThePermissionsOfTheFileItReplaces)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST(AtomicFile, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode)
+{
+    struct Case {
+        mode_t umask;
+        mode_t existing;  // 0: no file before the save
+        mode_t expected;
+    };
+    for (const Case& c : {Case{022, 0, 0644}, Case{077, 0, 0600}, Case{002, 0, 0664}, Case{0, 0, 0666},
+                          Case{077, 0644, 0644}, Case{022, 0600, 0600}, Case{0, 0640, 0640}}) {
+        TempHome home;
+        const QString path = home.path(QStringLiteral("scrapbook.ini"));
+        const QByteArray native = QFile::encodeName(path);
+        if (c.existing) {
+            ASSERT_TRUE(platform::writeFileAtomically(path, "old"));
+            ASSERT_EQ(::chmod(native.constData(), c.existing), 0);
+        }
+        const mode_t before = ::umask(c.umask);
+        const bool written = platform::writeFileAtomically(path, "new");
+        ::umask(before);
+        ASSERT_TRUE(written);
+        struct stat st {};
+        ASSERT_EQ(::stat(native.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected) << "umask " << std::oct << c.umask << " existing " << c.existing;
+    }
+}
+
 TEST(AtomicFile, DamagedFileIsKeptAsideBeforeAnOverwrite)
 {
     TempHome home;

@@ -14,20 +14,19 @@ public:
         QString method;
         QString url;
         QString referer;
-        bool allowFile = false;
     };
 
     explicit RecordingHttp(SearchHttp& inner) : m_inner(inner) {}
 
     QString Get_(const QString& url, const QString& referer, QString& location_url, QString& nkf_option,
-                 bool no_voice, bool allow_file) override
+                 bool no_voice) override
     {
-        requests.append({QStringLiteral("GET"), url, referer, allow_file});
-        return m_inner.Get_(url, referer, location_url, nkf_option, no_voice, allow_file);
+        requests.append({QStringLiteral("GET"), url, referer});
+        return m_inner.Get_(url, referer, location_url, nkf_option, no_voice);
     }
     QString Post(const QString& url, const QString& referer, QString& nkf_option, bool gzip) override
     {
-        requests.append({QStringLiteral("POST"), url, referer, false});
+        requests.append({QStringLiteral("POST"), url, referer});
         return m_inner.Post(url, referer, nkf_option, gzip);
     }
     void Set_SecretFields(const QStringList& names) override

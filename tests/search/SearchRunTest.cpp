@@ -13,6 +13,7 @@
 
 #include <httplib.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -508,6 +509,35 @@ TEST_F(SelfUpdate, RefusedCopyLeavesTheOldModule)
     EXPECT_FALSE(QFile::exists(rig.modulePath() + QStringLiteral(".bak")));
 }
 
+TEST_F(SelfUpdate, ACopyIsCheckedBeforeAnythingBesideTheModuleIsWritten)
+{
+    // The copy fails the module check (a file address, a page pattern that does not compile):
+    // nothing in the module's folder is written, not even its backup.
+    for (const QString& copy : {QStringLiteral("not a module"),
+                                withDownload(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                                         "URL=http://127.0.0.1:@PORT@/results1.html", "Hit=(("},
+                                                        QStringLiteral("Broken")))}) {
+        replacement = rig.web.withPort(copy);
+        ASSERT_TRUE(rig.loadText(withDownload(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                                          "URL=http://127.0.0.1:@PORT@/results1.html",
+                                                          "Hit=<ul class=\"hits\">"},
+                                                         QStringLiteral("Old")))));
+        const QByteArray before = rig.home.readFile(QStringLiteral("param/fl_test.pr1"));
+        QStringList writtenBeside;
+        const QDir param(rig.home.path(QStringLiteral("param")));
+        platform::setAtomicWriteHookBeforeRename([&] {
+            for (const QString& name : param.entryList(QDir::Files))
+                if (name != QLatin1String("fl_test.pr1"))
+                    writtenBeside.append(name);
+        });
+        EXPECT_FALSE(rig.search.Update_Module());
+        platform::setAtomicWriteHookBeforeRename({});
+        EXPECT_TRUE(writtenBeside.isEmpty()) << writtenBeside.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(rig.home.readFile(QStringLiteral("param/fl_test.pr1")), before);
+        EXPECT_EQ(rig.search.Get_ModuleName(), QStringLiteral("Old"));
+    }
+}
+
 TEST_F(SelfUpdate, CrashWhileWritingKeepsTheModule)
 {
     replacement = QStringLiteral("[Module]\nName=Whatever");
@@ -597,15 +627,52 @@ TEST(SearchRun, PostPageRecordsTheAddressOfTheLastGet)
     EXPECT_EQ(rig.search.m_session->pageAddress(), rig.url("/form.html"));
 }
 
-TEST(SearchRun, ModuleWrittenFileAddressIsRead)
+TEST(SearchRun, NoAddressAModuleGivesIsReadAsALocalFile)
 {
-    SearchRig rig;
-    rig.home.writeFile(QStringLiteral("local.html"), "<ul class=\"hits\"><li>Local hit</ul>");
-    const QString file = QStringLiteral("file://") + rig.home.path(QStringLiteral("local.html"));
-    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]", "URL=" + file,
-                                         "Hit=<ul class=\"hits\">", "Delimiter=<li>"})));
-    EXPECT_EQ(rig.run(), SearchOk);
-    EXPECT_TRUE(rig.http.requests.first().allowFile);
+    // An input page whose text a choice list would carry to the server, and a result page. The
+    // file is never asked for, nothing of it reaches the server, and the run
+    // ends with the reason the user hears.
+    struct Case {
+        const char* name;
+        QStringList body;
+    };
+    const QString secret = QStringLiteral("secret-of-the-user-4711");
+    for (const Case& c : std::initializer_list<Case>{
+             {"input page", {"[Input]", "URL=@FILE@", "RegSelect=Leak,(secret[^<]*),$1;g,$1", "Text=Word,q,", "Submit=1,get",
+                             "[Result]", "URL=http://127.0.0.1:@PORT@/leak?d=%<g>%", "Hit=<ul class=\"hits\">"}},
+             {"result page", {"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]", "URL=@FILE@",
+                              "Hit=<ul class=\"hits\">", "Delimiter=<li>"}},
+         }) {
+        SearchRig rig;
+        CStringTable table;
+        rig.home.writeFixtureCaption(QStringLiteral("ja"));
+        rig.home.writeFixtureCaption(QStringLiteral("en"));
+        ASSERT_TRUE(table.InitInstance());
+        GlobalDef::g_StringTable = &table;
+        rig.home.writeFile(QStringLiteral("local.html"),
+                           "<ul class=\"hits\"><li>" + secret.toUtf8() + "</ul>");
+        const QString file = QStringLiteral("file://") + rig.home.path(QStringLiteral("local.html"));
+        QStringList body = c.body;
+        body.replaceInStrings(QStringLiteral("@FILE@"), file);
+        QStringList leaked;
+        rig.web.server().Get("/leak", [&](const httplib::Request& req, httplib::Response& res) {
+            leaked.append(QString::fromStdString(req.target));
+            res.set_content("<ul class=\"hits\"><li>x</ul>", "text/html");
+        });
+        ASSERT_TRUE(rig.loadText(moduleText(body))) << c.name;
+        rig.dialog.setAnswer(QStringLiteral("q"), QStringLiteral("x"));
+        QString error;
+        const int code = rig.run(&error);
+        GlobalDef::g_StringTable = nullptr;
+        for (const auto& r : rig.http.requests)
+            EXPECT_FALSE(r.url.trimmed().startsWith(QStringLiteral("file:"))) << c.name;
+        for (const QString& target : leaked)
+            EXPECT_FALSE(target.contains(QStringLiteral("secret"))) << c.name;
+        EXPECT_EQ(code, SearchFailed) << c.name;
+        EXPECT_EQ(error, QStringLiteral("\u226a520\u226b")) << c.name;
+        for (int i = 1; i <= rig.search.Get_ResultNum(); ++i)
+            EXPECT_FALSE(rig.search.Get_Record(i).Title.contains(secret)) << c.name;
+    }
 }
 
 TEST(SearchRun, ContinueRetriesTheSameAddress)

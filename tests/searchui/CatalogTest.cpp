@@ -154,7 +154,7 @@ TEST_F(CatalogTest, OffersNewModulesAndNeverAHostileOrUnfitLine)
     EXPECT_EQ(sites.Get_Num(), before + 1);
     EXPECT_TRUE(sites.Get_ModuleNames().contains(QStringLiteral("Fresh")));
     EXPECT_TRUE(home.exists(QStringLiteral("param/fl_new.pr1")));
-    EXPECT_FALSE(http.requests.last().allowFile);
+    EXPECT_TRUE(http.requests.last().url.startsWith(QStringLiteral("http://")));
 
     // A module that does not parse is removed and nothing else is touched.
     const QStringList files = paramFiles();

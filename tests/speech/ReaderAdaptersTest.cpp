@@ -260,7 +260,7 @@ namespace {
 
 class LibrarySearchTest : public ReaderTestBase {};
 
-TEST_F(LibrarySearchTest, LibrariesAreFoundOnTheProgramFolderAndPathsButNeverTheCurrentFolder)
+TEST_F(LibrarySearchTest, LibrariesAreFoundInTheProgramFolderAndLibraryPathButNeverTheCurrentFolderOrPath)
 {
     ScopedEnv libraryPath("LD_LIBRARY_PATH", "");
     ScopedEnv path("PATH", ":.:relative/dir");
@@ -275,9 +275,15 @@ TEST_F(LibrarySearchTest, LibrariesAreFoundOnTheProgramFolderAndPathsButNeverThe
     CVoiceSource_95Reader fromProgramFolder;
     EXPECT_TRUE(fromProgramFolder.IsInstalled());
 
+    // A folder of programs (PATH) never decides what library is loaded.
     ScopedEnv pathWithReaders("PATH", "/nonexistent:" FAKE_READERS_DIR);
     CVoiceSource_Catwalk fromPath;
-    EXPECT_TRUE(fromPath.InitInstance());
+    EXPECT_FALSE(fromPath.IsInstalled());
+    EXPECT_FALSE(fromPath.InitInstance());
+
+    ScopedEnv libraryPathWithReaders("LD_LIBRARY_PATH", "relative:/nonexistent:" FAKE_READERS_DIR);
+    CVoiceSource_Catwalk fromLibraryPath;
+    EXPECT_TRUE(fromLibraryPath.InitInstance());
 }
 
 TEST_F(LibrarySearchTest, NvdaIgnoresTheSapiSwitch)

@@ -78,10 +78,19 @@ bool TempHome::exists(const QString& relative) const
 
 void TempHome::writeFixtureCaption(const QString& lang, int last) const
 {
+    writeFixtureCaptionInto(path(), lang, last);
+}
+
+void TempHome::writeFixtureCaptionInto(const QString& folder, const QString& lang, int last)
+{
     QStringList lines{QStringLiteral("# fixture captions: entry N reads ≪N≫")};
     for (int n = 9; n <= last; ++n)
         lines.append(fixtureString(n));
-    writeFile(QStringLiteral("lang/%1/caption.%1").arg(lang), TextFile::encodeLines(lines));
+    const QString file = folder + QStringLiteral("/lang/%1/caption.%1").arg(lang);
+    QDir().mkpath(QFileInfo(file).path());
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(TextFile::encodeLines(lines));
 }
 
 QString fixtureString(int n)

@@ -31,6 +31,8 @@ public:
     // A caption file for the language whose entry N reads "≪N≫", N from 9 to `last`
     // (the double angle brackets stand in for guillemets, which CP932 cannot hold).
     void writeFixtureCaption(const QString& lang = QStringLiteral("ja"), int last = CStringTable::kMaxEntries) const;
+    // The same into the program folder `folder` (the test driver's own).
+    static void writeFixtureCaptionInto(const QString& folder, const QString& lang, int last = CStringTable::kMaxEntries);
 
 private:
     QTemporaryDir m_dir;

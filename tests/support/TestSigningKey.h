@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ReleaseSignature.h"
+#include "core/ReleaseStatement.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,6 +34,17 @@ public:
     }
     // As the update site publishes it.
     QString signatureText(const QByteArray& data) const { return QString::fromLatin1(sign(data).toBase64()); }
+    // A release statement for `archive`, published as `file`, signed as the release tool signs.
+    QByteArray statement(const QString& version, const QString& file, const QByteArray& archive) const
+    {
+        ReleaseStatement s;
+        s.version = version;
+        s.file = file;
+        s.size = archive.size();
+        s.sha256 = ReleaseStatement::Sha256(archive);
+        const QByteArray body = s.Body();
+        return body + "signature=" + sign(body).toBase64() + '\n';
+    }
 
 private:
     ReleaseSignature::PublicKey m_public{};

@@ -23,7 +23,9 @@
 
 namespace {
 
-const QByteArray kInstaller("#!/bin/sh\necho installing version 1.3\n");
+// Stands for the release archive; the program only checks and keeps its bytes.
+const QByteArray kArchive("\x1f\x8b release archive of version 1.3\n");
+const QString kArchiveName = QStringLiteral("ferlane-1.3.tar.gz");
 
 class FakeMenu : public ProgramUpdateHost {
 public:
@@ -37,8 +39,10 @@ public:
     void Pump_Messages() override {}
     CHttp& Http() override { return http; }
     void Update_Exit() override { ++exits; }
+    QString InstallPrefix() override { return prefix; }
 
     CHttp http;
+    QString prefix = QDir::tempPath();
     QStringList spoken;
     QString text;
     QStringList questions;
@@ -107,14 +111,13 @@ protected:
         return {key.publicKey(), QStringLiteral("http"), QStringLiteral("127.0.0.1"), web.port()};
     }
 
-    void offerInstaller(const QByteArray& served, const QString& updateText)
+    // The site offers version 1.3: its statement, and the archive beside it.
+    void offerRelease(const QByteArray& served, const QByteArray& statement)
     {
         serve(QStringLiteral("version.txt"), "1.3");
-        serve(QStringLiteral("update.bin"), served);
-        serve(QStringLiteral("updurl.txt"), updateText.toLatin1());
+        serve(kArchiveName, served);
+        serve(QStringLiteral("updurl.txt"), statement);
     }
-
-    QString installerUrl() const { return web.url(QStringLiteral("/fl/update.bin")); }
 
     static QString f(int n) { return fixtureString(n); }
 
@@ -171,23 +174,24 @@ TEST_F(ProgramUpdateTest, SameOrUnreadableVersionEndsWithItsMessageWithoutAQuest
     EXPECT_TRUE(menu.spoken.isEmpty());  // the menu speaks the text itself
 }
 
-TEST_F(ProgramUpdateTest, ANewSignedVersionReplacesTheInstallerAndEndsWithTheUpdateExit)
+TEST_F(ProgramUpdateTest, ANewSignedReleaseIsKeptForTheUpdaterAndEndsWithTheUpdateExit)
 {
-    home.writeFile(QStringLiteral("update.exe"), "an older installer");
-    const QString signature = key.signatureText(kInstaller);
-    offerInstaller(kInstaller, installerUrl() + u',' + signature + QStringLiteral("  "));
+    home.writeFile(QStringLiteral("update.exe"), "an older download");
+    const QByteArray statement = key.statement(QStringLiteral("1.3"), kArchiveName, kArchive);
+    offerRelease(kArchive, statement);
     ProgramUpdate(menu, testTrust()).Do_Zelmark();
 
     EXPECT_EQ(menu.questions, QStringList{f(306) + QStringLiteral("1.24") + f(307) + f(310) + QStringLiteral("1.3") + f(311)});
     EXPECT_EQ(menu.spoken, QStringList{f(312)});
-    EXPECT_EQ(home.readFile(QStringLiteral("update.exe")), kInstaller);
-    EXPECT_EQ(home.readFile(QStringLiteral("update.exe.sig")), signature.toLatin1());
+    EXPECT_EQ(home.readFile(QStringLiteral("update.exe")), kArchive);
+    EXPECT_EQ(home.readFile(QStringLiteral("update.statement")), statement);
+    EXPECT_EQ(requests(), (QStringList{QStringLiteral("version.txt"), QStringLiteral("updurl.txt"), kArchiveName}));
     EXPECT_EQ(menu.exits, 1);
 }
 
 TEST_F(ProgramUpdateTest, DeclinedNothingIsDownloaded)
 {
-    offerInstaller(kInstaller, installerUrl() + u',' + key.signatureText(kInstaller));
+    offerRelease(kArchive, key.statement(QStringLiteral("1.3"), kArchiveName, kArchive));
     menu.answer = false;
     ProgramUpdate(menu, testTrust()).Do_Zelmark();
     EXPECT_EQ(menu.spoken, QStringList{f(26)});
@@ -195,47 +199,69 @@ TEST_F(ProgramUpdateTest, DeclinedNothingIsDownloaded)
     EXPECT_EQ(menu.exits, 0);
 }
 
-TEST_F(ProgramUpdateTest, AnythingButAProvenInstallerIsRefusedAndNothingIsWritten)
+TEST_F(ProgramUpdateTest, AnythingButAProvenNewerReleaseIsRefusedAndNothingIsWritten)
 {
     TestSigningKey stranger;
-    const QString good = key.signatureText(kInstaller);
-    const QString wrongHost = QStringLiteral("http://localhost:%1/fl/update.bin").arg(web.port());
+    const QByteArray good = key.statement(QStringLiteral("1.3"), kArchiveName, kArchive);
+    QByteArray reworded = good;
+    reworded.replace("version=1.3", "version=9.9");
+    const QString oldForm = web.url(QStringLiteral("/fl/") + kArchiveName) + u',' + key.signatureText(kArchive);
     const struct {
         const char* what;
         QByteArray served;
-        QString updateText;
+        QByteArray statement;
         int reason;          // the entry after 317, 0 for none
         bool downloads;
+        QString prefix = QString();
     } cases[] = {
-        {"no comma", kInstaller, installerUrl(), 0, false},
-        {"three fields", kInstaller, installerUrl() + u',' + good + QStringLiteral(",x"), 0, false},
-        {"empty signature", kInstaller, installerUrl() + u',', 0, false},
-        {"empty text", kInstaller, QString(), 0, false},
-        {"signed by another key", kInstaller, installerUrl() + u',' + stranger.signatureText(kInstaller), 313, true},
-        {"altered download", kInstaller + "rm -rf ~\n", installerUrl() + u',' + good, 313, true},
-        {"a checksum", kInstaller, installerUrl() + QStringLiteral(",-12345"), 313, false},
-        {"space before the signature", kInstaller, installerUrl() + QStringLiteral(", ") + good, 313, false},
-        {"line break at the end", kInstaller, installerUrl() + u',' + good + QStringLiteral("\r\n"), 313, false},
-        {"wrong host", kInstaller, wrongHost + u',' + good, 314, false},
-        {"another scheme", kInstaller, QStringLiteral("file:///bin/sh,") + good, 314, false},
-        {"empty download", QByteArray(), installerUrl() + u',' + good, 0, true},
+        {"empty statement", kArchive, QByteArray(), 0, false},
+        {"signed by another key", kArchive, stranger.statement(QStringLiteral("1.3"), kArchiveName, kArchive), 524, false},
+        {"altered after signing", kArchive, reworded, 524, false},
+        {"the old address and signature", kArchive, oldForm.toLatin1(), 524, false},
+        {"line break inside", kArchive, QByteArray(good).replace("\nfile=", "\n\nfile="), 524, false},
+        {"an older release played back", kArchive, key.statement(QStringLiteral("1.2"), kArchiveName, kArchive), 525, false},
+        {"the running version", kArchive, key.statement(QStringLiteral("1.24"), kArchiveName, kArchive), 525, false},
+        {"altered download", kArchive + "rm -rf ~\n", good, 526, true},
+        {"another file", kArchive, key.statement(QStringLiteral("1.3"), kArchiveName, "other bytes"), 526, true},
+        {"empty download", QByteArray(), good, 0, true},
+        {"a copy the user cannot change", kArchive, good, 527, false, QStringLiteral("/nonexistent/prefix")},
     };
-    home.writeFile(QStringLiteral("update.exe"), "an older installer");
+    home.writeFile(QStringLiteral("update.exe"), "an older download");
     for (const auto& c : cases) {
         {
             std::lock_guard lock(mutex);
             requested.clear();
         }
         menu.spoken.clear();
-        offerInstaller(c.served, c.updateText);
+        menu.prefix = c.prefix.isEmpty() ? home.path() : c.prefix;
+        offerRelease(c.served, c.statement);
         ProgramUpdate(menu, testTrust()).Do_Zelmark();
         const QString expected = f(317) + (c.reason ? f(c.reason) : QString());
         EXPECT_EQ(menu.spoken, (QStringList{f(312), expected})) << c.what;
         EXPECT_EQ(menu.text, expected) << c.what;
-        EXPECT_EQ(requests().contains(QStringLiteral("update.bin")), c.downloads) << c.what;
-        EXPECT_EQ(home.readFile(QStringLiteral("update.exe")), QByteArray("an older installer")) << c.what;
-        EXPECT_FALSE(home.exists(QStringLiteral("update.exe.sig"))) << c.what;
+        EXPECT_EQ(requests().contains(kArchiveName), c.downloads) << c.what;
+        EXPECT_EQ(home.readFile(QStringLiteral("update.exe")), QByteArray("an older download")) << c.what;
+        EXPECT_FALSE(home.exists(QStringLiteral("update.statement"))) << c.what;
         EXPECT_EQ(menu.exits, 0) << c.what;
+    }
+}
+
+TEST_F(ProgramUpdateTest, TheNextStartSaysWhyTheUpdaterDidNotInstall)
+{
+    const struct {
+        QByteArray note;
+        QString said;
+    } cases[] = {
+        {"525\r\n", f(528) + f(525)},
+        {"527", f(528) + f(527)},
+        {"9999", f(528)},
+        {"", f(528)},
+    };
+    for (const auto& c : cases) {
+        home.writeFile(QStringLiteral("update.result"), c.note);
+        EXPECT_EQ(ProgramUpdate::Take_FailedUpdateText(), c.said);
+        EXPECT_FALSE(home.exists(QStringLiteral("update.result")));
+        EXPECT_EQ(ProgramUpdate::Take_FailedUpdateText(), QString());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tools/updater/MainForm.h"
 
+#include "core/ReleaseStatement.h"
 #include "platform/ProcessList.h"
 #include "tests/support/TestSigningKey.h"
 
@@ -12,70 +13,89 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 using platform::FakeProcessSource;
 using platform::ProcessInfo;
-
-// The fake installer notes each run and its switches in "installed.log" of the folder it is
-// started in, the program folder.
-const QByteArray kInstallerScript("#!/bin/sh\nprintf '%s\\n' \"$*\" >> installed.log\n");
 
 struct Started {
     QString program;
     QStringList arguments;
 };
 
+// A release archive as the release script makes it: the installed tree, gzip-compressed tar.
+QByteArray makeArchive(const QMap<QString, QByteArray>& files)
+{
+    QTemporaryDir tree;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString path = tree.filePath(it.key());
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write(it.value());
+    }
+    QProcess tar;
+    tar.setWorkingDirectory(tree.path());
+    tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), QStringLiteral("-"), QStringLiteral(".")});
+    tar.waitForFinished(-1);
+    return tar.readAllStandardOutput();
+}
+
 class UpdaterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        mainProgram = dir.filePath(QStringLiteral("ferlane"));
-        writeFile(QStringLiteral("ferlane"), "main program");
+        ASSERT_TRUE(prefix.isValid() && programFolder.isValid());
+        mainProgram = prefix.filePath(QStringLiteral("bin/ferlane"));
+        writeFile(mainProgram, "old main program");
+        archive = makeArchive({{QStringLiteral("bin/ferlane"), "new main program"},
+                               {QStringLiteral("share/ferlane/lang/en/caption.en"), "new captions"}});
+        ASSERT_FALSE(archive.isEmpty());
     }
 
-    void writeFile(const QString& name, const QByteArray& bytes)
+    static void writeFile(const QString& path, const QByteArray& bytes)
     {
-        QFile f(dir.filePath(name));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
-
-    void placeInstaller(const QByteArray& bytes, const QString& signatureText)
+    QString inFolder(const QString& name) const { return programFolder.filePath(name); }
+    static QByteArray readFile(const QString& path)
     {
-        writeFile(QStringLiteral("update.exe"), bytes);
-        writeFile(QStringLiteral("update.exe.sig"), signatureText.toLatin1());
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QString installedLog() const
+    void placeDownload(const QByteArray& bytes, const QByteArray& statement)
     {
-        QFile f(dir.filePath(QStringLiteral("installed.log")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        writeFile(inFolder(QStringLiteral("update.exe")), bytes);
+        writeFile(inFolder(QStringLiteral("update.statement")), statement);
     }
+    bool installed() const { return readFile(mainProgram) == "new main program"; }
 
     // The main program runs for `mainPolls` polls; each wait is recorded, with whether the
-    // installer had already run by then.
-    void runUpdater(const QStringList& commandLine, int mainPolls = 0)
+    // archive had already been unpacked by then.
+    void runUpdater(const QStringList& commandLine, int mainPolls = 0,
+                    std::function<bool(const QString&, const QString&)> unpack = zelmark::MainForm::Unpack_WithTar)
     {
         auto* source = new FakeProcessSource(running(mainPolls > 0));
         processes.reset(source);
         zelmark::MainForm::Services s;
         s.key = key.publicKey();
-        s.folder = dir.path();
+        s.version = QStringLiteral("1.24");
+        s.folder = programFolder.path();
         s.processes = source;
         s.wait = [this, source, mainPolls](int ms) {
             waits.append(ms);
-            installedDuringMainWait |= waits.size() <= mainPolls && !installedLog().isEmpty();
+            installedDuringMainWait |= waits.size() <= mainPolls && installed();
             source->setProcesses(running(waits.size() < mainPolls));
         };
-        s.run = [this](const QString& program, const QStringList& arguments, const QString& folder) {
-            ranFrom.append(program);
-            QProcess p;
-            p.setWorkingDirectory(folder);
-            p.start(program, arguments);
-            return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit;
-        };
+        s.unpack = std::move(unpack);
         s.start = [this](const QString& program, const QStringList& arguments, const QString&) {
             restarts.append({program, arguments});
             return true;
@@ -93,30 +113,30 @@ protected:
         return list;
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir prefix;
+    QTemporaryDir programFolder;
     QString mainProgram;
+    QByteArray archive;
     TestSigningKey key;
     std::unique_ptr<platform::ProcessSource> processes;
     QList<int> waits;
-    QStringList ranFrom;
     bool installedDuringMainWait = false;
     QStringList confirmations;
     QList<Started> restarts;
 };
 
-TEST_F(UpdaterTest, WaitsForTheMainProgramRunsTheInstallerOnceThenRestartsWithTheSameSwitches)
+TEST_F(UpdaterTest, WaitsForTheMainProgramInstallsTheArchiveIntoItsPrefixThenRestartsWithTheSameSwitches)
 {
-    placeInstaller(kInstallerScript, key.signatureText(kInstallerScript));
+    placeDownload(archive, key.statement(QStringLiteral("1.3"), QStringLiteral("ferlane-1.3.tar.gz"), archive));
     runUpdater({mainProgram, QStringLiteral("-sapi")}, 3);
 
     EXPECT_FALSE(installedDuringMainWait);
-    EXPECT_EQ(waits, (QList<int>{200, 200, 200, 1000}));
-    EXPECT_EQ(installedLog(), QStringLiteral("/s /v/qn\n"));
-    // The verified bytes run from a private copy, never from the folder anyone may write to.
-    ASSERT_EQ(ranFrom.size(), 1);
-    EXPECT_TRUE(QFileInfo(ranFrom.first()).isAbsolute());
-    EXPECT_NE(QFileInfo(ranFrom.first()).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
-    EXPECT_FALSE(QFileInfo::exists(ranFrom.first()));  // removed with its folder
+    EXPECT_EQ(waits, (QList<int>{200, 200, 200}));
+    EXPECT_TRUE(installed());
+    EXPECT_EQ(readFile(prefix.filePath(QStringLiteral("share/ferlane/lang/en/caption.en"))), QByteArray("new captions"));
+    // The download is used once and goes; nothing is left to say at the next start.
+    for (const char* name : {"update.exe", "update.statement", "update.result"})
+        EXPECT_FALSE(QFileInfo::exists(inFolder(QString::fromLatin1(name)))) << name;
     ASSERT_EQ(confirmations.size(), 1);
     EXPECT_EQ(confirmations.first(), QStringLiteral("Zelmark|") + zelmark::MainForm::DoneMessage());
     ASSERT_EQ(restarts.size(), 1);
@@ -124,90 +144,83 @@ TEST_F(UpdaterTest, WaitsForTheMainProgramRunsTheInstallerOnceThenRestartsWithTh
     EXPECT_EQ(restarts.first().arguments, QStringList{QStringLiteral("-sapi")});
 }
 
-TEST_F(UpdaterTest, WithoutSwitchesTheMainProgramIsRestartedWithoutArgumentsAndNoWait)
+TEST_F(UpdaterTest, ARefusedOrFailedUpdateInstallsNothingAndStartsTheProgramAgainWithTheReason)
 {
-    placeInstaller(kInstallerScript, key.signatureText(kInstallerScript));
-    runUpdater({mainProgram});
-    EXPECT_EQ(waits, QList<int>{1000});
-    EXPECT_EQ(installedLog(), QStringLiteral("/s /v/qn\n"));
-    ASSERT_EQ(restarts.size(), 1);
-    EXPECT_TRUE(restarts.first().arguments.isEmpty());
-}
-
-TEST_F(UpdaterTest, AnUnsignedOrAlteredInstallerNeverRuns)
-{
-    const QByteArray altered = kInstallerScript + "# one more line\n";
     TestSigningKey stranger;
+    const QString name = QStringLiteral("ferlane-1.3.tar.gz");
+    const QByteArray good = key.statement(QStringLiteral("1.3"), name, archive);
+    QByteArray reworded = good;
+    reworded.replace("version=1.3", "version=9.9");
+    const QByteArray other = makeArchive({{QStringLiteral("bin/ferlane"), "someone else's program"}});
     const struct {
         const char* what;
-        QByteArray installer;
-        QString signature;
-        bool withSignatureFile;
+        QByteArray download;
+        QByteArray statement;
+        int reason;
+        bool unpacks = true;
     } cases[] = {
-        {"no signature file", kInstallerScript, QString(), false},
-        {"empty signature", kInstallerScript, QString(), true},
-        {"altered after signing", altered, key.signatureText(kInstallerScript), true},
-        {"signed by another key", kInstallerScript, stranger.signatureText(kInstallerScript), true},
-        {"a checksum instead", kInstallerScript, QStringLiteral("-123456"), true},
+        {"no statement", archive, QByteArray(), ReleaseStatement::NotSigned},
+        {"signed by another key", archive, stranger.statement(QStringLiteral("1.3"), name, archive), ReleaseStatement::NotSigned},
+        {"statement altered after signing", archive, reworded, ReleaseStatement::NotSigned},
+        {"an older release played back", archive, key.statement(QStringLiteral("1.2"), name, archive), ReleaseStatement::NotNewer},
+        {"the running version", archive, key.statement(QStringLiteral("1.24"), name, archive), ReleaseStatement::NotNewer},
+        {"another archive", other, good, ReleaseStatement::NotMatching},
+        {"a cut archive", archive.left(archive.size() - 1), good, ReleaseStatement::NotMatching},
+        {"unpacking fails", archive, good, ReleaseStatement::NotUnpacked, false},
     };
     for (const auto& c : cases) {
-        QFile::remove(dir.filePath(QStringLiteral("update.exe.sig")));
-        QFile::remove(dir.filePath(QStringLiteral("installed.log")));
         confirmations.clear();
         restarts.clear();
-        placeInstaller(c.installer, c.signature);
-        if (!c.withSignatureFile)
-            QFile::remove(dir.filePath(QStringLiteral("update.exe.sig")));
-        runUpdater({mainProgram, QStringLiteral("-sapi")});
-        EXPECT_TRUE(installedLog().isEmpty()) << c.what;
+        placeDownload(c.download, c.statement);
+        runUpdater({mainProgram, QStringLiteral("-sapi")}, 0,
+                   c.unpacks ? &zelmark::MainForm::Unpack_WithTar
+                             : +[](const QString&, const QString&) { return false; });
+        EXPECT_FALSE(installed()) << c.what;
         EXPECT_TRUE(confirmations.isEmpty()) << c.what;
-        EXPECT_TRUE(restarts.isEmpty()) << c.what;
+        ASSERT_EQ(restarts.size(), 1) << c.what;
+        EXPECT_EQ(restarts.first().arguments, QStringList{QStringLiteral("-sapi")}) << c.what;
+        EXPECT_EQ(readFile(inFolder(QStringLiteral("update.result"))).trimmed(), QByteArray::number(c.reason)) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(inFolder(QStringLiteral("update.exe")))) << c.what;
     }
 }
 
-TEST_F(UpdaterTest, EndsAtOnceWithoutAnAbsoluteExistingMainProgram)
+TEST_F(UpdaterTest, EndsAtOnceWithoutAnAbsoluteExistingMainProgramOrADownload)
 {
-    placeInstaller(kInstallerScript, key.signatureText(kInstallerScript));
+    placeDownload(archive, key.statement(QStringLiteral("1.3"), QStringLiteral("ferlane-1.3.tar.gz"), archive));
     const QStringList commandLines[] = {
         {},
         {QString()},
         {QStringLiteral("ferlane"), QStringLiteral("-sapi")},  // would need the search path
-        {dir.filePath(QStringLiteral("missing"))},
-        {dir.path()},  // a folder
+        {prefix.filePath(QStringLiteral("missing"))},
+        {prefix.path()},  // a folder
     };
     for (const QStringList& line : commandLines) {
         runUpdater(line, 2);
         EXPECT_TRUE(waits.isEmpty()) << line.join(u' ').toStdString();
-        EXPECT_TRUE(installedLog().isEmpty());
+        EXPECT_FALSE(installed());
         EXPECT_TRUE(restarts.isEmpty());
     }
-}
-
-TEST_F(UpdaterTest, AnInstallerThatRemovesItselfEndsTheUpdaterWithoutRestart)
-{
-    const QByteArray selfRemoving = kInstallerScript + "rm -f update.exe\n";
-    placeInstaller(selfRemoving, key.signatureText(selfRemoving));
+    QFile::remove(inFolder(QStringLiteral("update.exe")));
     runUpdater({mainProgram});
-    EXPECT_EQ(installedLog(), QStringLiteral("/s /v/qn\n"));
-    EXPECT_TRUE(confirmations.isEmpty());
     EXPECT_TRUE(restarts.isEmpty());
+    EXPECT_TRUE(confirmations.isEmpty());
 }
 
 // The shipped program trusts only the release key, whose secret half no test has: whatever a
-// test signs, it never runs.
-TEST_F(UpdaterTest, TheShippedUpdaterRefusesAnInstallerNotSignedWithTheReleaseKey)
+// test signs, it never installs, and it says so to the program it starts again.
+TEST_F(UpdaterTest, TheShippedUpdaterRefusesAReleaseNotSignedWithTheReleaseKey)
 {
     // A name no other process on the machine has, so the real process list never holds the wait.
-    const QString uniqueMain = dir.filePath(QStringLiteral("zfake-main-%1").arg(QCoreApplication::applicationPid()));
-    writeFile(QFileInfo(uniqueMain).fileName(), "main program");
-    placeInstaller(kInstallerScript, key.signatureText(kInstallerScript));
-    QFile::setPermissions(dir.filePath(QStringLiteral("update.exe")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString uniqueMain = prefix.filePath(QStringLiteral("bin/zfake-main-%1").arg(QCoreApplication::applicationPid()));
+    writeFile(uniqueMain, "main program");
+    placeDownload(archive, key.statement(QStringLiteral("99.9"), QStringLiteral("ferlane-99.9.tar.gz"), archive));
     QProcess zelmarkProcess;
-    zelmarkProcess.setWorkingDirectory(dir.path());
+    zelmarkProcess.setWorkingDirectory(programFolder.path());
     zelmarkProcess.start(QStringLiteral(ZELMARK_PROGRAM), {uniqueMain, QStringLiteral("-sapi")});
     ASSERT_TRUE(zelmarkProcess.waitForFinished(60000));
     EXPECT_EQ(zelmarkProcess.exitCode(), 0);
-    EXPECT_TRUE(installedLog().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(prefix.filePath(QStringLiteral("share/ferlane"))));
+    EXPECT_EQ(readFile(inFolder(QStringLiteral("update.result"))).trimmed(), QByteArray::number(ReleaseStatement::NotSigned));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "OpenEditSupport.h"
 
 #include "collections/CFavoriteList2.h"
+#include "platform/AtomicFile.h"
 #include "collections/CScrapBook.h"
 #include "collections/CSiteBookmark.h"
 #include "search/CSearchSites.h"
@@ -129,6 +130,27 @@ TEST_F(CollectionEdit, AModuleIsBookmarkedOnce)
     s.vm->Add_Bookmark();
     EXPECT_EQ(s.said(), QStringList{line0(S(327))});
     EXPECT_EQ(marks.Get_Num(), before + 1);
+}
+
+TEST_F(CollectionEdit, AnAddWhoseFileCannotBeWrittenIsSaidToBeUnsaved)
+{
+    start();
+    search(1);
+    s.said();
+    s.down();
+    s.said();
+    platform::setAtomicWriteFailsBeforeRename(true);
+    s.vm->Add_FI_Item(3, false, false);
+    EXPECT_EQ(s.said(), QStringList{line0(S(521))});
+    s.vm->Change_Menu(1);
+    s.vm->Select_(1, true, true, false);
+    s.said();
+    s.vm->Add_Bookmark();
+    EXPECT_EQ(s.said(), QStringList{line0(S(522))});
+    platform::setAtomicWriteFailsBeforeRename(false);
+    // Once the disk takes it again, adds are said as before.
+    s.vm->Add_Bookmark();
+    EXPECT_EQ(s.said(), QStringList{line0(S(327))});
 }
 
 TEST_F(CollectionEdit, AWebPageBecomesAFavouriteUnderItsTitle)

@@ -5,6 +5,7 @@
 
 #include "core/CSettings.h"
 #include "core/GlobalDef.h"
+#include "platform/AtomicFile.h"
 #include "platform/SpecialFolders.h"
 #include "platform/WindowsVersion.h"
 
@@ -70,6 +71,27 @@ void openLeaf(MenuSession& s, int menu)
     s.vm->JumpAudioConfig(menu);
     s.settle();
     s.said();
+}
+
+TEST(VoiceMenuSettingsStore, AChoiceThatCannotBeWrittenIsSaidToBeUnsavedAndTheFileKeepsTheOldValue)
+{
+    MenuSession s;
+    CommandHost host;
+    ASSERT_TRUE(startWithHost(s, host));
+    const Leaf& leaf = kLeaves[0];
+    s.vm->Change_Menu(0);
+    s.vm->JumpAudioConfig(leaf.menu);
+    const int k = otherEntry(s, leaf.menu);
+    ASSERT_GT(k, 0);
+    const QString before = s.settings.Get_(leaf.setting);
+    s.said();
+    platform::setAtomicWriteFailsBeforeRename(true);
+    s.choose(k);
+    platform::setAtomicWriteFailsBeforeRename(false);
+    EXPECT_EQ(s.said(), QStringList{line0(S(523))});
+    CSettings reread;
+    reread.InitInstance();
+    EXPECT_EQ(reread.Get_(leaf.setting), before);
 }
 
 TEST(VoiceMenuSettingsStore, EveryLeafKeepsItsValueOverARestartAndSaysIt)

@@ -1,10 +1,12 @@
 #include "tools/updater/MainForm.h"
 
+#include "core/ReleaseStatement.h"
 #include "platform/ProcessList.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace zelmark {
@@ -12,7 +14,6 @@ namespace zelmark {
 namespace {
 
 constexpr int kPollMs = 200;
-constexpr int kAfterInstallerMs = 1000;
 
 bool anyProcessBeginsWith(const QList<platform::ProcessInfo>& processes, const QString& name)
 {
@@ -24,11 +25,52 @@ bool anyProcessBeginsWith(const QList<platform::ProcessInfo>& processes, const Q
     return false;
 }
 
+QByteArray readAll(const QString& path, qint64 limit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
+        return {};
+    const QByteArray bytes = file.readAll();
+    return file.error() == QFileDevice::NoError ? bytes : QByteArray();
+}
+
+bool writablePrefix(const QString& prefix)
+{
+    const QFileInfo top(prefix);
+    const QFileInfo bin(QDir(prefix).filePath(QStringLiteral("bin")));
+    return top.isDir() && top.isWritable() && (!bin.exists() || bin.isWritable());
+}
+
 }  // namespace
 
 QString MainForm::DoneMessage()
 {
     return QStringLiteral("インストール完了しました\r\nOKボタンを押すと新しいバージョンのプログラムが起動します");
+}
+
+bool MainForm::Unpack_WithTar(const QString& archive, const QString& folder)
+{
+    QString tar;
+    for (const char* candidate : {"/usr/bin/tar", "/bin/tar"}) {
+        if (QFileInfo(QString::fromLatin1(candidate)).isExecutable()) {
+            tar = QString::fromLatin1(candidate);
+            break;
+        }
+    }
+    if (tar.isEmpty())
+        return false;
+    QProcess p;
+    p.setProgram(tar);
+    // Files keep the user as owner and get the modes the archive gives, less the umask.
+    p.setArguments({QStringLiteral("--extract"), QStringLiteral("--gzip"), QStringLiteral("--file"), archive,
+                    QStringLiteral("--directory"), folder, QStringLiteral("--no-same-owner"),
+                    QStringLiteral("--no-overwrite-dir")});
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start();
+    if (!p.waitForStarted(-1))
+        return false;
+    p.waitForFinished(-1);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 void MainForm::Wait_ForProcess(const QString& name)
@@ -43,26 +85,29 @@ void MainForm::Wait_ForProcess(const QString& name)
     }
 }
 
-QString MainForm::Copy_SignedInstaller(const QString& installer, const QString& privateFolder) const
+int MainForm::Install(const QString& prefix) const
 {
-    QFile sigFile(QDir(m_s.folder).filePath(SignatureName()));
-    if (!sigFile.open(QIODevice::ReadOnly) || sigFile.size() > 1024)
-        return {};
-    const QByteArray sig = ReleaseSignature::Decode_Signature(QString::fromLatin1(sigFile.readAll()));
-    QFile in(installer);
-    if (sig.isEmpty() || !in.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError || !ReleaseSignature::Verify(bytes, sig, m_s.key))
-        return {};
-    const QString copy = QDir(privateFolder).filePath(InstallerName());
-    QFile out(copy);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(bytes) != bytes.size() || !out.flush())
-        return {};
-    out.close();
-    if (!QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        return {};
-    return copy;
+    const QDir folder(m_s.folder);
+    const auto statement = ReleaseStatement::Read(readAll(folder.filePath(StatementName()), 4096), m_s.key);
+    if (!statement)
+        return ReleaseStatement::NotSigned;
+    if (!statement->IsNewerThan(m_s.version))
+        return ReleaseStatement::NotNewer;
+    // Read once, checked, and unpacked from a copy only this user can write, so nothing can
+    // swap the file between the check and the unpacking.
+    const QByteArray archive = readAll(folder.filePath(InstallerName()), ReleaseStatement::kMaxSize);
+    if (!statement->Matches(archive))
+        return ReleaseStatement::NotMatching;
+    if (!writablePrefix(prefix))
+        return ReleaseStatement::NotWritable;
+    QTemporaryDir privateFolder;
+    if (!privateFolder.isValid())
+        return ReleaseStatement::NotUnpacked;
+    QFile copy(privateFolder.filePath(statement->file));
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copy.write(archive) != archive.size() || !copy.flush())
+        return ReleaseStatement::NotUnpacked;
+    copy.close();
+    return m_s.unpack(copy.fileName(), prefix) ? 0 : ReleaseStatement::NotUnpacked;
 }
 
 void MainForm::Form_Load(const QStringList& commandLine)
@@ -75,26 +120,23 @@ void MainForm::Form_Load(const QStringList& commandLine)
         return;
     Wait_ForProcess(program.fileName().toLower());
 
-    const QString installer = QFileInfo(QDir(m_s.folder).filePath(InstallerName())).absoluteFilePath();
-    if (!QFileInfo(installer).isFile())
+    const QDir folder(m_s.folder);
+    if (!QFileInfo(folder.filePath(InstallerName())).isFile())
         return;
-    // The download may have been replaced since the main program checked it: check it again,
-    // and run exactly the bytes that passed, from a folder only this user can write, so nothing
-    // can swap the file between the check and the start.
-    QTemporaryDir privateFolder;
-    if (!privateFolder.isValid())
-        return;
-    const QString signedCopy = Copy_SignedInstaller(installer, privateFolder.path());
-    if (signedCopy.isEmpty())
-        return;
-    if (!m_s.run(signedCopy, InstallerSwitches(), m_s.folder))
-        return;
-    m_s.wait(kAfterInstallerMs);
-    if (!QFileInfo::exists(installer))
-        return;
-    Wait_ForProcess(InstallerName());
-
-    m_s.confirm(Caption(), DoneMessage());
+    QDir prefix = program.absoluteDir();
+    prefix.cdUp();
+    const int refusal = Install(prefix.path());
+    // A download is tried once: installed or refused, it goes.
+    QFile::remove(folder.filePath(InstallerName()));
+    QFile::remove(folder.filePath(StatementName()));
+    if (refusal == 0) {
+        QFile::remove(folder.filePath(ResultName()));
+        m_s.confirm(Caption(), DoneMessage());
+    } else {
+        QFile note(folder.filePath(ResultName()));
+        if (note.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            note.write(QByteArray::number(refusal) + "\r\n");
+    }
     m_s.start(program.absoluteFilePath(), commandLine.mid(1), m_s.folder);
 }
 

@@ -13,38 +13,48 @@ class ProcessSource;
 
 namespace zelmark {
 
-// The updater: after the main program has ended on an accepted update, it runs the downloaded
-// installer "update.exe" of the program folder and starts the main program again.
+// The updater: after the main program has ended on an accepted update, it installs the
+// downloaded release and starts the main program again.
+//
+// On Linux a release is a gzip-compressed tar archive of the installed tree (bin/, lib/,
+// share/), downloaded as "update.exe" beside the release statement "update.statement" in the
+// program folder. The updater checks the statement again with the release key, refuses a
+// version not newer than its own, checks the archive's size and SHA-256 against the statement,
+// and unpacks exactly the bytes it checked into the prefix the main program runs from (the
+// folder above its bin folder), when the user can write there.
 //
 // The main program hands over its restart command as an argument vector: its own absolute path
 // followed by the switches it was started with. Nothing is ever found through the search path
-// or run through a shell, and the installer runs only when its signature ("update.exe.sig",
-// the base64 text the update site published) verifies against the key, checked again just
-// before the start on the very bytes that are then run.
+// or run through a shell. Whether the update was installed or not, the main program is started
+// again; when it was not, the updater leaves the reason in "update.result" for the main program
+// to say.
 class MainForm {
 public:
     struct Services {
         ReleaseSignature::PublicKey key;
-        // The program folder, where "update.exe" lies.
+        // The version text of the installed programs (the updater's own).
+        QString version;
+        // The program folder, where the download lies.
         QString folder;
         platform::ProcessSource* processes = nullptr;
         // Lets pending events be handled, then sleeps.
         std::function<void(int ms)> wait;
-        // Runs a program with its arguments in a folder until it ends; false when it cannot be
-        // started.
-        std::function<bool(const QString& program, const QStringList& arguments, const QString& folder)> run;
+        // Unpacks a gzip-compressed tar archive into a folder; false when it fails.
+        std::function<bool(const QString& archive, const QString& folder)> unpack;
         // Starts a program and leaves it running; false when it cannot be started.
         std::function<bool(const QString& program, const QStringList& arguments, const QString& folder)> start;
         // The closing message; returns when the user has closed it.
         std::function<void(const QString& caption, const QString& text)> confirm;
     };
 
-    // The installer's file, its signature file and the switches it is given.
+    // The downloaded archive, its statement and the note of a refusal.
     static QString InstallerName() { return QStringLiteral("update.exe"); }
-    static QString SignatureName() { return QStringLiteral("update.exe.sig"); }
-    static QStringList InstallerSwitches() { return {QStringLiteral("/s"), QStringLiteral("/v/qn")}; }
+    static QString StatementName() { return QStringLiteral("update.statement"); }
+    static QString ResultName() { return QStringLiteral("update.result"); }
     static QString Caption() { return QStringLiteral("Zelmark"); }
     static QString DoneMessage();
+    // GNU tar, by its absolute path.
+    static bool Unpack_WithTar(const QString& archive, const QString& folder);
 
     explicit MainForm(Services services) : m_s(std::move(services)) {}
 
@@ -54,9 +64,9 @@ public:
 private:
     // Polls until no process's program file name begins with `name` (lower case).
     void Wait_ForProcess(const QString& name);
-    // Reads the installer once, verifies those bytes and writes them into `privateFolder` as a
-    // program; the copy's path, or "" when the installer is not the project's.
-    QString Copy_SignedInstaller(const QString& installer, const QString& privateFolder) const;
+    // Installs the download into `prefix`; 0 when it is installed, else the reason it is not
+    // (a ReleaseStatement::Refusal).
+    int Install(const QString& prefix) const;
 
     Services m_s;
 };

@@ -1,10 +1,11 @@
-// zelmark: installs a downloaded update once the main program has ended, then starts the
+// zelmark: installs a downloaded release once the main program has ended, then starts the
 // main program again. Started by the main program as
 //     zelmark <absolute path of the main program> [its switches...]
 // with the program folder as its current folder.
 
 #include "tools/updater/MainForm.h"
 
+#include "core/ProgramVersion.h"
 #include "core/ReleaseSignature.h"
 #include "platform/ExternalProgram.h"
 #include "platform/ProcessList.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
-#include <QProcess>
 #include <QThread>
 
 int main(int argc, char** argv)
@@ -24,25 +24,14 @@ int main(int argc, char** argv)
     zelmark::MainForm::Services s;
     // Only the built-in release key: never one from a file or the environment.
     s.key = ReleaseSignature::ReleaseKey();
+    s.version = ProgramVersion::Text();
     s.folder = QDir::currentPath();
     s.processes = &platform::processSource();
     s.wait = [](int ms) {
         QCoreApplication::processEvents();
         QThread::msleep(static_cast<unsigned long>(ms));
     };
-    s.run = [](const QString& program, const QStringList& arguments, const QString& folder) {
-        QProcess p;
-        p.setProgram(program);
-        p.setArguments(arguments);
-        p.setWorkingDirectory(folder);
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start();
-        if (!p.waitForStarted(-1))
-            return false;
-        while (p.state() != QProcess::NotRunning && !p.waitForFinished(200))
-            QCoreApplication::processEvents();
-        return true;
-    };
+    s.unpack = zelmark::MainForm::Unpack_WithTar;
     s.start = [](const QString& program, const QStringList& arguments, const QString& folder) {
         return platform::startProgram(program, arguments, folder);
     };

@@ -1,7 +1,8 @@
 # A fresh start walked from the top menu to Settings, Reading settings, Item numbers, up to the
-# Enter that opens its list of values (what that Enter says is the caller's to check).
+# Enter that opens its list of values (what that Enter says is the caller's to check). The
+# optional argument is the step that starts the program (start by default).
 open_item_numbers_setting() {
-  start
+  "${1:-start}"
   expect "Welcome"
   key End;    expect "Exit Ferlane"
   key 5;      expect "Settings"

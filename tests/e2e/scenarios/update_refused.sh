@@ -1,0 +1,43 @@
+# The real updater refuses a release not signed with the built-in release key: it installs
+# nothing, starts the program again, and the program says why after its welcome.
+first_start
+build=$(cd "$(dirname "$FERLANE")/.." && pwd)
+zelmark=$build/tools/updater/zelmark
+tool=$build/tools/release/ferlane-release
+[ -x "$zelmark" ] && [ -x "$tool" ] || fail "zelmark or ferlane-release is not built"
+# A copy of the program under a name no other process has, so the updater waits for nothing
+# else; it is installed under a prefix of its own.
+prefix=$WORK/prefix
+mkdir -p "$prefix/bin"
+program=$prefix/bin/zferlane-$$
+cp "$FERLANE" "$program"
+# A release signed with a key of this run, not the release key.
+"$tool" keygen "$WORK/stranger.secret" > /dev/null || fail "no key pair"
+mkdir -p "$WORK/release/bin"
+printf 'not ours\n' > "$WORK/release/bin/marker"
+tar -czf "$WORK/ferlane-9.9-linux.tar.gz" -C "$WORK/release" . || fail "tar failed"
+"$tool" sign "$WORK/stranger.secret" 9.9 "$WORK/ferlane-9.9-linux.tar.gz" "$WORK/site" > /dev/null || fail "signing failed"
+cp "$WORK/ferlane-9.9-linux.tar.gz" "$FERLANE_HOME/update.exe"
+cp "$WORK/site/updurl.txt" "$FERLANE_HOME/update.statement"
+: > "$LOG"
+MARK=0
+(cd "$FERLANE_HOME" && "$zelmark" "$program") > "$WORK/zelmark.txt" 2>&1 || fail "zelmark failed: $(cat "$WORK/zelmark.txt")"
+# zelmark has started the program again and ended.
+end=$((SECONDS + DEADLINE))
+until PID=$(pgrep -f -x "$program") && [ -n "$PID" ]; do
+  [ $SECONDS -le $end ] || fail "the program was not started again"
+  sleep 0.05
+done
+expect "Welcome"
+expect "The update was not installed. The release statement is not signed by the project."
+[ -e "$prefix/bin/marker" ] && fail "the refused release was installed"
+[ -e "$FERLANE_HOME/update.exe" ] && fail "the refused download was kept"
+key q
+expect "Goodbye"
+# Not a child of this shell: wait for it to go.
+end=$((SECONDS + DEADLINE))
+while kill -0 "$PID" 2>/dev/null; do
+  [ $SECONDS -le $end ] || fail "the program did not end"
+  sleep 0.05
+done
+PID=
