@@ -1,6 +1,7 @@
 #include "core/MigemoQuery.h"
 
 #include "core/Cp932.h"
+#include "core/GlobalDef.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,12 +38,36 @@ int escapingInt2Char(unsigned int in, unsigned char* out)
     return len + 1;
 }
 
+// libmigemo reads its files as C strings and crashes on a line that holds a NUL byte: a
+// dictionary, or a table beside it, with one is not handed to it. Read in blocks, once.
+bool holdsNulByte(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    while (!file.atEnd()) {
+        const QByteArray block = file.read(1 << 20);
+        if (block.isEmpty() || block.contains('\0'))
+            return !block.isEmpty();
+    }
+    return false;
+}
+
 }  // namespace
 
 LibMigemoQuery::LibMigemoQuery(const QString& dictionary)
 {
     if (!QFile::exists(dictionary))
         return;
+    const QDir folder = QFileInfo(dictionary).dir();
+    for (const QString& file : {dictionary, folder.filePath(QStringLiteral("roma2hira.dat")),
+                                folder.filePath(QStringLiteral("hira2kata.dat")), folder.filePath(QStringLiteral("han2zen.dat")),
+                                folder.filePath(QStringLiteral("zen2han.dat"))}) {
+        if (holdsNulByte(file)) {
+            GlobalDef::Log(QStringLiteral("migemo: not opened, a NUL byte in ") + file);
+            return;
+        }
+    }
     m_migemo = migemo_open(QFile::encodeName(dictionary).constData());
     if (m_migemo && !migemo_is_enable(m_migemo)) {
         migemo_close(m_migemo);

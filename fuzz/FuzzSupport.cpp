@@ -3,12 +3,14 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "platform/AtomicFileSync.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -39,6 +41,9 @@ void setUpOnce()
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv);  // lives for the whole run, as the program's does
 
+    // Saves go to a temporary folder thrown away at the end: waiting for the disk after each
+    // would make the store targets run a few dozen inputs a second.
+    platform::setAtomicWritesSync(false);
     state = new State;
     const QString root = state->dir.path();
     state->home = root + QStringLiteral("/home");
@@ -70,6 +75,23 @@ QString programFolder()
 {
     setUpOnce();
     return state->home;
+}
+
+QByteArray bytes(const uint8_t* data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+QString placeFile(const QString& path, const QByteArray& bytes)
+{
+    const QString absolute = QDir::isAbsolutePath(path) ? path : programFolder() + QLatin1Char('/') + path;
+    QDir().mkpath(QFileInfo(absolute).path());
+    QFile file(absolute);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(bytes);
+        file.close();
+    }
+    return absolute;
 }
 
 QList<QByteArray> split(const uint8_t* data, size_t size, int count)

@@ -27,6 +27,13 @@ public:
     void ShowMessage(const QString&) override {}
 };
 
+// The input's bytes as an array.
+QByteArray bytes(const uint8_t* data, size_t size);
+
+// Writes the bytes as the file at `path` (absolute, or relative to the program folder), making
+// its folder; returns the absolute path.
+QString placeFile(const QString& path, const QByteArray& bytes);
+
 // The input's bytes cut at NUL bytes into at most `count` pieces (the last one keeps any
 // further NULs); missing pieces are empty.
 QList<QByteArray> split(const uint8_t* data, size_t size, int count);

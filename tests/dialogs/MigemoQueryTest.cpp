@@ -1,7 +1,10 @@
 #include "core/MigemoQuery.h"
 #include "core/VbRegExp.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,39 @@ TEST(LibMigemoQueryMissing, AMissingDictionaryAnswersNothing)
     LibMigemoQuery migemo(QStringLiteral("/nonexistent/migemo-dict"));
     EXPECT_FALSE(migemo.IsOpen());
     EXPECT_EQ(migemo.Query(QStringLiteral("kanji")), QString());
+}
+
+}  // namespace
+
+namespace {
+
+// A dictionary the user put in the program folder is outside input: one whose line holds a NUL
+// byte (libmigemo reads lines as C strings and crashes on it) is not opened, and the program
+// runs on without the romaji find.
+TEST(LibMigemoDictionary, ADictionaryOrTableWithANulByteIsNotOpened)
+{
+    const QDir system = QFileInfo(kDictionary).dir();
+    if (!QFile::exists(kDictionary))
+        GTEST_SKIP() << "the cmigemo dictionary is not installed";
+    for (const QString& damaged : {QStringLiteral("migemo-dict"), QStringLiteral("roma2hira.dat")}) {
+        QTemporaryDir folder;
+        for (const QString& table : system.entryList({QStringLiteral("*.dat")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(system.filePath(table), folder.filePath(table)));
+        QFile dictionary(folder.filePath(QStringLiteral("migemo-dict")));
+        ASSERT_TRUE(dictionary.open(QIODevice::WriteOnly));
+        dictionary.write(QByteArray("kyou\t\x8b\x9e\n") + QByteArray("\0\t", 2) + "\n");
+        dictionary.close();
+        if (damaged != QLatin1String("migemo-dict")) {
+            QFile::remove(folder.filePath(QStringLiteral("migemo-dict")));
+            ASSERT_TRUE(QFile::copy(kDictionary, folder.filePath(QStringLiteral("migemo-dict"))));
+            QFile table(folder.filePath(damaged));
+            ASSERT_TRUE(table.open(QIODevice::Append));
+            table.write(QByteArray("\0\t", 2));
+        }
+        LibMigemoQuery migemo(folder.filePath(QStringLiteral("migemo-dict")));
+        EXPECT_FALSE(migemo.IsOpen()) << damaged.toStdString();
+        EXPECT_TRUE(migemo.Query(QStringLiteral("kyou")).isEmpty());
+    }
 }
 
 }  // namespace
