@@ -28,8 +28,7 @@ until PID=$(pgrep -f -x "$program") && [ -n "$PID" ]; do
   [ $SECONDS -le $end ] || fail "the program was not started again"
   sleep 0.05
 done
-expect "Welcome"
-expect "The update was not installed. The release statement is not signed by the project."
+expect "Welcome. The update was not installed. The release statement is not signed by the project."
 [ -e "$prefix/bin/marker" ] && fail "the refused release was installed"
 [ -e "$FERLANE_HOME/update.exe" ] && fail "the refused download was kept"
 key q
