@@ -43,7 +43,6 @@ public:
     virtual int Get_VoiceSourceID() { return 3; }
     virtual bool IsAllSpeakSR() { return false; }
     virtual bool IsEditReadSR() { return false; }
-    virtual bool IsSapi5() { return false; }
     virtual int TTS_ID() { return 0; }
     virtual void Set_Volume(int /*level*/, bool /*second_lang*/) {}
     virtual void Set_Speed(int /*level*/, bool /*second_lang*/) {}

@@ -34,8 +34,11 @@ void EditModeViewer::Initialize(const QString& text, int cur_pos, bool autoRead)
 {
     m_cur_pos = cur_pos;
     m_auto_read = autoRead;
+    // Every engine of the program's own voice tells when a line has been spoken, so the text
+    // reads itself with each; a screen reader that speaks or reads the box itself, or no voice,
+    // leaves it to the user.
     DialogServices& s = Dialogs::Services();
-    if (s.IsAllSpeakSR() || s.IsEditReadSR() || s.Get_VoiceSourceID() == 1 || s.IsSapi5())
+    if (s.IsAllSpeakSR() || s.IsEditReadSR() || s.Get_VoiceSourceID() == 1)
         m_auto_read = false;
     Ensure_Loaded();
     m_timer_help->setInterval(m_auto_read ? 100 : 5000);

@@ -103,12 +103,6 @@ bool ShellDialogServices::IsEditReadSR()
     return s && s->IsEditReadSR();
 }
 
-bool ShellDialogServices::IsSapi5()
-{
-    CSpeech* s = Speech();
-    return s && s->IsSapi5();
-}
-
 int ShellDialogServices::TTS_ID()
 {
     CSpeech* s = Speech();

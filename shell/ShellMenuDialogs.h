@@ -43,7 +43,6 @@ public:
     int Get_VoiceSourceID() override;
     bool IsAllSpeakSR() override;
     bool IsEditReadSR() override;
-    bool IsSapi5() override;
     int TTS_ID() override;
     void Set_Volume(int level, bool second_lang) override;
     void Set_Speed(int level, bool second_lang) override;

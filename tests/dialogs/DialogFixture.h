@@ -40,7 +40,7 @@ public:
     QStringList Get_MenuLists(int menu) override { return menu == 98 ? fontSizes : QStringList(); }
     int Get_VoiceSourceID() override { return vsource; }
     bool IsAllSpeakSR() override { return allSpeak; }
-    bool IsSapi5() override { return sapi5; }
+    bool IsEditReadSR() override { return editRead; }
     void Set_Volume(int level, bool) override { log.append(QStringLiteral("volume %1").arg(level)); }
     void Set_Speed(int level, bool) override { log.append(QStringLiteral("speed %1").arg(level)); }
     void Do_InitialSetting() override { log.append(QStringLiteral("initial setting")); }
@@ -49,7 +49,7 @@ public:
     QStringList fontSizes{QStringLiteral("9"), QStringLiteral("11"), QStringLiteral("14"), QStringLiteral("28")};
     int vsource = 3;
     bool allSpeak = false;
-    bool sapi5 = false;
+    bool editRead = false;
 };
 
 // A program folder with fixture captions ("≪N≫"), default settings, the recording speech,

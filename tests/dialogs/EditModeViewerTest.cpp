@@ -20,21 +20,22 @@ TEST_F(EditModeViewerTest, TextEndsWithOneLineBreak)
     viewer.Unload();
 }
 
-TEST_F(EditModeViewerTest, AutomaticReadingRunsOnlyWithTheOwnNonSapi5Voice)
+TEST_F(EditModeViewerTest, AutomaticReadingRunsWithTheProgramsOwnVoiceOnly)
 {
     struct Case {
         const char* name;
         int vsource;
         bool allSpeak;
-        bool sapi5;
+        bool editRead;
         bool autoRead;
     };
     for (const Case& c : {Case{"own voice", 3, false, false, true}, Case{"no voice", 1, false, false, false},
-                          Case{"SAPI 5 voice", 3, false, true, false}, Case{"speak-all reader", 5, true, false, false}}) {
+                          Case{"reader that reads the box", 8, false, true, false},
+                          Case{"speak-all reader", 5, true, false, false}}) {
         SCOPED_TRACE(c.name);
         services.vsource = c.vsource;
         services.allSpeak = c.allSpeak;
-        services.sapi5 = c.sapi5;
+        services.editRead = c.editRead;
         EditModeViewer viewer;
         viewer.Initialize(QStringLiteral("x"), 0, true);
         EXPECT_EQ(viewer.AutoRead(), c.autoRead);
