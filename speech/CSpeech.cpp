@@ -519,20 +519,22 @@ void CSpeech::Load_TtsSetting()
         setSetting(4, QString::number(i));
         if (settled)
             store.saveSetting(kApp, kConfig, QStringLiteral("TTS_Name"), Get_Name(i, false));
-        if (IsEnable_2ndLang()) {
-            int i2 = Get_IndexByName(
-                store.getSetting(kApp, kConfig, QStringLiteral("TTS_Name_S"), QString()), true);
-            if (i2 == 0)
-                i2 = 1;
-            setSetting(8, QString::number(i2));
-            if (settled)
-                store.saveSetting(kApp, kConfig, QStringLiteral("TTS_Name_S"), Get_Name(i2, true));
-        }
     } else {
         Select_(1, false);
         setSetting(4, QStringLiteral("1"));
-        if (Get_Num(true, false) > 0)
-            setSetting(8, QStringLiteral("1"));
+    }
+    // The second-language voice the user chose is kept by its name, whether or not a main
+    // voice was ever chosen.
+    const QString name2 = store.getSetting(kApp, kConfig, QStringLiteral("TTS_Name_S"), QString());
+    if ((!name.isEmpty() || !name2.isEmpty()) && IsEnable_2ndLang()) {
+        int i2 = Get_IndexByName(name2, true);
+        if (i2 == 0)
+            i2 = 1;
+        setSetting(8, QString::number(i2));
+        if (settled)
+            store.saveSetting(kApp, kConfig, QStringLiteral("TTS_Name_S"), Get_Name(i2, true));
+    } else if (name.isEmpty() && Get_Num(true, false) > 0) {
+        setSetting(8, QStringLiteral("1"));
     }
     Set_Volume(speech::settingInt(1), false);
     Set_Speed(speech::settingInt(2), false);

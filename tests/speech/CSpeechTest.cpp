@@ -390,6 +390,71 @@ TEST_F(CSpeechTest, StoredVoiceNameIsSelectedAndLevelsComeFromSettings)
     EXPECT_EQ(engine->selected(), 0);
 }
 
+TEST_F(CSpeechTest, TheVoiceBlockerIsNeededOnlyWhileAReaderCouldTalkOverTheProgramsVoice)
+{
+    struct Case {
+        const char* name;
+        QString source;
+        QList<int> running;
+        bool needed;
+    };
+    const Case cases[] = {
+        {"own voice, no reader", QStringLiteral("3"), {}, false},
+        {"own voice beside PC-Talker", QStringLiteral("3"), {5}, true},
+        {"own voice beside FocusTalk", QStringLiteral("3"), {7}, true},
+        {"own voice beside NVDA", QStringLiteral("3"), {10}, false},
+        {"no voice beside PC-Talker", QStringLiteral("1"), {5}, false},
+        {"NVDA speaking beside PC-Talker", QStringLiteral("10"), {10, 5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        speech.ExitInstance();
+        for (auto& [id, reader] : readers)
+            reader.active = c.running.contains(id);
+        start(c.source);
+        EXPECT_EQ(speech.IsSRVoiceBlockNeeded(), c.needed);
+    }
+}
+
+TEST_F(CSpeechTest, TheSecondLanguageVoiceChosenBeforeIsKeptAtStart)
+{
+    // English interface: the second-language list holds every voice, the Japanese one first.
+    const QString japanese = QStringLiteral("Recording voice (Japanese)");
+    const QString english = QStringLiteral("Recording voice (English)");
+    struct Case {
+        const char* name;
+        QString mainName;
+        QString secondName;
+        QString setting8;
+        QString storedSecond;
+    };
+    const Case cases[] = {
+        {"second voice chosen, main voice never", QString(), english, QStringLiteral("2"), english},
+        {"both chosen", english, english, QStringLiteral("2"), english},
+        {"nothing chosen", QString(), QString(), QStringLiteral("1"), QString()},
+        {"main voice chosen only", english, QString(), QStringLiteral("1"), japanese},
+        {"second voice gone", QString(), QStringLiteral("gone"), QStringLiteral("1"), japanese},
+    };
+    platform::SettingsStore& store = platform::settingsStore();
+    const QString app = QStringLiteral("ferlane");
+    const QString config = QStringLiteral("Config");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        speech.ExitInstance();
+        store.deleteSetting(app, config, QStringLiteral("TTS_Name"));
+        store.deleteSetting(app, config, QStringLiteral("TTS_Name_S"));
+        if (!c.mainName.isEmpty())
+            store.saveSetting(app, config, QStringLiteral("TTS_Name"), c.mainName);
+        if (!c.secondName.isEmpty())
+            store.saveSetting(app, config, QStringLiteral("TTS_Name_S"), c.secondName);
+        settings.Set_(8, QStringLiteral("7"));
+        start(QStringLiteral("3"), false);
+        ASSERT_TRUE(speech.IsEnable_2ndLang());
+        EXPECT_EQ(settings.Get_(8), c.setting8);
+        EXPECT_EQ(store.getSetting(app, config, QStringLiteral("TTS_Name_S")), c.storedSecond);
+    }
+}
+
 TEST_F(CSpeechTest, SpeechLogHasOneLinePerTextThatReachedAVoice)
 {
     const QString path = home.path(QStringLiteral("spoken.log"));
