@@ -617,11 +617,13 @@ void MultiSelectorModel::Speak_ActiveList(bool mouseDown)
 void MultiSelectorModel::First_Focus()
 {
     candidate_active = true;
-    caption = (group_select ? text2 : text1) + Str(131);
+    // The kind of entry the chooser chooses names it, and is what Shift Right chooses.
+    const QString chosen = (group_select ? text2 : text1).trimmed();
+    caption = chosen + Str(131);
     const QString start = current_folder;
     Open_Dir(start);
     if (selector_type == 0)
-        Say(message + caption + Str(135) + text2 + Str(136) + current_folder + Str(137));
+        Say(message + caption + Str(135) + chosen + Str(136) + current_folder + Str(137));
     else
         Say(message + caption);
     intro_spoken = true;

@@ -117,6 +117,21 @@ TEST(ShippedSpokenTexts, EveryDialogCaptionHasItsHelp)
     }
 }
 
+TEST(ShippedSpokenTexts, TheListChoosersHaveTheirHelp)
+{
+    // The list chooser is named after what it chooses (entry 138 files, 139 folders, without
+    // their blanks) followed by entry 131; F1 reads the help entry of that name.
+    for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
+        SCOPED_TRACE(lang.toStdString());
+        const QMap<int, QString> c = captions(lang);
+        const QSet<QString> help = helpEntries(lang, QStringLiteral("Dialogbox Help"));
+        for (int n : {138, 139}) {
+            const QString caption = c.value(n).trimmed() + c.value(131);
+            EXPECT_TRUE(help.contains(caption)) << "entry " << n << ": " << caption.toStdString();
+        }
+    }
+}
+
 TEST(ShippedSpokenTexts, AccessKeysAreWrittenSoTheFocusAnnouncementNamesThem)
 {
     // A button's announcement splits "Label(&K)" into the label, the kind and the key; an

@@ -80,7 +80,7 @@ TEST_F(ChooserDialogsTest, ChooserSpeaksTheIntroductionAndTheEntries)
         settle();
         const QStringList intro = spoken();
         ASSERT_FALSE(intro.isEmpty());
-        EXPECT_EQ(intro.last(), QStringLiteral("choose") + e(138) + e(131) + e(135) + e(139) + e(136) + root + e(137));
+        EXPECT_EQ(intro.last(), QStringLiteral("choose") + e(138) + e(131) + e(135) + e(138) + e(136) + root + e(137));
         key(Qt::Key_Down);
         EXPECT_EQ(spoken(), QStringList{QStringLiteral("1 docs") + e(139)});
         key(Qt::Key_3);

@@ -52,9 +52,25 @@ TEST_F(MultiSelectorModelTest, FirstFocusListsFoldersFirstAndSpeaksTheIntroducti
     const QStringList said = spoken();
     ASSERT_EQ(said.size(), 2);
     EXPECT_EQ(said.at(0), QStringLiteral("tree") + e(146));
-    EXPECT_EQ(said.at(1), QStringLiteral("pick") + e(138) + e(131) + e(135) + e(139) + e(136) + root + e(137));
+    EXPECT_EQ(said.at(1), QStringLiteral("pick") + e(138) + e(131) + e(135) + e(138) + e(136) + root + e(137))
+        << "a file chooser says it chooses files";
+    EXPECT_EQ(model.caption, e(138) + e(131));
     EXPECT_EQ(platform::settingsStore().getSetting(QStringLiteral("ferlane"), QStringLiteral("Config"), QStringLiteral("CurrentPath")),
               root);
+}
+
+TEST_F(MultiSelectorModelTest, AFolderChooserIsNamedAfterFoldersWithoutTheBlanksOfItsWord)
+{
+    spoken();
+    model.text1 = QStringLiteral(" file ");
+    model.text2 = QStringLiteral(" folder");
+    model.Initialize(QStringLiteral("pick"), 0, root, true, 0);
+    model.First_Focus();
+    EXPECT_EQ(model.caption, QStringLiteral("folder") + e(131));
+    EXPECT_EQ(spoken().last(),
+              QStringLiteral("pick") + QStringLiteral("folder") + e(131) + e(135) + QStringLiteral("folder") + e(136) +
+                  root + e(137));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("docs"), QStringLiteral("src")})) << "folders only";
 }
 
 TEST_F(MultiSelectorModelTest, CursorWrapsOnSingleStepsAndStopsOnLongOnes)
