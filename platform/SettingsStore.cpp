@@ -45,6 +45,7 @@ struct IniSettingsStore::AppFile {
     };
     QString app;
     QList<Section> sections;
+    bool unsaved = false;  // changed while writes are held
 
     Section* find(const QString& name)
     {
@@ -99,8 +100,19 @@ IniSettingsStore::AppFile& IniSettingsStore::load(const QString& app)
     return *file;
 }
 
-bool IniSettingsStore::save(const QString& app, AppFile& file)
+bool IniSettingsStore::save(AppFile& file)
 {
+    if (m_held > 0) {
+        file.unsaved = true;
+        return true;
+    }
+    return write(file);
+}
+
+bool IniSettingsStore::write(AppFile& file)
+{
+    file.unsaved = false;
+    ++m_writes;
     QString text;
     for (const AppFile::Section& s : file.sections) {
         if (s.values.isEmpty())
@@ -110,7 +122,7 @@ bool IniSettingsStore::save(const QString& app, AppFile& file)
             text += escape(key, true) + QLatin1Char('=') + escape(value, false) + QLatin1Char('\n');
         text += QLatin1Char('\n');
     }
-    const QString path = fileName(app);
+    const QString path = fileName(file.app);
     QDir().mkpath(QFileInfo(path).absolutePath());
     return writeFileAtomically(path, text.toUtf8());
 }
@@ -146,7 +158,7 @@ bool IniSettingsStore::saveSetting(const QString& app, const QString& section, c
     }
     if (!found)
         s->values.append({key, value});
-    if (save(app, file))
+    if (save(file))
         return true;
     file = before;
     return false;
@@ -169,7 +181,7 @@ bool IniSettingsStore::deleteSetting(const QString& app, const QString& section,
         changed = s.values.removeIf([&](const auto& kv) { return sameName(kv.first, key); }) > 0;
         break;
     }
-    if (!changed || save(app, file))
+    if (!changed || save(file))
         return true;
     file = before;
     return false;
@@ -181,6 +193,30 @@ QList<QPair<QString, QString>> IniSettingsStore::getAllSettings(const QString& a
     if (const AppFile::Section* s = load(app).find(section))
         return s->values;
     return {};
+}
+
+void IniSettingsStore::holdWrites()
+{
+    ++m_held;
+}
+
+void IniSettingsStore::releaseWrites()
+{
+    if (m_held == 0 || --m_held > 0)
+        return;
+    for (const auto& f : m_files)
+        if (f->unsaved)
+            write(*f);
+}
+
+SettingsWriteBatch::SettingsWriteBatch()
+{
+    settingsStore().holdWrites();
+}
+
+SettingsWriteBatch::~SettingsWriteBatch()
+{
+    settingsStore().releaseWrites();
 }
 
 QString userConfigFolder()

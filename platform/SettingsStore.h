@@ -26,6 +26,20 @@ public:
     // Every key and value of a section, in stored order.
     virtual QList<QPair<QString, QString>> getAllSettings(const QString& app,
                                                           const QString& section) = 0;
+    // Between holdWrites and the matching releaseWrites changes are kept in memory only, and
+    // the release writes each changed file once. Holds nest. A store without files has
+    // nothing to hold.
+    virtual void holdWrites() {}
+    virtual void releaseWrites() {}
+};
+
+// Holds the process-wide store's writes for one scope: a run of changes costs one write.
+class SettingsWriteBatch {
+public:
+    SettingsWriteBatch();
+    ~SettingsWriteBatch();
+    SettingsWriteBatch(const SettingsWriteBatch&) = delete;
+    SettingsWriteBatch& operator=(const SettingsWriteBatch&) = delete;
 };
 
 // The INI-file store: one file "<folder>/<app>/<app>.ini" per application, rewritten
@@ -43,16 +57,23 @@ public:
                        const QString& key = QString()) override;
     QList<QPair<QString, QString>> getAllSettings(const QString& app,
                                                   const QString& section) override;
+    void holdWrites() override;
+    void releaseWrites() override;
 
     QString fileName(const QString& app) const;
+    // How many times a file of the store has been written (tests and benchmarks).
+    int writeCount() const { return m_writes; }
 
 private:
     struct AppFile;
     AppFile& load(const QString& app);
-    bool save(const QString& app, AppFile& file);
+    bool save(AppFile& file);
+    bool write(AppFile& file);
 
     QString m_folder;
     QList<std::shared_ptr<AppFile>> m_files;
+    int m_held = 0;
+    int m_writes = 0;
 };
 
 // $XDG_CONFIG_HOME, or ~/.config.

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -315,7 +316,6 @@ bool MainForm::Start()
     if (langJa)
         Start_Migemo();
     m_timerRead.start();
-    m_timerSRVBlock.start();
     GlobalDef::Log(QStringLiteral("mainform:load: timer start."));
     m_started = true;
     if (m_winver->IsNT()) {
@@ -385,8 +385,11 @@ void MainForm::BringForward()
 
 bool MainForm::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && m_started)
+    if (e->type() == QEvent::WindowActivate && m_started) {
         Activate();
+        if (m_activationWait)
+            m_activationWait->quit();
+    }
     else if (e->type() == QEvent::WindowDeactivate && m_started)
         SetEnable_Hook(false);
     return QWidget::event(e);

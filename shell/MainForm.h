@@ -35,6 +35,7 @@ class CSpeech;
 class CStringTable;
 class DebugLog;
 class MenuDialogs;
+class QEventLoop;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -123,6 +124,8 @@ public:
     static std::function<void()> s_powerOff;
     // How the exit sequence ends the program (the event loop's exit); tests replace it.
     static std::function<void(int)> s_exit;
+    // The folder this program was started from, where its updater lies; tests replace it.
+    static std::function<QString()> s_programDir;
 
     // The voice source a command line forces ("-sapi", then "-95reader", then "-pctalker",
     // anywhere and in any case) and whether it asks for a resident start ("-startup").
@@ -135,6 +138,7 @@ public:
     bool IsHooked() const { return m_hooked; }
     bool IsOpenDlg() const { return m_open_dlg; }
     bool IsMigemo() const { return m_migemo; }
+    bool IsVoiceBlockerRunning() const { return m_timerSRVBlock.isActive(); }
     // The romaji find, open when C/Migemo passed its start test; null otherwise.
     LibMigemoQuery* Migemo() const { return m_migemoQuery.get(); }
     TaskTray& Tray() { return m_tray; }
@@ -152,6 +156,8 @@ protected:
 private:
     void Build_Layout();
     void Set_Localize();
+    // Widens the shortcut buttons whose captions need more room than the designed width.
+    void Fit_ShortcutButtons();
     void Set_Counter(int index, int count);
     void Fatal(const QString& message);
     void Activate();
@@ -159,6 +165,9 @@ private:
     int Find_ActiveState(bool& same_thread, QString& title) const;
     void Change_ActiveState(int previous, int now, bool same_thread, const QString& title);
     void Going_InTray();
+    // Shows the window and brings it to the front with speech off until its activation and the
+    // return from another window have been handled.
+    void Come_ForwardSilently();
     void Swap_Layout();
     void Exit_Sequence();
     void Start_Migemo();
@@ -258,6 +267,8 @@ private:
     bool m_context_speak_pending = false;
     bool m_longCancel = false;
     bool m_inHotkey = false;
+    // The wait of a hot key for the window's activation, while one runs.
+    QEventLoop* m_activationWait = nullptr;
     int m_active_state = 1;
     int m_hotKeysAdded = 0;
     // When the window last asked for the keyboard focus: until it arrives no window of the

@@ -32,11 +32,13 @@
 #include <cstdint>
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace shell {
 
@@ -65,11 +67,17 @@ void powerOffThroughTesmoor()
 
 std::function<void()> MainForm::s_powerOff = powerOffThroughTesmoor;
 std::function<void(int)> MainForm::s_exit = [](int status) { QCoreApplication::exit(status); };
+std::function<QString()> MainForm::s_programDir = [] { return QCoreApplication::applicationDirPath(); };
 
 void MainForm::Timer_Read_Tick()
 {
     m_timerRead.stop();
     m_speech->Do_ReadTimer();
+    // The 10 ms voice blocker wakes the program only while there is a reader to silence.
+    if (!m_speech->IsSRVoiceBlockNeeded())
+        m_timerSRVBlock.stop();
+    else if (!m_timerSRVBlock.isActive())
+        m_timerSRVBlock.start();
     if (m_speech->IsActive(5) && m_winver->Get_MajorVersion() >= 6) {
         if (m_action.IsContextDo()) {
             CKeyTable::Emit_Command2(platform::Vk::Tab, true, false, false, false);
@@ -245,7 +253,7 @@ void MainForm::Swap_Layout()
 QString MainForm::UpdaterProgram()
 {
     // Installed beside the program; in the build tree it is built in tools/updater.
-    const QString dir = QCoreApplication::applicationDirPath();
+    const QString dir = s_programDir();
     for (const QString& candidate : {dir + QStringLiteral("/zelmark"), dir + QStringLiteral("/../tools/updater/zelmark")}) {
         if (QFileInfo(candidate).isExecutable())
             return QFileInfo(candidate).absoluteFilePath();
@@ -271,16 +279,20 @@ void MainForm::Exit_Sequence()
     SetEnable_Hook(false);
     Unregist_HotKeys();
     m_tray.Unhook_Form();
-    m_fstate.Save();
-    m_tree_state.Save();
-    GlobalDef::Disconnect_DialUp();
-    m_mutex.Delete();
-    if (m_appColor)
-        m_appColor->End_();
-    platform::SettingsStore& store = platform::settingsStore();
-    // Saved first so that the section exists when it is deleted.
-    store.saveSetting(kApp, QStringLiteral("LiveUpdate"), QStringLiteral("Dummy"), QString());
-    store.deleteSetting(kApp, QStringLiteral("LiveUpdate"));
+    {
+        // The window places and the live-update section reach the settings store in one write.
+        const platform::SettingsWriteBatch batch;
+        m_fstate.Save();
+        m_tree_state.Save();
+        GlobalDef::Disconnect_DialUp();
+        m_mutex.Delete();
+        if (m_appColor)
+            m_appColor->End_();
+        platform::SettingsStore& store = platform::settingsStore();
+        // Saved first so that the section exists when it is deleted.
+        store.saveSetting(kApp, QStringLiteral("LiveUpdate"), QStringLiteral("Dummy"), QString());
+        store.deleteSetting(kApp, QStringLiteral("LiveUpdate"));
+    }
     m_speech->Do_NonActive(true, windowTitle(), true);
     if (m_update_end) {
         // By absolute path with an argument vector, never a shell; a failure is only logged.
@@ -380,11 +392,7 @@ void MainForm::Hotkey(int key_id)
     GlobalDef::Log(QStringLiteral("mainform:hotkey: id=") + QString::number(key_id));
     if (key_id == 1) {
         m_inHotkey = true;
-        m_speech->Set_NoSpeak(true);
-        m_tray.Delete_TrayIcon();
-        BringForward();
-        QCoreApplication::processEvents();
-        m_speech->Set_NoSpeak(false);
+        Come_ForwardSilently();
         m_inHotkey = false;
         m_vmenu->Jump_SearchSites(false);
         return;
@@ -405,16 +413,41 @@ void MainForm::Hotkey(int key_id)
     const QString text = SelectedTextOfForeground();
     if (viewer)
         viewer->close();
-    m_speech->Set_NoSpeak(true);
-    m_tray.Delete_TrayIcon();
     if (isMinimized())
         setWindowState(m_settings->Get_(23) == QLatin1String("1") ? Qt::WindowMaximized : Qt::WindowNoState);
-    BringForward();
-    QCoreApplication::processEvents();
-    m_speech->Set_NoSpeak(false);
+    Come_ForwardSilently();
     m_inHotkey = false;
     m_longCancel = false;
     m_vmenu->Do_Function(key_id - 1, text);
+}
+
+void MainForm::Come_ForwardSilently()
+{
+    m_speech->Set_NoSpeak(true);
+    m_tray.Delete_TrayIcon();
+    BringForward();
+    QCoreApplication::processEvents();
+    // The window system hands the activation over a turn or more later; its handling (the first
+    // one runs the initial setting with its welcome) belongs to the silent return, so it is
+    // waited for, a short while at most.
+    if (!isActiveWindow()) {
+        constexpr int kActivationWaitMs = 1000;
+        QEventLoop loop;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+        m_activationWait = &loop;
+        guard.start(kActivationWaitMs);
+        loop.exec();
+        m_activationWait = nullptr;
+    }
+    // Coming back from another window is part of the return: the caller speaks where it leads.
+    bool same_thread = false;
+    QString title;
+    const int now = Find_ActiveState(same_thread, title);
+    Change_ActiveState(m_active_state, now, same_thread, title);
+    m_active_state = now;
+    m_speech->Set_NoSpeak(false);
 }
 
 }  // namespace shell

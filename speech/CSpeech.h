@@ -87,6 +87,9 @@ public:
     void Do_InitialSetting();
     void Do_ReadTimer();
     void Block_SRVoice();
+    // Whether Block_SRVoice has a reader to silence: the program speaks itself and PC-Talker
+    // or FocusTalk runs beside it.
+    bool IsSRVoiceBlockNeeded();
     QString Get_SR_Name();
     bool IsActive_JAWS();
     QString Get_Version_JAWS();

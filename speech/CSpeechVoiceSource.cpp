@@ -385,6 +385,13 @@ void CSpeech::Do_LostFocus()
     });
 }
 
+bool CSpeech::IsSRVoiceBlockNeeded()
+{
+    if (m_vsource == 1 || IsAllSpeakSR())
+        return false;
+    return Running(5) || Running(7);
+}
+
 void CSpeech::Block_SRVoice()
 {
     if (m_vsource == 1 || IsAllSpeakSR())

@@ -100,3 +100,39 @@ TEST(SettingsStore, ProcessWideStoreLivesUnderXdgConfigHome)
     platform::settingsStore().saveSetting(kApp, QStringLiteral("Config"), QStringLiteral("K"), QStringLiteral("V"));
     EXPECT_TRUE(QFile::exists(home.root() + QStringLiteral("/config/ferlane/ferlane.ini")));
 }
+
+TEST(SettingsStore, HeldChangesAreReadAtOnceAndWrittenOnceWhenTheOutermostHoldEnds)
+{
+    TempHome home;
+    const QString folder = home.root() + QStringLiteral("/config");
+    IniSettingsStore store(folder);
+    store.saveSetting(kApp, QStringLiteral("LiveUpdate"), QStringLiteral("Site1"), QStringLiteral("x"));
+    ASSERT_EQ(store.writeCount(), 1);
+    const auto onDisk = [&](const QString& section, const QString& key) {
+        return IniSettingsStore(folder).getSetting(kApp, section, key, QStringLiteral("<missing>"));
+    };
+
+    store.holdWrites();
+    store.holdWrites();
+    for (const char* side : {"Top", "Left", "Width", "Height", "WindowState"})
+        ASSERT_TRUE(store.saveSetting(kApp, QStringLiteral("FormLocation\\MainForm"), QLatin1String(side),
+                                      QStringLiteral("7")));
+    ASSERT_TRUE(store.saveSetting(kApp, QStringLiteral("LiveUpdate"), QStringLiteral("Dummy"), QString()));
+    ASSERT_TRUE(store.deleteSetting(kApp, QStringLiteral("LiveUpdate")));
+    EXPECT_EQ(store.getSetting(kApp, QStringLiteral("FormLocation\\MainForm"), QStringLiteral("Width")),
+              QStringLiteral("7"))
+        << "the store answers with its held changes";
+    store.releaseWrites();
+    EXPECT_EQ(store.writeCount(), 1) << "an inner release writes nothing";
+    EXPECT_EQ(onDisk(QStringLiteral("LiveUpdate"), QStringLiteral("Site1")), QStringLiteral("x"));
+
+    store.releaseWrites();
+    EXPECT_EQ(store.writeCount(), 2);
+    EXPECT_EQ(onDisk(QStringLiteral("FormLocation\\MainForm"), QStringLiteral("WindowState")), QStringLiteral("7"));
+    EXPECT_EQ(onDisk(QStringLiteral("LiveUpdate"), QStringLiteral("Site1")), QStringLiteral("<missing>"));
+
+    store.holdWrites();
+    store.releaseWrites();
+    store.releaseWrites();
+    EXPECT_EQ(store.writeCount(), 2) << "a hold without changes, and a release without a hold, write nothing";
+}

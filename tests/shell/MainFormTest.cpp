@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -235,8 +236,13 @@ TEST(MainForm, AnUpdateExitStartsTheUpdaterWithAnArgumentVectorInTheProgramFolde
     MainForm::s_exit = [&exitStatus](int status) { exitStatus = status; };
     GlobalDef::g_Force95Reader = true;
     // The updater is started only from beside the program, never from the search path: put
-    // one there for the test (its start is recorded, not run).
-    const QString updater = QCoreApplication::applicationDirPath() + QStringLiteral("/zelmark");
+    // one there for the test (its start is recorded, not run), in the test's own folder, which
+    // tests running beside it do not see.
+    const QTemporaryDir programDir;
+    ASSERT_TRUE(programDir.isValid());
+    const auto oldProgramDir = MainForm::s_programDir;
+    MainForm::s_programDir = [&programDir] { return programDir.path(); };
+    const QString updater = programDir.path() + QStringLiteral("/zelmark");
     {
         QFile f(updater);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -244,7 +250,7 @@ TEST(MainForm, AnUpdateExitStartsTheUpdaterWithAnArgumentVectorInTheProgramFolde
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
-    const auto removeUpdater = qScopeGuard([&] { QFile::remove(updater); });
+    const auto restoreProgramDir = qScopeGuard([&] { MainForm::s_programDir = oldProgramDir; });
     {
         ShellSession s;
         ASSERT_TRUE(s.start());
@@ -269,6 +275,37 @@ TEST(MainForm, AnUpdateExitStartsTheUpdaterWithAnArgumentVectorInTheProgramFolde
     MainForm::s_powerOff = oldPowerOff;
     MainForm::s_exit = oldExit;
     platform::setProgramStarterForTesting({});
+}
+
+TEST(MainForm, TheExitWritesTheSettingsStoreOnce)
+{
+    int exitStatus = -1;
+    const auto oldExit = MainForm::s_exit;
+    MainForm::s_exit = [&exitStatus](int status) { exitStatus = status; };
+    {
+        ShellSession s;
+        const QString folder = s.home.root() + QStringLiteral("/config");
+        auto owned = std::make_unique<platform::IniSettingsStore>(folder);
+        platform::IniSettingsStore* store = owned.get();
+        platform::setSettingsStore(std::move(owned));
+        ASSERT_TRUE(s.start());
+        store->saveSetting(QStringLiteral("ferlane"), QStringLiteral("LiveUpdate"), QStringLiteral("Site1"),
+                           QStringLiteral("x"));
+        const int before = store->writeCount();
+        s.form->Set_End();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return exitStatus == 0; }, 5000));
+        EXPECT_EQ(store->writeCount() - before, 1);
+        platform::IniSettingsStore onDisk(folder);
+        EXPECT_FALSE(onDisk.getSetting(QStringLiteral("ferlane"), QStringLiteral("FormLocation\\MainForm"),
+                                       QStringLiteral("Width"))
+                         .isEmpty());
+        EXPECT_FALSE(onDisk.getSetting(QStringLiteral("ferlane"), QStringLiteral("FormLocation\\TreeView"),
+                                       QStringLiteral("Width"))
+                         .isEmpty());
+        EXPECT_TRUE(onDisk.getAllSettings(QStringLiteral("ferlane"), QStringLiteral("LiveUpdate")).isEmpty());
+    }
+    platform::setSettingsStore(nullptr);
+    MainForm::s_exit = oldExit;
 }
 
 TEST(MainForm, ShortcutButtonsRestWhileTheMenuIsBusy)
