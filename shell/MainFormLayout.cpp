@@ -3,6 +3,7 @@
 #include "shell/MainForm.h"
 
 #include "controls/counter/brevoke.h"
+#include "controls/toolbar/CaptionButton.h"
 #include "controls/toolbar/Sundrell.h"
 #include "core/CAppColor.h"
 #include "core/CFontMetrix.h"
@@ -39,6 +40,13 @@ constexpr int kTreeLeft = 60;
 constexpr int kNarrowTree = 1000;
 constexpr int kResultMenu = 12;
 const QString kDefaultFace = QStringLiteral("MS UI Gothic");
+// The five shortcut buttons as the window is designed: lefts, top, width and height in twips.
+const int kStdLefts[5] = {5355, 6225, 7110, 8001, 8880};
+constexpr int kStdTop = 75;
+constexpr int kStdWidth = 840;
+constexpr int kStdHeight = 270;
+// The framed panel behind the counters and the shortcut buttons.
+const QRect kStdPanel(2580, 30, 7200, 345);
 
 // A widget's text and background as the colour schemes see them.
 class WidgetColors final : public ColorTarget {
@@ -200,7 +208,7 @@ void MainForm::Build_Layout()
         p.setColor(QPalette::Window, ColorOfBgr(0x00B0D0D0));
         m_menuLabel->setPalette(p);
     }
-    Place(m_menuLabel, QRect(2580, 30, 7200, 345));
+    Place(m_menuLabel, kStdPanel);
 
     m_labelSel = new QLabel(this);
     m_labelSel->setObjectName(QStringLiteral("Label_Sel"));
@@ -218,14 +226,13 @@ void MainForm::Build_Layout()
     Place(m_counterTotal, QRect(4470, 75, 735, 240));
 
     static const char* const kTips[5] = {"メインメニューへ", "ネット検索メニューへ", "ブックマークへ", "前の未読", "次の未読"};
-    static const int kLefts[5] = {5355, 6225, 7110, 8001, 8880};
     for (int i = 0; i < 5; ++i) {
-        auto* b = new QPushButton(this);
+        auto* b = new CaptionButton(this);
         b->setObjectName(QStringLiteral("Command_STD%1").arg(i));
         b->setToolTip(QString::fromUtf8(kTips[i]));
         b->setFocusPolicy(Qt::NoFocus);
         m_commandStd[i] = b;
-        Place(b, QRect(kLefts[i], 75, 840, 270));
+        Place(b, QRect(kStdLefts[i], kStdTop, kStdWidth, kStdHeight));
     }
 
     m_pictureSet = new QWidget(this);
@@ -364,6 +371,27 @@ void MainForm::Set_Localize()
         m_commandStd[i]->setText(Caption(64 + i));
         m_commandStd[i]->setAccessibleName(Caption(64 + i));
     }
+    Fit_ShortcutButtons();
+}
+
+void MainForm::Fit_ShortcutButtons()
+{
+    // A caption wider than its button widens it by what it lacks, measured in the font the
+    // button draws it in, with the same few pixels to spare as the text toolbar's buttons; the
+    // buttons after it move along, keeping their gaps, and the panel behind them grows too.
+    constexpr int kSparePixels = 6;
+    int left = kStdLefts[0];
+    for (int i = 0; i < 5; ++i) {
+        QPushButton* b = m_commandStd[i];
+        const int caption = QFontMetrics(b->font()).horizontalAdvance(b->text()) + kSparePixels;
+        const int width = std::max(kStdWidth, ToTwips(caption));
+        Place(b, QRect(left, kStdTop, width, kStdHeight));
+        left += width + (i < 4 ? kStdLefts[i + 1] - kStdLefts[i] - kStdWidth : 0);
+    }
+    const int margin = kStdPanel.x() + kStdPanel.width() - (kStdLefts[4] + kStdWidth);
+    QRect panel = kStdPanel;
+    panel.setWidth(std::max(kStdPanel.width(), left + margin - kStdPanel.x()));
+    Place(m_menuLabel, panel);
 }
 
 // ---- the vertical layout, fonts and colours ------------------------------------------------------

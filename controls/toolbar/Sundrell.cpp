@@ -1,5 +1,7 @@
 #include "controls/toolbar/Sundrell.h"
 
+#include "controls/toolbar/CaptionButton.h"
+
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -50,7 +52,7 @@ Sundrell::Sundrell(QWidget* parent, std::unique_ptr<SundrellMetrics> metrics)
     Toolbar_Base->setAutoFillBackground(true);
 
     for (int i = 0; i < kButtonCount; ++i) {
-        auto* button = new QPushButton(QStringLiteral("\u3000"), Toolbar_Base);
+        auto* button = new CaptionButton(QStringLiteral("\u3000"), Toolbar_Base);
         button->setObjectName(QStringLiteral("Command_Ary_%1").arg(i));
         button->hide();
         connect(button, &QPushButton::clicked, this, [this, i] { Press(i); });
