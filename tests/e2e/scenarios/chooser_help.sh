@@ -2,9 +2,7 @@
 first_start
 start
 expect "Welcome"
-key End;    expect "Exit Ferlane"
-key 5;      expect "Settings"
-key Return; expect "Settings."
+open_settings
 key 1;      expect "General settings"
 key Return; expect "General settings."
 key 4;      expect "Program for opening files"

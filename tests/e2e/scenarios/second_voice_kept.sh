@@ -1,9 +1,7 @@
 # The second-language voice chosen in its menu is kept across a restart, also when no main
 # voice was ever chosen.
 open_second_voice_menu() {
-  key End;    expect "Exit Ferlane"
-  key 5;      expect "Settings"
-  key Return; expect "Settings."
+  open_settings
   key 2;      expect "Speech settings"
   key Return; expect "Speech settings."
   key 3;      expect "Speech output in the second language"
