@@ -157,6 +157,11 @@ QString CHtmlFormAnalizer::decode(const QString& text) const
     return m_chref ? m_chref->decode(text) : text;
 }
 
+QString CHtmlFormAnalizer::decodeValue(const QString& text) const
+{
+    return m_chref ? m_chref->decodeAttribute(text) : text;
+}
+
 QString CHtmlFormAnalizer::Get_FormName(int form_idx) const
 {
     const HtmlFormEntry* f = form(form_idx);
@@ -222,9 +227,9 @@ QString CHtmlFormAnalizer::Get_FormCtrlValue(int ctrl_type, int form_idx, int id
         const HtmlChoice* c = choice(ctrl_type, form_idx, idx);
         if (c->selected < 1 || c->selected > c->options.size())
             return QString();
-        return decode(c->options[c->selected - 1].value);
+        return decodeValue(c->options[c->selected - 1].value);
     }
-    return decode(form(form_idx)->fields[ctrl_type][idx - 1].value);
+    return decodeValue(form(form_idx)->fields[ctrl_type][idx - 1].value);
 }
 
 int CHtmlFormAnalizer::Get_FormCtrlSelectedIdx(int ctrl_type, int form_idx, int idx) const
@@ -244,7 +249,7 @@ QString CHtmlFormAnalizer::Get_FormCtrlOptionValue(int ctrl_type, int form_idx, 
     const HtmlChoice* c = choice(ctrl_type, form_idx, idx);
     if (!c || opt_idx < 1 || opt_idx > c->options.size())
         return QString();
-    return decode(c->options[opt_idx - 1].value);
+    return decodeValue(c->options[opt_idx - 1].value);
 }
 
 QString CHtmlFormAnalizer::Get_FormCtrlOptionLabel(int ctrl_type, int form_idx, int idx, int opt_idx) const

@@ -84,6 +84,8 @@ private:
     const HtmlFormEntry* form(int form_idx) const;
     const HtmlChoice* choice(int ctrl_type, int form_idx, int idx) const;
     QString decode(const QString& text) const;
+    // A value as written in an attribute.
+    QString decodeValue(const QString& text) const;
     void readInputs(HtmlFormEntry& entry, const QString& text);
     void readSelects(HtmlFormEntry& entry, const QString& text);
     void readTextAreas(HtmlFormEntry& entry, const QString& text);

@@ -396,7 +396,7 @@ bool CSearch::Jump_MetaRefresh(const QString& html, QString& url)
         ++m_jumpCount;
         QString target = refresh.Replace(content, QStringLiteral("$2"));
         if (m_chref)
-            target = m_chref->decode(target);
+            target = m_chref->decodeAttribute(target);
         url = CSearchSession::Concatenate_URL(url, target);
         autoTest(QStringLiteral("auto_jump=") + content);
         return true;
@@ -466,5 +466,6 @@ QString CSearch::Get_Body(int idx)
             absolute.append({link, CSearchSession::Concatenate_URL(record.URL, link)});
         body = TextReplacer(absolute).apply(body);
     }
-    return m_chref ? m_chref->decode(body) : body;
+    // The reader reads the body as HTML again: "<" and ">" that references spell stay text.
+    return m_chref ? m_chref->decodeForMarkup(body) : body;
 }

@@ -7,6 +7,7 @@
 #include "modules/InputPage.h"
 #include "platform/SettingsStore.h"
 #include "web/modUrlEncode.h"
+#include "web/UrlResolution.h"
 #include "search/CHtmlFormAnalizer.h"
 #include "search/SubMatchTemplate.h"
 
@@ -635,6 +636,10 @@ bool CSearchSession::Increment_Option(const QString& name, QString& value)
 
 QString CSearchSession::Concatenate_URL(const QString& url1, const QString& url2)
 {
+    QString resolved;
+    if (UrlResolution::Resolve(url1, url2, resolved))
+        return resolved;
+    // A base that is no address itself: its folder, or the base before a "/" address.
     if (startsWithWebScheme(url2))
         return url2;
     if (!url2.startsWith(QLatin1Char('/')))

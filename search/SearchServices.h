@@ -30,7 +30,12 @@ public:
 class SearchCharRef {
 public:
     virtual ~SearchCharRef() = default;
+    // Page text.
     virtual QString decode(const QString& text) = 0;
+    // An attribute value (an address, a form value).
+    virtual QString decodeAttribute(const QString& text) = 0;
+    // Text read as HTML afterwards: "<", ">" and "&" that references spell stay escaped.
+    virtual QString decodeForMarkup(const QString& text) = 0;
 };
 
 // A tag scanner: each Initialize replaces the previous scan. Indices are 1-based.

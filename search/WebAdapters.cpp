@@ -8,6 +8,16 @@ QString CCharRefSearchAdapter::decode(const QString& text)
     return m_chref.decode(text);
 }
 
+QString CCharRefSearchAdapter::decodeAttribute(const QString& text)
+{
+    return m_chref.decodeAttribute(text);
+}
+
+QString CCharRefSearchAdapter::decodeForMarkup(const QString& text)
+{
+    return m_chref.decodeForMarkup(text);
+}
+
 int CHtmlTag2SearchAdapter::Initialize(const QString& tag_name, const QString& text)
 {
     return m_tag.Initialize(tag_name, text);

@@ -26,6 +26,8 @@ class CCharRefSearchAdapter final : public SearchCharRef {
 public:
     explicit CCharRefSearchAdapter(CCharRef& chref) : m_chref(chref) {}
     QString decode(const QString& text) override;
+    QString decodeAttribute(const QString& text) override;
+    QString decodeForMarkup(const QString& text) override;
 
 private:
     CCharRef& m_chref;

@@ -14,6 +14,7 @@
 #include "web/CMessageData.h"
 #include "web/CSimpleBrowser.h"
 #include "web/CUrl.h"
+#include "web/UrlResolution.h"
 
 using namespace vmenu;
 
@@ -172,10 +173,12 @@ void VoiceMenu::Jump_URLInput()
     }
     const QString typed = GlobalDef::g_LineEditResult;
     if (!typed.isEmpty() && typed.compare(GlobalDef::kEscapeCancel, Qt::CaseInsensitive) != 0) {
-        QString url = typed;
+        // An address typed without a scheme is a web address; it is opened as browsers open
+        // it (a host alone gets the path "/", a path is kept as typed).
+        QString url = UrlResolution::StripBlanks(typed);
         if (CUrl().Get_Protocol(url).isEmpty())
-            url = QStringLiteral("http://") + url + QStringLiteral("/");
-        Go_URL(url, QString(), true);
+            url = QStringLiteral("http://") + url;
+        Go_URL(UrlResolution::Normalize(url), QString(), true);
     } else {
         m_text = S(26);
     }

@@ -13,6 +13,7 @@
 #include "voicemenu/VoiceMenuShared.h"
 #include "web/CMessageData.h"
 #include "web/CSimpleBrowser.h"
+#include "web/UrlResolution.h"
 
 #include <QCoreApplication>
 
@@ -45,12 +46,13 @@ void VoiceMenu::Open_URL(const QString& url, int gaibu_browser)
     if (IsAllRead())
         Stop_AllRead(true);
     Stop_Read();
+    // A web address with a host alone gets the path "/" before any query or fragment.
     QString target = url;
-    m_regexp->setPattern(QStringLiteral("(s?https?|ftp)://[^/]+$"));
+    m_regexp->setPattern(QStringLiteral("^(s?https?|ftp)://"));
     m_regexp->setIgnoreCase(true);
     m_regexp->setGlobal(false);
     if (m_regexp->Test(target))
-        target += QLatin1Char('/');
+        target = UrlResolution::Normalize(target);
     const QString mode = Setting(42);
     if (mode != QLatin1String("2") && gaibu_browser <= 0 &&
         (mode != QLatin1String("1") || m_browser->IsTextContents(target))) {

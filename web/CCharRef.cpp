@@ -3,6 +3,7 @@
 #include "core/Cp932.h"
 #include "core/EventPump.h"
 #include "core/TextBuffers.h"
+#include "web/NamedCharRefTable.h"
 #include "web/modUrlEncode.h"
 
 #include <QHash>
@@ -29,25 +30,43 @@ bool isRefChar(char16_t c)
     return isCaselessLetter(c) || isDigit(c) || c == '#';
 }
 
-// The character of a numeric reference after its trip through CP932; "" when it is removed.
-// A zero character is removed too: page text never holds one (speech and files end there).
-// Cached: a page repeats the same few references many times.
-QString numericCharacter(unsigned value)
+// What HTML reads for the code points 128 to 159 of a numeric reference: the characters of
+// windows-1252 there (0 where it keeps the code point itself).
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+// The character of a numeric reference, as HTML reads it: 128 to 159 through windows-1252,
+// a surrogate or a value beyond Unicode the replacement character. A no-break space is a
+// plain blank, as "&nbsp;" is: words it stands between stay apart. A zero character is
+// removed: page text never holds one (speech and files end there).
+QString numericCharacter(unsigned long long value)
 {
-    if (value == 0 || value > 0xFFFF)
+    if (value == 0)
         return {};
-    static std::vector<int> cache(0x10000, -1);  // -1 unknown, 0x10000 removed
-    int& slot = cache[value];
-    if (slot < 0) {
-        const QString trip = Cp932::roundTrip(QString(QChar(static_cast<char16_t>(value))));
-        if (trip.size() != 1 || (trip == QLatin1String("?") && value != 63))
-            slot = 0x10000;
-        else
-            slot = trip.at(0).unicode();
-    }
-    if (slot == 0x10000)
-        return {};
-    return QString(QChar(static_cast<char16_t>(slot)));
+    if (value == 0xA0)
+        return QStringLiteral(" ");
+    if (value >= 0x80 && value <= 0x9F && kWindows1252High[value - 0x80] != 0)
+        return QString(QChar(kWindows1252High[value - 0x80]));
+    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return QString(QChar(0xFFFD));
+    const char32_t c = static_cast<char32_t>(value);
+    return QString::fromUcs4(&c, 1);
+}
+
+// The text of a decoded character where the result is still read as HTML: "<", ">" and "&"
+// stay escaped, so that they remain text.
+QStringView escapedForMarkup(QStringView value)
+{
+    if (value == u"<")
+        return u"&lt;";
+    if (value == u">")
+        return u"&gt;";
+    if (value == u"&")
+        return u"&amp;";
+    return value;
 }
 
 // Removes every occurrence of `what` in one left-to-right pass and notes where the removed
@@ -120,20 +139,35 @@ bool isAmp(const QString& s, qsizetype i)
 
 QString CCharRef::decode(const QString& text)
 {
-    return Decode_Character(Decode_Numeric16(Decode_Numeric10(text)));
+    return decodeAs(text, Context::Text);
+}
+
+QString CCharRef::decodeAttribute(const QString& text)
+{
+    return decodeAs(text, Context::Attribute);
+}
+
+QString CCharRef::decodeForMarkup(const QString& text)
+{
+    return decodeAs(text, Context::Markup);
+}
+
+QString CCharRef::decodeAs(const QString& text, Context context)
+{
+    return decodeNamed(decodeNumeric(decodeNumeric(text, false, context), true, context), context);
 }
 
 QString CCharRef::Decode_Numeric10(const QString& text)
 {
-    return decodeNumeric(text, false);
+    return decodeNumeric(text, false, Context::Text);
 }
 
 QString CCharRef::Decode_Numeric16(const QString& text)
 {
-    return decodeNumeric(text, true);
+    return decodeNumeric(text, true, Context::Text);
 }
 
-QString CCharRef::decodeNumeric(const QString& text, bool hex)
+QString CCharRef::decodeNumeric(const QString& text, bool hex, Context context)
 {
     const qsizetype n = text.size();
     const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
@@ -159,7 +193,8 @@ QString CCharRef::decodeNumeric(const QString& text, bool hex)
         if (out.isNull())
             out.reserve(n);
         out += QStringView(text).mid(copied, i - copied);
-        out += numericCharacter(value > 0xFFFF ? 0x10000u : static_cast<unsigned>(value));
+        const QString character = numericCharacter(value);
+        out += context == Context::Markup ? escapedForMarkup(character) : QStringView(character);
         copied = p + 1;
         i = p;
         EventPump::Shared().Pump_IfDue();
@@ -172,47 +207,111 @@ QString CCharRef::decodeNumeric(const QString& text, bool hex)
 
 namespace {
 
-// The references Decode_Character turns into characters, in the order it replaces them.
-struct CommonReference {
-    QStringView name;
-    QStringView value;
-};
-constexpr CommonReference kCommonReferences[] = {
-    {u"&gt;", u">"},      {u"&lt;", u"<"},      {u"&nbsp;", u" "},     {u"&gt", u">"},
-    {u"&lt", u"<"},       {u"&nbsp", u" "},     {u"&quot;", u"\""},   {u"&yen;", u"\\"},
-    {u"&laquo;", u"\u226A"}, {u"&raquo;", u"\u226B"}, {u"&copy;", u"(c)"},
-};
-
-// Each reference of the list replaced, as one replacement after another in the list's order
-// would: a name is "&" and letters with an optional ";", and no value holds "&", a letter
-// next to its ends or ";", so no replacement can make or break another one's match, and at
-// each "&" the first name of the list that stands there is the one replaced.
-QString replaceCommonReferences(const QString& text)
+// What the program reads for a few references instead of their character: the forms the
+// Japanese code page holds ("&yen;" is its backslash, which it shows as the yen sign).
+QStringView ownValue(QLatin1StringView name)
 {
-    TextBuffers::Spliced out(text, text.size());
+    if (name.endsWith(QLatin1Char(';')))
+        name.chop(1);
+    if (name == QLatin1StringView("nbsp"))
+        return u" ";
+    if (name == QLatin1StringView("copy"))
+        return u"(c)";
+    if (name == QLatin1StringView("yen"))
+        return u"\\";
+    if (name == QLatin1StringView("laquo"))
+        return u"\u226A";
+    if (name == QLatin1StringView("raquo"))
+        return u"\u226B";
+    return {};
+}
+
+// Every named reference of HTML decoded in one pass from left to right, the longest name at
+// each "&" (a legacy name also without its ";"). "&amp;" is left for the last step. In an
+// attribute value a legacy name without ";" that a letter, a digit or "=" follows stays as
+// it is, as HTML reads attributes: it is most likely part of a query ("&copy=2").
+QString replaceNamedReferences(const QString& text, CCharRef::Context context)
+{
+    TextBuffers::Spliced out(text, text.size() + text.size() / 8);
     for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0; i = text.indexOf(QLatin1Char('&'), i + 1)) {
-        const QStringView rest = QStringView(text).sliced(i);
-        for (const CommonReference& ref : kCommonReferences) {
-            if (!rest.startsWith(ref.name))
+        const QStringView rest = QStringView(text).sliced(i + 1);
+        const NamedCharRefTable::Entry* ref = NamedCharRefTable::LongestPrefix(rest);
+        if (!ref)
+            continue;
+        const QLatin1StringView name(ref->name);
+        if (name == QLatin1StringView("amp;"))
+            continue;
+        const qsizetype end = i + 1 + name.size();
+        if (context == CCharRef::Context::Attribute && !name.endsWith(QLatin1Char(';')) && end < text.size()) {
+            const char16_t next = text.at(end).unicode();
+            if (next == '=' || isDigit(next) || (next < 0x80 && isCaselessLetter(next)))
                 continue;
-            out.Replace(i, i + ref.name.size(), {ref.value});
-            i += ref.name.size() - 1;
-            break;
         }
+        QStringView value = ownValue(name);
+        if (value.isNull())
+            value = ref->text();
+        if (context == CCharRef::Context::Markup)
+            value = escapedForMarkup(value);
+        out.Replace(i, end, {value});
+        i = end - 1;
+        EventPump::Shared().Pump_IfDue();
     }
     return out.Finish();
 }
 
 }  // namespace
 
+namespace NamedCharRefTable {
+
+const Entry* Find(QStringView name)
+{
+    const Entry* begin = kEntries;
+    const Entry* end = kEntries + kCount;
+    const auto less = [](const Entry& e, QStringView n) { return QLatin1StringView(e.name) < n; };
+    const Entry* at = std::lower_bound(begin, end, name, less);
+    return at != end && QLatin1StringView(at->name) == name ? at : nullptr;
+}
+
+const Entry* LongestPrefix(QStringView text)
+{
+    qsizetype run = 0;
+    while (run < text.size() && run < kLongestName) {
+        const char16_t c = text.at(run).unicode();
+        if (!(c < 0x80 && (isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))))
+            break;
+        ++run;
+    }
+    if (run == 0)
+        return nullptr;
+    if (run < text.size() && text.at(run) == QLatin1Char(';'))
+        if (const Entry* whole = Find(text.first(run + 1)))
+            return whole;
+    // Legacy names are at most six letters long.
+    for (qsizetype k = qMin<qsizetype>(run, 6); k >= 2; --k)
+        if (const Entry* legacy = Find(text.first(k)))
+            return legacy;
+    return nullptr;
+}
+
+}  // namespace NamedCharRefTable
+
 QString CCharRef::Decode_Character(const QString& text)
 {
-    QString s = replaceCommonReferences(text);
+    return decodeNamed(text, Context::Text);
+}
+
+QString CCharRef::decodeNamed(const QString& text, Context context)
+{
+    QString s = replaceNamedReferences(text, context);
     EventPump::Shared().Pump_IfDue();
 
-    // Every other named reference goes: the references found now are removed one after another,
-    // each everywhere in the text as it stands then. A removal may join two pieces into a
-    // reference found earlier; only then does a later duplicate of it remove anything again.
+    // Every other reference goes, each removed everywhere in the order found; a removal may
+    // join two pieces into a reference found earlier; only then does a later duplicate of it
+    // remove anything again. "&amp;" stays for the last step, and in text read as HTML again
+    // so do the escapes written for "<" and ">".
+    const auto kept = [context](QStringView ref) {
+        return ref == u"&amp;" || (context == Context::Markup && (ref == u"&lt;" || ref == u"&gt;"));
+    };
     QStringList found;
     std::vector<std::pair<qsizetype, qsizetype>> removed;  // where the references to remove are
     bool mayJoin = false;
@@ -222,7 +321,7 @@ QString CCharRef::Decode_Character(const QString& text)
             ++e;
         if (e > i + 1 && e < s.size() && s.at(e) == QLatin1Char(';')) {
             found.append(s.mid(i, e - i + 1));
-            if (found.last() != QLatin1String("&amp;"))
+            if (!kept(found.last()))
                 removed.emplace_back(i, e + 1);
             i = e;
         }
@@ -250,7 +349,7 @@ QString CCharRef::Decode_Character(const QString& text)
     QHash<QString, bool> mayBePresent;  // removed texts, and whether a removal joined them anew
     std::vector<qsizetype> joints;
     for (const QString& ref : std::as_const(found)) {
-        if (ref == QLatin1String("&amp;"))
+        if (kept(ref))
             continue;
         const auto seen = mayBePresent.constFind(ref);
         if (seen != mayBePresent.cend() && !seen.value())
@@ -273,9 +372,12 @@ QString CCharRef::Decode_Character(const QString& text)
     QString out = TextBuffers::Take(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
         out += s.at(i);
-        if (s.at(i) == QLatin1Char('&'))
+        if (s.at(i) == QLatin1Char('&') && isAmp(s, i + 1)) {
             while (isAmp(s, i + 1))
                 i += 4;
+            if (context == Context::Markup)
+                out += QLatin1String("amp;");
+        }
     }
     return out;
 }

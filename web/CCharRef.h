@@ -3,26 +3,37 @@
 #include <QByteArray>
 #include <QString>
 
-// Decodes HTML character references ("&#65;", "&#x41;", "&gt;") and percent-encoded text
-// ("%41", "+"). Characters pass through CP932 (the program's ANSI code page), so only what it
-// can hold comes out. Lets the event loop run now and then while it works (not re-entrant:
-// nothing run meanwhile may use the same instance). The matching is done by hand, exactly as
-// the patterns in the comments below would match with case ignored.
+// Decodes HTML character references ("&#65;", "&#x41;", "&eacute;") and percent-encoded text
+// ("%41", "+"). References give the characters HTML gives them, whatever the Japanese code page
+// holds (a file in it that cannot hold one writes "?" there, as for any other text). Lets the
+// event loop run now and then while it works (not re-entrant: nothing run meanwhile may use
+// the same instance). The matching is done by hand.
 class CCharRef {
 public:
+    // Where a decoded text is used: page text, an attribute value (an address, a form value),
+    // or text that is still read as HTML afterwards.
+    enum class Context { Text, Attribute, Markup };
+
     // Nothing to prepare; kept so that owners set it up like the other shared helpers.
     void InitInstance() {}
 
-    // Decimal, then hexadecimal, then named references.
+    // Decimal, then hexadecimal, then named references, in page text.
     QString decode(const QString& text);
-    // "&#([0-9]+);": the character through CP932; removed above U+FFFF, for U+0000 or when
-    // CP932 lacks it (surrogates included; a real "?" stays).
+    // The same in an attribute value: a legacy name without ";" that a letter, a digit or "="
+    // follows is no reference there ("?a=1&copy=2" stays).
+    QString decodeAttribute(const QString& text);
+    // The same for text that is read as HTML afterwards: "<", ">" and "&" that references
+    // spell stay escaped ("&lt;", "&gt;", "&amp;"), so that they stay text.
+    QString decodeForMarkup(const QString& text);
+    // "&#([0-9]+);": the character HTML reads (128 to 159 through windows-1252, a no-break
+    // space as a blank, a surrogate or a value beyond Unicode as U+FFFD); U+0000 removed.
     QString Decode_Numeric10(const QString& text);
     // "&#x([0-9A-F]+);", the same way.
     QString Decode_Numeric16(const QString& text);
-    // "&gt;" "&lt;" "&nbsp;" (also without ";"), "&quot;", "&yen;" (a backslash), "&laquo;"
-    // "&raquo;" ("≪" "≫"), "&copy;" ("(c)"); every other "&[a-z#0-9]+;" but "&amp;" removed;
-    // then "&amp;" becomes "&" until none is left.
+    // Every named reference of HTML, the longest name at each "&" (the legacy ones also
+    // without ";"); "&nbsp;" is a blank, "&yen;" a backslash, "&laquo;" "&raquo;" are "≪"
+    // "≫" and "&copy;" is "(c)". Every other "&[a-z#0-9]+;" is removed; then "&amp;" becomes
+    // "&" until none is left.
     QString Decode_Character(const QString& text);
     // When the text holds "%" and two letters or digits: every "%hh" a byte, "+" a space, the
     // bytes read as CP932. Otherwise the text unchanged.
@@ -32,5 +43,7 @@ public:
     int Decode_PercentBytes(const QString& text, QByteArray& bytes);
 
 private:
-    QString decodeNumeric(const QString& text, bool hex);
+    QString decodeAs(const QString& text, Context context);
+    QString decodeNumeric(const QString& text, bool hex, Context context);
+    QString decodeNamed(const QString& text, Context context);
 };

@@ -834,6 +834,12 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
         QByteArray converted;
         modNkf32::Nkf_ConvertBytes(body, converted, nkf_option);
         text = Cp932::decode(converted);
+        // A page that declares nothing and that the guess read as Japanese although it shows
+        // nothing Japanese is a western page: windows-1252, as browsers read one.
+        if (charset.isEmpty() && as != QLatin1String("ISO-2022-JP") && !Charsets::ReadsAsJapanese(text)) {
+            as = QStringLiteral("windows-1252");
+            text = Charsets::Decode(body.endsWith('\0') ? body.chopped(1) : body, as);
+        }
     }
     if (readAs)
         *readAs = as;

@@ -230,9 +230,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
         T.replace(kCrLf, kRr + kCrLf);
         yieldNow();
     } else {
-        const QString pattern = commas ? QStringLiteral("([^0-9０-９][,，．]+|[。！？、]+)")
-                                       : QStringLiteral("([^0-9０-９][．]+|[。！？]+)");
-        Advance(T, ReplaceAll(T, pattern, QStringLiteral("$1&_rr;")));
+        Advance(T, MarkJapaneseSentenceEnds(T, commas));
         yieldNow();
     }
 

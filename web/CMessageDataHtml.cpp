@@ -204,7 +204,7 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
     const QString& m6 = m_marks[6];
     QString target = argOf(tag1, k, QStringLiteral("href"));
     if (target.contains(QLatin1Char('&')))
-        target = CharRef().decode(target);
+        target = CharRef().decodeAttribute(target);
     QString name = argOf(tag1, k, QStringLiteral("name"));
     if (name.isEmpty())
         name = argOf(tag1, k, QStringLiteral("id"));

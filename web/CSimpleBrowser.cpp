@@ -308,7 +308,7 @@ bool CSimpleBrowser::Jump_MetaRefresh(const QString& contents, QString& url, QSt
         const QString content = argOf(tag, k, QStringLiteral("content"));
         if (!re.Test(content) || m_jumps >= kMaxJumps)
             continue;
-        QString written = m_mdata->CharRef().decode(re.Replace(content, QStringLiteral("$2"))).trimmed();
+        QString written = m_mdata->CharRef().decodeAttribute(re.Replace(content, QStringLiteral("$2"))).trimmed();
         // Pages often quote the address; the quotes are no part of it.
         if (written.size() >= 2 && (written.front() == QLatin1Char('\'') || written.front() == QLatin1Char('"'))
             && written.back() == written.front())
@@ -350,7 +350,7 @@ bool CSimpleBrowser::Expand_Frames(QString& contents, QString& url, QString& ref
     if (n > 0) {
         QStringList repl(n + 1);
         for (int k = 1; k <= n; ++k) {
-            const QString src = cref.decode(argOf(tag, k, QStringLiteral("src")));
+            const QString src = cref.decodeAttribute(argOf(tag, k, QStringLiteral("src")));
             if (src.isEmpty() || !usable(src))
                 continue;
             const QString abs = curl.Get_AbsoluteURL(src, location);
@@ -382,7 +382,7 @@ bool CSimpleBrowser::Expand_Frames(QString& contents, QString& url, QString& ref
         return false;
     QStringList targets(n + 1), names(n + 1);
     for (int k = 1; k <= n; ++k) {
-        const QString src = cref.decode(argOf(tag, k, QStringLiteral("src")));
+        const QString src = cref.decodeAttribute(argOf(tag, k, QStringLiteral("src")));
         names[k] = argOf(tag, k, QStringLiteral("name"));
         if (!usable(src))
             continue;

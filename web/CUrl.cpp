@@ -1,5 +1,7 @@
 #include "web/CUrl.h"
 
+#include "web/UrlResolution.h"
+
 namespace {
 
 // "[a-z]" with case ignored (the Kelvin sign and the long s fold into it too).
@@ -112,6 +114,10 @@ QString CUrl::Get_Protocol(const QString& url) const
 
 QString CUrl::Get_AbsoluteURL(const QString& child_url, const QString& parent_url) const
 {
+    QString resolved;
+    if (UrlResolution::Resolve(parent_url, child_url, resolved))
+        return resolved;
+    // A parent that is no address itself: its folder, host or text before the link.
     qsizetype colon = 0, hostBegin = 0, hostEnd = 0;
     if (matchHead(child_url, 0, colon, hostBegin, hostEnd))
         return child_url;

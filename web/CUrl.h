@@ -23,8 +23,8 @@ public:
     QString Get_RefererURL(const QString& url) const;
     // The scheme as written (without ":"), or "".
     QString Get_Protocol(const QString& url) const;
-    // `child_url` resolved against `parent_url`: absolute stays, "//" takes the parent's
-    // scheme, "/" the parent's scheme and host, "#" the parent without its fragment, anything
-    // else the parent's folder.
+    // `child_url` resolved against `parent_url` as browsers resolve links (UrlResolution).
+    // Against a parent without a scheme: "//" and "/" follow the parent, "#" the parent
+    // without its fragment, anything else the parent's folder.
     QString Get_AbsoluteURL(const QString& child_url, const QString& parent_url) const;
 };

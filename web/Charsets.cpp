@@ -86,6 +86,20 @@ bool IsJapanese(const QString& canonical)
            || (c.contains(QLatin1String("2022")) && c.contains(QLatin1String("locale=ja")));
 }
 
+bool ReadsAsJapanese(QStringView text)
+{
+    bool nonAscii = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            continue;
+        nonAscii = true;
+        if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0xFF01 && u <= 0xFF5E))
+            return true;
+    }
+    return !nonAscii;
+}
+
 QByteArray Encode(const QString& text, const QString& charset)
 {
     Converter c = charset.isEmpty() ? nullptr : open(charset);

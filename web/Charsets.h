@@ -13,6 +13,11 @@ QString Canonical(const QString& label);
 // Whether a charset is one of the Japanese ones (Shift_JIS, EUC-JP, ISO-2022-JP and their
 // relatives) that the program's own detection and converter read.
 bool IsJapanese(const QString& canonical);
+// Whether text read in a Japanese charset shows that it is Japanese: it holds kana, Japanese
+// punctuation or full-width letters (which only the lead bytes 0x81 to 0x83 of Shift_JIS, or
+// their EUC-JP and UTF-8 forms, make), or nothing but ASCII, which every charset reads alike.
+// Text in windows-1252 read as Shift_JIS shows only kanji and half-width katakana.
+bool ReadsAsJapanese(QStringView text);
 // The text in the charset's bytes ("?" for what it cannot hold); CP932 when the charset is ""
 // or unknown.
 QByteArray Encode(const QString& text, const QString& charset);

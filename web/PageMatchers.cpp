@@ -852,6 +852,43 @@ QString MarkSentenceEnds(const QString& text, QStringView punctuation, bool capi
     return out.Finish();
 }
 
+QString MarkJapaneseSentenceEnds(const QString& text, bool commas)
+{
+    const QStringView afterCharacter = commas ? QStringView(u",\uFF0C\uFF0E") : QStringView(u"\uFF0E");
+    const QStringView ends = commas ? QStringView(u"\u3002\uFF01\uFF1F\u3001") : QStringView(u"\u3002\uFF01\uFF1F");
+    const qsizetype n = text.size();
+    Spliced out(text, n + n / 8);
+    const auto runEnd = [&](QStringView set, qsizetype from) {
+        while (from < n && InSet(set, text.at(from)))
+            ++from;
+        return from;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = text.at(i).unicode();
+        // One character: a surrogate pair whole; a lone surrogate matches nothing.
+        qsizetype width = 1;
+        bool valid = !QChar::isSurrogate(c);
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            width = 2;
+            valid = true;
+        }
+        const bool digit = (c >= u'0' && c <= u'9') || (c >= 0xFF10 && c <= 0xFF19);
+        qsizetype end = -1;
+        if (valid && !digit && i + width < n && InSet(afterCharacter, text.at(i + width)))
+            end = runEnd(afterCharacter, i + width + 1);
+        else if (InSet(ends, text.at(i)))
+            end = runEnd(ends, i + 1);
+        if (end < 0) {
+            i += width;
+            continue;
+        }
+        out.Replace(end, end, {kRr});
+        i = end;
+    }
+    return out.Finish();
+}
+
 QString ShortenBreakRunsBeforeTokens(const QString& text)
 {
     const qsizetype n = text.size();

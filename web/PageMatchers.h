@@ -100,6 +100,10 @@ QString BreakAfterQuotes(const QString& text, QStringView quotes);
 // replaced by "$1&_rr;$2" (`punctuation` P), or with `capitalAfter`
 // "([" + P + "]+)([ \t\r\n]+([A-Z]|$))" replaced by "$1&_rr;$2" (case kept).
 QString MarkSentenceEnds(const QString& text, QStringView punctuation, bool capitalAfter);
+// The end of each sentence of a text that is not English gets a line-break token:
+// "([^0-9０-９][,，．]+|[。！？、]+)" (with `commas`) or "([^0-9０-９][．]+|[。！？]+)"
+// replaced by "$1&_rr;" (case ignored): a full stop or comma after a digit is no sentence end.
+QString MarkJapaneseSentenceEnds(const QString& text, bool commas);
 // "(\r\n){3,}&_rr;" replaced by CR LF CR LF "&_rr;" (case ignored).
 QString ShortenBreakRunsBeforeTokens(const QString& text);
 

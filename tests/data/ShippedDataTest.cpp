@@ -398,7 +398,8 @@ TEST(ShippedModules, DuckDuckGoSkipsAdsReadsHitsAndPostsTheNextPageForm)
     const QString body = rig.search.Get_Body(2);
     EXPECT_TRUE(body.contains(QStringLiteral("毎日のごはんの選び方。"))) << body.toStdString();
     EXPECT_TRUE(body.contains(QStringLiteral("neko.example.jp")));
-    EXPECT_TRUE(body.contains(QStringLiteral("<a href=\"https://duckduckgo.com/l/?uddg=https%3A%2F%2Fneko.example.jp%2F&rut=def456\">")))
+    // The body is read as HTML again, which decodes the link's "&amp;".
+    EXPECT_TRUE(body.contains(QStringLiteral("<a href=\"https://duckduckgo.com/l/?uddg=https%3A%2F%2Fneko.example.jp%2F&amp;rut=def456\">")))
         << body.toStdString();
 
     ASSERT_TRUE(rig.search.HasContinue());

@@ -152,7 +152,9 @@ TEST_F(HitTest, BodyRendering)
     QString base = rig.url("/");
     base.chop(1);
     const QString body = rig.search.Get_Body(1);
-    EXPECT_TRUE(body.startsWith(QStringLiteral("boldlinetwo bar <b>d"))) << body.toStdString();
+    // The reference that spells a tag stays escaped: the reader reads the body as HTML again,
+    // and "<b>" is text the page shows.
+    EXPECT_TRUE(body.startsWith(QStringLiteral("boldlinetwo bar &lt;b&gt;d"))) << body.toStdString();
     // "/a" is replaced everywhere, also inside the closing link tags.
     EXPECT_TRUE(body.contains(QStringLiteral("href=\"") + base + QStringLiteral("/a\">x<") + base + QStringLiteral("/a>")))
         << body.toStdString();

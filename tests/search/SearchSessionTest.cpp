@@ -42,8 +42,13 @@ TEST_F(SessionTest, ConcatenateUrl)
         {S + "/a/b/c.html", "../d.html", S + "/a/d.html"},
         {S + "/a/b/c.html", "./e.html", S + "/a/b/e.html"},
         {S + "/a/b/c.html", "/f", S + "/f"},
-        {S + "/a/b/c.html", "HTTPS://x.example/y", "HTTPS://x.example/y"},
-        {S + "/a/b/c.html", "", S + "/a/b/"},
+        // As browsers resolve them: the scheme in lower case, an empty address the page itself.
+        {S + "/a/b/c.html", "HTTPS://x.example/y", "https://x.example/y"},
+        {S + "/a/b/c.html", "", S + "/a/b/c.html"},
+        // A protocol-relative address keeps the base's scheme and names its own host.
+        {"https://site/d/a.html", "//host/x", "https://host/x"},
+        {S + "/list/index.php?page=1", "?page=2", S + "/list/index.php?page=2"},
+        {S + "/a/b.html", " next.html\r\n", S + "/a/next.html"},
         {"nohost", "/f", "nohost/f"},
         // A ".." above the site's root stays at the root.
         {"http://h/", "../x", "http://h/x"},
@@ -51,10 +56,10 @@ TEST_F(SessionTest, ConcatenateUrl)
         {S + "/a/b.html", "./../c", S + "/c"},
         {S + "/a/b/", "./.././c/./d", S + "/a/c/d"},
         {S + "/a/b.html", "./x/./../y", S + "/a/y"},
-        // A ".." or "." with no slash after it stays.
-        {S + "/a/b/", "..", S + "/a/b/.."},
-        {S + "/a/b/", ".", S + "/a/b/."},
-        {S + "/a//b.html", "../x", S + "/a//../x"},
+        // A ".." or "." with no slash after it is a folder, as in browsers.
+        {S + "/a/b/", "..", S + "/a/"},
+        {S + "/a/b/", ".", S + "/a/b/"},
+        {S + "/a//b.html", "../x", S + "/a/x"},
         // The query and the fragment are no path: neither is looked into.
         {S + "/a/b.html", "../x?u=/p/../q#/./", S + "/x?u=/p/../q#/./"},
         {S + "/s?u=/a/b", "n.html", S + "/n.html"},

@@ -77,7 +77,10 @@ TEST_F(OpenPages, AnAddressOfHostOnlyGetsItsSlash)
         QString opened;
     } cases[] = {
         {QStringLiteral("http://example.org"), QStringLiteral("http://example.org/")},
-        {QStringLiteral("HTTPS://Example.org"), QStringLiteral("HTTPS://Example.org/")},
+        {QStringLiteral("HTTPS://Example.org"), QStringLiteral("https://example.org/")},
+        // A query or fragment follows the path "/", as in browsers.
+        {QStringLiteral("https://example.com?ref=1"), QStringLiteral("https://example.com/?ref=1")},
+        {QStringLiteral("https://example.com#top"), QStringLiteral("https://example.com/#top")},
         {QStringLiteral("http://example.org/a"), QStringLiteral("http://example.org/a")},
     };
     for (const auto& c : cases) {

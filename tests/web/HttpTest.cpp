@@ -18,6 +18,7 @@
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -740,4 +741,54 @@ TEST_F(HttpTest, DebugModeKeepsACopyOfThePage)
     GlobalDef::g_DebugMode = true;
     get(QStringLiteral("/sjis"));
     EXPECT_EQ(home.readFile(QStringLiteral("debug.html")), Cp932::encode(kSentence + QStringLiteral("\r\n")));
+}
+
+TEST(CHttpDecode, UndeclaredWesternPagesAreReadAsWindows1252)
+{
+    struct Case {
+        QByteArray body;
+        QString expected;
+        const char* readAs;
+    };
+    const Case cases[] = {
+        {QByteArray("S\xe3o Paulo"), QStringLiteral("São Paulo"), "windows-1252"},
+        {QByteArray("J\xe9r\xf4me Carretero, St\xe9phane, Su\xe1rez"), QStringLiteral("Jérôme Carretero, Stéphane, Suárez"),
+         "windows-1252"},
+        {QByteArray("\x93quoted\x94 \x96 \x80" "5"), QStringLiteral("“quoted” – €5"), "windows-1252"},
+        {QByteArray("Ni\xf1o \xc9t\xe9"), QStringLiteral("Niño Été"), "windows-1252"},
+        // Japanese text keeps its own reading.
+        {Cp932::encode(kSentence), kSentence, "windows-31j"},
+        {encodeAs("EUC-JP", kSentence), kSentence, "EUC-JP"},
+        {encodeAs("ISO-2022-JP", kSentence), kSentence, "ISO-2022-JP"},
+        {Cp932::encode(QStringLiteral("ＡＢＣ　東京")), QStringLiteral("ＡＢＣ　東京"), "windows-31j"},
+        {QByteArray("plain ASCII"), QStringLiteral("plain ASCII"), "windows-31j"},
+    };
+    for (const Case& c : cases) {
+        QByteArray body = c.body;
+        QString as;
+        EXPECT_EQ(CHttp::Decode_Body(body, static_cast<int>(body.size()), false, QString(), QString(), &as), c.expected)
+            << c.body.constData();
+        EXPECT_EQ(as, QLatin1String(c.readAs)) << c.body.constData();
+    }
+    // A declared Japanese charset is taken at its word.
+    QByteArray declared("S\xe3o");
+    EXPECT_NE(CHttp::Decode_Body(declared, 4, false, QString(), QStringLiteral("Shift_JIS")), QStringLiteral("São"));
+}
+
+TEST(CHttpDecode, RealLatin1PagesWithoutDeclarationReadRight)
+{
+    // A real page in ISO-8859-1 that declares nothing (see fixtures/README.md), and where
+    // present the whole documentation page it comes from.
+    QStringList pages = {QStringLiteral(FERLANE_WEB_FIXTURES "/libxslt-news-latin1.html")};
+    const QString full = QStringLiteral("/usr/share/doc/libxslt1-dev/html/xslt.html");
+    if (QFileInfo::exists(full))
+        pages.append(full);
+    for (const QString& path : std::as_const(pages)) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
+        QByteArray body = file.readAll();
+        const QString text = CHttp::Decode_Body(body, static_cast<int>(body.size()), false, QString());
+        EXPECT_TRUE(text.contains(QStringLiteral("Jérôme Carretero"))) << qPrintable(path);
+        EXPECT_TRUE(text.contains(QStringLiteral("Mariano Suárez-Alvarez"))) << qPrintable(path);
+    }
 }

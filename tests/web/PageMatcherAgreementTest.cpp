@@ -394,3 +394,24 @@ TEST(PageMatcherAgreement, SentenceEndsAndBreakRunsBeforeTokens)
             << qPrintable(text);
     }
 }
+
+TEST(PageMatcherAgreement, JapaneseSentenceEnds)
+{
+    const QStringList all = texts(
+        {QStringLiteral("日本語の文。次の文！　質問？"), QStringLiteral("3．14と１，０００、そして、"),
+         QStringLiteral("。。、、．．,,"), QStringLiteral("a,b，c．d"), QStringLiteral("\U0001F600．x\U0001F600,"),
+         QStringLiteral("\xD800．\xDC00，"), QStringLiteral("０．５。")},
+        {QStringLiteral("。"), QStringLiteral("、"), QStringLiteral("！"), QStringLiteral("？"), QStringLiteral("．"),
+         QStringLiteral("，"), QStringLiteral(","), QStringLiteral("."), QStringLiteral("1"), QStringLiteral("９"),
+         QStringLiteral("あ"), QStringLiteral("x"), QStringLiteral("\r\n"), QStringLiteral(" "),
+         QStringLiteral("\U0001F600"), QString(QChar(0xD800)), QString(QChar(0xDC00))},
+        1315, 5000, 16);
+    for (const QString& text : all) {
+        ASSERT_EQ(MarkJapaneseSentenceEnds(text, true),
+                  replaceAll(text, QStringLiteral("([^0-9０-９][,，．]+|[。！？、]+)"), QStringLiteral("$1&_rr;")))
+            << qPrintable(text);
+        ASSERT_EQ(MarkJapaneseSentenceEnds(text, false),
+                  replaceAll(text, QStringLiteral("([^0-9０-９][．]+|[。！？]+)"), QStringLiteral("$1&_rr;")))
+            << qPrintable(text);
+    }
+}

@@ -9,6 +9,8 @@
 #include "web/Charsets.h"
 #include "web/CHtmlTag2.h"
 #include "web/CUrl.h"
+#include "web/NamedCharRefTable.h"
+#include "web/UrlResolution.h"
 #include "WebTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -297,12 +299,38 @@ TEST(PatternAgreement, TagScannerOnRandomTexts)
 
 namespace {
 
-QString referenceThroughCp932(char16_t value)
+// The character HTML reads for a numeric reference: 128 to 159 as windows-1252 reads the byte
+// (where it has a character there), a surrogate or a value beyond Unicode U+FFFD; a no-break
+// space is a blank and a zero character is removed.
+QString referenceCharacter(qulonglong value)
 {
-    const QString trip = Cp932::roundTrip(QString(QChar(value)));
-    if (trip == QLatin1String("?") && value != 63)
+    if (value == 0)
         return {};
-    return trip;
+    if (value == 0xA0)
+        return QStringLiteral(" ");
+    if (value >= 0x80 && value <= 0x9F) {
+        const QString windows = Charsets::Decode(QByteArray(1, static_cast<char>(value)), QStringLiteral("windows-1252"));
+        if (windows.size() == 1 && windows.at(0).unicode() >= 0x100)
+            return windows;
+    }
+    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return QString(QChar(0xFFFD));
+    const char32_t c = static_cast<char32_t>(value);
+    return QString::fromUcs4(&c, 1);
+}
+
+// Whether a named reference other than those the designed patterns decode stands in `text`:
+// those the WHATWG table adds are checked against HTML itself (CharRefTest).
+bool holdsFurtherNamedReference(const QString& text)
+{
+    static const QStringList designed = {"gt;", "lt;", "nbsp;", "gt", "lt", "nbsp", "quot;", "yen;",
+                                         "laquo;", "raquo;", "copy;", "amp;"};
+    for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0; i = text.indexOf(QLatin1Char('&'), i + 1)) {
+        const NamedCharRefTable::Entry* ref = NamedCharRefTable::LongestPrefix(QStringView(text).sliced(i + 1));
+        if (ref && !designed.contains(QString::fromLatin1(ref->name)))
+            return true;
+    }
+    return false;
 }
 
 // The character-reference decoder, step by step with the designed patterns.
@@ -318,8 +346,7 @@ QString referenceNumeric(const QString& text, bool hex)
         out += text.mid(from, m.FirstIndex - from);
         bool ok = false;
         const qulonglong value = m.SubMatches.at(0).toULongLong(&ok, hex ? 16 : 10);
-        if (ok && value > 0 && value <= 0xFFFF)  // a zero character is removed as well
-            out += referenceThroughCp932(static_cast<char16_t>(value));
+        out += referenceCharacter(ok ? value : 0x110000);
         from = m.FirstIndex + m.Length;
     }
     return out + text.mid(from);
@@ -376,7 +403,9 @@ TEST(PatternAgreement, CharacterReferencesOnTrickyAndRandomTexts)
     for (const QString& text : std::as_const(texts)) {
         ASSERT_EQ(ref.Decode_Numeric10(text), referenceNumeric(text, false)) << qPrintable(text);
         ASSERT_EQ(ref.Decode_Numeric16(text), referenceNumeric(text, true)) << qPrintable(text);
-        ASSERT_EQ(ref.Decode_Character(text), referenceNamed(text)) << qPrintable(text);
+        if (!holdsFurtherNamedReference(text)) {
+            ASSERT_EQ(ref.Decode_Character(text), referenceNamed(text)) << qPrintable(text);
+        }
     }
 }
 
@@ -430,7 +459,12 @@ TEST(PatternAgreement, UrlHelpersOnTrickyAndRandomTexts)
                 expected = u.left(u.lastIndexOf(QLatin1Char('/')) + 1) + child;
             else
                 expected = (u.contains(QLatin1Char('#')) ? u.left(u.lastIndexOf(QLatin1Char('#'))) : u) + child;
-            EXPECT_EQ(url.Get_AbsoluteURL(child, u), expected) << qPrintable(child) << " against " << qPrintable(u);
+            // Against an address with a scheme links resolve as in browsers (UrlTest); the
+            // designed patterns stay for parents without one.
+            if (!UrlResolution::HasScheme(UrlResolution::StripBlanks(u))
+                && !UrlResolution::HasScheme(UrlResolution::StripBlanks(child))) {
+                EXPECT_EQ(url.Get_AbsoluteURL(child, u), expected) << qPrintable(child) << " against " << qPrintable(u);
+            }
         }
     }
 }

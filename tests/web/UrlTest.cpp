@@ -1,9 +1,21 @@
 #include "WebTestUtil.h"
 
 #include "web/CUrl.h"
+#include "web/UrlResolution.h"
 #include "web/modUrlEncode.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace modUrlEncode;
 
@@ -20,13 +32,28 @@ TEST(CUrl, ResolvesLinksAgainstTheirPage)
         {"//host2/x", "https://h.example/dir/a.html", "https://host2/x"},
         {"#sec2", "http://h/a.html#sec1", "http://h/a.html#sec2"},
         {"#sec2", "http://h/a.html", "http://h/a.html#sec2"},
-        {"../up.html", "http://h/d/a.html", "http://h/d/../up.html"},
-        {"mailto:a", "http://h/d/a.html", "http://h/d/mailto:a"},
-        {"HTTP://Other/x", "http://h/d/a.html", "HTTP://Other/x"},
+        // As browsers resolve them: dot segments folded, another scheme absolute, scheme and
+        // host in lower case, an empty link the page itself.
+        {"../up.html", "http://h/d/a.html", "http://h/up.html"},
+        {"mailto:a", "http://h/d/a.html", "mailto:a"},
+        {"HTTP://Other/x", "http://h/d/a.html", "http://other/x"},
         {"file:///C:/x.html", "http://h/", "file:///C:/x.html"},
         {"/x", "not a url", "not a url/x"},
         {"//x/y", "not a url", "not a url//x/y"},
-        {"", "http://h/d/a.html", "http://h/d/"},
+        {"", "http://h/d/a.html", "http://h/d/a.html"},
+        // Addresses real pages hold that the folder rule read wrongly.
+        {"?page=2", "http://h/list/index.php?page=1", "http://h/list/index.php?page=2"},
+        {"next.html", "http://h/app/view?path=a/b/c", "http://h/app/next.html"},
+        {" /spaced.html ", "http://h/d/a.html", "http://h/spaced.html"},
+        {"\n\t/broken\n.html\r\n", "http://h/d/a.html", "http://h/broken.html"},
+        {"https://example.com?ref=1", "http://h/", "https://example.com/?ref=1"},
+        {"https://example.com#top", "http://h/", "https://example.com/#top"},
+        {"http://host", "http://h/d/a.html", "http://host/"},
+        {"//host/x", "https://site/d/a.html", "https://host/x"},
+        {"http:page.html", "http://h/d/a.html", "http://h/d/page.html"},
+        {"a/./b/../c.html", "http://h/d/", "http://h/d/a/c.html"},
+        {"http://H.Example:80/x", "http://h/", "http://h.example/x"},
+        {"https://h:8443/x", "http://h/", "https://h:8443/x"},
     };
     CUrl url;
     url.InitInstance();
@@ -151,4 +178,93 @@ TEST(CUrl, PartsOfALongTextWithoutAnAddress)
     EXPECT_EQ(protocol, text);
     url.Get_Parts(text + QStringLiteral(" http://h/p#f"), protocol, host, object, anchor);
     EXPECT_EQ(host, text + QStringLiteral(" h"));
+}
+
+namespace {
+
+// The web-platform-tests URL cases, as the Rust url crate's Debian package ships them.
+QString urlTestDataPath()
+{
+    const QDir registry(QStringLiteral("/usr/share/cargo/registry"));
+    const QStringList crates = registry.entryList({QStringLiteral("url-*")}, QDir::Dirs, QDir::Name | QDir::Reversed);
+    for (const QString& crate : crates) {
+        const QString path = registry.filePath(crate + QStringLiteral("/tests/urltestdata.json"));
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
+// What the program leaves to others where browsers go further, so that its result and the
+// browsers' differ on purpose: the reason, or "" when the two must agree.
+QString whyDifferent(const QString& input, const QString& base, const QString& resolved, const QString& href)
+{
+    const auto scheme = [](const QString& url) { return url.left(url.indexOf(QLatin1Char(':'))).toLower(); };
+    static const QStringList web = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                    QStringLiteral("ws"), QStringLiteral("wss")};
+    if (!web.contains(scheme(href)))
+        return QStringLiteral("the program follows web addresses only; other schemes are taken as written");
+    const auto host = [](const QString& url) {
+        const qsizetype from = url.indexOf(QLatin1String("//")) + 2;
+        qsizetype to = from;
+        while (to < url.size() && url.at(to) != QLatin1Char('/') && url.at(to) != QLatin1Char('?')
+               && url.at(to) != QLatin1Char('#'))
+            ++to;
+        return url.mid(from, to - from);
+    };
+    if (host(resolved).contains(QLatin1Char('@')))
+        return QStringLiteral("user names and passwords are passed to libcurl as written");
+    if (host(resolved) != host(href))
+        return QStringLiteral("hosts (IP address forms, IDNA, escapes) are passed to libcurl as written");
+    for (const QChar c : input + base) {
+        if (c.unicode() >= 0x7F || c == QLatin1Char(' ') || c == QLatin1Char('"') || c == QLatin1Char('<')
+            || c == QLatin1Char('>') || c == QLatin1Char('`') || c == QLatin1Char('{') || c == QLatin1Char('}')
+            || c == QLatin1Char('|') || c == QLatin1Char('^') || c == QLatin1Char('\'') || c.unicode() < 0x20)
+            return QStringLiteral("characters are percent-encoded by the HTTP client when it sends the request");
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(UrlResolution, AgreesWithTheWebPlatformTestsUrlCases)
+{
+    const QString path = urlTestDataPath();
+    if (path.isEmpty())
+        GTEST_SKIP() << "urltestdata.json not found (librust-url-dev, from scripts/install-deps)";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray cases = QJsonDocument::fromJson(file.readAll()).array();
+    int compared = 0;
+    int agreed = 0;
+    QMap<QString, int> differentByDesign;
+    for (const QJsonValue& v : cases) {
+        if (!v.isObject())
+            continue;  // comments between the cases
+        const QJsonObject c = v.toObject();
+        if (c.value(QStringLiteral("base")).isNull() || c.contains(QStringLiteral("failure")))
+            continue;  // nothing to resolve against, or an address browsers refuse
+        const QString input = c.value(QStringLiteral("input")).toString();
+        const QString base = c.value(QStringLiteral("base")).toString();
+        const QString href = c.value(QStringLiteral("href")).toString();
+        QString resolved;
+        ASSERT_TRUE(UrlResolution::Resolve(base, input, resolved)) << qPrintable(input);
+        ++compared;
+        if (resolved == href) {
+            ++agreed;
+            continue;
+        }
+        const QString why = whyDifferent(input, base, resolved, href);
+        if (qEnvironmentVariableIsSet("FERLANE_SHOW_URL_DIFFERENCES"))
+            std::cout << qPrintable(why) << ": " << qPrintable(input) << " | " << qPrintable(base) << " | "
+                      << qPrintable(resolved) << " | " << qPrintable(href) << '\n';
+        EXPECT_FALSE(why.isEmpty()) << qPrintable(input) << " against " << qPrintable(base) << " gave "
+                                    << qPrintable(resolved) << ", browsers " << qPrintable(href);
+        ++differentByDesign[why];
+    }
+    EXPECT_GT(compared, 400);
+    EXPECT_GT(agreed, 330);
+    for (auto it = differentByDesign.cbegin(); it != differentByDesign.cend(); ++it)
+        std::cout << it.value() << " differ on purpose: " << qPrintable(it.key()) << '\n';
+    std::cout << agreed << " of " << compared << " cases agree\n";
 }

@@ -4,6 +4,7 @@
 
 #include "core/Cp932.h"
 #include "core/GlobalDef.h"
+#include "core/VbRegExp.h"
 #include "platform/WindowsVersion.h"
 #include "web/MessageDataSteps.h"
 
@@ -569,4 +570,24 @@ TEST(PageDocument, TitleLineStepEndsOnALongRunOfBlanks)
                                   QStringLiteral("<body>") + QString(150000, QLatin1Char(' ')) + QStringLiteral("text"), true);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.last().display.endsWith(QStringLiteral("text")));
+}
+
+TEST(PageDocument, AJapanesePageGivesTheSameDocumentHoweverSlowTheMachine)
+{
+    // Every pattern of a slow or loaded machine gets through less of a page in the same time;
+    // a page's document must not depend on it. A millisecond for every pattern stands in for
+    // a very slow machine.
+    PageEnvironment env;
+    QString text;
+    for (int i = 0; text.size() < 1'000'000; ++i)
+        text += QStringLiteral("第%1段落の文です、値は３．５と1,000です。次の文！\r\n").arg(i);
+    CMessageData doc;
+    const QList<BuiltLine> usual = buildLines(doc, QStringLiteral("題"), text, false);
+    VbRegExp::setTimeLimitForTests(1);
+    const QList<BuiltLine> slow = buildLines(doc, QStringLiteral("題"), text, false);
+    VbRegExp::setTimeLimitForTests(0);
+    ASSERT_GT(usual.size(), 60000);
+    ASSERT_EQ(usual.size(), slow.size());
+    for (qsizetype i = 1; i < usual.size(); ++i)
+        ASSERT_EQ(usual[i].display, slow[i].display) << "line " << i;
 }
