@@ -34,9 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static CatalogueSite site;
     site.body = TextFile::splitLines(Cp932::decode(fuzz::bytes(data, size))).join(QStringLiteral("\r\n"));
     const QDir param(fuzz::programFolder() + QStringLiteral("/param"));
-    const QStringList before = param.entryList(QDir::Files | QDir::Hidden);
     CSearchSites sites;
+    // The start installs what it finds in the program folder; the folder as it is then counts.
     sites.InitInstance(&site, false);
+    const QStringList before = param.entryList(QDir::Files | QDir::Hidden);
     const QStringList offered = sites.Make_WebModuleList();
     const bool installed = offered.size() > 1 && sites.Download_WebModule(1);
     // A reply that is no module leaves the module folder as it was.

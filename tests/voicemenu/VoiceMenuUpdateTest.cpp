@@ -20,7 +20,9 @@
 
 namespace {
 
-const QByteArray kInstaller("#!/bin/sh\necho installing version 1.3\n");
+const QByteArray kInstaller("\x1f\x8b the release archive of version 1.3\n");
+// Published beside the statement, as "fl/update.bin" on the site.
+const QString kName = QStringLiteral("update.bin");
 
 // The main window as the update exit sees it.
 class UpdateWindow final : public MenuHost {
@@ -107,7 +109,6 @@ protected:
     }
 
     static QString f(int n) { return fixtureString(n); }
-    QString installerUrl() const { return web.url(QStringLiteral("/fl/update.bin")); }
 
     MenuSession s;
     UpdateWindow window;
@@ -125,31 +126,33 @@ TEST_F(VoiceMenuUpdateTest, UpdateItemAnswersEachSiteOnceAndOnlyASignedInstaller
     struct Case {
         const char* name;
         QByteArray version;
-        QByteArray served;      // the installer's bytes
-        QString signature;      // the update text's second field
+        QByteArray served;      // the archive's bytes
+        QByteArray statement;   // the release statement the update text is
         QString answer;         // the yes/no dialog's answer
         QStringList said;       // what the user hears, in order
         bool installed;
     };
     const QString local = f(306) + QStringLiteral("1.24") + f(307);
     const std::vector<Case> cases = {
-        {"the same version is up to date", "1.24", kInstaller, key.signatureText(kInstaller), QString(),
+        {"the same version is up to date", "1.24", kInstaller, key.statement(QStringLiteral("1.24"), kName, kInstaller), QString(),
          {line0(local + f(308))}, false},
-        {"an unreadable version is a failed check", "<html>", kInstaller, key.signatureText(kInstaller), QString(),
+        {"an unreadable version is a failed check", "<html>", kInstaller, key.statement(QStringLiteral("1.3"), kName, kInstaller), QString(),
          {line0(local + f(309))}, false},
-        {"declined: nothing is fetched", "1.3", kInstaller, key.signatureText(kInstaller), QStringLiteral("no"),
+        {"declined: nothing is fetched", "1.3", kInstaller, key.statement(QStringLiteral("1.3"), kName, kInstaller), QStringLiteral("no"),
          {line0(f(26))}, false},
-        {"a signature by another key is refused", "1.3", kInstaller, stranger.signatureText(kInstaller),
-         QStringLiteral("yes"), {line0(f(312)), line0(f(317) + f(313))}, false},
-        {"altered bytes are refused", "1.3", kInstaller + "rm -rf ~\n", key.signatureText(kInstaller),
-         QStringLiteral("yes"), {line0(f(312)), line0(f(317) + f(313))}, false},
-        {"a valid signature installs and ends with the update exit", "1.3", kInstaller, key.signatureText(kInstaller),
+        {"a statement signed by another key is refused", "1.3", kInstaller,
+         stranger.statement(QStringLiteral("1.3"), kName, kInstaller), QStringLiteral("yes"),
+         {line0(f(312)), line0(f(317) + f(524))}, false},
+        {"altered bytes are refused", "1.3", kInstaller + "rm -rf ~\n", key.statement(QStringLiteral("1.3"), kName, kInstaller),
+         QStringLiteral("yes"), {line0(f(312)), line0(f(317) + f(526))}, false},
+        {"a valid statement keeps the archive and ends with the update exit", "1.3", kInstaller,
+         key.statement(QStringLiteral("1.3"), kName, kInstaller),
          QStringLiteral("yes"), {line0(f(312)), line0(f(316))}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(s.home.path(QStringLiteral("update.exe")));
-        QFile::remove(s.home.path(QStringLiteral("update.exe.sig")));
+        QFile::remove(s.home.path(QStringLiteral("update.statement")));
         window.calls.clear();
         window.end = false;
         window.updateEnd = false;
@@ -160,7 +163,7 @@ TEST_F(VoiceMenuUpdateTest, UpdateItemAnswersEachSiteOnceAndOnlyASignedInstaller
         }
         serve(QStringLiteral("version.txt"), c.version);
         serve(QStringLiteral("update.bin"), c.served);
-        serve(QStringLiteral("updurl.txt"), (installerUrl() + u',' + c.signature).toLatin1());
+        serve(QStringLiteral("updurl.txt"), c.statement);
         if (!c.answer.isEmpty())
             s.dialogs.addAnswer(c.answer);
 
