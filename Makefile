@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build test asan fuzz run clean install
+.PHONY: all deps configure build test check asan fuzz run clean install
 
 all: build
 
@@ -21,6 +21,10 @@ build: deps configure
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The unit tests alone (label "unit"): no servers, daemons, other programs or windows.
+check: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -L '^unit$$' --output-on-failure -j $(JOBS) --timeout 300
 
 $(ASAN_BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERLANE_SANITIZE=ON

@@ -26,7 +26,7 @@ public:
     bool Remove(int idx, bool no_save = false);
     void Clear(bool no_save = false);
     void Move(int source, int dest, bool no_save = false);
-    // The designed quicksort on one field (not stable: equal keys end where its exchanges put
+    // The middle-pivot quicksort on one field (not stable: equal keys end where its exchanges put
     // them), carried out without recursion and in n log² n on every order.
     void Sort(int sort_idx, bool ascending, bool numeric_sort);
     // False when the file could not be written (memory stays as it is).

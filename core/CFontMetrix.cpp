@@ -23,7 +23,7 @@ int roundEven(double v)
     return static_cast<int>(std::nearbyint(v));
 }
 
-// The multiply-divide of the design: rounded, halves away from zero.
+// Multiply, then divide, rounded with halves away from zero.
 int mulDiv(int a, int b, int c)
 {
     const long long product = static_cast<long long>(a) * b;
@@ -92,7 +92,7 @@ int CFontMetrix::GetTextSize(const QString& sText, int& width, int& height, QScr
     const int points = roundEven(m_size);
     const int pixels = mulDiv(points, roundEven(dpiY), 72);
 
-    // The design measures in fonts stretched to twice their usual width and halves the
+    // Text is measured in fonts stretched to twice their usual width and halves the
     // single-byte part; the natural advance of the face gives that width directly.
     const QFontMetricsF single(MeasuringFont(pixels, false));
     const QFontMetricsF wide(MeasuringFont(pixels, true));

@@ -91,7 +91,7 @@ bool copyLink(const QString& from, const QString& to)
 }
 
 // Splits a command template into program and arguments. A template holding ".exe " keeps the
-// designed rule (everything up to ".exe" is the program, spaces and all); any other is split
+// rule (everything up to ".exe" is the program, spaces and all); any other is split
 // into words as a shell would, quotes grouping, but never run by one.
 QStringList splitTemplate(const QString& templ)
 {

@@ -9,7 +9,7 @@
 // program, on the 9x line the program's own short name. Indices are 1-based.
 class TList {
 public:
-    // False only when the platform is neither line of the design; the list then stays as it was.
+    // False only when the platform is neither of the two process-list kinds; the list then stays as it was.
     bool InitInstance();
     int Get_Num() const { return static_cast<int>(m_procs.size()); }
     // "" outside 1..Get_Num.

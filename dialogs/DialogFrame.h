@@ -71,7 +71,7 @@ public:
     // Speaks with line type 0, purge and focus move.
     static void Speak(const QString& text, bool block_mode = false);
     static void SpeakStop();
-    // Lengths of the design, in twips, at this window's logical resolution.
+    // The dialog's own lengths, in twips, at this window's logical resolution.
     int Twips(int twips) const;
 
     bool m_ctrl_down = false;
@@ -100,7 +100,7 @@ protected:
     // Font name setting 36 (size setting 22 when sized) and the colours of settings 24, 37, 38.
     void Apply_TextBoxStyle(QWidget* box, bool sized);
     // The one-line layout: the box one text line high, the buttons after it side by side,
-    // the window keeping the proportions of its design but no wider than the screen.
+    // the window keeping its own proportions but no wider than the screen.
     void Arrange_Controls(QWidget* box, std::initializer_list<QPushButton*> buttons, int designWidth,
                           int designHeight, int boxLeft);
     void Play_OpenSound();

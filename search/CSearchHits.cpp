@@ -116,7 +116,7 @@ QString CSearch::cutParts(const QString& text, int kind) const
                                       : m_param->Get_BodyPartEnd(i);
         const qsizetype p = findText(text, start, cursor);
         if (p < 0) {
-            // The design leaves the cursor at the marker's length when it is absent.
+            // An absent marker leaves the cursor at the marker's length.
             cursor = std::max<qsizetype>(start.size() - 1, 0);
             continue;
         }

@@ -27,7 +27,7 @@ using RegSelectList = QList<RegSelectEntry>;
 
 // The working state of one search while the search run walks the module's input pages: the
 // current page, the answers so far, the addresses the queries are built from and the choice
-// lists cut from the fetched page. Operations that the design lets fail answer false through
+// lists cut from the fetched page. Operations that may fail answer false through
 // `ok` and keep what they changed so far; callers skip such a call.
 class CSearchSession {
 public:

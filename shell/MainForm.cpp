@@ -207,7 +207,7 @@ bool MainForm::Start()
         Fatal(QStringLiteral("Error: the program folder %1 cannot be made. %2").arg(folder, error));
         return false;
     }
-    // The single instances, in the designed order.
+    // The single instances, in the order each needs the ones before it.
     m_menudata = std::make_unique<CMenuData>();
     m_settings = std::make_unique<CSettings>();
     m_log = std::make_unique<DebugLog>();

@@ -115,7 +115,7 @@ bool CShosaiYomi::InitInstance(bool lang_ja, const QString& folder)
     const QString cache = CachePath(folder, lang_ja);
     QFile file(cache);
     if (file.exists()) {
-        // A cache that does not hold exactly one table of the designed shape (an older
+        // A cache that does not hold exactly one table of the expected shape (an older
         // layout, a cut-off write, a damaged disk) is rebuilt from the text tables.
         if (file.open(QIODevice::ReadOnly) && Deserialize(file.readAll())) {
             m_loaded_from = QStringLiteral("cache");

@@ -18,10 +18,7 @@
 
 using namespace vmenu;
 
-namespace {
-
-// Settings menus that lead to further menus: target = base + real index.
-int settingsBase(int menu)
+int vmenu::SettingsBase(int menu)
 {
     switch (menu) {
     case 5: return 20;
@@ -42,8 +39,6 @@ int settingsBase(int menu)
     default: return -1;
     }
 }
-
-}  // namespace
 
 QString VoiceMenu::Farewell(bool shutdown) const
 {
@@ -277,7 +272,7 @@ bool VoiceMenu::Entry_SettingsBranch(int n)
         Setting_Dialog(m_menu, n);
         return true;
     }
-    const int base = settingsBase(m_menu);
+    const int base = SettingsBase(m_menu);
     if (base < 0)
         return false;
     if (m_menu == 25) {

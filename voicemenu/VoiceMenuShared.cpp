@@ -46,7 +46,7 @@ QString Text(BuiltIn which)
         return ja ? QStringLiteral("常駐モードで動いています。")
                   : QStringLiteral("Ferlane stays running in the background. ");
     case BuiltIn::PcTalkerOnly:
-        // The design gives this text in Japanese; English users get its meaning.
+        // English users hear the meaning of the Japanese text.
         return ja ? QStringLiteral("この項目はPC-Talker使用時のみ選べます")
                   : QStringLiteral("This choice is only available while PC-Talker runs");
     case BuiltIn::Confirm95Reader:

@@ -21,6 +21,10 @@ inline bool IsReadingMenu(int menu) { return menu == 13 || menu == 14 || menu ==
 // (offset 0) or position - 1 (offset 1). False for menus that are not such lists.
 bool PreselectPair(int menu, int& setting, int& offset);
 
+// The settings menus that lead to further menus: Enter on real index n opens menu base + n.
+// -1 for other menus.
+int SettingsBase(int menu);
+
 // Built-in texts without a number in the string table, in the interface language.
 enum class BuiltIn { Farewell, FarewellShutdown, Welcome, ResidentNotice, PcTalkerOnly, Confirm95Reader };
 QString Text(BuiltIn which);

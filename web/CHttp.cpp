@@ -820,7 +820,7 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
         case modUtf8Encode::kEucJp: as = QStringLiteral("EUC-JP"); break;
         case modUtf8Encode::kShiftJis: as = QStringLiteral("windows-31j"); break;
         default:
-            // The designed test of the meta declaration, for a page the guess cannot place.
+            // The meta declaration decides a page the guess cannot place.
             if (metaCharset(Cp932::decode(body)).toLower() == QLatin1String("utf-8"))
                 as = utf8Name;
             break;

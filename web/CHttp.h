@@ -107,7 +107,7 @@ public:
     static QString Encode_UnsafeChars(const QString& text, const QString& queryCharset = QString());
     // Turns a body into text. A charset the reply (`declared`, or `utf8` for a Content-Type
     // naming UTF-8) or a meta element declares is honoured when ICU knows it; a declared
-    // Japanese charset and an undeclared page go the designed way: UTF-8 when the bytes look
+    // Japanese charset and an undeclared page are decided by the bytes: UTF-8 when the bytes look
     // like it, else JIS, EUC-JP or Shift_JIS through the converter. Zero bytes among the
     // first `size` become 0x14; line ends become CR LF. The converter may append a zero byte.
     // `readAs` receives the ICU name of the charset the body was read in.

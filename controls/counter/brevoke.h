@@ -25,7 +25,7 @@ public:
     static constexpr int kGlyphWidth = 8;  // pixels
     static constexpr int kGlyphHeight = 16;
 
-    // Designed colours of the glyphs.
+    // Colours of the glyphs.
     static constexpr QRgb kBackground = 0xFF111111;
     static constexpr QRgb kUnlit = 0xFF671010;
     static constexpr QRgb kLit = 0xFFFF0000;

@@ -10,7 +10,7 @@
 
 namespace {
 
-// Button 0's designed place inside the strip.
+// Button 0's place inside the strip.
 constexpr int kButton0Left = 45;
 constexpr int kButton0Top = 45;
 

@@ -73,7 +73,7 @@ protected:
     Bridge bridge;
 };
 
-TEST_F(PradlixTest, ExportsTheFiveDesignedNames)
+TEST_F(PradlixTest, ExportsItsFiveNames)
 {
     for (const char* name : {"KtosEnd", "KtosGetStatus", "KtosInitialize", "KtosSetStatus", "KtosStatus"})
         EXPECT_NE(dlsym(bridge.handle, name), nullptr) << name;

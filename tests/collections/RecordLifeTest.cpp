@@ -121,7 +121,7 @@ QByteArray storeWith(const QStringList& names, const std::vector<int32_t>& uses)
 
 }  // namespace
 
-TEST_F(CollectionsTest, SortingLeavesEqualKeysWhereTheDesignedQuicksortPutsThem)
+TEST_F(CollectionsTest, SortingLeavesEqualKeysWhereTheMiddlePivotQuicksortPutsThem)
 {
     std::mt19937 random(914);
     const QStringList names{"a", "A", "b", "B", "ab", "Ab", "c"};

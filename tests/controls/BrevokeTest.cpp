@@ -129,7 +129,7 @@ TEST(brevoke, ValueRedrawsWithoutANewLayout)
     EXPECT_EQ(c->size(), QSize(49, 16));
 }
 
-TEST(brevoke, SegmentsArePaintedInTheDesignedColours)
+TEST(brevoke, SegmentsArePaintedInTheirColours)
 {
     const auto c = makeCounter();
     ASSERT_TRUE(c->setValue(1));

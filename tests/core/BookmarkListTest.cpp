@@ -365,7 +365,7 @@ TEST(BookmarkList, SortsByTextOrByNumber)
         ASSERT_LE(big.Get_Param(i - 1, 1).toInt(), big.Get_Param(i, 1).toInt());
 }
 
-TEST(BookmarkList, SortLeavesEqualKeysWhereTheDesignedQuicksortPutsThem)
+TEST(BookmarkList, SortLeavesEqualKeysWhereTheMiddlePivotQuicksortPutsThem)
 {
     TempHome home;
     std::mt19937 random(1408);

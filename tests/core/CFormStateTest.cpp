@@ -9,7 +9,7 @@
 
 namespace {
 
-// A window with the designed place; `hasState` false for a control without a window state.
+// A window with a known place; `hasState` false for a control without a window state.
 struct FakeWindow : FormStateWindow {
     std::map<Property, int> values{{Top, 100}, {Left, 200}, {Width, 3000}, {Height, 2000}, {WindowState, 0}};
     bool hasState = true;

@@ -159,7 +159,7 @@ TEST_F(CRegistryTest, EnumeratesValuesAndSubKeysFromIndexOne)
     EXPECT_FALSE(at(QStringLiteral("Nope"), QStringLiteral("x")).DeleteValue());
 }
 
-TEST_F(CRegistryTest, FileAssociationWritesTheDesignedKeys)
+TEST_F(CRegistryTest, FileAssociationWritesItsKeys)
 {
     CRegistry r;
     r.CreateEXEAssociation(QStringLiteral("  \"/opt/ferlane/ferlane\" "), QStringLiteral("Ferlane.Module"),

@@ -30,7 +30,7 @@ std::vector<int> referenceIds(std::vector<int> ranks)
 
 }  // namespace
 
-TEST(PartitionSort, LeavesEqualKeysExactlyWhereTheDesignedSortPutsThem)
+TEST(PartitionSort, LeavesEqualKeysExactlyWhereTheRecursiveQuicksortPutsThem)
 {
     std::mt19937 random(14);
     for (int round = 0; round < 400; ++round) {
@@ -55,7 +55,7 @@ TEST(PartitionSort, LeavesEqualKeysExactlyWhereTheDesignedSortPutsThem)
 
 TEST(PartitionSort, AHostileOrderOfManyKeysIsSortedWithoutDeepRecursion)
 {
-    // The designed recursion would go 120,000 levels deep and make 3.6·10⁹ comparisons.
+    // A recursive quicksort would go 120,000 levels deep and make 3.6·10⁹ comparisons.
     const int n = 120000;
     std::vector<int> ranks = middlePivotKiller(n);
     const std::vector<int> ids = sortedIds(ranks);

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-// The partition sort of the record lists and folder stores written plainly, as designed:
+// The partition sort of the record lists and folder stores written plainly, recursion and all:
 // recursive, quadratic on hostile orders. The sorts in the program must leave every key,
 // equal ones included, where this one does.
 template <typename Key, typename Before>

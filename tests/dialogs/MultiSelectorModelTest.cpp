@@ -193,7 +193,7 @@ TEST_F(MultiSelectorModelTest, ChosenListKeepsPathsInOrderAndConfirmsJoinedByTab
     EXPECT_EQ(spoken().last(), e(155));
 }
 
-TEST_F(MultiSelectorModelTest, MovingAmongFiveSpeaksTheDesignedTexts)
+TEST_F(MultiSelectorModelTest, MovingAmongFiveSpeaksEachPlace)
 {
     model.paths = QStringList{"/a", "/b", "/c", "/d", "/e"};
     model.candidate_active = false;

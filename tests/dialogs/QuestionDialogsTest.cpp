@@ -27,7 +27,7 @@ struct YesNoCase {
 
 class ConfirmYNTest : public DialogTest {};
 
-TEST_F(ConfirmYNTest, KeysAnswerAsDesignedAndModifiedKeysDoNothing)
+TEST_F(ConfirmYNTest, YNEnterAndEscAnswerAndModifiedKeysDoNothing)
 {
     const std::vector<YesNoCase> cases = {
         {"Enter at once answers NO", {{Qt::Key_Return}}, true, false},
@@ -115,7 +115,7 @@ TEST_F(ConfirmYNTest, CloseBoxLeavesFalse)
 
 class MesBoxTest : public DialogTest {};
 
-TEST_F(MesBoxTest, SpeaksTheMessageAndClosesOnTheDesignedKeysOnly)
+TEST_F(MesBoxTest, SpeaksTheMessageAndClosesOnItsKeysOnly)
 {
     struct Case {
         const char* name;

@@ -143,7 +143,7 @@ TEST(ModuleFile, HelpBlockKeepsItsLinesExactlyAndStaysOpenAcrossSections)
     EXPECT_EQ(m.Get_ModuleName(), QStringLiteral("Help"));
 }
 
-TEST(ModuleFile, ModuleKeysReadTheirValuesAsDesigned)
+TEST(ModuleFile, EveryModuleKeyReadsItsValue)
 {
     TempHome home;
     const struct {

@@ -59,7 +59,7 @@ struct PressCase {
     std::vector<int> actions;
 };
 
-TEST(ClickInterpreter, PressesBecomeTheDesignedActions)
+TEST(ClickInterpreter, PressesBecomeTheirActions)
 {
     const PressCase cases[] = {
         {"Enter twice is the special command", {5, 5}, 0, 0, 0, {7}},
@@ -160,7 +160,7 @@ TEST(ClickInterpreter, InitialLetterSearchWrapsAndTakesDigitsAndThePad)
     EXPECT_EQ(FindItemByInitial(Vk::A, 0, 0, of), 0) << "an empty list";
 }
 
-TEST(ClickInterpreter, PulldownItemTextsAreSpokenAsDesigned)
+TEST(ClickInterpreter, PulldownItemTextsAreSpoken)
 {
     EXPECT_EQ(PulldownSpeechText(QStringLiteral("Copy(&C)")), QStringLiteral("Copy(C)"));
     EXPECT_EQ(PulldownSpeechText(QStringLiteral("Ctrl++")), QStringLiteral("CtrlPlusPlus"));

@@ -1,5 +1,5 @@
 // The screen-reader adapters, each over a fake control library loaded through dlopen under its
-// designed file name, with fake windows, processes and a fake host for message boxes and waits.
+// screen reader's own file name, with fake windows, processes and a fake host for message boxes and waits.
 #include "tests/speech/ReaderTestSupport.h"
 
 #include "core/CRegistry.h"

@@ -1,7 +1,7 @@
 # Detailed reading, the screen-reader adapters over fake control libraries, and the choice of
 # the voice source.
 
-# Fake control libraries under the designed file names, all in one folder that the tests put on
+# Fake control libraries under the screen readers' own file names, all in one folder that the tests put on
 # LD_LIBRARY_PATH; a FocusTalk library without its version function in a folder of its own.
 set(FAKE_READERS_DIR ${CMAKE_CURRENT_BINARY_DIR}/fake-readers)
 function(speech_fake_reader target file)

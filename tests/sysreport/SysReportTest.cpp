@@ -72,7 +72,7 @@ protected:
     SubMain::Sources sources;
 };
 
-TEST_F(SysReportTest, WritesTheDesignedLayoutFromTheFixtureTrees)
+TEST_F(SysReportTest, WritesEverySectionInOrderFromTheFixtureTrees)
 {
     const QString tz = QString::number(QDateTime::currentDateTime().offsetFromUtc() / 60);
     const QString user = sources.userAutostart;

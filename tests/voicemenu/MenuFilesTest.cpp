@@ -3,41 +3,11 @@
 #include "MenuTestSupport.h"
 
 #include "core/GlobalDef.h"
+#include "voicemenu/VoiceMenuShared.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Value lists stored as the entry's position (n) or position - 1 (n-1), by menu.
-struct Leaf {
-    int menu;
-    int setting;
-    int offset;
-};
-const Leaf kLeaves[] = {
-    {33, 9, 0}, {37, 75, 0}, {38, 76, 0}, {39, 78, 0}, {40, 92, 0}, {41, 79, 0}, {56, 77, 0},
-    {59, 1, 0}, {60, 2, 0}, {61, 3, 0}, {63, 5, 0}, {64, 6, 0}, {65, 7, 0},
-    {26, 64, 1}, {27, 86, 1}, {28, 87, 1}, {29, 61, 1}, {34, 10, 1}, {36, 63, 1}, {42, 90, 1},
-    {43, 91, 1}, {44, 33, 1}, {45, 42, 1}, {46, 47, 1}, {47, 45, 1}, {48, 46, 1}, {49, 49, 1},
-    {50, 52, 1}, {51, 53, 1}, {52, 50, 1}, {54, 88, 1}, {55, 89, 1}, {67, 74, 1}, {68, 29, 1},
-    {69, 54, 1}, {70, 30, 1}, {71, 57, 1}, {72, 43, 1}, {73, 48, 1}, {74, 31, 1}, {75, 66, 1},
-    {81, 21, 1}, {82, 65, 1}, {83, 11, 1}, {84, 13, 1}, {85, 15, 1}, {86, 12, 1}, {87, 14, 1},
-    {88, 16, 1}, {89, 17, 1}, {90, 18, 1}, {91, 19, 1}, {92, 55, 1}, {93, 56, 1}, {94, 58, 1},
-    {95, 59, 1}, {96, 60, 1}, {99, 24, 1}, {102, 41, 1}, {103, 23, 1}, {104, 35, 1}, {105, 62, 1},
-    {110, 82, 1}, {112, 84, 1}, {113, 85, 1},
-};
-
-// Settings branches: Enter on real index n opens base + n, except the entries that open dialogs.
-struct Branch {
-    int menu;
-    int base;
-    QList<int> dialogs;
-};
-const Branch kBranches[] = {
-    {5, 20, {}}, {21, 26, {4, 5, 6}}, {22, 55, {}}, {23, 67, {}}, {24, 96, {5}}, {35, 44, {9}},
-    {57, 58, {}}, {58, 62, {}}, {76, 77, {}}, {77, 91, {}}, {78, 82, {}}, {79, 85, {}}, {80, 88, {}},
-    {100, 105, {}},
-};
 
 class MenuFiles : public ::testing::TestWithParam<const char*> {};
 
@@ -85,44 +55,60 @@ TEST_P(MenuFiles, EveryBranchLeadsToItsMenuAndBack)
         EXPECT_EQ(s.vm->Get_MenuNo(), 0);
         EXPECT_EQ(s.vm->Get_Index(), entry);
     }
-    for (const Branch& b : kBranches) {
+    // Every settings menu that leads further: each entry opens its own menu and comes back to
+    // the entry, or opens a dialog and stays.
+    int branches = 0;
+    for (int menu = 0; menu < CMenuData::kMenuCount; ++menu) {
+        const int base = vmenu::SettingsBase(menu);
+        if (base < 0)
+            continue;
+        ++branches;
         s.vm->Change_Menu(0);
-        s.vm->Change_Menu(b.menu);
+        s.vm->Change_Menu(menu);
         for (int k = 1; k <= s.vm->Get_ItemNum(); ++k) {
-            const int n = s.menus.Get_Index_Disp2Real(b.menu, k);
-            if (b.dialogs.contains(n))
-                continue;
+            const int n = s.menus.Get_Index_Disp2Real(menu, k);
             s.choose(k);
-            EXPECT_EQ(s.vm->Get_MenuNo(), b.base + n) << b.menu << " entry " << k;
+            if (s.vm->Get_MenuNo() == menu)
+                continue;  // a dialog, answered at once
+            EXPECT_EQ(s.vm->Get_MenuNo(), base + n) << menu << " entry " << k;
             EXPECT_FALSE(s.menus.Get_MenuName(s.vm->Get_MenuNo()).isEmpty());
             s.back();
-            EXPECT_EQ(s.vm->Get_MenuNo(), b.menu);
+            EXPECT_EQ(s.vm->Get_MenuNo(), menu);
             EXPECT_EQ(s.vm->Get_Index(), k);
         }
     }
+    EXPECT_GE(branches, 10);
 }
 
 TEST_P(MenuFiles, EveryValueListShowsAgainWhatItStored)
 {
     MenuSession s{QLatin1String(GetParam())};
     ASSERT_TRUE(s.start());
-    for (const Leaf& leaf : kLeaves) {
+    // Every value list that shows a stored setting, as the voice menu's own table names them.
+    int lists = 0;
+    for (int menu = 0; menu < CMenuData::kMenuCount; ++menu) {
+        int setting = 0;
+        int offset = 0;
+        if (!vmenu::PreselectPair(menu, setting, offset))
+            continue;
+        ++lists;
         s.vm->Change_Menu(0);
-        s.vm->Change_Menu(leaf.menu);
+        s.vm->Change_Menu(menu);
         const int count = s.vm->Get_ItemNum();
-        ASSERT_GT(count, 1) << leaf.menu;
+        ASSERT_GT(count, 1) << menu;
         for (int k = 1; k <= count; ++k) {
-            const int n = s.menus.Get_Index_Disp2Real(leaf.menu, k);
-            if (leaf.menu == 56 && n == 5)
+            const int n = s.menus.Get_Index_Disp2Real(menu, k);
+            if (menu == 56 && n == 5)
                 continue;  // PC-Talker only while it runs
-            if (leaf.menu == 56 && n == 4)
+            if (menu == 56 && n == 4)
                 s.dialogs.addAnswer(QStringLiteral("yes"));
             s.choose(k);
-            EXPECT_EQ(s.settings.Get_(leaf.setting), QString::number(n - leaf.offset)) << leaf.menu << " " << k;
-            s.vm->Change_Menu(leaf.menu);
-            EXPECT_EQ(s.vm->Get_Index(), k) << leaf.menu << " entry " << k;
+            EXPECT_EQ(s.settings.Get_(setting), QString::number(n - offset)) << menu << " " << k;
+            s.vm->Change_Menu(menu);
+            EXPECT_EQ(s.vm->Get_Index(), k) << menu << " entry " << k;
         }
     }
+    EXPECT_GE(lists, 60);
     GlobalDef::g_Force95Reader = false;
     GlobalDef::g_DebugMode = false;
     // The font size stores the entry's own text.

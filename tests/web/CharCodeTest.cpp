@@ -158,7 +158,7 @@ TEST(TrimAtNull, CutsAtTheFirstZero)
 }
 
 // A charset that the reply or the page declares is honoured when ICU knows it; Japanese ones
-// and undeclared pages keep the designed detection.
+// and undeclared pages are detected from their bytes.
 TEST(DecodeBody, DeclaredCharsetsAreHonoured)
 {
     // Debian's nodejs crypto.html: mostly ASCII, "<meta charset>", "≤" only after the first

@@ -125,14 +125,14 @@ TEST(CCharRef, ReferencesBetweenLettersGoInOnePassToo)
         page += QStringLiteral("a&r%1;b").arg(i);
     CCharRef ref;
     EXPECT_EQ(ref.Decode_Character(page), QStringLiteral("ab").repeated(100000));
-    // Where letters do join into a reference, the removals keep their designed order.
+    // Where letters do join into a reference, the removals keep their order.
     EXPECT_EQ(ref.Decode_Character(QStringLiteral("x&q&b;z;y &qz;")), QStringLiteral("xy "));
     EXPECT_EQ(ref.Decode_Character(QStringLiteral("&qz; x&q&b;z;y")), QStringLiteral(" x&qz;y"));
 }
 
 TEST(CCharRef, CommonReferencesGoAsTheReplacementsOneAfterAnotherTakeThem)
 {
-    // The designed order: each of these replaced everywhere before the next.
+    // In order: each of these replaced everywhere before the next.
     const auto oneAfterAnother = [](QString s) {
         const char* steps[][2] = {{"&gt;", ">"},   {"&lt;", "<"},   {"&nbsp;", " "}, {"&gt", ">"},
                                   {"&lt", "<"},    {"&nbsp", " "},  {"&quot;", "\""}, {"&yen;", "\\"},

@@ -1,6 +1,6 @@
 // The tag scanner, the character-reference decoder and the URL helpers match by hand what
 // their patterns say. These tests run the patterns themselves through VbRegExp, following the
-// designed steps literally, and compare the results on tricky and on random texts.
+// regular-expression steps literally, and compare the results on tricky and on random texts.
 #include "core/Cp932.h"
 #include "core/GlobalDef.h"
 #include "core/VbRegExp.h"
@@ -35,7 +35,7 @@ bool isBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 
-// The attribute parser's table, 1-based like the design; returns the position of the ">".
+// The attribute parser's table, 1-based; returns the position of the ">".
 qsizetype referenceArgs(const QString& t, qsizetype start, QList<CHtmlTag2::TagArg>& args)
 {
     enum { Name, AfterName, Value, AfterValue } state = Name;
@@ -99,7 +99,7 @@ qsizetype referenceArgs(const QString& t, qsizetype start, QList<CHtmlTag2::TagA
     return t.size();
 }
 
-// Initialize, step by step with the designed patterns.
+// Initialize, step by step with its regular expressions.
 std::vector<CHtmlTag2::Occurrence> referenceScan(const QString& tag, const QString& text)
 {
     std::vector<CHtmlTag2::Occurrence> out;
@@ -333,7 +333,7 @@ bool holdsFurtherNamedReference(const QString& text)
     return false;
 }
 
-// The character-reference decoder, step by step with the designed patterns.
+// The character-reference decoder, step by step with its regular expressions.
 QString referenceNumeric(const QString& text, bool hex)
 {
     VbRegExp re(hex ? QStringLiteral("&#x([0-9A-F]+);") : QStringLiteral("&#([0-9]+);"), true, true);
@@ -497,13 +497,13 @@ TEST(PatternAgreement, MetaCharsetDeclarationOnTrickyAndRandomTexts)
     for (const QString& head : std::as_const(heads)) {
         QByteArray body = head.toLatin1() + "caf\xC3\xA9";
         const QList<VbMatch> m = meta.Execute(QString::fromLatin1(body));
-        const bool designed = !m.isEmpty() && m[0].SubMatches[0].toLower() == QLatin1String("utf-8");
+        const bool byPattern = !m.isEmpty() && m[0].SubMatches[0].toLower() == QLatin1String("utf-8");
         const QString declared = Charsets::Canonical(Charsets::MetaDeclaration(QString::fromLatin1(body)));
         // Read from the bytes, only the meta elements converted: the same declaration.
         ASSERT_EQ(Charsets::MetaDeclarationInBytes(body), Charsets::MetaDeclaration(QString::fromLatin1(body)))
             << qPrintable(head);
         const QString text = CHttp::Decode_Body(body, static_cast<int>(body.size()), false, QStringLiteral("s"));
-        ASSERT_EQ(text.endsWith(QStringLiteral("caf\u00E9")), designed || declared == QStringLiteral("UTF-8"))
+        ASSERT_EQ(text.endsWith(QStringLiteral("caf\u00E9")), byPattern || declared == QStringLiteral("UTF-8"))
             << qPrintable(head);
     }
 }
