@@ -156,7 +156,7 @@ protected:
 private:
     void Build_Layout();
     void Set_Localize();
-    // Widens the shortcut buttons whose captions need more room than the designed width.
+    // Widens the shortcut buttons whose captions need more room than their laid-out width.
     void Fit_ShortcutButtons();
     void Set_Counter(int index, int count);
     void Fatal(const QString& message);

@@ -40,7 +40,7 @@ constexpr int kTreeLeft = 60;
 constexpr int kNarrowTree = 1000;
 constexpr int kResultMenu = 12;
 const QString kDefaultFace = QStringLiteral("MS UI Gothic");
-// The five shortcut buttons as the window is designed: lefts, top, width and height in twips.
+// The five shortcut buttons as the window lays them out: lefts, top, width and height in twips.
 const int kStdLefts[5] = {5355, 6225, 7110, 8001, 8880};
 constexpr int kStdTop = 75;
 constexpr int kStdWidth = 840;

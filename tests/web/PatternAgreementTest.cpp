@@ -319,15 +319,15 @@ QString referenceCharacter(qulonglong value)
     return QString::fromUcs4(&c, 1);
 }
 
-// Whether a named reference other than those the designed patterns decode stands in `text`:
+// Whether a named reference other than those the regular-expression steps decode stands in `text`:
 // those the WHATWG table adds are checked against HTML itself (CharRefTest).
 bool holdsFurtherNamedReference(const QString& text)
 {
-    static const QStringList designed = {"gt;", "lt;", "nbsp;", "gt", "lt", "nbsp", "quot;", "yen;",
+    static const QStringList patterned = {"gt;", "lt;", "nbsp;", "gt", "lt", "nbsp", "quot;", "yen;",
                                          "laquo;", "raquo;", "copy;", "amp;"};
     for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0; i = text.indexOf(QLatin1Char('&'), i + 1)) {
         const NamedCharRefTable::Entry* ref = NamedCharRefTable::LongestPrefix(QStringView(text).sliced(i + 1));
-        if (ref && !designed.contains(QString::fromLatin1(ref->name)))
+        if (ref && !patterned.contains(QString::fromLatin1(ref->name)))
             return true;
     }
     return false;
@@ -460,7 +460,7 @@ TEST(PatternAgreement, UrlHelpersOnTrickyAndRandomTexts)
             else
                 expected = (u.contains(QLatin1Char('#')) ? u.left(u.lastIndexOf(QLatin1Char('#'))) : u) + child;
             // Against an address with a scheme links resolve as in browsers (UrlTest); the
-            // designed patterns stay for parents without one.
+            // regular-expression steps stay for parents without one.
             if (!UrlResolution::HasScheme(UrlResolution::StripBlanks(u))
                 && !UrlResolution::HasScheme(UrlResolution::StripBlanks(child))) {
                 EXPECT_EQ(url.Get_AbsoluteURL(child, u), expected) << qPrintable(child) << " against " << qPrintable(u);
