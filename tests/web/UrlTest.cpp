@@ -237,7 +237,7 @@ TEST(UrlResolution, AgreesWithTheWebPlatformTestsUrlCases)
     const QJsonArray cases = QJsonDocument::fromJson(file.readAll()).array();
     int compared = 0;
     int agreed = 0;
-    QMap<QString, int> differentByDesign;
+    QMap<QString, int> differentOnPurpose;
     for (const QJsonValue& v : cases) {
         if (!v.isObject())
             continue;  // comments between the cases
@@ -260,11 +260,11 @@ TEST(UrlResolution, AgreesWithTheWebPlatformTestsUrlCases)
                       << qPrintable(resolved) << " | " << qPrintable(href) << '\n';
         EXPECT_FALSE(why.isEmpty()) << qPrintable(input) << " against " << qPrintable(base) << " gave "
                                     << qPrintable(resolved) << ", browsers " << qPrintable(href);
-        ++differentByDesign[why];
+        ++differentOnPurpose[why];
     }
     EXPECT_GT(compared, 400);
     EXPECT_GT(agreed, 330);
-    for (auto it = differentByDesign.cbegin(); it != differentByDesign.cend(); ++it)
+    for (auto it = differentOnPurpose.cbegin(); it != differentOnPurpose.cend(); ++it)
         std::cout << it.value() << " differ on purpose: " << qPrintable(it.key()) << '\n';
     std::cout << agreed << " of " << compared << " cases agree\n";
 }
