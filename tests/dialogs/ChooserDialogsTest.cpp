@@ -4,6 +4,7 @@
 #include "dialogs/FileSelectDlg.h"
 #include "dialogs/MultiSelector.h"
 #include "platform/SettingsStore.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -26,8 +27,22 @@ protected:
         root = home.path(QStringLiteral("tree"));
         settings.Set_(75, QStringLiteral("1"));
     }
-    // Waits out the chooser's timers (20 ms actions, 1 ms clicks with setting 75 "1").
-    static void settle() { QTest::qWait(150); }
+    // Waits until the chooser has listed its folder and said its introduction.
+    static bool ready(MultiSelector& chooser)
+    {
+        return waitUntil([&] { return chooser.Model().intro_spoken; });
+    }
+    // Waits until every key sent has done its work: no action, click or typed number is left
+    // for the chooser's timers (a key pressed meanwhile would be passed over).
+    static bool idle(MultiSelector& chooser)
+    {
+        const MultiSelectorModel& m = chooser.Model();
+        return waitUntil([&] { return m.action_code == 0 && m.Queue_Empty() && m.typed_number == 0; });
+    }
+    static bool closed(QWidget& dialog)
+    {
+        return waitUntil([&] { return !dialog.isVisible(); });
+    }
     QString root;
 };
 
@@ -57,12 +72,12 @@ TEST_F(ChooserDialogsTest, ChooserKeysChooseConfirmOrLeave)
         chooser.Initialize(QStringLiteral("choose"), 0, root, 0, c.limit);
         GlobalDef::g_SelectResult = QStringLiteral("-");
         runModal(chooser, [&] {
-            settle();
+            ASSERT_TRUE(ready(chooser));
             for (int k : c.keys) {
                 key(std::abs(k), k < 0 ? Qt::ShiftModifier : Qt::NoModifier);
-                settle();
+                ASSERT_TRUE(idle(chooser));
             }
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !chooser.isVisible(); }, 1000));
+            EXPECT_TRUE(closed(chooser));
         });
         const QString expected = c.result == QLatin1String("-") ? c.result
                                  : c.result.isEmpty()          ? QString()
@@ -77,16 +92,16 @@ TEST_F(ChooserDialogsTest, ChooserSpeaksTheIntroductionAndTheEntries)
     MultiSelector chooser;
     chooser.Initialize(QStringLiteral("choose"), 0, root, 0, 0);
     runModal(chooser, [&] {
-        settle();
+        ASSERT_TRUE(ready(chooser));
         const QStringList intro = spoken();
         ASSERT_FALSE(intro.isEmpty());
         EXPECT_EQ(intro.last(), QStringLiteral("choose") + e(138) + e(131) + e(135) + e(138) + e(136) + root + e(137));
         key(Qt::Key_Down);
         EXPECT_EQ(spoken(), QStringList{QStringLiteral("1 docs") + e(139)});
         key(Qt::Key_3);
-        settle();
+        ASSERT_TRUE(idle(chooser));
         key(Qt::Key_Escape);
-        settle();
+        EXPECT_TRUE(closed(chooser));
     });
 }
 
@@ -96,7 +111,7 @@ TEST_F(ChooserDialogsTest, ClickGoesIntoAFolderAndDoubleClickChooses)
     MultiSelector chooser;
     chooser.Initialize(QStringLiteral("choose"), 0, root, 0, 1);
     runModal(chooser, [&] {
-        settle();
+        ASSERT_TRUE(ready(chooser));
         QListWidget* list = chooser.List_Candidate();
         auto rowOf = [list](const QString& name) {
             for (int i = 0; i < list->count(); ++i)
@@ -110,10 +125,10 @@ TEST_F(ChooserDialogsTest, ClickGoesIntoAFolderAndDoubleClickChooses)
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         };
         click(rowOf(QStringLiteral("docs")), 1);
-        settle();
+        ASSERT_TRUE(idle(chooser));
         EXPECT_EQ(chooser.Model().current_folder, root + QStringLiteral("/docs"));
         click(rowOf(QStringLiteral("readme.txt")), 2);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !chooser.isVisible(); }, 1000));
+        EXPECT_TRUE(closed(chooser));
     });
     EXPECT_EQ(GlobalDef::g_SelectResult, root + QStringLiteral("/docs/readme.txt"));
 }
@@ -126,7 +141,7 @@ TEST_F(ChooserDialogsTest, RightClickMenusSpeakTheirItemsAndActOnTheClickedEntry
     chooser.Initialize(QStringLiteral("choose"), 0, root, 0, 0);
     GlobalDef::g_SelectResult = QStringLiteral("-");
     runModal(chooser, [&] {
-        settle();
+        ASSERT_TRUE(ready(chooser));
         // Right-clicks the row's line, then answers the menu that comes up with the keys;
         // gives the menu's name and whether the pull-down flag was up meanwhile.
         auto popup = [&](QListWidget* list, const QString& name, const std::vector<int>& keys) {
@@ -140,10 +155,10 @@ TEST_F(ChooserDialogsTest, RightClickMenusSpeakTheirItemsAndActOnTheClickedEntry
             QString shown;
             QTimer::singleShot(0, [&] {
                 QMenu* menu = nullptr;
-                const bool up = QTest::qWaitFor([&] {
+                const bool up = waitUntil([&] {
                     menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                     return menu && menu->isVisible();
-                }, 2000);
+                });
                 if (!up || !menu)
                     return;
                 shown = menu->objectName() + (GlobalDef::g_PulldownOpen ? QString() : QStringLiteral(" (flag down)"));
@@ -154,11 +169,11 @@ TEST_F(ChooserDialogsTest, RightClickMenusSpeakTheirItemsAndActOnTheClickedEntry
             });
             QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier,
                               list->visualItemRect(list->item(row)).center());
-            settle();
+            EXPECT_TRUE(waitUntil([] { return !QApplication::activePopupWidget(); }));
             // The window manager gives the dialog its activation back once a menu has closed.
             QApplication::setActiveWindow(&chooser);
             list->setFocus(Qt::PopupFocusReason);
-            settle();
+            EXPECT_TRUE(waitUntil([&] { return chooser.isActiveWindow() && list->hasFocus(); }));
             return shown;
         };
         QListWidget* candidates = chooser.List_Candidate();
@@ -185,7 +200,7 @@ TEST_F(ChooserDialogsTest, RightClickMenusSpeakTheirItemsAndActOnTheClickedEntry
                   QStringLiteral("menuSelectedDelete"));
         EXPECT_TRUE(chooser.Model().paths.isEmpty());
         key(Qt::Key_Escape);
-        settle();
+        EXPECT_TRUE(closed(chooser));
     });
     EXPECT_EQ(GlobalDef::g_SelectResult, QStringLiteral("-"));
 }
@@ -230,19 +245,21 @@ TEST_F(ChooserDialogsTest, BrowseFetchesAPathAndALaterFocusDoesNotRearmCancel)
     FileSelectDlg dialog;
     dialog.Initialize(QStringLiteral("Viewer"), QStringLiteral("c"), QStringLiteral("pick"), 0);
     runModal(dialog, [&] {
-        onNextModal([&](DialogFrame&) {
-            settle();
+        onNextModal([&](DialogFrame& next) {
+            auto* chooser = qobject_cast<MultiSelector*>(&next);
+            ASSERT_TRUE(chooser);
+            ASSERT_TRUE(ready(*chooser));
             key(Qt::Key_End);
-            settle();
+            ASSERT_TRUE(idle(*chooser));
             key(Qt::Key_Return);
-            settle();
+            EXPECT_TRUE(closed(*chooser));
         });
         key(Qt::Key_Tab);
         EXPECT_EQ(spoken().last(), table.Get_AtFocus(119, CStringTable::Button));
         key(Qt::Key_Space);
         EXPECT_EQ(dialog.Text_Msg()->text(), root + QStringLiteral("/one.txt"));
         EXPECT_EQ(GlobalDef::g_FileSelectResult, GlobalDef::kCancel);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Text_Msg()->hasFocus(); }, 1000));
+        EXPECT_TRUE(waitUntil([&] { return dialog.Text_Msg()->hasFocus(); }));
         key(Qt::Key_Return);
     });
     EXPECT_EQ(GlobalDef::g_FileSelectResult, root + QStringLiteral("/one.txt"));

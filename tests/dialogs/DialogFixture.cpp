@@ -1,6 +1,7 @@
 #include "DialogFixture.h"
 
 #include "core/GlobalDef.h"
+#include "tests/support/WaitUntil.h"
 #include "textentry/mSpeakTextBox.h"
 
 #include <QApplication>
@@ -36,10 +37,10 @@ namespace {
 
 bool waitForFocusIn(QWidget* dialog)
 {
-    return QTest::qWaitFor([dialog] {
+    return waitUntil([dialog] {
         QWidget* f = QApplication::focusWidget();
         return dialog->isActiveWindow() && f && (f == dialog || dialog->isAncestorOf(f));
-    }, 3000);
+    });
 }
 
 QWidget* target()
@@ -72,10 +73,10 @@ void DialogTest::onNextModal(const std::function<void(DialogFrame&)>& script)
     QWidget* current = QApplication::activeModalWidget();
     QTimer::singleShot(0, [current, script] {
         DialogFrame* next = nullptr;
-        const bool opened = QTest::qWaitFor([&] {
+        const bool opened = waitUntil([&] {
             next = qobject_cast<DialogFrame*>(QApplication::activeModalWidget());
             return next && next != current && waitForFocusIn(next);
-        }, 3000);
+        });
         ASSERT_TRUE(opened && next) << "no dialog opened";
         script(*next);
         if (next->isVisible())

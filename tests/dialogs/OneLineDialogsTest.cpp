@@ -4,6 +4,7 @@
 #include "dialogs/EditModeViewer.h"
 #include "dialogs/FindDlg.h"
 #include "dialogs/LineEditDlg.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -88,7 +89,7 @@ TEST_F(FindDlgTest, F1ShowsTheHelpOverTheDialogAndTheCaptionIsSpokenAgain)
         key(Qt::Key_F1);
         EXPECT_TRUE(helpText.startsWith(QStringLiteral("help(") + e(92) + QStringLiteral(")\n"))) << helpText.toStdString();
         EXPECT_EQ(helpCaption, e(92) + e(15));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 2000));
+        EXPECT_TRUE(waitUntil([&] { return dialog.isActiveWindow(); }));
         const QStringList said = spoken();
         ASSERT_FALSE(said.isEmpty());
         EXPECT_EQ(said.last(), e(92));
