@@ -6,6 +6,7 @@
 #include "core/DebugLog.h"
 #include "core/GlobalDef.h"
 #include "core/VbRegExp.h"
+#include "data/names/OptionIndex.h"
 #include "modules/CModuleParam.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
@@ -284,7 +285,7 @@ bool CSearch::Is_ValidModule(const QString& path, const QByteArray& bytes)
 
 void CSearch::playSound(const char* file, const char* whenA, const char* whenB)
 {
-    const QString s = setting(63);
+    const QString s = setting(Option::DialogSounds);
     if (m_host && (s == QLatin1String(whenA) || s == QLatin1String(whenB)))
         m_host->PlaySoundSync(QString::fromLatin1(file));
 }

@@ -6,6 +6,7 @@
 #include "core/EventPump.h"
 #include "core/GlobalDef.h"
 #include "core/VbRegExp.h"
+#include "data/names/CaptionEntries.h"
 #include "modules/CModuleParam.h"
 #include "search/CSearchSession.h"
 #include "search/SearchServices.h"
@@ -430,7 +431,8 @@ QString CSearch::Get_Body(int idx)
     const SearchResultRecord& record = m_results[idx - 1];
     QString body = record.Body;
     if (body.isEmpty())
-        body = QStringLiteral("\r\n") + caption(240) + QStringLiteral("\r\n\r\n") + caption(241) + record.URL;
+        body = QStringLiteral("\r\n") + caption(Caption::ResultHasNoText) + QStringLiteral("\r\n\r\n")
+            + caption(Caption::AddressLabel) + record.URL;
 
     body = applyReplaceRules(body, BodyAfter);
 

@@ -4,6 +4,7 @@
 #include "core/GlobalDef.h"
 #include "core/ProgramVersion.h"
 #include "core/VbRegExp.h"
+#include "data/names/CaptionEntries.h"
 #include "modules/CModuleParam.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
@@ -243,7 +244,7 @@ int CSearchSites::Search(int site_idx, bool back_from_result, QString& err_mes, 
     }
     const QString needed = m_search->m_param->Get_FlVersion();
     if (needed > ProgramVersionText()) {
-        err_mes = caption(359) + needed + caption(360);
+        err_mes = caption(Caption::NeedsVersionBefore) + needed + caption(Caption::NeedsVersionAfter);
         return SearchNeedsNewerProgram;
     }
     const bool commentOff = m_list.Get_Param(site_idx, 8) == QLatin1String("OFF");
@@ -335,7 +336,7 @@ void CSearchSites::Get_ToolbarBtnInfo(QStringList& caption_out, QStringList& too
     tooltip = QStringList{QString()};
     for (int k = 1; k <= 8; ++k) {
         caption_out.append(QStringLiteral("   F") + QString::number(k + 4) + QStringLiteral("   "));
-        tooltip.append(caption(52));
+        tooltip.append(caption(Caption::ModuleCountLabel));
     }
     for (int i = 1; i <= m_list.Get_Num(); ++i) {
         bool ok = false;

@@ -6,6 +6,8 @@
 #include "core/CStringTable.h"
 #include "core/Cp932.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
@@ -46,7 +48,7 @@ QList<CatalogLine> catalogLines(const QString& text)
 
 QString catalogAddress()
 {
-    const QString base = GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(165) : QString();
+    const QString base = GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(Caption::UpdateSiteBase) : QString();
     return base + QStringLiteral("fl_param/param.txt");
 }
 
@@ -89,8 +91,8 @@ bool CSearchSites::IsModuleAdd()
     const int oldCount
         = store.getSetting(kApp, QStringLiteral("Config"), QStringLiteral("ModuleListNum"), QStringLiteral("0")).toInt();
     QString proxy;
-    if (GlobalDef::g_Settings && GlobalDef::g_Settings->Get_(50) == QLatin1String("1"))
-        proxy = GlobalDef::g_Settings->Get_(51);
+    if (GlobalDef::g_Settings && GlobalDef::g_Settings->Get_(Option::ProxyUse) == QLatin1String("1"))
+        proxy = GlobalDef::g_Settings->Get_(Option::ProxyServer);
     const QString url = catalogAddress();
     QString location;
     QString nkf;

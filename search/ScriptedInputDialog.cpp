@@ -2,6 +2,7 @@
 
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
 #include "modules/CModuleParam.h"
 #include "modules/InputPage.h"
 #include "search/CHtmlFormAnalizer.h"
@@ -130,7 +131,8 @@ void ScriptedInputDialog::Initialize(CSearch& search, int input_idx, bool foward
                 QString value = param.Get_InputCheckValue(input_idx, n);
                 if (value.isEmpty() && search.m_hform)
                     value = search.m_hform->Get_FormCtrlValue2(HtmlCheckbox, param.Get_InputFormIdx(input_idx), tag);
-                const QString label = GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(35) : QString();
+                const QString label
+                    = GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(Caption::Checked) : QString();
                 session.Add_Option(tag, value, label);
             } else {
                 session.Delete_Option(tag);

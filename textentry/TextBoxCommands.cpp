@@ -3,6 +3,8 @@
 // with Up and Down in a one-line box.
 #include "core/CSettings.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "textentry/SpeakTextBoxState.h"
 #include "textentry/TextEntryReading.h"
 #include "textentry/mSpeakTextBox.h"
@@ -58,14 +60,14 @@ void readingCommand(Call& call, int digit, int keyPos)
         break;
     case 7:
         shared.Initialize(st.box);
-        call.command = number(shared.Get_LineNumber_byte(-1) + 1) + entry(211) + number(shared.Get_CaretCol_byte() + 1)
-                       + entry(212);
+        call.command = number(shared.Get_LineNumber_byte(-1) + 1) + entry(Caption::RowSuffix)
+            + number(shared.Get_CaretCol_byte() + 1) + entry(Caption::ColumnSuffix);
         break;
     case 8:
         if (!text.isEmpty()) {
             const QString line = Get_LineText(keyPos, 0);
-            call.command = entry(213) + number(static_cast<int>(line.size())) + entry(214) + number(Get_ByteLength(line))
-                           + entry(215);
+            call.command = entry(Caption::LineHasPrefix) + number(static_cast<int>(line.size()))
+                + entry(Caption::CharactersWord) + number(Get_ByteLength(line)) + entry(Caption::LineBytesWord);
         }
         break;
     case 9:
@@ -93,25 +95,41 @@ void toggle(Call& call, int n, int off_entry, int on_entry)
 void settingSwitch(Call& call, int digit)
 {
     switch (digit) {
-    case 1: toggle(call, 12, 191, 192); break;
-    case 2: toggle(call, 14, 193, 194); break;
-    case 3: toggle(call, 16, 195, 196); break;
-    case 4: toggle(call, 11, 197, 198); break;
-    case 5: toggle(call, 13, 199, 200); break;
+    case 1:
+        toggle(call, Option::CaretDetail, Caption::CaretDetailOff, Caption::CaretDetailOn);
+        break;
+    case 2:
+        toggle(call, Option::CaretPitchMarks, Caption::CaretPitchMarksOff, Caption::CaretPitchMarksOn);
+        break;
+    case 3:
+        toggle(call, Option::CaretReadingStyle, Caption::CaretReadingStyleOff, Caption::CaretReadingStyleOn);
+        break;
+    case 4:
+        toggle(call, Option::InputTextDetail, Caption::InputTextDetailOff, Caption::InputTextDetailOn);
+        break;
+    case 5:
+        toggle(call, Option::InputTextPitchMarks, Caption::InputTextPitchMarksOff, Caption::InputTextPitchMarksOn);
+        break;
     case 6: {
         // What is read while converting goes round 0, 1, 2, 3.
         static const QStringList order = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
                                           QStringLiteral("3")};
-        const int at = static_cast<int>(order.indexOf(setting(15)));
+        const int at = static_cast<int>(order.indexOf(setting(Option::EchoMode)));
         if (at < 0 || !GlobalDef::g_Settings)
             break;
-        GlobalDef::g_Settings->Set_(15, order.at((at + 1) % 4));
-        call.echo = entry(201 + at);
+        GlobalDef::g_Settings->Set_(Option::EchoMode, order.at((at + 1) % 4));
+        call.echo = entry(Caption::EchoMode0 + at);
         break;
     }
-    case 7: toggle(call, 17, 205, 206); break;
-    case 8: toggle(call, 18, 207, 208); break;
-    case 9: toggle(call, 19, 209, 210); break;
+    case 7:
+        toggle(call, Option::Punctuation, Caption::PunctuationOff, Caption::PunctuationOn);
+        break;
+    case 8:
+        toggle(call, Option::Brackets, Caption::BracketsOff, Caption::BracketsOn);
+        break;
+    case 9:
+        toggle(call, Option::OtherSymbols, Caption::OtherSymbolsOff, Caption::OtherSymbolsOn);
+        break;
     default: break;
     }
 }
@@ -147,7 +165,7 @@ void historyWalk(const Message& m, Call& call)
             box->setText(list.Get_Param(st.historyIndex, 1));
         }
         const QString text = box->text();
-        st.deferred = text.isEmpty() ? entry(186) : text;
+        st.deferred = text.isEmpty() ? entry(Caption::BlankLine) : text;
         if (st.historyIndex > 0)
             st.tbc.Set_SelPos_char(static_cast<int>(text.size()), 0, false);
         return;
@@ -179,7 +197,8 @@ void keyDownCommands(const Message& m, Call& call, int start, int length, int ke
         if (ctrlOnly() && !text.isEmpty()) {
             CTextBoxCtrl& shared = SharedTextBoxCtrl();
             shared.Initialize(st.box);
-            call.command = entry(219) + number(shared.Get_LineCount()) + entry(220) + byteCount(text) + entry(221);
+            call.command = entry(Caption::TextHasPrefix) + number(shared.Get_LineCount()) + entry(Caption::LinesWord)
+                + byteCount(text) + entry(Caption::TextBytesWord);
         }
         return;
     }
@@ -197,24 +216,26 @@ void keyDownCommands(const Message& m, Call& call, int start, int length, int ke
     case Vk::A:
         if (ctrlOnly()) {
             selectAll();
-            call.command = entry(188);
+            call.command = entry(Caption::SelectAll);
         }
         break;
     case Vk::C:
         if (st.ctrl && !st.alt && st.shift) {
             st.quoted = Make_QuotedText(selected);
-            call.command = silentCopy ? QString() : byteCount(selected) + entry(226) + QLatin1Char(' ');
+            call.command
+                = silentCopy ? QString() : byteCount(selected) + entry(Caption::BytesCopiedAsQuote) + QLatin1Char(' ');
         } else if (ctrlOnly()) {
-            call.command = silentCopy ? QString()
-                                      : byteCount(selected) + entry(225) + QLatin1Char(' ') + selected.left(kExcerpt);
+            call.command = silentCopy
+                ? QString()
+                : byteCount(selected) + entry(Caption::BytesCopied) + QLatin1Char(' ') + selected.left(kExcerpt);
         }
         break;
     case Vk::X:
         if (ctrlOnly() && !boxReadOnly()) {
-            call.command = byteCount(selected) + entry(189) + QLatin1Char(' ') + selected.left(kExcerpt);
+            call.command = byteCount(selected) + entry(Caption::BytesCut) + QLatin1Char(' ') + selected.left(kExcerpt);
         } else if (st.ctrl && st.shift && !st.alt) {
             selectAll();
-            call.command = entry(232);
+            call.command = entry(Caption::SelectAllText);
         }
         break;
     case Vk::V:
@@ -226,12 +247,12 @@ void keyDownCommands(const Message& m, Call& call, int start, int length, int ke
                 st.quoted.clear();
             }
             const QString pasted = clipboard ? clipboard->text() : QString();
-            call.command = byteCount(pasted) + entry(227) + QLatin1Char(' ') + pasted.left(kExcerpt);
+            call.command = byteCount(pasted) + entry(Caption::BytesPasted) + QLatin1Char(' ') + pasted.left(kExcerpt);
         }
         break;
     case Vk::Z:
         if (ctrlOnly() && !boxReadOnly())
-            call.command = entry(190);
+            call.command = entry(Caption::Undo);
         break;
     case Vk::OemPlus:
         if (ctrlAltUp())
@@ -252,7 +273,7 @@ void keyUpCommands(const Message& m, Call& call)
     State& st = state();
     if (m.vk == Vk::D && ctrlOnly() && st.historyKind > 0) {
         Clear_History();
-        call.command = entry(230);
+        call.command = entry(Caption::HistoryCleared);
     }
 }
 

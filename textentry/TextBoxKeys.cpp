@@ -1,6 +1,8 @@
 // Spoken keys and caret movement: the deleting keys, Home and End at their key-down, the
 // arrows at their key-up, and the moves by clause, sentence and paragraph, which the procedure
 // makes itself.
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "textentry/SpeakTextBoxState.h"
 #include "textentry/TextEntryReading.h"
 #include "textentry/mSpeakTextBox.h"
@@ -28,19 +30,19 @@ void backspace(Call& call, int start)
     State& st = state();
     const QString text = boxText();
     if (text.isEmpty()) {
-        call.echo = entry(183);
+        call.echo = entry(Caption::Empty);
         return;
     }
     if (start < 1)
         return;
     call.echo = caretReading(charAt(text, start));
     if (!st.firstBack)
-        call.echo = firstPressPrefix(entry(179), call.echo, true);
+        call.echo = firstPressPrefix(entry(Caption::BackspaceKey), call.echo, true);
     st.firstBack = true;
     if (start == 1)
         call.echo += QLatin1Char(' ') + entry(boxMultiLine() ? 184 : 181);
     else if (text.at(start - 2) == kLF)
-        call.echo += QLatin1Char(' ') + entry(181);
+        call.echo += QLatin1Char(' ') + entry(Caption::StartOfLine);
 }
 
 void deleteKey(Call& call, int start)
@@ -48,12 +50,12 @@ void deleteKey(Call& call, int start)
     State& st = state();
     const QString text = boxText();
     if (text.isEmpty()) {
-        call.echo = entry(183);
+        call.echo = entry(Caption::Empty);
         return;
     }
     call.echo = caretReading(charAt(text, start + 1));
     if (!st.firstDelete)
-        call.echo = firstPressPrefix(entry(178), call.echo, true);
+        call.echo = firstPressPrefix(entry(Caption::DeleteKey), call.echo, true);
     st.firstDelete = true;
 }
 
@@ -139,7 +141,7 @@ void leftRight(const Message& m, Call& call, int start)
         if (start == 0)
             call.echo += QLatin1Char(' ') + entry(boxMultiLine() ? 184 : 181);
         else if (text.at(start - 1) == kLF)
-            call.echo += QLatin1Char(' ') + entry(181);
+            call.echo += QLatin1Char(' ') + entry(Caption::StartOfLine);
     } else if (start == text.size()) {
         call.echo += QLatin1Char(' ') + entry(boxMultiLine() ? 185 : 182);
     }
@@ -159,13 +161,14 @@ void upDown(const Message& m, Call& call, int start)
     call.echo = smoothReading(rest);
     if (call.echo.isEmpty() || call.echo == QLatin1String("\r\n"))
         call.echo = entry(caret == 0 || text.at(caret - 1) == kLF ? 186 : 187);
-    if (settingOn(21)) {
-        call.echo = QString::number(SharedTextBoxCtrl().Get_LineNumber_byte(-1) + 1) + entry(211) + call.echo;
+    if (settingOn(Option::LineNumbers)) {
+        call.echo
+            = QString::number(SharedTextBoxCtrl().Get_LineNumber_byte(-1) + 1) + entry(Caption::RowSuffix) + call.echo;
     } else if (start == st.prevSelStart) {
         if (m.vk == Vk::Up && !text.left(caret).contains(kLF))
-            call.echo = entry(223);
+            call.echo = entry(Caption::FirstLine);
         else if (m.vk == Vk::Down && (caret == 0 || !text.mid(caret - 1).contains(QLatin1Char('\r'))))
-            call.echo = entry(224);
+            call.echo = entry(Caption::LastLine);
     }
 }
 

@@ -1,5 +1,7 @@
 // Typed characters and the input method's composition: the echo of each character, of the
 // reading as it is typed, of the clause being converted and of the result.
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "platform/InputMethodStatus.h"
 #include "textentry/SpeakTextBoxState.h"
 #include "textentry/TextEntryReading.h"
@@ -22,7 +24,7 @@ bool isSpace(const QString& text)
 // A space with its width: half-width or full-width (U+3000).
 QString spaceReading(const QString& space)
 {
-    return shosai(space, settingOn(11), true, settingOn(13), false);
+    return shosai(space, settingOn(Option::InputTextDetail), true, settingOn(Option::InputTextPitchMarks), false);
 }
 
 void forgetComposition()
@@ -42,7 +44,7 @@ void converted(Call& call)
     int clauseNo = 0;
     QString clauseInfo;
     if (!st.speech->IsEditReadSR()) {
-        const QString mode = setting(15);
+        const QString mode = setting(Option::EchoMode);
         const QString whole = ime.Get_String(CImeManager::CompStr);
         if (mode == QLatin1String("0")) {
             call.echo = imeReading(ime.Get_TargetClause(CImeManager::CompStr));
@@ -157,7 +159,7 @@ void onChar(const Message& m, Call& call)
         call.echo = asciiReading(code);
         return;
     }
-    const QString echo = setting(65);
+    const QString echo = setting(Option::EnglishTypingEcho);
     const auto lastWord = [] {
         int start = 0;
         int length = 0;
@@ -200,7 +202,7 @@ void onComposition(const Message& m, Call& call)
             readingInput(call);
     } else {
         if (!st.speech->IsEditReadSR())
-            call.echo = entry(180);
+            call.echo = entry(Caption::InputCancelled);
         forgetComposition();
     }
 }

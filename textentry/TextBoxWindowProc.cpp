@@ -1,6 +1,7 @@
 // The frame of the speaking window procedure: every key, character and input-method event of
 // the hooked box passes through here; the handler of the message works out what to say, the
 // epilogue says it, and the event reaches the box unless a handler swallowed it.
+#include "data/names/CaptionEntries.h"
 #include "textentry/SpeakTextBoxState.h"
 #include "textentry/TextBox.h"
 #include "textentry/mSpeakTextBox.h"
@@ -205,9 +206,9 @@ bool process(const Message& m)
         if (st.speech->IsEditReadSR()) {
             stopSapi();
         } else if (open) {
-            call.echo = entry(176);
+            call.echo = entry(Caption::ImeOn);
         } else {
-            call.echo = entry(177);
+            call.echo = entry(Caption::ImeOff);
             st.compositionSeen = false;
         }
         st.openState = open;
@@ -238,7 +239,8 @@ bool process(const Message& m)
     const bool upDown = (m.type == Message::KeyDown || m.type == Message::KeyUp) && (m.vk == Vk::Up || m.vk == Vk::Down);
     if (!call.echo.isEmpty()) {
         if (upDown && st.historyIndex >= 1)
-            speak(entry(231) + QString::number(st.historyIndex - 1) + QLatin1Char(' ') + call.echo, 0);
+            speak(
+                entry(Caption::HistoryPrefix) + QString::number(st.historyIndex - 1) + QLatin1Char(' ') + call.echo, 0);
         else
             speak(call.echo, 300);
     } else if (!call.command.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
 #include "core/GlobalDefFiles.h"
+#include "data/names/OptionIndex.h"
 #include "platform/InputMethodStatus.h"
 #include "platform/ProgramFolder.h"
 #include "textentry/SpeakTextBoxState.h"
@@ -68,23 +69,26 @@ QString shosai(const QString& text, bool phonetic, bool normal, bool vc_enable, 
 
 QString caretReading(const QString& text)
 {
-    return shosai(text, settingOn(12), true, settingOn(14), false);
+    return shosai(text, settingOn(Option::CaretDetail), true, settingOn(Option::CaretPitchMarks), false);
 }
 
 QString caretMoveReading(const QString& text)
 {
-    return shosai(text, settingOn(12), setting(16) == QLatin1String("0"), settingOn(14), false);
+    return shosai(text, settingOn(Option::CaretDetail), setting(Option::CaretReadingStyle) == QLatin1String("0"),
+        settingOn(Option::CaretPitchMarks), false);
 }
 
 QString imeReading(const QString& text)
 {
-    return shosai(text, settingOn(11), false, settingOn(13), false);
+    return shosai(text, settingOn(Option::InputTextDetail), false, settingOn(Option::InputTextPitchMarks), false);
 }
 
 QString smoothReading(const QString& text)
 {
     TextEntryReading* reading = state().reading;
-    return reading ? reading->Get_NamerakaYomi(text, setting(17), setting(18), setting(19)) : text;
+    return reading ? reading->Get_NamerakaYomi(
+               text, setting(Option::Punctuation), setting(Option::Brackets), setting(Option::OtherSymbols))
+                   : text;
 }
 
 QString asciiReading(int code)

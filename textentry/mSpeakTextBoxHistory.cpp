@@ -2,6 +2,7 @@
 #include "textentry/mSpeakTextBox.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/OptionIndex.h"
 #include "platform/ProgramFolder.h"
 #include "textentry/SpeakTextBoxState.h"
 
@@ -43,13 +44,13 @@ bool IsHistoryEnabled(int kind)
 {
     switch (kind) {
     case FindHistory:
-        return settingOn(67);
+        return settingOn(Option::FindHistory);
     case GoogleHistory:
-        return settingOn(68);
+        return settingOn(Option::WebSearchHistory);
     case FileSelectHistory:
-        return settingOn(70);
+        return settingOn(Option::PathHistory);
     case UrlInputHistory:
-        return settingOn(69);
+        return settingOn(Option::UrlHistory);
     case NamedHistory:
         return true;
     default:

@@ -2,6 +2,7 @@
 // speaks or builds.
 #include "textentry/mSpeakTextBox.h"
 
+#include "data/names/CaptionEntries.h"
 #include "textentry/SpeakTextBoxState.h"
 
 namespace {
@@ -235,7 +236,7 @@ QString Make_QuotedText(const QString& text)
         return QString();
     State& st = state();
     const QString line = st.tbc.Box() ? st.tbc.Get_LineString(-1, 0) : QString();
-    st.regexp.setPattern(QStringLiteral("(>[") + entry(12) + QStringLiteral("\t>]*).*"));
+    st.regexp.setPattern(QStringLiteral("(>[") + entry(Caption::BlankCharacters) + QStringLiteral("\t>]*).*"));
     QString t;
     if (st.regexp.Test(line))
         t = kBreak + st.regexp.Replace(line, QStringLiteral("$1")) + text;

@@ -5,6 +5,8 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "modules/CModuleParam.h"
 #include "modules/InputPage.h"
 #include "search/CSearch.h"
@@ -275,12 +277,12 @@ void DynCreateForm::Init_Controls()
     if (GlobalDef::g_StringTable && !GlobalDef::g_StringTable->Get_FontName().isEmpty())
         font.setFamily(GlobalDef::g_StringTable->Get_FontName());
     bool ok = false;
-    const int size = setting(22).toInt(&ok);
+    const int size = setting(Option::FontSize).toInt(&ok);
     if (ok && size > 0)
         font.setPointSize(size);
-    const int colorType = setting(24).trimmed().toInt();
-    const qint64 fore = setting(37).trimmed().toLongLong();
-    const qint64 back = setting(38).trimmed().toLongLong();
+    const int colorType = setting(Option::ColourScheme).trimmed().toInt();
+    const qint64 fore = setting(Option::TextColour).trimmed().toLongLong();
+    const qint64 back = setting(Option::BackgroundColour).trimmed().toLongLong();
     for (int i = 0; i < DynCreatePage::kSlots; ++i) {
         for (QWidget* box : {static_cast<QWidget*>(m_text[static_cast<size_t>(i)]),
                              static_cast<QWidget*>(m_area[static_cast<size_t>(i)]),
@@ -300,8 +302,8 @@ void DynCreateForm::Set_Captions()
         setFont(f);
         m_ok->setFont(f);
     }
-    setWindowTitle(str(160));
-    m_ok->setText(str(161));
+    setWindowTitle(str(Caption::SearchInputCaption));
+    m_ok->setText(str(Caption::SearchInputOk));
 }
 
 void DynCreateForm::Initialize(CSearch& search, int input_idx, bool foward, bool comment_off,
@@ -562,7 +564,7 @@ void DynCreateForm::Form_KeyUp(QKeyEvent* event)
     if (event->key() == Qt::Key_F1)
         Show_Help();
     else if (event->key() == Qt::Key_Menu)
-        speak(str(55));
+        speak(str(Caption::NoDialogMenu));
 }
 
 void DynCreateForm::Move_ComboIndex(int step)
@@ -577,17 +579,17 @@ void DynCreateForm::Show_Help()
 {
     const QString help = m_page.help();
     if (GlobalDef::Trim_Space(help).isEmpty()) {
-        speak(str(163));
+        speak(str(Caption::SiteHasNoHelp));
         return;
     }
-    m_services->Show_TextViewer(help, windowTitle() + str(15));
+    m_services->Show_TextViewer(help, windowTitle() + str(Caption::DialogHelpSuffix));
 }
 
 void DynCreateForm::Change_FontSize(bool larger)
 {
     const QStringList sizes = m_services->FontSizes();
     const int count = static_cast<int>(sizes.size());
-    int i = static_cast<int>(sizes.indexOf(setting(22))) + 1;
+    int i = static_cast<int>(sizes.indexOf(setting(Option::FontSize))) + 1;
     if (i == 0)
         i = count + 1;
     int next = 0;
@@ -602,11 +604,11 @@ void DynCreateForm::Change_FontSize(bool larger)
     }
     const QString size = sizes.at(next - 1);
     if (GlobalDef::g_Settings)
-        GlobalDef::g_Settings->Set_(22, size);
+        GlobalDef::g_Settings->Set_(Option::FontSize, size);
     Init_Controls();
     Layout_Controls(false);
     mSpeakTextBox::Reset_Caret();
-    speak(size + str(53));
+    speak(size + str(Caption::PointSuffix));
 }
 
 void DynCreateForm::Command_OK_Click()
@@ -741,7 +743,7 @@ void DynCreateForm::Layout_Controls(bool resize)
     L += 2 * mx;
     V = std::max(V, fm.horizontalAdvance(m_page.comment())) + 2 * mx;
     bool numeric = false;
-    const int fontSize = setting(22).toInt(&numeric);
+    const int fontSize = setting(Option::FontSize).toInt(&numeric);
     if (!numeric || fontSize > 48)
         V = W;
     const int frameWidth = V < W ? std::max(V, m_baseWidth) : W;

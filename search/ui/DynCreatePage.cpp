@@ -2,6 +2,7 @@
 
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
 #include "modules/CModuleParam.h"
 #include "modules/InputPage.h"
 #include "platform/SettingsStore.h"
@@ -54,7 +55,7 @@ DynCreatePage::Opening DynCreatePage::Initialize(CSearch& search, int input_idx,
     m_response = DlgOk;
     m_slots = {};
     GlobalDef::g_LineEditResult.clear();
-    m_caption = search.Get_ModuleName() + str(45);
+    m_caption = search.Get_ModuleName() + str(Caption::SearchSuffix);
     if (!m_param || !m_session)
         return Opening::Shown;
 
@@ -225,9 +226,9 @@ QString DynCreatePage::Get_InputValue(int kind, int k, QString& label, int entry
             value = param.Get_InputCheckValue(m_page, n);
             if (value.isEmpty() && m_hform)
                 value = m_hform->Get_FormCtrlValue2(HtmlCheckbox, param.Get_InputFormIdx(m_page), name);
-            label = str(35);
+            label = str(Caption::Checked);
         } else {
-            label = str(36);
+            label = str(Caption::NotChecked);
         }
         rememberDefault(name, s.checked && !param.Get_InputCheckNoDefault(m_page, n) ? QStringLiteral("Checked")
                                                                                      : QString());
@@ -256,7 +257,7 @@ bool DynCreatePage::Command_OK()
             return !(s.kind == KindText || s.kind == KindArea) || s.text.isEmpty();
         });
         if (allEmpty) {
-            speak(str(162));
+            speak(str(Caption::TypeSearchWord));
             return false;
         }
     }
@@ -323,7 +324,7 @@ void DynCreatePage::Activate()
         return;
     m_pending = m_prevMessage;
     if (m_page == 1)
-        m_pending += m_caption + str(10);
+        m_pending += m_caption + str(Caption::PartSeparator);
     if (m_foward && !m_commentMuted)
         m_pending += comment();
     m_prevMessage.clear();
@@ -353,7 +354,7 @@ QString DynCreatePage::focusText(int i)
 
 QString DynCreatePage::okFocusText() const
 {
-    return GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_AtFocus(161, 1) : QString();
+    return GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_AtFocus(Caption::SearchInputOk, 1) : QString();
 }
 
 QString DynCreatePage::checkStateText(bool checked) const

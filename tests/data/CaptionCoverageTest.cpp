@@ -1,6 +1,7 @@
 // Every interface text the code asks for by number is written, in both languages, and both
 // languages write the same entries.
 #include "core/CStringTable.h"
+#include "data/names/CaptionEntries.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -35,13 +36,17 @@ QMap<int, QString> writtenEntries(const QString& lang)
     return entries;
 }
 
-// The numbers the program's code reads through its string-table accessors, with where.
+// The numbers the program's code reads: every named entry, and the numbers written bare at the
+// string-table accessors, with where.
 QMap<int, QString> referencedEntries()
 {
+    QMap<int, QString> found;
+#define FERLANE_NAMED_ENTRY(name, number, english) found.insert(number, QStringLiteral("data/names/CaptionEntries.h"));
+    FERLANE_CAPTION_NAMES(FERLANE_NAMED_ENTRY)
+#undef FERLANE_NAMED_ENTRY
     static const QRegularExpression call(QStringLiteral(
         "(?:\\b(?:S|Str|str|String|caption|stringEntry|stringTableEntry|text|entry)\\(|"
         "(?:StringTable\\w*|\\bm_strings)(?:->|\\.)Get_(?:AtFocus)?\\(|Get_AtFocus\\()\\s*(\\d{1,3})\\s*[,)]"));
-    QMap<int, QString> found;
     const QStringList folders = {"app", "collections", "controls", "core", "dialogs", "libs", "modules", "platform",
                                  "search", "shell", "speech", "textentry", "tools", "update", "voicemenu", "web"};
     for (const QString& folder : folders) {
