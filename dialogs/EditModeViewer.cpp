@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+
 const QString EditModeViewer::kFormSection = QStringLiteral("FormLocation\\EditModeViewer");
 
 EditModeViewer::EditModeViewer(QWidget* parent)
@@ -32,7 +34,14 @@ EditModeViewer::~EditModeViewer() = default;
 
 void EditModeViewer::Initialize(const QString& text, int cur_pos, bool autoRead)
 {
-    m_cur_pos = cur_pos;
+    // The caller counts a CR LF line end as two characters; the box keeps a line break as one.
+    const int pos = std::clamp(cur_pos, 0, static_cast<int>(text.size()));
+    int pairs = 0;
+    for (int i = 1; i < pos; ++i) {
+        if (text[i] == QLatin1Char('\n') && text[i - 1] == QLatin1Char('\r'))
+            ++pairs;
+    }
+    m_cur_pos = pos - pairs;
     m_auto_read = autoRead;
     // Every engine of the program's own voice tells when a line has been spoken, so the text
     // reads itself with each; a screen reader that speaks or reads the box itself, or no voice,

@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 namespace {
@@ -18,6 +19,30 @@ TEST_F(EditModeViewerTest, TextEndsWithOneLineBreak)
     viewer.Initialize(QStringLiteral("a\r\n"), 0, false);
     EXPECT_EQ(viewer.Text_View()->blockCount(), 2);
     viewer.Unload();
+}
+
+TEST_F(EditModeViewerTest, OpensOnTheCallersPlaceThoughTheCallerCountsALineEndAsTwo)
+{
+    // The opener's offsets count CR LF as two characters; the box holds one break per line.
+    const QString text = QStringLiteral("one\r\ntwo\r\nthree four\r\nfive");
+    struct Case {
+        int offset;
+        int block;
+        int column;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{5, 1, 0}, Case{10, 2, 0}, Case{16, 2, 6}, Case{22, 3, 0},
+                          Case{26, 3, 4}}) {
+        SCOPED_TRACE(c.offset);
+        EditModeViewer viewer;
+        viewer.Initialize(text, c.offset, false);
+        QTextCursor cursor;
+        runModal(viewer, [&] {
+            cursor = viewer.Text_View()->textCursor();
+            viewer.Unload();
+        });
+        EXPECT_EQ(cursor.blockNumber(), c.block);
+        EXPECT_EQ(cursor.positionInBlock(), c.column);
+    }
 }
 
 TEST_F(EditModeViewerTest, AutomaticReadingRunsWithTheProgramsOwnVoiceOnly)
