@@ -175,13 +175,20 @@ void MultiSelector::On_FocusIn(QWidget* widget)
             setWindowTitle(m_model.caption);
         } else if (!m_model.candidate_active) {
             m_model.candidate_active = true;
-            m_model.Speak_ActiveList(false);
+            Speak_FocusedList();
         }
     } else if (widget == m_selected) {
         m_model.candidate_active = false;
-        m_model.Speak_ActiveList(false);
+        Speak_FocusedList();
     }
     Sync();
+}
+
+void MultiSelector::Speak_FocusedList()
+{
+    // Tab has asked to speak the active list once the focus has moved: it is said then, once.
+    if (m_model.action_code != 15)
+        m_model.Speak_ActiveList(false);
 }
 
 void MultiSelector::On_MouseUp(QWidget* widget, QMouseEvent* event)

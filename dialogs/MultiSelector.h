@@ -48,6 +48,8 @@ private:
     void Sync();
     void Set_Action(int code);
     void Mark_ActiveList();
+    // The active list, said when a list gets the focus unless Tab will say it.
+    void Speak_FocusedList();
     void Arrange();
     QMenu* Make_PopupMenu(const char* name, const char* cancel_name, const char* act_name, const QString& act_text);
     void Show_PopupMenu(QListWidget* list, const QPoint& pos);

@@ -155,7 +155,8 @@ void VoiceMenu::JumpExit(bool silent)
 
 void VoiceMenu::JumpEmergencyExit()
 {
-    Disp_Msg(S(44), true);
+    // "Already closing" only when an exit is under way; a first emergency exit says goodbye.
+    Disp_Msg(m_host->IsEnd() ? S(44) : Farewell(false), true);
     End_Find();
     m_host->Set_EmergencyEnd();
 }

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -102,6 +103,37 @@ TEST_F(ChooserDialogsTest, ChooserSpeaksTheIntroductionAndTheEntries)
         ASSERT_TRUE(idle(chooser));
         key(Qt::Key_Escape);
         EXPECT_TRUE(closed(chooser));
+    });
+}
+
+TEST_F(ChooserDialogsTest, TabAndShiftTabSpeakTheListTheyMoveToOnce)
+{
+    MultiSelector chooser;
+    chooser.Initialize(QStringLiteral("choose"), 0, root, 0, 0);
+    const QString chosenList = e(158) + QStringLiteral("0") + e(159);
+    QStringList heard;
+    // Waits until a line starting with `text` has been heard and the key's action has run.
+    const auto hear = [&](const QString& text) {
+        return QTest::qWaitFor(
+            [&] {
+                heard += spoken();
+                return chooser.Model().action_code == 0
+                    && std::any_of(heard.cbegin(), heard.cend(), [&](const QString& s) { return s.startsWith(text); });
+            },
+            5000);
+    };
+    runModal(chooser, [&] {
+        ASSERT_TRUE(hear(QStringLiteral("choose")));
+        heard.clear();
+        key(Qt::Key_Tab);
+        ASSERT_TRUE(hear(chosenList));
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_TRUE(hear(e(156)));
+        EXPECT_EQ(heard.count(chosenList), 1) << heard.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(std::count_if(heard.cbegin(), heard.cend(), [&](const QString& s) { return s.startsWith(e(156)); }), 1)
+            << heard.join(QLatin1Char('|')).toStdString();
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !chooser.isVisible(); }, 5000));
     });
 }
 

@@ -221,21 +221,40 @@ TEST(VoiceMenuExit, ResidentModeGoesToTheTrayOnceAndAWaitingUpdateAlwaysEnds)
     }
 }
 
-TEST(VoiceMenuExit, SilentExitSaysNothingAndTheEmergencyExitSaysWhy)
+TEST(VoiceMenuExit, SilentExitSaysNothingAndTheEmergencyExitSaysAlreadyClosingOnlyDuringAnExit)
 {
-    MenuSession s;
-    CommandHost host;
-    s.settings.Set_(86, QStringLiteral("1"));
-    ASSERT_TRUE(startWithHost(s, host));
-    s.vm->JumpExit(true);
-    s.settle();
-    EXPECT_TRUE(host.goingInTray);
-    EXPECT_TRUE(s.said().isEmpty());
-    s.vm->JumpEmergencyExit();
-    s.settle();
-    EXPECT_TRUE(host.emergencyEnd);
-    EXPECT_EQ(s.said(), QStringList{line0(S(44))});
-    EXPECT_EQ(s.vm->Get_Text(), S(44));
+    struct Case {
+        const char* name;
+        const char* setting86;
+        bool exitFirst;
+        bool alreadyClosing;
+    };
+    for (const Case& c : {Case{"resident, gone into the tray", "1", true, false}, Case{"first exit", "0", false, false},
+                          Case{"exit under way", "0", true, true}}) {
+        SCOPED_TRACE(c.name);
+        MenuSession s;
+        CommandHost host;
+        s.settings.Set_(9, QStringLiteral("1"));
+        s.settings.Set_(86, QLatin1String(c.setting86));
+        ASSERT_TRUE(startWithHost(s, host));
+        if (c.exitFirst) {
+            s.vm->JumpExit(true);
+            s.settle();
+            EXPECT_TRUE(s.said().isEmpty());
+        }
+        s.vm->JumpEmergencyExit();
+        s.settle();
+        EXPECT_TRUE(host.emergencyEnd);
+        const QStringList said = s.said();
+        ASSERT_EQ(said.size(), 1);
+        if (c.alreadyClosing) {
+            EXPECT_EQ(said[0], line0(S(44)));
+        } else {
+            // The farewell, a text of the program's own (no caption entry).
+            EXPECT_NE(said[0], line0(S(44)));
+            EXPECT_FALSE(said[0].contains(QStringLiteral("≪")));
+        }
+    }
 }
 
 TEST(VoiceMenuExit, TheExitChoiceMenuSitsAboveTheTopMenusExitEntry)
