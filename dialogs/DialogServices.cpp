@@ -6,7 +6,7 @@
 
 #include <QFileInfo>
 
-void DialogServices::Speak_EditFocused(const QString& text)
+void DefaultDialogServices::Speak_EditFocused(const QString& text)
 {
     if (GlobalDef::g_Speech) {
         GlobalDef::g_Speech->SpeakStop(false, 3);
@@ -50,7 +50,7 @@ DialogServices* g_services = nullptr;
 
 DialogServices& Services()
 {
-    static DialogServices defaults;
+    static DefaultDialogServices defaults;
     return g_services ? *g_services : defaults;
 }
 

@@ -1,4 +1,4 @@
-#include "search/ui/DynCreatePage.h"
+#include "search/DynCreatePage.h"
 
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
@@ -9,7 +9,6 @@
 #include "search/CHtmlFormAnalizer.h"
 #include "search/CSearch.h"
 #include "search/CSearchSession.h"
-#include "textentry/mSpeakTextBox.h"
 
 #include <algorithm>
 
@@ -194,8 +193,8 @@ QString DynCreatePage::Get_InputValue(int kind, int k, QString& label, int entry
     switch (kind) {
     case KindText:
         label = s.text;
-        if (!param.Get_InputTextNoHist(m_page, n))
-            mSpeakTextBox::Add_History(s.text, mSpeakTextBox::NamedHistory, historyName(k - 1));
+        if (!param.Get_InputTextNoHist(m_page, n) && m_addHistory)
+            m_addHistory(s.text, historyName(k - 1));
         return s.text;
     case KindArea:
         label = s.text.left(20);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class CSearch;
 class CModuleParam;
@@ -13,7 +14,8 @@ class CHtmlFormAnalizer;
 // One input page of the search input dialog without its widgets: which slots the page uses,
 // what they start with, whether the page answers itself, what OK records in the session and
 // what the closing answers. The dialog's view copies the user's edits into the slots before
-// OK and speaks the texts this model composes.
+// OK and speaks the texts this model composes; the scripted dialog of headless runs fills the
+// slots from its answers and goes through the same steps.
 class DynCreatePage {
 public:
     static constexpr int kSlots = 9;
@@ -43,6 +45,13 @@ public:
     };
 
     enum class Opening { Shown, ShownUnlaid, Answered };
+
+    // Where OK records a text field's value in its input history (the text, the history name).
+    // Without a writer no history is kept.
+    void Set_HistoryWriter(std::function<void(const QString&, const QString&)> writer)
+    {
+        m_addHistory = std::move(writer);
+    }
 
     // Fills the slots from the page and the session. Answered: the page answered itself
     // (the answer is already with the search run and the closing has run).
@@ -107,4 +116,5 @@ private:
     bool m_unloaded = false;
     int m_inputs = 0;  // inputs shown by the slots (at most nine)
     std::array<Slot, kSlots> m_slots;
+    std::function<void(const QString&, const QString&)> m_addHistory;
 };

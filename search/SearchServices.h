@@ -48,21 +48,33 @@ public:
     virtual QString Get_Text(int idx, bool no_tag) = 0;
 };
 
-// The main window's side of a search: the dialog protocol and the two sounds.
+// The main window's side of a search: the dialog protocol and the two sounds. The shell's main
+// window implements every hook; headless runs and tests start from HeadlessSearchHost.
 class SearchHost {
 public:
     virtual ~SearchHost() = default;
-    virtual void Open_Dlg() {}
-    virtual void Close_Dlg() {}
+    virtual void Open_Dlg() = 0;
+    virtual void Close_Dlg() = 0;
     // Plays a sound file of the program folder and returns when it has ended.
-    virtual void PlaySoundSync(const QString& /*file*/) {}
+    virtual void PlaySoundSync(const QString& file) = 0;
     // Speaks a text as the search engine always does (no block, line type 0, purge, focus move).
-    virtual void Speak(const QString& /*text*/) {}
+    virtual void Speak(const QString& text) = 0;
     // Rebuilds the site tree after a module was installed.
-    virtual void Init_Tree() {}
+    virtual void Init_Tree() = 0;
     // The user pressed Esc to stop a long operation (the voice menu's long-operation cancel
     // flag): the search gives up the attempts at a result page that it has not made yet.
-    virtual bool CancelRequested() { return false; }
+    virtual bool CancelRequested() = 0;
+};
+
+// A search without windows: no dialog protocol, sounds or speech, and never cancelled.
+class HeadlessSearchHost : public SearchHost {
+public:
+    void Open_Dlg() override {}
+    void Close_Dlg() override {}
+    void PlaySoundSync(const QString& /*file*/) override {}
+    void Speak(const QString& /*text*/) override {}
+    void Init_Tree() override {}
+    bool CancelRequested() override { return false; }
 };
 
 class CSearch;

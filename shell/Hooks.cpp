@@ -3,6 +3,7 @@
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
 #include "shell/KeyInput.h"
+#include "shell/PulldownSpeech.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,16 +125,14 @@ public:
                 connect(menu, &QMenu::hovered, this, [this](QAction* action) {
                     if (!source || !action || action->isSeparator())
                         return;
-                    QString text = action->text();
+                    QString text = PulldownSpeech::Item_Text(*action);
                     bool disable = !action->isEnabled();
                     if (!text.isEmpty())
                         std::shared_ptr<PulldownMenuHookEvent>(source)->FirePulldownMenuEvent(text, disable);
                 });
             }
-            QString text = GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(55) : QString();
-            bool disable = false;
-            if (!text.isEmpty())
-                std::shared_ptr<PulldownMenuHookEvent>(source)->FirePulldownMenuEvent(text, disable);
+            // An opened menu says where the user is: its first item is highlighted and spoken.
+            PulldownSpeech::Highlight_FirstItem(*menu);
         } else if (e->type() == QEvent::Hide) {
             GlobalDef::g_PulldownOpen = false;
         }

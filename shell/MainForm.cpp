@@ -175,6 +175,7 @@ MainForm::~MainForm()
     mSpeakTextBox::Exit_SpeakTextBox();
     mSpeakTextBox::Set_Reading(nullptr);
     mSpeakTextBox::Set_Speech(nullptr);
+    mSpeakTextBox::Set_Shell(nullptr);
     if (m_speech) {
         m_speech->Set_VoiceSourceHost(nullptr);
         m_speech->Set_ReadConv(nullptr);
@@ -276,6 +277,7 @@ bool MainForm::Start()
     m_textEntrySpeech = std::make_unique<CSpeechTextEntry>(*m_speech);
     mSpeakTextBox::Set_Reading(m_reading.get());
     mSpeakTextBox::Set_Speech(m_textEntrySpeech.get());
+    mSpeakTextBox::Set_Shell(this);
     mSpeakTextBox::Init_SpeakTextBox();
     m_speech->Set_DetailedReading(m_shosai.get());
     GlobalDef::Log(QStringLiteral("mainform:load: init stextbox."));
@@ -368,6 +370,11 @@ void MainForm::Start_Migemo()
         m_migemoQuery.reset();
     }
     GlobalDef::Log(QStringLiteral("mainform:load: migemo=") + QLatin1String(m_migemo ? "True" : "False"));
+}
+
+MigemoQuery* MainForm::Migemo()
+{
+    return m_migemoQuery.get();
 }
 
 void MainForm::BringForward()

@@ -8,10 +8,12 @@
 #include "shell/KeyInput.h"
 #include "shell/TrayIcon.h"
 #include "speech/VoiceSourceHost.h"
+#include "textentry/TextEntryShell.h"
 #include "voicemenu/CAction.h"
 #include "voicemenu/MenuHost.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -54,7 +56,11 @@ class ShellViewsProbe;
 
 // The main window: it starts the program, hosts the voice menu, runs the main tick, takes the
 // keys and ends the program. Created hidden; Start() makes it visible.
-class MainForm final : public QWidget, public MenuHost, public HostServices, public VoiceSourceHost {
+class MainForm final : public QWidget,
+                       public MenuHost,
+                       public HostServices,
+                       public VoiceSourceHost,
+                       public TextEntryShell {
     Q_OBJECT
 public:
     // The dialogs the voice menu opens; null answers every dialog as cancelled.
@@ -85,6 +91,13 @@ public:
     void Update_CursorList(int idx, bool centerize) override;
     void Set_MessageText(const QString& text) override;
     void Set_ClickInterval(int ms) override;
+    void Set_PopupEnabled(bool enabled) override { m_popupEnabled = enabled; }
+    void Set_Caption(const QString& caption) override;
+    void Hide_Progress() override;
+    void Set_Clipboard(const QString& text) override;
+    int Get_FormWindowState() const override;
+    QString Get_TreeNodeText(const QString& key) const override;
+    bool IsShiftDown() const override;
 
     void Open_Dlg() override;
     void Close_Dlg() override;
@@ -100,9 +113,16 @@ public:
     // ---- HostServices and VoiceSourceHost -------------------------------------------------
     bool IsDialogOpen() const override { return m_open_dlg; }
     void ShowMessage(const QString& text) override;
+    // The progress bar above the views: its full width is the window's inner width in twips.
+    int ProgressAreaWidth() const override;
+    void SetProgressBar(bool visible, int width) override;
     void SetEnable_Hook(bool enable) override;
     bool IsDialogClosed() const override { return !m_open_dlg; }
     bool IsTextBoxHooked() const override;
+
+    // ---- TextEntryShell: the menus of a hooked text box ----------------------------------
+    void Start_PulldownMenuHook(QWidget* box) override;
+    void End_PulldownMenuHook() override;
 
     // The key dispatcher; true swallows the key.
     bool OnKeyEvent(int key, bool keyDown, Qt::KeyboardModifiers modifiers);
@@ -140,10 +160,12 @@ public:
     bool IsMigemo() const { return m_migemo; }
     bool IsVoiceBlockerRunning() const { return m_timerSRVBlock.isActive(); }
     // The romaji find, open when C/Migemo passed its start test; null otherwise.
-    LibMigemoQuery* Migemo() const { return m_migemoQuery.get(); }
+    MigemoQuery* Migemo() override;
     TaskTray& Tray() { return m_tray; }
     CSpeech* Speech() const { return m_speech.get(); }
     bool IsLongCancel() const { return m_longCancel; }
+    // A focused field's announcement is waiting for its delay.
+    bool IsFieldAnnouncementPending() const { return m_timerDelaySpeak.isActive(); }
     // The command line with which the updater is started at an update exit.
     QStringList UpdaterArguments() const;
     // One main tick, as the timer runs it.
@@ -158,7 +180,7 @@ private:
     void Set_Localize();
     // Widens the shortcut buttons whose captions need more room than their laid-out width.
     void Fit_ShortcutButtons();
-    void Set_Counter(int index, int count);
+    void Set_Counter(int index, int count) override;
     void Fatal(const QString& message);
     void Activate();
     void Timer_Read_Tick();
@@ -252,6 +274,8 @@ private:
     std::shared_ptr<KeyboardHookEvent> mKeyEvent;
     std::shared_ptr<AltTabHookEvent> mAltTabEvent;
     std::shared_ptr<PulldownMenuHookEvent> mPulldownMenuEvent;
+    // The pull-down-menu hook runs for a hooked text box rather than for the window.
+    bool m_boxMenuHook = false;
     QTimer m_timerAction;
     QTimer m_timerAllRead;
     QTimer m_timerDelaySpeak;
@@ -260,6 +284,9 @@ private:
     QTimer m_timerSRSpeak;
     int m_delayCountdown = 0;
     QString m_focusedFieldText;
+    // The dialog whose field waits to be announced.
+    QPointer<QWidget> m_delaySpeakDialog;
+    bool m_delaySpeakBound = false;
     bool m_update_end = false;
     bool m_migemo = false;
     bool m_open_dlg = false;
@@ -381,6 +408,8 @@ private:
     QString m_col_result_key;
     // The action menu's captions as last built (item 0 first), for the speech of the hook.
     QStringList m_actionMenu;
+    // The right-click action menu may open (the voice menu shuts it while PC-Talker reads menu 19).
+    bool m_popupEnabled = true;
 };
 
 }  // namespace shell

@@ -349,6 +349,8 @@ void MainForm::Splitter_Up()
 
 void MainForm::Show_ActionMenu()
 {
+    if (!m_popupEnabled)
+        return;
     // The line-type rules of the action table look at the current line.
     if (m_vmenu && m_vmenu->InReadMenu(-1)) {
         int type = GlobalDef::g_LineType;

@@ -15,6 +15,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "shell/Hooks.h"
+#include "shell/PulldownSpeech.h"
 #include "shell/SelectionGrab.h"
 #include "shell/ShellServices.h"
 #include "shell/SiteTreeView.h"
@@ -310,9 +311,33 @@ void MainForm::Exit_Sequence()
     s_exit(ExitStatus());
 }
 
+void MainForm::Start_PulldownMenuHook(QWidget* box)
+{
+    // A box in a dialog has its menus spoken with the dialog's own: one voice for each item.
+    if (!box || PulldownSpeech::Instance().Covers(box))
+        return;
+    mPulldownMenuEvent = mPulldownMenuHook::Start_PulldownMenuHook(box);
+    m_boxMenuHook = mPulldownMenuEvent != nullptr;
+    if (mPulldownMenuEvent) {
+        mPulldownMenuEvent->OnPulldownMenuEvent = [this](QString& text, bool& disable, bool& cancel) {
+            mPulldownMenuEvent_OnPulldownMenuEvent(text, disable, cancel);
+        };
+    }
+}
+
+void MainForm::End_PulldownMenuHook()
+{
+    if (!m_boxMenuHook)
+        return;
+    m_boxMenuHook = false;
+    mPulldownMenuHook::End_PulldownMenuHook();
+    mPulldownMenuEvent.reset();
+}
+
 void MainForm::SetEnable_Hook(bool enable)
 {
     m_hooked = enable;
+    m_boxMenuHook = false;
     if (enable) {
         if (!m_speech || !m_speech->IsActive_JAWS()) {
             mAltTabEvent = mAltTabHook::Start_AltTabHook(this, true);

@@ -5,13 +5,13 @@
 
 #include "core/CSettings.h"
 #include "core/GlobalDef.h"
+#include "dialogs/MesBox.h"
 #include "speech/CSpeech.h"
 #include "textentry/mSpeakTextBox.h"
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/VoiceMenu.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace shell {
 
@@ -85,11 +85,22 @@ void MainForm::Speak_EditFocused(const QString& text, bool)
     const int menu = focusTalk ? 40 : 39;
     const int setting = focusTalk ? 92 : 78;
     m_delayCountdown = m_menudata->Get_MenuList(menu, m_settings->Get_(setting).toInt()).toInt();
+    // The announcement belongs to the dialog in front: it is dropped if that dialog closes first.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front && QApplication::focusWidget())
+        front = QApplication::focusWidget()->window();
+    m_delaySpeakDialog = front;
+    m_delaySpeakBound = front != nullptr;
     m_timerDelaySpeak.start(kDelayStepMs);
 }
 
 void MainForm::Timer_DelaySpeak_Tick()
 {
+    if (m_delaySpeakBound && (!m_delaySpeakDialog || !m_delaySpeakDialog->isVisible())) {
+        m_timerDelaySpeak.stop();
+        GlobalDef::Log(QStringLiteral("mainform:delayspeak: the dialog closed before its field was announced."));
+        return;
+    }
     if (kDelayStepMs >= m_delayCountdown) {
         m_timerDelaySpeak.stop();
         m_speech->Speak(m_focusedFieldText, false, 0, false, true, true);
@@ -126,7 +137,11 @@ void MainForm::ShowMessage(const QString& text)
 {
     // A message box is a dialog of the program: the main window's keys rest meanwhile.
     Open_Dlg();
-    QMessageBox::information(this, windowTitle(), text, QMessageBox::Ok);
+    {
+        MesBox box(this);
+        box.Initialize(text);
+        box.Show_Modal();
+    }
     Close_Dlg();
 }
 

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -97,6 +98,7 @@ bool PulldownSpeech::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::Show) {
         Listen(menu);
         GlobalDef::g_PulldownOpen = true;
+        Highlight_FirstItem(*menu);
     } else {
         m_open.removeAll(menu);
         bool anyOpen = false;
@@ -112,7 +114,7 @@ void PulldownSpeech::Hovered(QAction* action)
 {
     if (!action || action->isSeparator())
         return;
-    QString text = action->text();
+    QString text = Item_Text(*action);
     if (action->menu()) {
         // A pop-up item whose title cannot be read is named by its kind.
         if (text.isEmpty())
@@ -123,6 +125,49 @@ void PulldownSpeech::Hovered(QAction* action)
     if (text.isEmpty())
         text = QStringLiteral("Menu");
     Speak_Item(text, !action->isEnabled(), action->isCheckable() && action->isChecked());
+}
+
+QString PulldownSpeech::Item_Text(const QAction& action)
+{
+    QString text = action.text();
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    if (tab >= 0)
+        text.truncate(tab);
+    // "(&K)" is read as "(K)" below; a bare "&" marks the access key, "&&" is an "&".
+    QString label;
+    label.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            if (text[i + 1] == QLatin1Char('&')) {
+                label += QLatin1Char('&');
+                ++i;
+                continue;
+            }
+            if (i == 0 || text[i - 1] != QLatin1Char('('))
+                continue;
+        }
+        label += text[i];
+    }
+    return label;
+}
+
+void PulldownSpeech::Highlight_FirstItem(QMenu& menu)
+{
+    if (menu.activeAction())
+        return;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
+            continue;
+        if (action->menu()) {
+            // Made active directly, a sub-menu would open at once; Down highlights it as the
+            // user's own key does, leaving it closed.
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(&menu, &down);
+        } else {
+            menu.setActiveAction(action);
+        }
+        return;
+    }
 }
 
 void PulldownSpeech::Speak_Item(QString text, bool disabled, bool checked)

@@ -23,6 +23,8 @@ public:
     void Pop_DialogHook();
 
     int Count() const { return static_cast<int>(m_stack.size()); }
+    // The widget lies in the dialog whose menus are spoken now.
+    bool Covers(QWidget* w) const { return BelongsToTop(w); }
     // The dialog whose menus are spoken now; null with an empty stack.
     QWidget* Top() const { return m_stack.isEmpty() ? nullptr : m_stack.last().data(); }
 
@@ -30,6 +32,12 @@ public:
     // a space and the check-mark word when it carries a check mark, with line type 5 when
     // disabled; nothing for an empty text.
     static void Speak_Item(QString text, bool disabled, bool checked);
+    // The text of a menu item as it is read: Qt's own menus (a text box's) mark an access key
+    // with "&" and follow the label with a tab and the shortcut, which are not read.
+    static QString Item_Text(const QAction& action);
+    // A menu that opens with nothing highlighted gets its first enabled item highlighted, so
+    // the user hears where they are at once, as a menu opened from the keyboard does.
+    static void Highlight_FirstItem(QMenu& menu);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,10 +6,12 @@
 #include "dialogs/ConfirmYN.h"
 #include "dialogs/EditModeViewer.h"
 #include "dialogs/FileSelectDlg.h"
+#include "dialogs/FindDlg.h"
 #include "dialogs/InitialWizard.h"
 #include "dialogs/LineEditDlg.h"
 #include "platform/Sound.h"
 #include "search/ui/DynCreateForm.h"
+#include "shell/PulldownSpeech.h"
 #include "speech/CSpeech.h"
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/HelpMenu.h"
@@ -64,6 +66,21 @@ void ShellDialogServices::Close_Dlg()
         m_host->Close_Dlg();
 }
 
+void ShellDialogServices::Push_DialogHook(QWidget* dialog)
+{
+    PulldownSpeech::Instance().Push_DialogHook(dialog);
+}
+
+void ShellDialogServices::Pop_DialogHook()
+{
+    PulldownSpeech::Instance().Pop_DialogHook();
+}
+
+int ShellDialogServices::Get_TextHeight()
+{
+    return m_host ? m_host->Get_TextHeight() : 0;
+}
+
 QStringList ShellDialogServices::Get_MenuLists(int menu)
 {
     return m_menudata ? m_menudata->Get_MenuLists(menu) : QStringList();
@@ -88,7 +105,8 @@ void ShellDialogServices::Block_SRVoice()
 int ShellDialogServices::Get_VoiceSourceID()
 {
     CSpeech* s = Speech();
-    return s ? s->Get_VoiceSourceID() : DialogServices::Get_VoiceSourceID();
+    // Without the speech interface the speech engine is the voice source.
+    return s ? s->Get_VoiceSourceID() : 3;
 }
 
 bool ShellDialogServices::IsAllSpeakSR()
@@ -129,16 +147,8 @@ void ShellDialogServices::Do_InitialSetting()
 
 MigemoQuery* ShellDialogServices::Migemo()
 {
-    // Opened at the first find: reading the dictionary takes a moment the start need not wait for.
-    if (!m_migemo_tried) {
-        m_migemo_tried = true;
-        m_migemo = std::make_unique<LibMigemoQuery>();
-        if (!m_migemo->IsOpen()) {
-            GlobalDef::Log(QStringLiteral("dialogs:migemo: the dictionary cannot be opened."));
-            m_migemo.reset();
-        }
-    }
-    return m_migemo.get();
+    // The main window's C/Migemo: opened at start in the Japanese interface only.
+    return m_host ? m_host->Migemo() : nullptr;
 }
 
 ColorTarget* ShellDialogServices::Main_TextMsg()
@@ -161,7 +171,7 @@ void ShellDialogServices::Speak_EditFocused(const QString& text)
     if (m_focusSpeech)
         m_focusSpeech(text);
     else
-        DialogServices::Speak_EditFocused(text);
+        m_defaults.Speak_EditFocused(text);
 }
 
 // ---- ShellInputDialogServices -----------------------------------------------------------------
@@ -180,12 +190,22 @@ void ShellInputDialogServices::Speak_EditFocused(const QString& text)
     if (m_focusSpeech)
         m_focusSpeech(text);
     else
-        InputDialogServices::Speak_EditFocused(text);
+        m_defaults.Speak_EditFocused(text);
 }
 
 QStringList ShellInputDialogServices::FontSizes()
 {
     return Dialogs::Services().Get_MenuLists(98);
+}
+
+void ShellInputDialogServices::Push_DialogHook(QWidget* form)
+{
+    Dialogs::Services().Push_DialogHook(form);
+}
+
+void ShellInputDialogServices::Pop_DialogHook()
+{
+    Dialogs::Services().Pop_DialogHook();
 }
 
 void ShellInputDialogServices::Block_SRVoice()
@@ -306,6 +326,17 @@ void ShellMenuDialogs::InitialWizard()
     ::InitialWizard wizard(m_parent);
     wizard.Initialize();
     wizard.Show_Modal();
+    Reactivate(m_parent);
+}
+
+void ShellMenuDialogs::FindDlg(const QString& caption)
+{
+    ::FindDlg dialog(m_parent);
+    if (!caption.isEmpty()) {
+        dialog.Ensure_Loaded();
+        dialog.setWindowTitle(caption);
+    }
+    dialog.Show_Modal();
     Reactivate(m_parent);
 }
 

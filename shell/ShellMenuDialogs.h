@@ -36,6 +36,9 @@ public:
 
     void Open_Dlg() override;
     void Close_Dlg() override;
+    void Push_DialogHook(QWidget* dialog) override;
+    void Pop_DialogHook() override;
+    int Get_TextHeight() override;
     QStringList Get_MenuLists(int menu) override;
     QString Get_MenuName(int menu) override;
     QString Get_DlgHelp(const QString& title) override;
@@ -58,8 +61,8 @@ private:
     CMenuData* m_menudata = nullptr;
     MenuHost* m_host = nullptr;
     std::function<void(const QString&)> m_focusSpeech;
-    std::unique_ptr<LibMigemoQuery> m_migemo;
-    bool m_migemo_tried = false;
+    // What a program without a main window does, until the window's speech is attached.
+    DefaultDialogServices m_defaults;
 };
 
 // What the search input dialog asks of the program: the help viewer, the font sizes of the
@@ -73,12 +76,15 @@ public:
     void Speak_EditFocused(const QString& text) override;
     void Show_TextViewer(const QString& text, const QString& caption) override;
     QStringList FontSizes() override;
+    void Push_DialogHook(QWidget* form) override;
+    void Pop_DialogHook() override;
     void Block_SRVoice() override;
     CAppColor& AppColor() override;
 
 private:
     QPointer<QWidget> m_parent;
     std::function<void(const QString&)> m_focusSpeech;
+    DefaultInputDialogServices m_defaults;
 };
 
 // The main window's side of a search: its dialog protocol, the program's sounds and voice.
@@ -126,6 +132,7 @@ public:
     void ColorSelect() override;
     void EditModeViewer(const QString& text, int caret, bool auto_read, const QString& caption) override;
     void InitialWizard() override;
+    void FindDlg(const QString& caption) override;
 
     ShellDialogServices& Services() { return m_services; }
     DynCreateForm& SearchDialog() { return *m_searchDialog; }

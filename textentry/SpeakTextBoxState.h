@@ -28,7 +28,7 @@ struct State {
     TextEntryReading* reading = nullptr;
     TextEntrySpeech defaultSpeech;
     TextEntrySpeech* speech = &defaultSpeech;
-    TextEntryShell defaultShell;
+    HeadlessTextEntryShell defaultShell;
     TextEntryShell* shell = &defaultShell;
 
     // Objects kept for the whole run.

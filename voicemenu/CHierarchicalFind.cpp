@@ -6,6 +6,7 @@
 #include "core/MigemoQuery.h"
 #include "core/VbRegExp.h"
 #include "search/CSearchSites.h"
+#include "voicemenu/MenuDialogs.h"
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenu.h"
 #include "voicemenu/VoiceMenuShared.h"
@@ -152,10 +153,11 @@ void CHierarchicalFind::Find_(bool body_search)
     if (!IsFindMode())
         Clear();
 
-    // A host without a dialog answers as Esc would.
+    // Without dialogs the find answers as Esc would.
     GlobalDef::g_FindResult = GlobalDef::kEscapeCancel;
     host.Open_Dlg();
-    host.FindDlg(body_search ? S(282) : QString());
+    if (vm.m_dialogs)
+        vm.m_dialogs->FindDlg(body_search ? S(282) : QString());
     host.Close_Dlg();
 
     const QString answer = GlobalDef::g_FindResult;

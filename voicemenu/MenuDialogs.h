@@ -23,4 +23,8 @@ public:
     virtual void EditModeViewer(const QString& text, int caret, bool auto_read, const QString& caption) = 0;
     // The first-run wizard.
     virtual void InitialWizard() = 0;
+    // The find dialog with the caption, or with its own caption when that is empty; the key
+    // lands in g_FindResult, "__escape_cancel__" when the dialog was left with Esc; the close
+    // box leaves the slot as the caller set it.
+    virtual void FindDlg(const QString& caption) = 0;
 };

@@ -46,3 +46,12 @@ void ScriptedMenuDialogs::InitialWizard()
 {
     opened.append(QStringLiteral("wizard"));
 }
+
+void ScriptedMenuDialogs::FindDlg(const QString& caption)
+{
+    opened.append(QStringLiteral("find: ") + caption);
+    const QString answer = next();
+    // Esc leaves the slot as the caller set it ("__escape_cancel__").
+    if (answer != kCancelAnswer)
+        GlobalDef::g_FindResult = answer;
+}

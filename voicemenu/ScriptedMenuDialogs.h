@@ -18,6 +18,8 @@ public:
     void ColorSelect() override;
     void EditModeViewer(const QString& text, int caret, bool auto_read, const QString& caption) override;
     void InitialWizard() override;
+    // Takes the key, "" for the previous key, or "cancel" for Esc.
+    void FindDlg(const QString& caption) override;
 
     // What was opened, one line per dialog ("confirm: <message>", "lineedit: <caption>" ...).
     QStringList opened;

@@ -25,7 +25,7 @@ namespace {
 
 MenuHost& noHost()
 {
-    static MenuHost host;
+    static HeadlessMenuHost host;
     return host;
 }
 

@@ -19,7 +19,7 @@
 
 using namespace vmenu;
 
-void MenuHost::Set_Clipboard(const QString& text)
+void HeadlessMenuHost::Set_Clipboard(const QString& text)
 {
     // Without a window system there is no clipboard to write.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

@@ -121,7 +121,7 @@ private:
 
 }  // namespace
 
-CAppColor& InputDialogServices::AppColor()
+CAppColor& DefaultInputDialogServices::AppColor()
 {
     static CAppColor color = [] {
         CAppColor c;
@@ -131,7 +131,7 @@ CAppColor& InputDialogServices::AppColor()
     return color;
 }
 
-void InputDialogServices::Speak_EditFocused(const QString& text)
+void DefaultInputDialogServices::Speak_EditFocused(const QString& text)
 {
     if (GlobalDef::g_Speech && !text.isEmpty())
         GlobalDef::g_Speech->Speak(text, false, 0, false, true, true);
@@ -140,10 +140,13 @@ void InputDialogServices::Speak_EditFocused(const QString& text)
 DynCreateForm::DynCreateForm(InputDialogServices* services, QWidget* parent) : QDialog(parent), m_services(services)
 {
     if (!m_services) {
-        m_defaultServices = std::make_unique<InputDialogServices>();
+        m_defaultServices = std::make_unique<DefaultInputDialogServices>();
         m_services = m_defaultServices.get();
     }
     setObjectName(QStringLiteral("DynCreateForm"));
+    m_page.Set_HistoryWriter([](const QString& text, const QString& name) {
+        mSpeakTextBox::Add_History(text, mSpeakTextBox::NamedHistory, name);
+    });
     const int k = std::max(1, logicalDpiY());
     resize(11295 * k / 1440, 8625 * k / 1440);
     m_frame = new QWidget(this);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "search/SearchServices.h"
-#include "search/ui/DynCreatePage.h"
+#include "search/DynCreatePage.h"
 
 #include <QDialog>
 

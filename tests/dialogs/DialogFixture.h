@@ -29,7 +29,7 @@ public:
 
 // The main window, dialog stack, help and menus, recorded: "open", "close", "push <name>",
 // "pop", "block". Help of a title is "help(<title>)".
-class FakeDialogServices : public DialogServices {
+class FakeDialogServices : public DefaultDialogServices {
 public:
     void Open_Dlg() override { log.append(QStringLiteral("open")); }
     void Close_Dlg() override { log.append(QStringLiteral("close")); }

@@ -25,7 +25,7 @@ QString searchFixtureText(const QString& name);
 QString placeSearchModule(const TempHome& home, const QString& text, const QString& name);
 
 // Records the windows' side of a search.
-class RecordingSearchHost : public SearchHost {
+class RecordingSearchHost : public HeadlessSearchHost {
 public:
     void Open_Dlg() override { events.append(QStringLiteral("open")); }
     void Close_Dlg() override { events.append(QStringLiteral("close")); }

@@ -25,7 +25,7 @@
 namespace {
 
 // The windows' side: records the field announcements and the help viewer.
-class FakeServices : public InputDialogServices {
+class FakeServices : public DefaultInputDialogServices {
 public:
     void Speak_EditFocused(const QString& text) override { edits.append(text); }
     void Show_TextViewer(const QString& text, const QString& caption) override

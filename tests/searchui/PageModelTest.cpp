@@ -2,13 +2,19 @@
 
 #include "core/GlobalDef.h"
 #include "search/CSearchSession.h"
-#include "search/ui/DynCreatePage.h"
+#include "search/DynCreatePage.h"
 #include "textentry/mSpeakTextBox.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 using Opening = DynCreatePage::Opening;
+
+// The text fields' histories, written as the dialog's window has the page write them.
+static void writeHistory(const QString& text, const QString& name)
+{
+    mSpeakTextBox::Add_History(text, mSpeakTextBox::NamedHistory, name);
+}
 
 TEST_F(SearchUiTest, PagesWithoutAQuestionAnswerThemselves)
 {
@@ -40,6 +46,7 @@ TEST_F(SearchUiTest, PagesWithoutAQuestionAnswerThemselves)
         rig.search.m_session->Add_Option(QStringLiteral("cat"), QStringLiteral("old"), QString());
         rig.search.Set_Dlg_Response(DlgOk);
         DynCreatePage page;
+        page.Set_HistoryWriter(writeHistory);
         EXPECT_EQ(page.Initialize(rig.search, 1, c.foward, false, QString(), QString()), c.opening);
         EXPECT_EQ(page.response(), c.answer);
         EXPECT_EQ(hasOption(QStringLiteral("go")), c.submitRecorded);
@@ -57,6 +64,7 @@ TEST_F(SearchUiTest, OkWarnsOnEmptyTextsAndRecordsEveryInput)
     ASSERT_TRUE(load({"[Input]", "Text=Word,q,", "Select=Cat,cat;A,a;B,b", "Check=Adult,ad,on", "Submit=1,get,go"}));
     atPage(1);
     DynCreatePage page;
+    page.Set_HistoryWriter(writeHistory);
     ASSERT_EQ(page.Initialize(rig.search, 1, true, false, QString(), QString()), Opening::Shown);
     spoken();
     EXPECT_FALSE(page.Command_OK());
@@ -86,6 +94,7 @@ TEST_F(SearchUiTest, NoDefaultAndNoHistLeaveNothingBehind)
                       "Submit=1,get,go"}));
     atPage(1);
     DynCreatePage page;
+    page.Set_HistoryWriter(writeHistory);
     ASSERT_EQ(page.Initialize(rig.search, 1, true, false, QString(), QString()), Opening::Shown);
     page.slot(0).text = QStringLiteral("cats");
     page.slot(1).chosen = 1;
@@ -102,6 +111,7 @@ TEST_F(SearchUiTest, HostileFieldNamesKeepTheirHistoryInsideHist)
     ASSERT_TRUE(load({"[Input]", "Text=Word,../../../evil/x,", "Submit=1,get,go"}));
     atPage(1);
     DynCreatePage page;
+    page.Set_HistoryWriter(writeHistory);
     ASSERT_EQ(page.Initialize(rig.search, 1, true, false, QString(), QString()), Opening::Shown);
     page.slot(0).text = QStringLiteral("cats");
     ASSERT_TRUE(page.Command_OK());
@@ -125,6 +135,7 @@ TEST_F(SearchUiTest, EscAndClosingSettleTheAnswer)
                          Case{2, false, DlgCancel}}) {
         atPage(c.page);
         DynCreatePage page;
+        page.Set_HistoryWriter(writeHistory);
         page.Initialize(rig.search, c.page, true, false, QString(), QString());
         if (c.escape)
             page.Escape();
@@ -161,6 +172,7 @@ TEST_F(SearchUiTest, OpeningAnnouncementNamesTheSiteOnPageOneAndTheCommentGoingF
         SCOPED_TRACE(c.what);
         atPage(c.page);
         DynCreatePage page;
+        page.Set_HistoryWriter(writeHistory);
         page.Initialize(rig.search, c.page, c.foward, c.commentOff, QStringLiteral("msg"), c.key);
         page.Activate();
         EXPECT_EQ(page.focusText(page.firstInUse()), c.opening + c.field);
@@ -175,6 +187,7 @@ TEST_F(SearchUiTest, AnEmptyListIsDroppedAndTheFocusGoesToTheNextInput)
     ASSERT_TRUE(load({"[Input]", "Select=Cat,cat", "Text=Word,q,", "Submit=1,get"}));
     atPage(1);
     DynCreatePage page;
+    page.Set_HistoryWriter(writeHistory);
     ASSERT_EQ(page.Initialize(rig.search, 1, true, false, QString(), QString()), Opening::Shown);
     EXPECT_FALSE(page.slot(0).inUse());
     EXPECT_TRUE(page.slot(0).labelTag.isEmpty());

@@ -285,6 +285,7 @@ public:
         scripted.EditModeViewer(text, caret, auto_read, caption);
     }
     void InitialWizard() override { scripted.InitialWizard(); }
+    void FindDlg(const QString& caption) override { scripted.FindDlg(caption); }
     ScriptedMenuDialogs scripted;
     MainForm* form = nullptr;
     int opened = 0;

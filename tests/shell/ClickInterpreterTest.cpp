@@ -243,8 +243,8 @@ TEST(ClickInterpreter, ARightClickSelectsSilentlyAndOpensTheActionMenu)
     QTest::mouseClick(p.list().viewport(), Qt::RightButton, Qt::NoModifier, RowCentre(p.list(), 2));
     EXPECT_EQ(rig.vm().Get_Index(), 3);
     EXPECT_EQ(p.counterRead().DisplayGlyph(0) >= 0, true);
-    // The row is selected without speech; the pop-up menu announces itself as it opens.
-    EXPECT_EQ(rig.said(), QStringList{QStringLiteral("0\t") + fixtureString(55)});
+    // The row is selected without speech; the pop-up menu opens on its first item, the cancel.
+    EXPECT_EQ(rig.said(), QStringList{QStringLiteral("0\t") + fixtureString(26)});
     // The cancel item first, then the actions the action table offers in this menu, each with
     // its key: the exit is offered everywhere, the first-entry jump only to the keys.
     ASSERT_GE(shown.size(), 2);

@@ -109,8 +109,8 @@ TEST(Hooks, OpenMenuKeepsThePulldownFlagAndSpeaksItsItems)
     menu.popup(QPoint(10, 10));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu, 3000));
     EXPECT_TRUE(GlobalDef::g_PulldownOpen);
-    // Opening speaks string 55; without a string table there is no text and no event.
-    EXPECT_TRUE(events.isEmpty());
+    // Opening highlights the first item, which is spoken; nothing says the menu has no items.
+    EXPECT_EQ(events, QStringList{QStringLiteral("Copy")});
     emit menu.hovered(copy);
     emit menu.hovered(paste);
     menu.hide();

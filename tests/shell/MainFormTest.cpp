@@ -3,6 +3,7 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "dialogs/MesBox.h"
 #include "platform/Clock.h"
 #include "platform/ExternalProgram.h"
 #include "platform/ProgramFolder.h"
@@ -16,6 +17,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,6 +117,51 @@ TEST(MainForm, AFocusedFieldIsAnnouncedAfterItsDelayOnce)
     s.settle(300);
     EXPECT_EQ(s.count(QStringLiteral("Search words, edit")), 0);
     EXPECT_EQ(s.count(QStringLiteral("Address, edit")), 1);
+}
+
+TEST(MainForm, AFieldAnnouncementGoesWithTheDialogThatClosesBeforeItsDelay)
+{
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed within the delay" : "left open");
+        ShellSession s;
+        ASSERT_TRUE(s.start());
+        // The longest delay of the list, so the dialog surely closes within it.
+        GlobalDef::g_Settings->Set_(78, QStringLiteral("12"));
+        QDialog dialog(s.form.get());
+        dialog.setModal(true);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 3000));
+        s.form->Speak_EditFocused(QStringLiteral("Keyword, edit"), false);
+        ASSERT_TRUE(s.form->IsFieldAnnouncementPending());
+        if (closed)
+            dialog.close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !s.form->IsFieldAnnouncementPending(); }, 5000));
+        s.settle();
+        EXPECT_EQ(s.count(QStringLiteral("Keyword, edit")), closed ? 0 : 1);
+    }
+}
+
+TEST(MainForm, AMessageIsShownInTheSpokenMessageBoxAndTheKeysRestMeanwhile)
+{
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    QString shown;
+    bool bracketed = false;
+    bool heard = false;
+    QTimer::singleShot(0, [&] {
+        MesBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (box = qobject_cast<MesBox*>(QApplication::activeModalWidget())); },
+                                    3000));
+        shown = box->windowTitle();
+        bracketed = s.form->IsOpenDlg();
+        heard = s.waitFor(QStringLiteral("The module has no name."));
+        QTest::keyClick(box->Command1(), Qt::Key_Return);
+    });
+    s.form->ShowMessage(QStringLiteral("The module has no name."));
+    EXPECT_EQ(shown, S(115));
+    EXPECT_TRUE(bracketed);
+    EXPECT_TRUE(heard) << s.spoken().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(s.form->IsOpenDlg());
 }
 
 TEST(MainForm, ForegroundTrackingTellsOwnDialogsFromOtherWindows)

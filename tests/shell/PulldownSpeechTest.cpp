@@ -53,14 +53,15 @@ protected:
         GlobalDef::g_StringTable = nullptr;
         GlobalDef::g_PulldownOpen = false;
     }
-    // Opens the dialog's menu, moves over every item, and closes it.
+    // Opens the dialog's menu (which highlights its first item), moves over every further
+    // item, and closes it.
     void walk(int dialog)
     {
         QMenu* menu = menus[dialog];
         menu->popup(QPoint(10, 10));
         QApplication::processEvents();
         openWhileShown = GlobalDef::g_PulldownOpen;
-        for (QAction* action : menu->actions())
+        for (QAction* action : menu->actions().mid(1))
             emit menu->hovered(action);
         menu->close();
         QApplication::processEvents();
@@ -136,7 +137,33 @@ TEST_F(PulldownSpeechTest, SubMenusAndMenuBarsOfTheDialogSpeakToo)
     file->close();
     QApplication::processEvents();
     EXPECT_FALSE(GlobalDef::g_PulldownOpen);
-    EXPECT_EQ(said(), (QStringList{QStringLiteral("0\tFile(F)"), QStringLiteral("0\tDeep"), QStringLiteral("0\tPopupMenu")}));
+    // Each menu opens on its first item: the sub-menu's item (left closed), then "Deep"; the
+    // items moved to after that are spoken as they are highlighted.
+    const QStringList heard = said();
+    ASSERT_GE(heard.size(), 4);
+    EXPECT_EQ(heard.mid(0, 3), (QStringList{QStringLiteral("0\tFile(F)"), QStringLiteral("0\tPopupMenu"),
+                                            QStringLiteral("0\tDeep")}));
+    EXPECT_EQ(heard.last(), QStringLiteral("0\tPopupMenu"));
+}
+
+TEST_F(PulldownSpeechTest, AMenuOpensOnItsFirstEnabledItemReadWithoutAccessKeyMarksOrShortcuts)
+{
+    // A text box's own menu, as Qt builds it: "&" marks, a tab and the shortcut.
+    auto* menu = new QMenu(&a);
+    menu->addAction(QStringLiteral("&Undo\tCtrl+Z"))->setEnabled(false);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Select &All\tCtrl+A"));
+    QAction* amp = menu->addAction(QStringLiteral("Fish && chips"));
+    QAction* caption = menu->addAction(QStringLiteral("Copy(&C)"));
+    PulldownSpeech::Instance().Push_DialogHook(&a);
+    menu->popup(QPoint(10, 10));
+    QApplication::processEvents();
+    EXPECT_EQ(said(), QStringList{QStringLiteral("0\tSelect All")});
+    emit menu->hovered(amp);
+    emit menu->hovered(caption);
+    menu->close();
+    QApplication::processEvents();
+    EXPECT_EQ(said(), (QStringList{QStringLiteral("0\tFish & chips"), QStringLiteral("0\tCopy(C)")}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "dialogs/DialogFrame.h"
 #include "platform/Sound.h"
 #include "search/ui/DynCreateForm.h"
+#include "shell/PulldownSpeech.h"
 #include "tests/support/RecordingSpeech.h"
 #include "tests/support/TempHome.h"
 #include "textentry/mSpeakTextBox.h"
@@ -80,6 +81,7 @@ protected:
             }, 3000);
             ASSERT_TRUE(up) << "no dialog came up";
             opened = QString::fromLatin1(dialog->metaObject()->className()) + QLatin1Char(' ') + dialog->windowTitle();
+            menusSpoken = shell::PulldownSpeech::Instance().Top() == dialog;
             for (QChar c : answer.typed)
                 QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
             for (int k : answer.keys) {
@@ -112,6 +114,8 @@ protected:
     SilentSounds sounds;
     QString opened;
     bool leftOpen = false;
+    // The dialog was the one whose menus are spoken while it was up.
+    bool menusSpoken = false;
 };
 
 TEST_F(ShellMenuDialogsTest, EachDialogOpensSpeaksAndLeavesTheKeysAnswerInItsSlot)
@@ -130,6 +134,7 @@ TEST_F(ShellMenuDialogsTest, EachDialogOpensSpeaksAndLeavesTheKeysAnswerInItsSlo
     const auto line = [] { return GlobalDef::g_LineEditResult; };
     const auto path = [] { return GlobalDef::g_FileSelectResult; };
     const auto colour = [] { return GlobalDef::g_FindResult; };
+    const auto find = [] { return GlobalDef::g_FindResult; };
     const std::vector<Case> cases = {
         {"Y answers the question yes", [&] { dialogs.ConfirmYN(QStringLiteral("Delete it?")); }, {{Qt::Key_Y}, {}},
          QStringLiteral("ConfirmYN"), QStringLiteral("Delete it?"), confirm, QStringLiteral("yes")},
@@ -163,6 +168,12 @@ TEST_F(ShellMenuDialogsTest, EachDialogOpensSpeaksAndLeavesTheKeysAnswerInItsSlo
          QStringLiteral("ColorSelect ") + e(97), e(97), colour, QString()},
         {"Esc in the colours gives the escape marker", [&] { dialogs.ColorSelect(); }, {{Qt::Key_Escape}, {}},
          QStringLiteral("ColorSelect ") + e(97), QString(), colour, GlobalDef::kEscapeCancel},
+        {"the find dialog gives the key exactly as typed", [&] { dialogs.FindDlg(QString()); },
+         {{Qt::Key_Return}, QStringLiteral(" ab ")}, QStringLiteral("FindDlg ") + e(92), e(92), find,
+         QStringLiteral(" ab ")},
+        {"the find dialog under the caller's caption; Esc gives the escape marker",
+         [&] { dialogs.FindDlg(QStringLiteral("Bodies")); }, {{Qt::Key_Escape}, {}}, QStringLiteral("FindDlg Bodies"),
+         QStringLiteral("Bodies"), find, GlobalDef::kEscapeCancel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,6 +185,7 @@ TEST_F(ShellMenuDialogsTest, EachDialogOpensSpeaksAndLeavesTheKeysAnswerInItsSlo
         answerNext(c.answer);
         c.open();
         EXPECT_TRUE(opened.startsWith(c.dialog)) << opened.toStdString();
+        EXPECT_TRUE(menusSpoken) << "the dialog's menus were not listened to";
         EXPECT_FALSE(leftOpen) << "the keys did not close the dialog";
         EXPECT_EQ(c.slot(), c.expected);
         if (!c.spokenPart.isEmpty()) {

@@ -225,11 +225,11 @@ TEST(SiteTree, ARightClickOnANodeSpeaksTheSiteAndOpensTheActionMenu)
     EXPECT_EQ(rig.vm().Get_SiteIdx(), 2);
     EXPECT_EQ(rig.vm().Get_MenuNo(), 1) << "the site is not entered";
     EXPECT_EQ(p.tree().SelectedKey(), QStringLiteral("n2"));
-    // The site's name, then the pop-up menu announcing itself as it opens.
+    // The site's name, then the pop-up menu opening on its first item, the cancel.
     const QStringList said = rig.said();
     ASSERT_GE(said.size(), 2);
     EXPECT_EQ(said.mid(said.size() - 2),
-              (QStringList{QStringLiteral("0\tBeta search"), QStringLiteral("0\t") + fixtureString(55)}));
+              (QStringList{QStringLiteral("0\tBeta search"), QStringLiteral("0\t") + fixtureString(26)}));
 }
 
 TEST(SiteTree, ALeftClickOnANodeEntersTheSiteAndSpeaksWhereItWent)

@@ -26,6 +26,8 @@ public:
         viewers.append({caption, text});
     }
     void InitialWizard() override {}
+    // Left with Esc: the slot keeps the caller's "__escape_cancel__".
+    void FindDlg(const QString&) override {}
 
     struct Viewer {
         QString caption;
@@ -35,7 +37,7 @@ public:
 };
 
 // The main window as the dispatcher and the help reach it, as a list of calls.
-class ActionHost final : public MenuHost {
+class ActionHost final : public HeadlessMenuHost {
 public:
     void Open_Dlg() override { calls.append(QStringLiteral("Open_Dlg")); }
     void Close_Dlg() override { calls.append(QStringLiteral("Close_Dlg")); }

@@ -9,7 +9,7 @@
 
 // A main window that records every request of the jump, hot-key and settings commands and
 // whose exit flags, window-state memory and tree nodes a test sets.
-class CommandHost final : public MenuHost {
+class CommandHost final : public HeadlessMenuHost {
 public:
     void Open_Dlg() override { calls.append(QStringLiteral("Open_Dlg")); }
     void Close_Dlg() override { calls.append(QStringLiteral("Close_Dlg")); }

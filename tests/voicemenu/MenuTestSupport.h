@@ -23,7 +23,7 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 // The main window as a list of what it was asked to do.
-class RecordingHost final : public MenuHost {
+class RecordingHost final : public HeadlessMenuHost {
 public:
     void Open_Dlg() override { calls.append(QStringLiteral("Open_Dlg")); }
     void Close_Dlg() override { calls.append(QStringLiteral("Close_Dlg")); }

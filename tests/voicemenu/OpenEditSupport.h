@@ -20,7 +20,7 @@
 
 #define OPENEDIT_FIXTURES FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/openedit"
 
-class EditHost final : public MenuHost {
+class EditHost final : public HeadlessMenuHost {
 public:
     void Open_Dlg() override { calls.append(QStringLiteral("Open_Dlg")); }
     void Close_Dlg() override { calls.append(QStringLiteral("Close_Dlg")); }

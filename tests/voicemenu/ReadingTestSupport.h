@@ -14,16 +14,10 @@
 
 #include <QFile>
 
-class ReadingHost final : public MenuHost {
+class ReadingHost final : public HeadlessMenuHost {
 public:
     void Open_Dlg() override { calls.append(QStringLiteral("Open_Dlg")); }
     void Close_Dlg() override { calls.append(QStringLiteral("Close_Dlg")); }
-    void FindDlg(const QString& caption) override
-    {
-        calls.append(QStringLiteral("FindDlg ") + caption);
-        if (!answers.isEmpty())
-            GlobalDef::g_FindResult = answers.takeFirst();
-    }
     MigemoQuery* Migemo() override { return migemo; }
     void Update_List(bool) override { calls.append(QStringLiteral("Update_List")); }
     void Update2_List(bool) override { calls.append(QStringLiteral("Update2_List")); }
@@ -39,10 +33,44 @@ public:
         calls.append(QStringLiteral("Set_AllReadTimer %1").arg(enabled));
     }
 
+    // The dialogs of the session, with the find dialog answered from `answers` and recorded
+    // in `calls` among the window's own steps.
+    class Dialogs final : public MenuDialogs {
+    public:
+        explicit Dialogs(ReadingHost& host) : m_host(host) {}
+        void ConfirmYN(const QString& message) override { others->ConfirmYN(message); }
+        void LineEdit(const QString& caption, const QString& comment, int history_kind, const QString& preset) override
+        {
+            others->LineEdit(caption, comment, history_kind, preset);
+        }
+        void FileSelect(const QString& caption, const QString& comment, const QString& ref_comment, int group_select,
+                        const QString& preset) override
+        {
+            others->FileSelect(caption, comment, ref_comment, group_select, preset);
+        }
+        void ColorSelect() override { others->ColorSelect(); }
+        void EditModeViewer(const QString& text, int caret, bool auto_read, const QString& caption) override
+        {
+            others->EditModeViewer(text, caret, auto_read, caption);
+        }
+        void InitialWizard() override { others->InitialWizard(); }
+        void FindDlg(const QString& caption) override
+        {
+            m_host.calls.append(QStringLiteral("FindDlg ") + caption);
+            if (!m_host.answers.isEmpty())
+                GlobalDef::g_FindResult = m_host.answers.takeFirst();
+        }
+        MenuDialogs* others = nullptr;
+
+    private:
+        ReadingHost& m_host;
+    };
+
     QStringList answers;
     QStringList calls;
     MigemoQuery* migemo = nullptr;
     bool timer = false;
+    Dialogs dialogs{*this};
 };
 
 // C/Migemo stood in for by the small dictionary of keys and their patterns in
@@ -52,13 +80,14 @@ public:
     FixtureMigemo() : MigemoPatternTable(QStringLiteral(FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/find/migemo-fixture.txt")) {}
 };
 
-// Starts the session's voice menu with this main window in place of the recording one.
-inline bool startWithHost(MenuSession& s, MenuHost& host)
+// Starts the session's voice menu with this main window in place of the recording one (and
+// with these dialogs in place of the session's).
+inline bool startWithHost(MenuSession& s, MenuHost& host, MenuDialogs* dialogs = nullptr)
 {
     s.menus.Set_SecondLangQuery([&s] { return s.speech.IsEnable_2ndLang(); });
     if (!s.menus.InitInstance(GlobalDef::g_Lang, s.settings.Get_(64) == QLatin1String("1")))
         return false;
-    s.vm = std::make_unique<VoiceMenu>(s.menus, s.speech, &host, &s.dialogs);
+    s.vm = std::make_unique<VoiceMenu>(s.menus, s.speech, &host, dialogs ? dialogs : &s.dialogs);
     s.vm->Set_SpeechOutput(s.tap.get());
     const bool ok = s.vm->Initialize();
     s.settle();
@@ -67,6 +96,13 @@ inline bool startWithHost(MenuSession& s, MenuHost& host)
 
 // The main window's all-read timer: one step each time the program rests (not speaking, not
 // reading a text, not busy), until the run ends. Bounded, so a run that never ends fails.
+// The same with the reading window's find dialog before the session's other dialogs.
+inline bool startWithHost(MenuSession& s, ReadingHost& host)
+{
+    host.dialogs.others = &s.dialogs;
+    return startWithHost(s, static_cast<MenuHost&>(host), &host.dialogs);
+}
+
 inline int runAllRead(MenuSession& s, ReadingHost& host)
 {
     int steps = 0;

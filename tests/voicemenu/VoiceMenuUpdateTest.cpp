@@ -25,7 +25,7 @@ const QByteArray kInstaller("\x1f\x8b the release archive of version 1.3\n");
 const QString kName = QStringLiteral("update.bin");
 
 // The main window as the update exit sees it.
-class UpdateWindow final : public MenuHost {
+class UpdateWindow final : public HeadlessMenuHost {
 public:
     void Open_Dlg() override { calls.append(QStringLiteral("Open_Dlg")); }
     void Close_Dlg() override { calls.append(QStringLiteral("Close_Dlg")); }

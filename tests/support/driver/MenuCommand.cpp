@@ -72,26 +72,16 @@ private:
     ScriptedInputDialog m_inner;
 };
 
-// The main window as far as a headless walk needs it: the find dialog answered from the script,
-// C/Migemo, and the continuous-reading timer's switch. Everything else does what no window does.
-class DriverHost final : public MenuHost {
+// The main window as far as a headless walk needs it: C/Migemo and the continuous-reading
+// timer's switch. Everything else does what no window does; the find dialog is answered from
+// the script with the other dialogs.
+class DriverHost final : public HeadlessMenuHost {
 public:
-    explicit DriverHost(ScriptedMenuDialogs& script) : m_script(script) {}
-    void FindDlg(const QString& caption) override
-    {
-        m_script.opened.append(QStringLiteral("find: ") + caption);
-        const QString answer = m_script.next();
-        if (answer != QLatin1String("cancel"))
-            GlobalDef::g_FindResult = answer;
-    }
     MigemoQuery* Migemo() override { return migemo; }
     void Set_AllReadTimer(bool enabled) override { allReadTimer = enabled; }
 
     MigemoQuery* migemo = nullptr;
     bool allReadTimer = false;
-
-private:
-    ScriptedMenuDialogs& m_script;
 };
 
 // C/Migemo as the main window opens it in the Japanese interface: the program folder's
@@ -199,7 +189,7 @@ int runMenu(const QStringList& args)
             driver::printFields({QString::number(type), text});
         });
         DriverSearchDialog searchDialog(dialogs);
-        DriverHost host(dialogs);
+        DriverHost host;
         std::unique_ptr<MigemoQuery> migemo;
         // Romaji keys are for the Japanese interface only, as in the main window.
         if (GlobalDef::g_Lang == QLatin1String("ja"))

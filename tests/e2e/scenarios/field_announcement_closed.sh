@@ -1,0 +1,24 @@
+# A dialog closed before its field's announcement is due takes the announcement with it: a word
+# typed and Enter pressed within the delay leave the results to be spoken alone, and the closed
+# dialog's field is never announced.
+first_start
+serve_fixtures
+set_option 33 1
+# A delay of a minute (a value added to the list of setting 78), so the dialog surely closes
+# within it however slow the machine.
+sed -i 's/^\(39,.*\)\r$/\1,60000\r/' "$FERLANE_HOME/lang/en/menu.en"
+set_option 78 13
+start_again
+key Down;   expect "Search sites"
+key Return; expect "Search sites."
+key End;    expect "Lighthouse search"
+key Return
+wait_window "Lighthouse search"
+xdotool type harbour
+xdotool key Return
+expect "3 items, Search results."
+expect_debug "mainform:delayspeak: the dialog closed before its field was announced."
+key Down;   hear 0 "1  Lighthouses of the north*"
+not_heard "Type a word"
+key q
+expect_exit 0

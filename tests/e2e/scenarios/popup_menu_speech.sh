@@ -1,0 +1,23 @@
+# Pop-up menus speak their items: the main window's action menu (the Menu key) opens on its
+# first item and says each item moved to; the menus of a dialog's text box and of the text
+# viewer do the same. No menu says that the dialog has none.
+first_start
+start_again
+key Menu;   hear 0 "Cancelled"
+key Down;   hear 0 "Help(F1)"
+key Escape
+key Down;   hear 0 "1  Search sites"
+# The address box (U) is a dialog's text box: its own menu speaks too.
+key u;      expect "Web page address"
+mark; xdotool type abc; expect "c"
+key Menu;   expect "Undo"
+key Escape
+key Escape; expect "Cancelled"
+# The text viewer's text (here the help of F1) has its own menu too.
+key F1;     expect "Top menu help"
+key Menu;   expect "Select All"
+key Escape
+key Escape; expect "Top menu."
+not_heard "This dialog has no menu"
+key q
+expect_exit 0
