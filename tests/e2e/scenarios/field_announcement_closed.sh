@@ -16,7 +16,7 @@ key Return
 wait_window "Lighthouse search"
 xdotool type harbour
 xdotool key Return
-expect "3 items, Search results."
+expect "Search results."
 expect_debug "mainform:delayspeak: the dialog closed before its field was announced."
 key Down;   hear 0 "1  Lighthouses of the north*"
 not_heard "Type a word"

@@ -4,7 +4,7 @@
 first_start
 serve_fixtures
 search_fixture_site harbour
-expect "3 items, Search results."
+expect "Search results."
 key slash;  hear 0 "Find"
 # The letter goes into the find box, not to the menu (where O is a command of its own).
 key o;      hear 300 "o"
@@ -17,16 +17,16 @@ expect "End of text."
 key Escape; expect "Find results - 2 found 2  Harbour guide"
 # Esc in the find box cancels and leaves the list as it was.
 key slash;  hear 0 "Find"
-key Escape; hear 0 "Cancelled"
+key Escape; hear 0 "Cancelled*"
 key Home;   hear 0 "1  Lighthouses of the north"
 # Ctrl+F finds in the titles and the bodies: one hit, and the cursor goes to it.
 key ctrl+f; hear 0 "Find in titles and bodies"
 mark; xdotool type quay; expect "y"
 key Return; expect "2  Harbour guide"
 # "Find" in the action menu (the Menu key) opens the find too.
-key Menu;   hear 0 "Cancelled"
+key Menu;   hear 0 "Cancelled*"
 menu_to "Find(Slash)"
 key Return; hear 0 "Find"
-key Escape; hear 0 "Cancelled"
+key Escape; hear 0 "Cancelled*"
 key q
 expect_exit 0

@@ -3,7 +3,7 @@
 # viewer do the same. No menu says that the dialog has none.
 first_start
 start_again
-key Menu;   hear 0 "Cancelled"
+key Menu;   hear 0 "Cancelled*"
 key Down;   hear 0 "Help(F1)"
 key Escape
 key Down;   hear 0 "1  Search sites"

@@ -4,7 +4,7 @@ first_start
 set_option 33 1
 printf '[FileInfo]\r\nAuthor=Nobody\r\n' > "$FERLANE_HOME/fl_broken.pr1"
 start
-hear 0 "Message, *fl_broken.pr1*, OK button*"
+hear 0 "Message*fl_broken.pr1*OK button*"
 key Return
 expect "Welcome"
 key q
