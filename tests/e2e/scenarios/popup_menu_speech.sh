@@ -11,13 +11,13 @@ key Down;   hear 0 "1  Search sites"
 key u;      expect "Web page address"
 mark; xdotool type abc; expect "c"
 key Menu;   expect "Undo"
-key Escape
-key Escape; expect "Cancelled"
+# Esc closes the menu, a second Esc the box (heard from the first on: a key held long on a
+# loaded machine repeats).
+key Escape; xdotool key Escape; expect "Cancelled"
 # The text viewer's text (here the help of F1) has its own menu too.
 key F1;     expect "Top menu help"
 key Menu;   expect "Select All"
-key Escape
-key Escape; expect "Top menu."
+key Escape; xdotool key Escape; expect "Top menu."
 not_heard "This dialog has no menu"
 key q
 expect_exit 0
