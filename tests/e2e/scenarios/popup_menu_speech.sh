@@ -1,6 +1,6 @@
 # Pop-up menus speak their items: the main window's action menu (the Menu key) opens on its
 # first item and says each item moved to; the menus of a dialog's text box and of the text
-# viewer do the same. No menu says that the dialog has none.
+# viewer do the same (the viewer's in the scenario of Y). No menu says that the dialog has none.
 first_start
 start_again
 key Menu;   hear 0 "Cancelled*"
@@ -14,10 +14,6 @@ key Menu;   expect "Undo"
 # Esc closes the menu, a second Esc the box (heard from the first on: a key held long on a
 # loaded machine repeats).
 key Escape; xdotool key Escape; expect "Cancelled"
-# The text viewer's text (here the help of F1) has its own menu too.
-key F1;     expect "Top menu help"
-key Menu;   expect "Select All"
-key Escape; xdotool key Escape; expect "Top menu."
-not_heard "This dialog has no menu"
 key q
 expect_exit 0
+not_heard "This dialog has no menu"

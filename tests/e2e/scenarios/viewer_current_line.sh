@@ -12,6 +12,10 @@ key y;    expect "Text viewer"
 key Down; expect "Blank line"
 key Down; line=$(next_line)
 [[ $line == "The fish market opens at nine."* ]] || fail "the viewer read \"$line\" after the blank line"
-key Escape
+# The viewer's own pop-up menu speaks its item, and the viewer's title when it closes.
+key Menu;   expect "Select All"
+key Escape; expect "Text viewer"
+key Escape; expect "Search result text."
 key q
 expect_exit 0
+not_heard "This dialog has no menu"
