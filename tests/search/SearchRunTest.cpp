@@ -225,6 +225,8 @@ TEST(SearchRun, JumpActionsAreDecimalNumbers)
                                              "[Input]", "Text=Skipped,s,", "Submit=1,get", "[Input]", "Text=Word,q,",
                                              "Submit=1,get", "[Result]", "URL=http://127.0.0.1:@PORT@/results1.html",
                                              "Hit=<ul class=\"hits\">"})));
+        // A page that is not jumped over is confirmed with a word in its field.
+        rig.dialog.setAnswer(QStringLiteral("s"), QStringLiteral("word"));
         EXPECT_EQ(rig.run(), SearchOk) << c.action;
         EXPECT_EQ(rig.dialog.openedPages, c.opened) << c.action;
     }
@@ -423,6 +425,19 @@ TEST(SearchRun, BackFromResultsPassesBackOverAPageWithNothingToAsk)
     const QStringList log = rig.autotest();
     EXPECT_TRUE(log.contains(QStringLiteral("sequence=pass")));
     EXPECT_TRUE(log.contains(QStringLiteral("sequence=return")));
+}
+
+TEST(SearchRun, TheScriptedDialogFollowsTheInputPagesRules)
+{
+    SearchRig rig;
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "URL=http://127.0.0.1:@PORT@/form.html", "Text=Word,q,",
+                                         "Submit=1,get", "[Result]", "URL=http://127.0.0.1:@PORT@/results1.html",
+                                         "Hit=<ul class=\"hits\">"})));
+    // OK on a page whose every text field is empty is refused, and the dialog can only close.
+    rig.dialog.setAnswer(QStringLiteral("q"), QString());
+    EXPECT_EQ(rig.run(), SearchCancelled);
+    rig.dialog.setAnswer(QStringLiteral("q"), QStringLiteral("word"));
+    EXPECT_EQ(rig.run(), SearchOk);
 }
 
 // ---- self-update ----
@@ -873,12 +888,15 @@ TEST(SearchRun, QueryValuesReachTheSiteAsTyped)
 
 namespace {
 
-// Runs the search driver on a module file; gives its output lines.
-QStringList runDriver(const QString& module, const QString& home)
+// Runs the search driver on a module file, with the answer given (by default a word typed into
+// the fixtures' field q: an input page whose every text field is empty cannot be confirmed);
+// gives its output lines.
+QStringList runDriver(const QString& module, const QString& home, const QString& answer = QStringLiteral("q=word"))
 {
     QProcess driver;
     driver.start(qEnvironmentVariable("FERLANE_TESTDRIVER"),
-                 {QStringLiteral("search"), QStringLiteral("--home"), home, QStringLiteral("--module"), module});
+                 {QStringLiteral("search"), QStringLiteral("--home"), home, QStringLiteral("--module"), module,
+                  QStringLiteral("--answer"), answer});
     if (!driver.waitForFinished(30000) || driver.exitCode() != 0)
         return {QStringLiteral("exit %1: ").arg(driver.exitCode()) + QString::fromUtf8(driver.readAllStandardError())};
     return QString::fromUtf8(driver.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -909,6 +927,10 @@ TEST(SearchDriver, AnswersOfTheInstalledModuleList)
     const QStringList again = runDriver(write(QStringLiteral("basic.txt"), valid), home);
     ASSERT_FALSE(again.isEmpty());
     EXPECT_EQ(again.first(), QStringLiteral("code\t0"));
+    // The page goes through the input dialog's own rules: with its only field empty, OK is
+    // refused and the search ends cancelled.
+    EXPECT_EQ(runDriver(write(QStringLiteral("fl_basic.pr1"), valid), home, QStringLiteral("q=")),
+              QStringList{"code\t3"});
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ SearchRig::SearchRig()
     chttp.InitInstance(QStringLiteral("ferlane-test"), QString(), 5000, 5000, 5000);
     hform.InitInstance(&tagAdapter, &chrefAdapter);
     search.Set_Services(&host, &dialog, &tagAdapter);
+    // The user types a word into the fixture modules' field unless a test types another: the
+    // dialog refuses a page whose every text field is empty.
+    dialog.setAnswer(QStringLiteral("q"), QStringLiteral("word"));
     log.Initialize(home.path(), true, 7);
     GlobalDef::g_DebugLog = &log;
 }

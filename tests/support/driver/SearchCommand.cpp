@@ -2,10 +2,12 @@
 // Runs a search headless with FERLANE_HOME=DIR, the way the program does: the module is placed
 // in DIR's module folder, listed in DIR's installed-module list and searched through it, so a
 // FILE that does not exist answers 8, one that does not parse 5 and one that needs a newer
-// program 9. Every input page is answered (the given fields get the given values, the others
-// keep their starting values) and confirmed with OK. Prints "code<TAB>RESULTCODE" and one line
-// per hit "N<TAB>URL<TAB>TITLE<TAB>DATE<TAB>BODY" (the rendered body); with --more N, fetches up
-// to N further result pages the same way. Exit status 0 after a search, 2 on bad arguments.
+// program 9. Every input page goes through the input dialog's own page rules: the given fields
+// get the given values, the others keep their starting values, and OK confirms it (a page whose
+// every text field is empty is refused, and the search ends cancelled, 3). Prints
+// "code<TAB>RESULTCODE" and one line per hit "N<TAB>URL<TAB>TITLE<TAB>DATE<TAB>BODY" (the
+// rendered body); with --more N, fetches up to N further result pages the same way. Exit status
+// 0 after a search, 2 on bad arguments.
 #include "DriverCommand.h"
 #include "DriverOutput.h"
 
