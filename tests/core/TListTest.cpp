@@ -78,9 +78,15 @@ TEST(TList, FindsThisTestProgramInTheRealProcessList)
     platform::setProcessSource(nullptr);
     TList list;
     ASSERT_TRUE(list.InitInstance());
-    const QString me = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString myPath = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    const QString me = QFileInfo(myPath).fileName();
     const int i = list.Find_Process(me);
     ASSERT_GT(i, 0);
-    EXPECT_EQ(QFileInfo(list.Get_ProcPath(i)).canonicalFilePath(),
-              QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(list.Get_ProcPath(i)).fileName(), me);
+    // Other copies of this program (tests running beside it, other builds) may come first;
+    // this one is in the list with its full path all the same.
+    QStringList paths;
+    for (int j = 1; j <= list.Get_Num(); ++j)
+        paths.append(QFileInfo(list.Get_ProcPath(j)).canonicalFilePath());
+    EXPECT_TRUE(paths.contains(myPath)) << myPath.toStdString();
 }
