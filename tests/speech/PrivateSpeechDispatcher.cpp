@@ -1,6 +1,5 @@
 #include "tests/speech/PrivateSpeechDispatcher.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,9 +86,9 @@ bool PrivateSpeechDispatcher::start()
         m_why = QStringLiteral("speech-dispatcher did not start: ") + m_process.errorString();
         return false;
     }
-    QDeadlineTimer deadline(10000);
-    while (!QFileInfo::exists(socketPath())) {
-        if (m_process.state() == QProcess::NotRunning || deadline.hasExpired()) {
+    // At least ten seconds, longer on a busy machine: a bound for a daemon that never comes up.
+    for (int round = 0; !QFileInfo::exists(socketPath()); ++round) {
+        if (m_process.state() == QProcess::NotRunning || round >= 500) {
             m_why = QStringLiteral("speech-dispatcher made no socket: ") +
                     QString::fromLocal8Bit(m_process.readAll());
             return false;
@@ -102,6 +101,7 @@ bool PrivateSpeechDispatcher::start()
 
 struct SlowRelay::State {
     std::atomic<bool> quit{false};
+    std::atomic<bool> released{false};
     std::vector<std::thread> threads;
 };
 
@@ -140,7 +140,7 @@ void pass(int a, int b, const std::atomic<bool>& quit)
 
 }  // namespace
 
-SlowRelay::SlowRelay(const QString& path, const QString& target, int delayMs)
+SlowRelay::SlowRelay(const QString& path, const QString& target)
     : m_path(path), m_state(std::make_shared<State>())
 {
     const QByteArray local = QFile::encodeName(path);
@@ -157,7 +157,7 @@ SlowRelay::SlowRelay(const QString& path, const QString& target, int delayMs)
     }
     const int listener = m_listener;
     const QByteArray remote = QFile::encodeName(target);
-    m_state->threads.emplace_back([state = m_state, listener, remote, delayMs] {
+    m_state->threads.emplace_back([state = m_state, listener, remote] {
         std::vector<std::thread> clients;
         while (!state->quit.load()) {
             pollfd p{listener, POLLIN, 0};
@@ -166,8 +166,8 @@ SlowRelay::SlowRelay(const QString& path, const QString& target, int delayMs)
             const int client = accept(listener, nullptr, nullptr);
             if (client < 0)
                 continue;
-            clients.emplace_back([state, client, remote, delayMs] {
-                for (int waited = 0; waited < delayMs && !state->quit.load(); waited += 10)
+            clients.emplace_back([state, client, remote] {
+                while (!state->released.load() && !state->quit.load())
                     QThread::msleep(10);
                 const int server = connectTo(remote);
                 if (server >= 0) {
@@ -180,6 +180,11 @@ SlowRelay::SlowRelay(const QString& path, const QString& target, int delayMs)
         for (std::thread& t : clients)
             t.join();
     });
+}
+
+void SlowRelay::release()
+{
+    m_state->released = true;
 }
 
 SlowRelay::~SlowRelay()

@@ -29,14 +29,16 @@ private:
     bool m_hadAddress = false;
 };
 
-// A socket in front of a daemon that answers nothing for `delayMs` after each connection and
-// then passes everything through: a daemon that is slow to come up, as one started on demand.
+// A socket in front of a daemon that answers nothing until release() and then passes
+// everything through: a daemon that is slow to come up, as one started on demand. The test
+// decides when it comes up, so nothing depends on how fast the machine is.
 class SlowRelay {
 public:
-    SlowRelay(const QString& path, const QString& target, int delayMs);
+    SlowRelay(const QString& path, const QString& target);
     ~SlowRelay();
     bool listening() const { return m_listener >= 0; }
     QString path() const { return m_path; }
+    void release();
 
 private:
     struct State;

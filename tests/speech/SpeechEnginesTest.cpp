@@ -686,7 +686,7 @@ TEST(SpeechDispatcherEngine, ASlowDaemonIsUsedOnceItAnswersWhileEspeakSaysTheFir
     TempHome home;
     PrivateSpeechDispatcher daemon(home.root() + QStringLiteral("/runtime"));
     ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
-    SlowRelay relay(home.root() + QStringLiteral("/runtime/slow.sock"), daemon.socketPath(), 2000);
+    SlowRelay relay(home.root() + QStringLiteral("/runtime/slow.sock"), daemon.socketPath());
     ASSERT_TRUE(relay.listening());
     ScopedEnv address("SPEECHD_ADDRESS", QFile::encodeName(QStringLiteral("unix_socket:") + relay.path()));
     CSettings settings;
@@ -701,6 +701,8 @@ TEST(SpeechDispatcherEngine, ASlowDaemonIsUsedOnceItAnswersWhileEspeakSaysTheFir
         espeak = static_cast<EspeakEngine*>(engines.back().get());
         engines.push_back(std::make_unique<SpeechDispatcherEngine>());
         sd = static_cast<SpeechDispatcherEngine*>(engines.back().get());
+        // Slow to come up is what is tried here, not slow to take a text.
+        sd->setAnswerTimeout(60000);
         return engines;
     });
     {
@@ -710,8 +712,10 @@ TEST(SpeechDispatcherEngine, ASlowDaemonIsUsedOnceItAnswersWhileEspeakSaysTheFir
         ASSERT_TRUE(waitFor([&] { return !speech.Speaking(false); }));
         EXPECT_GT(espeak->samplesProduced(), 1000) << "the engine that came first said them";
         EXPECT_EQ(sd->acceptedCount(), 0);
+        EXPECT_TRUE(speech.Sapi()->IsStarting()) << "the daemon has not answered yet";
 
         // The daemon answers late and is not taken for absent: its voices join the lists.
+        relay.release();
         ASSERT_TRUE(waitFor([&] { return !speech.Sapi()->IsStarting(); }, 20000));
         int daemonVoice = 0;
         for (int i = 1; i <= speech.Get_Num(false, false) && daemonVoice == 0; ++i) {

@@ -7,7 +7,6 @@
 #include "speech/VoiceSourceAdapter.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -86,11 +85,12 @@ struct FakeAdapter : VoiceSourceAdapter {
     int Get_VersionNo() override { return version; }
 };
 
-// Runs the event loop until `done` holds or `ms` have passed; the result of `done`.
+// Runs the event loop until `done` holds; the result of `done`. The bound is a count of rounds
+// of at least 5 ms each (`ms` in all on an idle machine): a busy machine makes the rounds
+// longer, so it only stretches the wait, never cuts it short.
 inline bool waitFor(const std::function<bool()>& done, int ms = 10000)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
+    for (int round = 0; round < ms / 5 && !done(); ++round) {
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }

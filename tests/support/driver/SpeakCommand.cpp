@@ -146,9 +146,15 @@ int runSpeak(const QStringList& args)
 
     auto samples = std::make_shared<SampleRecorder::Samples>();
     std::unique_ptr<TtsEngine> engine;
-    if (!espeak)
-        engine = std::make_unique<SpeechDispatcherEngine>();
-    else if (wav.isEmpty())
+    if (!espeak) {
+        auto sd = std::make_unique<SpeechDispatcherEngine>();
+        // What is printed is what the daemon was handed, so a daemon that is slow to take a text
+        // or to speak it (a busy machine) is waited for up to the guard, never taken for gone.
+        sd->setAnswerTimeout(kSpeechWaitMs);
+        sd->setBeginTimeout(kSpeechWaitMs);
+        sd->setEndTimeout(kSpeechWaitMs, 0);
+        engine = std::move(sd);
+    } else if (wav.isEmpty())
         engine = std::make_unique<EspeakEngine>(EspeakEngine::Output::Memory);
     else
         engine = std::make_unique<EspeakEngine>(AudioDeviceFactory([samples] {
