@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/KeySender.h"
 #include "shell/ClickInterpreter.h"
+#include "tests/support/WaitUntil.h"
 #include "voicemenu/MenuDialogs.h"
 
 #include <QMenu>
@@ -58,7 +59,8 @@ public:
     double now = 1000.0;
 };
 
-// Waits for the window's pop-up menu, hands it to `use`, and reports whether it came.
+// Waits for the window's pop-up menu, hands it to `use`, and reports whether it came. The menu
+// runs its own event loop, so a timer looks for it from inside that loop.
 bool WithPopup(const std::function<void()>& open, const std::function<void(QMenu&)>& use)
 {
     bool seen = false;
@@ -73,10 +75,9 @@ bool WithPopup(const std::function<void()>& open, const std::function<void(QMenu
     });
     poll.start();
     open();
-    for (int i = 0; i < 300 && !seen; ++i)
-        QTest::qWait(10);
+    const bool came = waitUntil([&] { return seen; });
     poll.stop();
-    return seen;
+    return came;
 }
 
 QStringList Captions(const QMenu& menu)
@@ -97,12 +98,12 @@ TEST(ShellActions, AKeyRunsOnlyWhatTheActionTableAllowsInTheMenu)
     VoiceMenu& vm = *s.form->Menu();
     ASSERT_GE(vm.Get_ItemNum(), 3);
     s.key(Qt::Key_Down);
-    s.settle();
+    ASSERT_TRUE(s.idle());
     const int before = vm.Get_Index();
     s.mark();
     s.key(Qt::Key_End);
     s.key(Qt::Key_G, Qt::ShiftModifier);
-    s.settle();
+    ASSERT_TRUE(s.quiet());
     EXPECT_EQ(vm.Get_Index(), before);
     EXPECT_TRUE(s.spoken().isEmpty()) << s.spoken().join(QLatin1Char('|')).toStdString();
     s.key(Qt::Key_Home);
@@ -158,7 +159,7 @@ TEST(ShellActions, ALoneQuickAltTapOpensTheActionMenuAndASlowOneDoesNot)
     QTest::keyPress(target, Qt::Key_Alt);
     clock.now += 0.3;
     QTest::keyRelease(target, Qt::Key_Alt);
-    s.settle();
+    ASSERT_TRUE(s.quiet());
     EXPECT_EQ(vm.Get_MenuNo(), 0);
 
     // Tapped within 0.2 s: the action menu of the voice menu, after a Tab that ends the tap.
@@ -166,7 +167,7 @@ TEST(ShellActions, ALoneQuickAltTapOpensTheActionMenuAndASlowOneDoesNot)
     QTest::keyPress(target, Qt::Key_Alt);
     clock.now += 0.1;
     QTest::keyRelease(target, Qt::Key_Alt);
-    s.settle();
+    ASSERT_TRUE(s.idle());
     EXPECT_EQ(vm.Get_MenuNo(), 19);
     EXPECT_FALSE(s.spoken().isEmpty());
     EXPECT_EQ(keys.events, (QStringList{QStringLiteral("9 down"), QStringLiteral("9 up")}));
@@ -188,7 +189,7 @@ TEST(ShellActions, EnterInTheVoiceMenusActionMenuRunsTheChosenAction)
     QTest::keyPress(target, Qt::Key_Alt);
     clock.now += 0.1;
     QTest::keyRelease(target, Qt::Key_Alt);
-    s.settle();
+    ASSERT_TRUE(s.idle());
     ASSERT_EQ(vm.Get_MenuNo(), 19);
     int exitAt = 0;
     for (int i = 1; i <= table.Get_ActionMenuNum() && !exitAt; ++i)
@@ -197,17 +198,15 @@ TEST(ShellActions, EnterInTheVoiceMenusActionMenuRunsTheChosenAction)
     ASSERT_GT(exitAt, 0);
     // Each key waits for the action of the one before: until it has run, keys are swallowed.
     s.key(Qt::Key_Home);
-    s.settle();
+    ASSERT_TRUE(s.idle());
     for (int i = 1; i < exitAt; ++i) {
         s.key(Qt::Key_Down);
-        s.settle(30);
+        ASSERT_TRUE(s.idle());
     }
     ASSERT_EQ(vm.Get_Index(), exitAt);
     s.mark();
     s.key(Qt::Key_Return);
-    for (int i = 0; i < 300 && vm.Get_MenuNo() != 11; ++i)
-        QTest::qWait(10);
-    EXPECT_EQ(vm.Get_MenuNo(), 11);
+    EXPECT_TRUE(waitUntil([&] { return vm.Get_MenuNo() == 11; }));
     EXPECT_FALSE(s.spoken().isEmpty());
 }
 
@@ -219,7 +218,7 @@ TEST(ShellActions, TheAppsKeyOpensTheActionMenuAndItsChoiceRuns)
     CAction& table = ShellViewsProbe(*s.form).action();
     // Into the search sites (N), where the action menu offers the way back to the top menu.
     s.key(Qt::Key_N);
-    s.settle();
+    ASSERT_TRUE(s.idle());
     ASSERT_EQ(vm.Get_MenuNo(), 1);
     const QString top = table.Get_Param(6, 1) + QLatin1Char('(') + table.Get_Param(6, 7) + QLatin1Char(')');
     QStringList shown;
@@ -235,7 +234,7 @@ TEST(ShellActions, TheAppsKeyOpensTheActionMenuAndItsChoiceRuns)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.first(), S(26));
     EXPECT_TRUE(shown.contains(top)) << shown.join(QLatin1Char('|')).toStdString();
-    s.settle();
+    ASSERT_TRUE(s.idle());
     EXPECT_EQ(vm.Get_MenuNo(), 0);
     // The menu speaks its items as they are highlighted, then the top menu speaks itself.
     EXPECT_GE(s.count(PulldownSpeechText(top)), 1) << s.spoken().join(QLatin1Char('|')).toStdString();
@@ -254,7 +253,7 @@ TEST(ShellActions, TheCancelItemOfTheActionMenuRunsNothing)
                               m.setActiveAction(m.actions().first());
                               QTest::keyClick(&m, Qt::Key_Return);
                           }));
-    s.settle();
+    ASSERT_TRUE(s.quiet());
     EXPECT_EQ(vm.Get_MenuNo(), menu);
     EXPECT_EQ(vm.Get_Index(), index);
 }
@@ -297,15 +296,14 @@ TEST(ShellActions, CtrlShiftQWhileAnActionRunsDoesNotStartThatActionAgain)
     EmergencyKeyDialogs dialogs;
     s.form = std::make_unique<MainForm>(&dialogs);
     ASSERT_TRUE(s.form->Start());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.form.get(), 5000));
+    ASSERT_TRUE(waitUntil([&] { return s.form->isActiveWindow() && s.form->IsHooked(); }));
     dialogs.form = s.form.get();
     // U asks for an address in a dialog; the key pressed inside it finds the action busy.
     s.key(Qt::Key_U);
-    for (int i = 0; i < 500 && dialogs.opened == 0; ++i)
-        QTest::qWait(10);
+    ASSERT_TRUE(waitUntil([&] { return dialogs.opened > 0; }));
     ASSERT_EQ(dialogs.opened, 1);
-    // Long enough for a restarted action timer to have fired several times.
-    s.settle(200);
+    // An action timer started again would run the action again before the window is quiet.
+    ASSERT_TRUE(s.quiet());
     EXPECT_EQ(dialogs.opened, 1);
     dialogs.form = nullptr;
 }
@@ -318,13 +316,13 @@ TEST(ShellActions, ToolbarButtonsRunTheFunctionSearchesUnlessTheMenuIsBusy)
     rig.said();
     // No module is bound to F6: the function search says so.
     emit p.toolbar().Click(1);
-    rig.settleAction();
+    ASSERT_TRUE(rig.settleAction());
     EXPECT_EQ(rig.said(), QStringList{QStringLiteral("0\tF6") + fixtureString(344)});
     // Past the eighth button, and while the menu is busy: nothing.
     emit p.toolbar().Click(8);
     rig.vm().Set_MenuFix(true);
     emit p.toolbar().Click(0);
-    rig.settleAction();
+    ASSERT_TRUE(rig.settleAction());
     rig.vm().Set_MenuFix(false);
     EXPECT_TRUE(rig.said().isEmpty());
 }
@@ -335,10 +333,10 @@ TEST(ShellActions, ShortcutButtonsAskTheirActions)
     ASSERT_TRUE(rig.started);
     rig.vm().Change_Menu(5);
     rig.form->Command_STD_Click(0);
-    rig.settleAction();
+    ASSERT_TRUE(rig.settleAction());
     EXPECT_EQ(rig.vm().Get_MenuNo(), 0);
     rig.form->Command_STD_Click(1);
-    rig.settleAction();
+    ASSERT_TRUE(rig.settleAction());
     EXPECT_EQ(rig.vm().Get_MenuNo(), 1);
     EXPECT_FALSE(rig.said().isEmpty());
 }
@@ -357,13 +355,13 @@ TEST(ShellActions, AfterADialogAndOnComingBackTheListIsRedrawn)
     QMessageBox box;
     box.setText(QStringLiteral("note"));
     box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&box, 3000));
+    ASSERT_TRUE(waitUntil([&] { return box.isActiveWindow(); }));
     s.form->Tick();
     ASSERT_EQ(s.form->ActiveState(), 0);
     box.hide();
     redraws.clear();
     s.form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.form.get(), 3000));
+    ASSERT_TRUE(waitUntil([&] { return s.form->isActiveWindow(); }));
     s.form->Tick();
     EXPECT_EQ(s.form->ActiveState(), 1);
     EXPECT_GE(redraws.count(), 1);

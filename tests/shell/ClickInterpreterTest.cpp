@@ -186,7 +186,7 @@ TEST(ClickInterpreter, ALeftClickOnTheListSelectsTheRowThenEntersIt)
     EXPECT_EQ(p.clickCount(), 1);
     EXPECT_EQ(p.clickRow(), 3);
     p.interpretClicks();
-    rig.settleAction();
+    ASSERT_TRUE(rig.settleAction());
     EXPECT_EQ(p.clickCount(), 0);
     EXPECT_EQ(p.clickRow(), 0);
     // Item 3 was entered: the menu moved on and what was said came from the new place.

@@ -164,15 +164,14 @@ TEST(Layout, LeavingTheReadingViewTheListTakesTheFocusFromAWideTree)
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
     rig.form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.form.get(), 3000));
+    ASSERT_TRUE(waitUntil([&] { return rig.form->isActiveWindow(); }));
     rig.setting(35, QStringLiteral("3"));
     p.initTree();
     OpenReading(rig);
     p.tick();
     EXPECT_TRUE(p.text().hasFocus());
     p.tree().setFocus(Qt::MouseFocusReason);
-    rig.settle();
-    ASSERT_TRUE(p.tree().hasFocus());
+    ASSERT_TRUE(waitUntil([&] { return p.tree().hasFocus(); }));
     ASSERT_GT(p.treeWidth(), 1000);
     EXPECT_EQ(p.twips("TreeView_Board").width(), p.treeWidth());
     rig.vm().Change_Menu(0);

@@ -9,6 +9,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "shell/Hooks.h"
+#include "tests/support/WaitUntil.h"
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/VoiceMenu.h"
 
@@ -44,7 +45,7 @@ TEST(MainForm, EndSpeaksTheLastItemOnce)
     ASSERT_FALSE(last.isEmpty());
     s.key(Qt::Key_End);
     ASSERT_TRUE(s.waitFor(last));
-    s.settle();
+    ASSERT_TRUE(s.quiet());
     int lines = 0;
     for (const QString& line : s.spoken())
         lines += line.contains(last) ? 1 : 0;
@@ -58,15 +59,15 @@ TEST(MainForm, ARowOfTheKeyTableRunsItsActionAfterTheKeyEvent)
     ASSERT_TRUE(s.start());
     // G goes to the first entry, Shift+G to the last (actions 98 and 99 through the timer).
     s.key(Qt::Key_G, Qt::ShiftModifier);
-    s.settle();
+    ASSERT_TRUE(s.idle());
     EXPECT_EQ(s.form->Menu()->Get_Index(), s.form->Menu()->Get_ItemNum());
     s.key(Qt::Key_G);
-    s.settle();
+    ASSERT_TRUE(s.idle());
     EXPECT_EQ(s.form->Menu()->Get_Index(), 1);
     // A letter without a row enters nothing and is swallowed.
     s.mark();
     s.key(Qt::Key_T);
-    s.settle();
+    ASSERT_TRUE(s.quiet());
     EXPECT_TRUE(s.spoken().isEmpty());
 }
 
@@ -81,13 +82,13 @@ TEST(MainForm, DialogBracketTurnsTheHooksOffAndOnAndKeysRestMeanwhile)
     EXPECT_FALSE(shell::mKeyboardHook::IsHooked());
     const int before = s.form->Menu()->Get_Index();
     s.key(Qt::Key_Down);
-    s.settle();
+    ASSERT_TRUE(s.quiet());
     EXPECT_EQ(s.form->Menu()->Get_Index(), before);
     s.form->Close_Dlg();
     EXPECT_FALSE(s.form->IsOpenDlg());
     EXPECT_TRUE(shell::mKeyboardHook::IsHooked());
     s.key(Qt::Key_Down);
-    s.settle();
+    ASSERT_TRUE(s.idle());
     EXPECT_NE(s.form->Menu()->Get_Index(), before);
 }
 
@@ -98,9 +99,9 @@ TEST(MainForm, EscRaisesTheLongCancelThatSearchesAskAndTheNextActionClearsIt)
     EXPECT_FALSE(s.form->IsLongCancel());
     s.key(Qt::Key_Escape);
     EXPECT_TRUE(s.form->IsLongCancel());
-    s.settle();
+    ASSERT_TRUE(s.idle());
     s.key(Qt::Key_Home);
-    s.settle();
+    ASSERT_TRUE(s.idle());
     EXPECT_FALSE(s.form->IsLongCancel());
 }
 
@@ -114,7 +115,7 @@ TEST(MainForm, AFocusedFieldIsAnnouncedAfterItsDelayOnce)
     // A second field before the first was spoken replaces it.
     s.form->Speak_EditFocused(QStringLiteral("Address, edit"), false);
     ASSERT_TRUE(s.waitFor(QStringLiteral("Address, edit")));
-    s.settle(300);
+    ASSERT_TRUE(s.quiet());
     EXPECT_EQ(s.count(QStringLiteral("Search words, edit")), 0);
     EXPECT_EQ(s.count(QStringLiteral("Address, edit")), 1);
 }
@@ -174,7 +175,7 @@ TEST(MainForm, ForegroundTrackingTellsOwnDialogsFromOtherWindows)
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Find"));
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 3000));
+    ASSERT_TRUE(waitUntil([&] { return dialog.isActiveWindow(); }));
     s.form->Tick();
     EXPECT_EQ(s.form->ActiveState(), 2);
     dialog.hide();
@@ -182,7 +183,7 @@ TEST(MainForm, ForegroundTrackingTellsOwnDialogsFromOtherWindows)
     QMessageBox box;
     box.setText(QStringLiteral("note"));
     box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&box, 3000));
+    ASSERT_TRUE(waitUntil([&] { return box.isActiveWindow(); }));
     s.form->Tick();
     EXPECT_EQ(s.form->ActiveState(), 0);
     EXPECT_FALSE(s.form->IsHooked());
@@ -192,7 +193,7 @@ TEST(MainForm, ForegroundTrackingTellsOwnDialogsFromOtherWindows)
     // Back from another window: the program announces itself with the menu's name.
     s.mark();
     s.form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.form.get(), 3000));
+    ASSERT_TRUE(waitUntil([&] { return s.form->isActiveWindow(); }));
     s.form->Tick();
     EXPECT_EQ(s.form->ActiveState(), 1);
     EXPECT_TRUE(s.form->IsHooked());
@@ -214,7 +215,7 @@ TEST(MainForm, AMomentWithoutAnActiveWindowBetweenDialogsIsNoLeaving)
     dialog.setWindowTitle(QStringLiteral("Program for opening files"));
     dialog.setModal(true);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 3000));
+    ASSERT_TRUE(waitUntil([&] { return dialog.isActiveWindow(); }));
     s.form->Tick();
     ASSERT_EQ(s.form->ActiveState(), 2);
     const QString greeting = S(9) + QStringLiteral(", Program for opening files");
@@ -340,7 +341,7 @@ TEST(MainForm, TheExitWritesTheSettingsStoreOnce)
                            QStringLiteral("x"));
         const int before = store->writeCount();
         s.form->Set_End();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return exitStatus == 0; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return exitStatus == 0; }));
         EXPECT_EQ(store->writeCount() - before, 1);
         platform::IniSettingsStore onDisk(folder);
         EXPECT_FALSE(onDisk.getSetting(QStringLiteral("ferlane"), QStringLiteral("FormLocation\\MainForm"),
@@ -360,10 +361,10 @@ TEST(MainForm, ShortcutButtonsRestWhileTheMenuIsBusy)
     ShellSession s;
     ASSERT_TRUE(s.start());
     s.key(Qt::Key_End);
-    s.settle();
+    ASSERT_TRUE(s.idle());
     s.form->Menu()->Set_MenuFix(true);
     s.form->Command_STD_Click(0);
-    s.settle();
+    ASSERT_TRUE(s.quiet());
     s.form->Menu()->Set_MenuFix(false);
     EXPECT_EQ(s.form->Menu()->Get_Index(), s.form->Menu()->Get_ItemNum());
 }
@@ -386,13 +387,13 @@ TEST(MainForm, SpaceWithALetterJumpsToTheNextItemStartingWithIt)
     QTest::keyPress(target, Qt::Key_Space);
     QTest::keyClick(target, static_cast<Qt::Key>(key));
     QTest::keyRelease(target, Qt::Key_Space);
-    s.settle();
+    ASSERT_TRUE(s.idle());
     EXPECT_EQ(vm.Get_Index(), expected);
     // Without Space the letter selects nothing.
     s.key(Qt::Key_Home);
-    s.settle();
+    ASSERT_TRUE(s.idle());
     s.key(key);
-    s.settle();
+    ASSERT_TRUE(s.quiet());
     EXPECT_EQ(vm.Get_Index(), 1);
 }
 
@@ -406,14 +407,14 @@ TEST(MainForm, TypedNumberSelectsWhenItHasAsManyDigitsAsTheCount)
     ASSERT_LT(count, 100);
     s.key(Qt::Key_1);
     s.key(Qt::Key_0);
-    s.settle();
+    ASSERT_TRUE(s.idle());
     EXPECT_EQ(vm.Get_Index(), 10);
     // Ten nines in a list of two-digit length: the digits past two are ignored, 99 stops at the end.
     s.key(Qt::Key_Home);
-    s.settle();
+    ASSERT_TRUE(s.idle());
     for (int i = 0; i < 10; ++i)
         s.key(Qt::Key_9);
-    s.settle();
+    ASSERT_TRUE(s.idle());
     EXPECT_EQ(vm.Get_Index(), count);
 }
 
@@ -430,9 +431,8 @@ TEST(MainForm, ExitWithShutdownChosenSwitchesTheComputerOffOnlyWithoutAnUpdate)
         ASSERT_TRUE(s.start());
         ASSERT_TRUE(GlobalDef::g_Settings->Set_(9, QStringLiteral("3")));
         s.key(Qt::Key_Q);
-        s.settle(200);
+        EXPECT_TRUE(waitUntil([&] { return exitStatus == 0; }));
         EXPECT_TRUE(s.form->Menu()->IsShutdown());
-        EXPECT_EQ(exitStatus, 0);
         EXPECT_TRUE(poweredOff);
         EXPECT_TRUE(s.form->isVisible() || exitStatus == 0);
     }

@@ -1,18 +1,25 @@
 #include "ShellTestSupport.h"
+#include "ShellViewTestSupport.h"
+
+#include "speech/CSpeech.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QTest>
+
+#include <algorithm>
 
 bool ShellSession::start()
 {
     form = std::make_unique<shell::MainForm>(&dialogs);
     if (!form->Start())
         return false;
-    if (!QTest::qWaitForWindowActive(form.get(), 5000))
+    // The welcome is said on the window's activation; the main tick's exit and tray steps wait
+    // until it has ended.
+    if (!waitUntil([this] { return form->isActiveWindow() && form->IsHooked() && !form->Speech()->Speaking(false); }) ||
+        !idle())
         return false;
-    settle();
     mark();
     return true;
 }
@@ -37,15 +44,10 @@ void ShellSession::mark()
 
 bool ShellSession::waitFor(const QString& text)
 {
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        for (const QString& line : spoken()) {
-            if (line.contains(text))
-                return true;
-        }
-        QTest::qWait(10);
-    }
-    return false;
+    return waitUntil([&] {
+        const QStringList lines = spoken();
+        return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.contains(text); });
+    });
 }
 
 void ShellSession::key(int qtKey, Qt::KeyboardModifiers modifiers)
@@ -54,9 +56,22 @@ void ShellSession::key(int qtKey, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(target, static_cast<Qt::Key>(qtKey), modifiers);
 }
 
-void ShellSession::settle(int ms)
+bool ShellSession::idle()
 {
-    QTest::qWait(ms);
+    shell::ShellViewsProbe p(*form);
+    return waitUntil([&] { return p.idle(); });
+}
+
+bool ShellSession::quiet()
+{
+    if (!idle())
+        return false;
+    int ticks = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&shell::ShellViewsProbe(*form).mainTick(), &QTimer::timeout, [&ticks] { ++ticks; });
+    const bool ticked = waitUntil([&] { return ticks >= 2; });
+    QObject::disconnect(counting);
+    return ticked && idle();
 }
 
 int ShellSession::count(const QString& text) const

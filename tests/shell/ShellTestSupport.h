@@ -25,12 +25,18 @@ public:
     // Lines spoken since the last mark, as "<line type>\t<text>".
     QStringList spoken() const;
     void mark();
-    // Waits until a line spoken after the mark contains `text` (at most a few seconds of events).
+    // Waits until a line spoken after the mark contains `text`.
     bool waitFor(const QString& text);
     // Sends a key press and release to the focused widget of the window.
     void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // Lets the action timer and the other short timers run.
-    void settle(int ms = 120);
+    // Waits until every key, click and button has done its work: no action is entered or
+    // running, no click or typed number waits for its timer. A key pressed before would be
+    // passed over.
+    bool idle();
+    // Waits until the window has done all it does by itself after what came before: idle(),
+    // then two full runs of the main tick (which says what the window says late: a return from
+    // another window, the end of a speech). What spoken() lacks then is not said at all.
+    bool quiet();
     // How often a spoken line after the mark equals "<type>\t<text>" for any type.
     int count(const QString& text) const;
 

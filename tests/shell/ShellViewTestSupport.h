@@ -12,6 +12,7 @@
 #include "tests/support/RecordingSpeech.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
 #include "voicemenu/VoiceMenu.h"
 
 #include "controls/counter/brevoke.h"
@@ -71,6 +72,15 @@ public:
     CAction& action() { return form.m_action; }
     bool inReadView() { return form.m_in_read_view; }
     void tick() { form.Tick(); }
+    // True once every key, click and button has done its work: no action is entered or
+    // running, and no click or typed number waits for its timer.
+    bool idle()
+    {
+        return !form.m_action.IsEntried(false) && !form.m_action.IsBusy() && !form.m_timerAction.isActive() &&
+               !form.m_timerClick.isActive() && !form.m_timerNumber.isActive();
+    }
+    // The main tick's timer: its timeout signal comes after each run of the tick.
+    QTimer& mainTick() { return form.m_timerRead; }
 
     void switchFontSize() { form.Switch_FontSize(); }
     void switchTreeView(int w) { form.Switch_TreeView(w); }
@@ -157,16 +167,18 @@ public:
         GlobalDef::g_LineText.clear();
     }
 
+    // Delivers the events already posted (layout requests, the window system's answers); it
+    // waits for no timer.
     void settle()
     {
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
     }
-    // Lets an action asked for run: the action timer fires 20 ms after the request.
-    void settleAction()
+    // Waits until the action asked for has run (the action timer runs it after the request).
+    bool settleAction()
     {
-        QTest::qWait(60);
-        settle();
+        ShellViewsProbe p(*form);
+        return waitUntil([&] { return p.idle(); });
     }
     QStringList said()
     {

@@ -4,6 +4,7 @@
 #include "platform/SettingsStore.h"
 #include "core/MigemoQuery.h"
 #include "shell/ShellServices.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -126,9 +127,8 @@ TEST(Startup, TheWindowTakesTheFocusAndSpeaksTheWelcomeOnce)
     ShellSession s;
     s.form = std::make_unique<MainForm>(&s.dialogs);
     ASSERT_TRUE(s.form->Start());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.form.get(), 5000));
-    s.settle(200);
-    EXPECT_TRUE(s.form->IsHooked());
+    ASSERT_TRUE(waitUntil([&] { return s.form->isActiveWindow() && s.form->IsHooked(); }));
+    ASSERT_TRUE(s.quiet());
     int welcomes = 0;
     for (const QString& line : s.spoken())
         welcomes += line.contains(QStringLiteral("Ferlane")) ? 1 : 0;
