@@ -114,13 +114,11 @@ TEST_F(ChooserDialogsTest, TabAndShiftTabSpeakTheListTheyMoveToOnce)
     QStringList heard;
     // Waits until a line starting with `text` has been heard and the key's action has run.
     const auto hear = [&](const QString& text) {
-        return QTest::qWaitFor(
-            [&] {
-                heard += spoken();
-                return chooser.Model().action_code == 0
-                    && std::any_of(heard.cbegin(), heard.cend(), [&](const QString& s) { return s.startsWith(text); });
-            },
-            5000);
+        return waitUntil([&] {
+            heard += spoken();
+            return chooser.Model().action_code == 0 &&
+                   std::any_of(heard.cbegin(), heard.cend(), [&](const QString& s) { return s.startsWith(text); });
+        });
     };
     runModal(chooser, [&] {
         ASSERT_TRUE(hear(QStringLiteral("choose")));
@@ -133,7 +131,7 @@ TEST_F(ChooserDialogsTest, TabAndShiftTabSpeakTheListTheyMoveToOnce)
         EXPECT_EQ(std::count_if(heard.cbegin(), heard.cend(), [&](const QString& s) { return s.startsWith(e(156)); }), 1)
             << heard.join(QLatin1Char('|')).toStdString();
         key(Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !chooser.isVisible(); }, 5000));
+        EXPECT_TRUE(closed(chooser));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "DialogFixture.h"
 
 #include "dialogs/EditModeViewer.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -74,7 +75,7 @@ TEST_F(EditModeViewerTest, AutomaticReadingGoesToTheEndSaysSoAndCloses)
     EditModeViewer viewer;
     viewer.Initialize(QStringLiteral("one\r\ntwo\r\nthree"), 0, true);
     viewer.setWindowTitle(QStringLiteral("Find") + e(15));
-    runModal(viewer, [&] { EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer.isVisible(); }, 5000)); });
+    runModal(viewer, [&] { EXPECT_TRUE(waitUntil([&] { return !viewer.isVisible(); })); });
     const QStringList said = spoken();
     ASSERT_FALSE(said.isEmpty());
     EXPECT_EQ(said.first(), QStringLiteral("Find") + e(15));
@@ -89,8 +90,14 @@ TEST_F(EditModeViewerTest, IdleHelpComesOnceWhenNotReadingAutomatically)
     viewer.Timer_Help()->setInterval(30);
     runModal(viewer, [&] {
         EXPECT_EQ(viewer.Text_View()->textCursor().position(), 5) << "the caret stands where the opener put it";
-        QTest::qWait(200);
-        EXPECT_EQ(spoken(), (QStringList{e(94), QStringLiteral("help(") + e(96) + QLatin1Char(')')}));
+        QStringList heard;
+        ASSERT_TRUE(waitUntil([&] {
+            heard += spoken();
+            return heard.size() >= 2;
+        }));
+        EXPECT_EQ(heard, (QStringList{e(94), QStringLiteral("help(") + e(96) + QLatin1Char(')')}));
+        // Only the next focus starts the wait for the help again.
+        EXPECT_FALSE(viewer.Timer_Help()->isActive());
         key(Qt::Key_F1);
         EXPECT_EQ(spoken(), QStringList{e(94) + e(15) + e(11) + QStringLiteral("help(") + e(94) + QLatin1Char(')')});
         key(Qt::Key_Menu, Qt::ShiftModifier);

@@ -59,27 +59,6 @@ public:
     double now = 1000.0;
 };
 
-// Waits for the window's pop-up menu, hands it to `use`, and reports whether it came. The menu
-// runs its own event loop, so a timer looks for it from inside that loop.
-bool WithPopup(const std::function<void()>& open, const std::function<void(QMenu&)>& use)
-{
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && !seen) {
-            seen = true;
-            poll.stop();
-            use(*menu);
-        }
-    });
-    poll.start();
-    open();
-    const bool came = waitUntil([&] { return seen; });
-    poll.stop();
-    return came;
-}
-
 QStringList Captions(const QMenu& menu)
 {
     QStringList out;

@@ -233,14 +233,13 @@ TEST(ClickInterpreter, ARightClickSelectsSilentlyAndOpensTheActionMenu)
     ShellViewsProbe p = rig.probe();
     rig.said();
     QStringList shown;
-    QTimer::singleShot(50, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* a : menu->actions())
+    ASSERT_TRUE(WithPopup(
+        [&] { QTest::mouseClick(p.list().viewport(), Qt::RightButton, Qt::NoModifier, RowCentre(p.list(), 2)); },
+        [&](QMenu& menu) {
+            for (QAction* a : menu.actions())
                 shown.append(a->text());
-            menu->close();
-        }
-    });
-    QTest::mouseClick(p.list().viewport(), Qt::RightButton, Qt::NoModifier, RowCentre(p.list(), 2));
+            menu.close();
+        }));
     EXPECT_EQ(rig.vm().Get_Index(), 3);
     EXPECT_EQ(p.counterRead().DisplayGlyph(0) >= 0, true);
     // The row is selected without speech; the pop-up menu opens on its first item, the cancel.
@@ -384,16 +383,9 @@ TEST(ClickInterpreter, ARightClickInTheTextSelectsTheLineAndOpensTheActionMenu)
     c.movePosition(QTextCursor::Start);
     c.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, 1);
     const QPoint at = p.text().cursorRect(c).center();
-    bool menuShown = false;
-    QTimer::singleShot(50, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            menuShown = true;
-            menu->close();
-        }
-    });
     rig.said();
-    QTest::mouseClick(p.text().viewport(), Qt::RightButton, Qt::NoModifier, at);
-    EXPECT_TRUE(menuShown);
+    EXPECT_TRUE(WithPopup([&] { QTest::mouseClick(p.text().viewport(), Qt::RightButton, Qt::NoModifier, at); },
+                          [](QMenu& menu) { menu.close(); }));
     // The caret went where the pointer was, and its line became the current one.
     const int caret = p.text().textCursor().position();
     EXPECT_GE(caret, c.position());

@@ -1,11 +1,13 @@
 #include "core/GlobalDef.h"
 #include "shell/Hooks.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,7 @@ struct Window {
     {
         edit.show();
         edit.activateWindow();
-        active = QTest::qWaitForWindowActive(&edit, 3000);
+        active = waitUntil([this] { return edit.isActiveWindow(); });
         edit.setFocus();
     }
     QLineEdit edit;
@@ -107,7 +109,7 @@ TEST(Hooks, OpenMenuKeepsThePulldownFlagAndSpeaksItsItems)
     QAction* paste = menu.addAction(QStringLiteral("Paste"));
     paste->setEnabled(false);
     menu.popup(QPoint(10, 10));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu, 3000));
+    ASSERT_TRUE(waitUntil([&] { return menu.windowHandle() && menu.windowHandle()->isExposed(); }));
     EXPECT_TRUE(GlobalDef::g_PulldownOpen);
     // Opening highlights the first item, which is spoken; nothing says the menu has no items.
     EXPECT_EQ(events, QStringList{QStringLiteral("Copy")});

@@ -131,13 +131,13 @@ TEST(MainForm, AFieldAnnouncementGoesWithTheDialogThatClosesBeforeItsDelay)
         QDialog dialog(s.form.get());
         dialog.setModal(true);
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 3000));
+        ASSERT_TRUE(waitUntil([&] { return dialog.isActiveWindow(); }));
         s.form->Speak_EditFocused(QStringLiteral("Keyword, edit"), false);
         ASSERT_TRUE(s.form->IsFieldAnnouncementPending());
         if (closed)
             dialog.close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !s.form->IsFieldAnnouncementPending(); }, 5000));
-        s.settle();
+        ASSERT_TRUE(waitUntil([&] { return !s.form->IsFieldAnnouncementPending(); }));
+        ASSERT_TRUE(s.quiet());
         EXPECT_EQ(s.count(QStringLiteral("Keyword, edit")), closed ? 0 : 1);
     }
 }
@@ -151,8 +151,7 @@ TEST(MainForm, AMessageIsShownInTheSpokenMessageBoxAndTheKeysRestMeanwhile)
     bool heard = false;
     QTimer::singleShot(0, [&] {
         MesBox* box = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (box = qobject_cast<MesBox*>(QApplication::activeModalWidget())); },
-                                    3000));
+        ASSERT_TRUE(waitUntil([&] { return (box = qobject_cast<MesBox*>(QApplication::activeModalWidget())); }));
         shown = box->windowTitle();
         bracketed = s.form->IsOpenDlg();
         heard = s.waitFor(QStringLiteral("The module has no name."));

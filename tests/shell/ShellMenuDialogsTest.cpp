@@ -9,6 +9,7 @@
 #include "shell/PulldownSpeech.h"
 #include "tests/support/RecordingSpeech.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
 #include "textentry/mSpeakTextBox.h"
 #include "voicemenu/HelpMenu.h"
 
@@ -74,11 +75,11 @@ protected:
         opened.clear();
         QTimer::singleShot(0, [this, answer] {
             DialogFrame* dialog = nullptr;
-            const bool up = QTest::qWaitFor([&] {
+            const bool up = waitUntil([&] {
                 dialog = qobject_cast<DialogFrame*>(QApplication::activeModalWidget());
                 QWidget* f = QApplication::focusWidget();
                 return dialog && dialog->isActiveWindow() && f && (f == dialog || dialog->isAncestorOf(f));
-            }, 3000);
+            });
             ASSERT_TRUE(up) << "no dialog came up";
             opened = QString::fromLatin1(dialog->metaObject()->className()) + QLatin1Char(' ') + dialog->windowTitle();
             menusSpoken = shell::PulldownSpeech::Instance().Top() == dialog;

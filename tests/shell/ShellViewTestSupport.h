@@ -20,12 +20,15 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -108,6 +111,28 @@ public:
     void treeRightDown() { form.m_tree_rclick = true; }
     void treeFocus(bool focused) { form.Tree_FocusChanged(focused); }
 };
+
+// Runs `open`, which brings up a pop-up menu, and hands the menu to `use` as soon as it is up;
+// whether it came. The menu runs its own event loop, so a timer looks for it from inside that
+// loop, however long the menu takes to come.
+inline bool WithPopup(const std::function<void()>& open, const std::function<void(QMenu&)>& use)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && !seen) {
+            seen = true;
+            poll.stop();
+            use(*menu);
+        }
+    });
+    poll.start();
+    open();
+    const bool came = waitUntil([&] { return seen; });
+    poll.stop();
+    return came;
+}
 
 // A started main window in a private program folder: the shipped data with a fixture caption
 // ("≪N≫") and `sites` search sites of our own naming, speech recorded.

@@ -212,16 +212,8 @@ TEST(SiteTree, ARightClickOnANodeSpeaksTheSiteAndOpensTheActionMenu)
     p.initTree();
     rig.vm().Change_Menu(1);
     rig.said();
-    bool menuShown = false;
-    QTimer::singleShot(50, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            menuShown = true;
-            menu->close();
-        }
-    });
     p.treeRightDown();
-    p.nodeClick(QStringLiteral("n2"));
-    EXPECT_TRUE(menuShown);
+    EXPECT_TRUE(WithPopup([&] { p.nodeClick(QStringLiteral("n2")); }, [](QMenu& menu) { menu.close(); }));
     EXPECT_EQ(rig.vm().Get_SiteIdx(), 2);
     EXPECT_EQ(rig.vm().Get_MenuNo(), 1) << "the site is not entered";
     EXPECT_EQ(p.tree().SelectedKey(), QStringLiteral("n2"));
