@@ -2,7 +2,7 @@
 # run-e2e.sh FERLANE DATA_DIR SCENARIO [SERVER]
 # Runs one scenario against the real program on a private Xvfb display, in a temporary program
 # folder and XDG folders, with the recording speech engine writing every spoken text to a log.
-# Waits on the log with deadlines; never on fixed sleeps.
+# Waits on the log, bounded by counts of polling rounds; never on fixed sleeps.
 set -u
 FERLANE=$1 DATA=$2 SCENARIO=$3 SERVER=${4:-}
 FIXTURES=$(cd "$(dirname "$0")" && pwd)/fixtures
@@ -52,6 +52,10 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 INI=$XDG_CONFIG_HOME/ferlane/ferlane.ini
 LOG=$FERLANE_SPEECH_LOG
 DEADLINE=20
+# The bound of a wait: DEADLINE seconds of polling rounds on an idle machine. Each round runs
+# its check too, so on a busy machine the rounds take longer and the bound stretches with them
+# instead of cutting a slow program short.
+ROUNDS=$((DEADLINE * 20))
 MARK=0
 
 fail() {
@@ -74,14 +78,14 @@ mark() { MARK=$(wc -l < "$LOG"); }
 # expect TEXT: waits until a line spoken after the mark contains TEXT; the mark moves to that
 # line, so that what follows it is still heard.
 expect() {
-  local end=$((SECONDS + DEADLINE)) n
-  while [ $SECONDS -le $end ]; do
+  local round n
+  for ((round = 0; round < ROUNDS; round++)); do
     n=$(tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | grep -nF -m 1 -- "$1" | cut -d: -f1)
     [ -n "$n" ] && { MARK=$((MARK + n)); return 0; }
     kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for \"$1\""
     sleep 0.05
   done
-  fail "\"$1\" was not spoken within ${DEADLINE}s"
+  fail "\"$1\" was not spoken within $ROUNDS rounds"
 }
 
 key() { mark; xdotool key "$@"; }
@@ -90,8 +94,8 @@ key() { mark; xdotool key "$@"; }
 # PATTERN (a shell pattern: * stands for any text) spoken as line type TYPE (0 text, 1 link).
 # A wrong jump fails here at once, with what was heard instead.
 hear() {
-  local end=$((SECONDS + DEADLINE)) line
-  while [ $SECONDS -le $end ]; do
+  local round line
+  for ((round = 0; round < ROUNDS; round++)); do
     line=$(tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | head -n 1)
     if [ -n "$line" ]; then
       # shellcheck disable=SC2053
@@ -103,14 +107,14 @@ hear() {
     kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for \"$2\""
     sleep 0.05
   done
-  fail "nothing was spoken within ${DEADLINE}s; expected \"$2\""
+  fail "nothing was spoken within $ROUNDS rounds; expected \"$2\""
 }
 
 # expect_exit STATUS: waits for the program to end and checks its status.
 expect_exit() {
-  local end=$((SECONDS + DEADLINE))
+  local round=0
   while kill -0 "$PID" 2>/dev/null; do
-    [ $SECONDS -le $end ] || fail "the program did not end within ${DEADLINE}s"
+    [ $((round++)) -lt $ROUNDS ] || fail "the program did not end within $ROUNDS rounds"
     sleep 0.05
   done
   wait "$PID"
@@ -149,9 +153,9 @@ serve_fixtures() {
   "$SERVER" "$FIXTURES/www" < "$WORK/web.in" > "$WORK/web.port" 2> "$WORK/web.err" &
   WEB_PID=$!
   exec 9> "$WORK/web.in"
-  local end=$((SECONDS + DEADLINE))
+  local round=0
   until [ -s "$WORK/web.port" ]; do
-    [ $SECONDS -le $end ] || fail "the fixture server did not start"
+    [ $((round++)) -lt $ROUNDS ] || fail "the fixture server did not start"
     sleep 0.05
   done
   PORT=$(head -n 1 "$WORK/web.port")
@@ -182,9 +186,9 @@ open_harbour_guide() {
 
 # The program's debug log holds a line with TEXT (debug mode is setting 33).
 expect_debug() {
-  local end=$((SECONDS + DEADLINE))
+  local round=0
   until grep -qF -- "$1" "$FERLANE_HOME/debug.log" 2>/dev/null; do
-    [ $SECONDS -le $end ] || fail "\"$1\" is not in debug.log"
+    [ $((round++)) -lt $ROUNDS ] || fail "\"$1\" is not in debug.log"
     sleep 0.05
   done
 }
@@ -217,6 +221,9 @@ second_start)
   # A second copy brings the first forward and ends at once.
   "$FERLANE" > "$WORK/second.txt" 2>&1
   [ $? -eq 0 ] || fail "the second copy did not end cleanly"
+  # The first copy has come forward once it says where it went; a key before then could land
+  # while the window is still coming forward.
+  expect "Search sites."
   key q
   expect_exit 0
   ;;
@@ -256,9 +263,9 @@ missing_captions)
   mkdir -p "$WORK/empty"
   export FERLANE_DATA_DIR=$WORK/empty
   start
-  end=$((SECONDS + DEADLINE))
+  round=0
   until xdotool search --name '^Ferlane$' >/dev/null 2>&1; do
-    [ $SECONDS -le $end ] || fail "no message box within ${DEADLINE}s"
+    [ $((round++)) -lt $ROUNDS ] || fail "no message box within $ROUNDS rounds"
     kill -0 "$PID" 2>/dev/null || fail "the program ended without its message box"
     sleep 0.05
   done

@@ -32,14 +32,14 @@ start_input_method() {
   export QT_IM_MODULE=ibus
   ibus-daemon -d -r -n none --panel=disable --emoji-extension=disable || fail "ibus-daemon did not start"
   IBUS_STARTED=1
-  local end=$((SECONDS + DEADLINE))
+  local round=0
   until ibus list-engine 2>/dev/null | grep -q '^ *anthy '; do
-    [ $SECONDS -le $end ] || fail "ibus did not list the anthy engine"
+    [ $((round++)) -lt $ROUNDS ] || fail "ibus did not list the anthy engine"
     sleep 0.1
   done
   # `ibus engine` can end with status 1 although it worked: the engine read back decides.
   until [ "$(ibus engine 2>/dev/null)" = anthy ]; do
-    [ $SECONDS -le $end ] || fail "the anthy engine could not be selected"
+    [ $((round++)) -lt $ROUNDS ] || fail "the anthy engine could not be selected"
     ibus engine anthy >/dev/null 2>&1
     sleep 0.1
   done
@@ -51,9 +51,9 @@ ime_key() {
   local k end
   for k in "$@"; do
     mark; xdotool key "$k"
-    end=$((SECONDS + DEADLINE))
+    round=0
     until [ "$(wc -l < "$LOG")" -gt "$MARK" ]; do
-      [ $SECONDS -le $end ] || fail "nothing was spoken for the key $k"
+      [ $((round++)) -lt $ROUNDS ] || fail "nothing was spoken for the key $k"
       kill -0 "$PID" 2>/dev/null || fail "the program ended after the key $k"
       sleep 0.05
     done

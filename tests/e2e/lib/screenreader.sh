@@ -28,9 +28,9 @@ fake_screen_reader_status() {
 
 # wait_for_file_line FILE WHY: waits until FILE holds a whole line.
 wait_for_file_line() {
-  local end=$((SECONDS + DEADLINE))
+  local round=0
   until [ -s "$1" ] && [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ]; do
-    [ $SECONDS -le $end ] || fail "$2"
+    [ $((round++)) -lt $ROUNDS ] || fail "$2"
     sleep 0.05
   done
 }
@@ -74,17 +74,17 @@ EOC
     > "$sd/out" 2>&1 &
   E2E_HELPER_PIDS="$E2E_HELPER_PIDS $!"
   export SPEECHD_ADDRESS=unix_socket:$sd/sock
-  local end=$((SECONDS + DEADLINE))
+  local round=0
   until [ -S "$sd/sock" ]; do
-    [ $SECONDS -le $end ] || { echo "SKIP: Orca cannot be started: speech-dispatcher made no socket"; exit 77; }
+    [ $((round++)) -lt $ROUNDS ] || { echo "SKIP: Orca cannot be started: speech-dispatcher made no socket"; exit 77; }
     sleep 0.05
   done
   orca --replace ${ORCA_E2E_DEBUG:+--debug --debug-file="$WORK/orca.debug"} > "$WORK/orca.out" 2>&1 &
   ORCA_PID=$!
   E2E_HELPER_PIDS="$E2E_HELPER_PIDS $ORCA_PID"
-  end=$((SECONDS + 4 * DEADLINE))
+  round=0
   until grep -q "Screen reader on" "$ORCA_SAID"; do
-    if [ $SECONDS -gt $end ] || ! kill -0 "$ORCA_PID" 2>/dev/null; then
+    if [ $((round++)) -ge $((4 * ROUNDS)) ] || ! kill -0 "$ORCA_PID" 2>/dev/null; then
       echo "SKIP: Orca cannot be started: $(tail -n 1 "$WORK/orca.out")"
       exit 77
     fi
@@ -101,9 +101,9 @@ orca_said_since_mark() { tail -n +"$((ORCA_MARK + 1))" "$ORCA_SAID"; }
 # orca_expect TEXT: waits until Orca says TEXT after the mark. Orca's start on a loaded machine
 # can hold its event queue for many seconds, so this waits longer than a program's answer.
 orca_expect() {
-  local end=$((SECONDS + 4 * DEADLINE))
+  local round=0
   until orca_said_since_mark | grep -qF -- "$1"; do
-    [ $SECONDS -le $end ] || fail "Orca did not say \"$1\"; it said: $(orca_said_since_mark)"
+    [ $((round++)) -lt $((4 * ROUNDS)) ] || fail "Orca did not say \"$1\"; it said: $(orca_said_since_mark)"
     sleep 0.05
   done
 }
@@ -115,15 +115,15 @@ orca_expect() {
 # check of what Orca had said so far (orca_stalled says what to check).
 orca_flush() {
   /usr/bin/python3 "$FIXTURES/focus-window.py" "$1" > "$WORK/focus-window.out" 2>&1 &
-  local pid=$! end=$((SECONDS + DEADLINE)) win=
+  local pid=$! round=0 win=
   until win=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$win" ]; do
-    [ $SECONDS -le $end ] || fail "the window $1 did not come up: $(cat "$WORK/focus-window.out")"
+    [ $((round++)) -lt $ROUNDS ] || fail "the window $1 did not come up: $(cat "$WORK/focus-window.out")"
     sleep 0.05
   done
   xdotool windowfocus --sync "$win" 2>/dev/null
-  end=$((SECONDS + 4 * DEADLINE))
+  round=0
   until orca_said_since_mark | grep -qF -- "$1"; do
-    if [ $SECONDS -gt $end ]; then
+    if [ $((round++)) -ge $((4 * ROUNDS)) ]; then
       kill "$pid" 2>/dev/null
       ${ORCA_ON_STALL:-true}
       echo "SKIP: Orca stopped handling events (it never read the window $1); nothing was measured"

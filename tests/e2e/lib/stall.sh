@@ -9,9 +9,9 @@ serve_stall() {
   : > "$WORK/stall.events"
   "$server" "$WORK/stall.events" < "$WORK/stall.in" > "$WORK/stall.port" 2> "$WORK/stall.err" &
   exec 8> "$WORK/stall.in"
-  local end=$((SECONDS + DEADLINE))
+  local round=0
   until [ -s "$WORK/stall.port" ]; do
-    [ $SECONDS -le $end ] || fail "the stall server did not start"
+    [ $((round++)) -lt $ROUNDS ] || fail "the stall server did not start"
     sleep 0.05
   done
   STALL_PORT=$(head -n 1 "$WORK/stall.port")
@@ -29,9 +29,9 @@ stall_module() {
 
 # expect_stall LINE: waits until the stall server has written LINE.
 expect_stall() {
-  local end=$((SECONDS + DEADLINE))
+  local round=0
   until grep -qxF -- "$1" "$WORK/stall.events" 2>/dev/null; do
-    [ $SECONDS -le $end ] || fail "the stall server never saw \"$1\"; it saw: $(cat "$WORK/stall.events")"
+    [ $((round++)) -lt $ROUNDS ] || fail "the stall server never saw \"$1\"; it saw: $(cat "$WORK/stall.events")"
     sleep 0.02
   done
 }

@@ -2,9 +2,9 @@
 
 # expect_request TARGET: waits until the fixture server was asked for exactly TARGET with GET.
 expect_request() {
-  local end=$((SECONDS + DEADLINE))
+  local round=0
   until grep -qxF -- "GET $1" "$WORK/web.err" 2>/dev/null; do
-    if [ $SECONDS -gt $end ]; then
+    if [ $((round++)) -ge $ROUNDS ]; then
       echo "--- requests"; cat "$WORK/web.err" 2>/dev/null
       fail "the fixture server was not asked for \"$1\""
     fi

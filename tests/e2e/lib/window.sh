@@ -28,9 +28,9 @@ heard_once() {
 
 # wait_window TITLE: waits until a visible window of the program has a title containing TITLE.
 wait_window() {
-  local end=$((SECONDS + DEADLINE))
+  local round=0
   until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
-    [ $SECONDS -le $end ] || fail "no window \"$1\" within ${DEADLINE}s"
+    [ $((round++)) -lt $ROUNDS ] || fail "no window \"$1\" within $ROUNDS rounds"
     kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for the window \"$1\""
     sleep 0.05
   done
@@ -52,8 +52,8 @@ lines_between() {
 # next_line: waits for the next line spoken after the mark, moves the mark past it and prints
 # its text.
 next_line() {
-  local end=$((SECONDS + DEADLINE)) line
-  while [ $SECONDS -le $end ]; do
+  local round line
+  for ((round = 0; round < ROUNDS; round++)); do
     line=$(tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | head -n 1)
     if [ -n "$line" ]; then
       MARK=$((MARK + 1))
@@ -63,7 +63,7 @@ next_line() {
     kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for speech"
     sleep 0.05
   done
-  fail "nothing was spoken within ${DEADLINE}s"
+  fail "nothing was spoken within $ROUNDS rounds"
 }
 
 # menu_to TEXT: moves down the open pop-up menu until the item TEXT is spoken (at most 60 items).

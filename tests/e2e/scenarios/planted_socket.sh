@@ -15,9 +15,9 @@ while True:
     while c.recv(64): pass
 ' "$1" > "$WORK/plant.$2" 2>&1 &
   echo $! >> "$WORK/planters"
-  local end=$((SECONDS + DEADLINE))
+  local round=0
   until grep -q ready "$WORK/plant.$2" 2>/dev/null; do
-    [ $SECONDS -le $end ] || fail "the planted socket did not come up"
+    [ $((round++)) -lt $ROUNDS ] || fail "the planted socket did not come up"
     sleep 0.05
   done
 }

@@ -23,9 +23,9 @@ cp "$WORK/site/updurl.txt" "$FERLANE_HOME/update.statement"
 MARK=0
 (cd "$FERLANE_HOME" && "$zelmark" "$program") > "$WORK/zelmark.txt" 2>&1 || fail "zelmark failed: $(cat "$WORK/zelmark.txt")"
 # zelmark has started the program again and ended.
-end=$((SECONDS + DEADLINE))
+round=0
 until PID=$(pgrep -f -x "$program") && [ -n "$PID" ]; do
-  [ $SECONDS -le $end ] || fail "the program was not started again"
+  [ $((round++)) -lt $ROUNDS ] || fail "the program was not started again"
   sleep 0.05
 done
 expect "Welcome. The update was not installed. The release statement is not signed by the project."
@@ -34,9 +34,9 @@ expect "Welcome. The update was not installed. The release statement is not sign
 key q
 expect "Goodbye"
 # Not a child of this shell: wait for it to go.
-end=$((SECONDS + DEADLINE))
+round=0
 while kill -0 "$PID" 2>/dev/null; do
-  [ $SECONDS -le $end ] || fail "the program did not end"
+  [ $((round++)) -lt $ROUNDS ] || fail "the program did not end"
   sleep 0.05
 done
 PID=
