@@ -1,7 +1,9 @@
 // shell_bench: the main window's speed and size.
 //   shell_bench start ROUNDS FERLANE   program start to the first spoken word (a process a round)
 //   shell_bench keys ROUNDS            key event to the speech engine call, in-process
-//   shell_bench memory                 resident memory with a 1 MB page open
+//   shell_bench memory [ADDRESS]       resident memory with a 1 MB page open; with ADDRESS
+//                                      (a web address or file), the page opened as a typed
+//                                      address and the process's peak with it open
 // Every run uses a temporary program folder and the recording speech engine with a speech log;
 // the window runs offscreen.
 #include "shell/MainForm.h"
@@ -16,8 +18,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -189,19 +193,28 @@ int RunKeys(int rounds)
     return 0;
 }
 
-long ResidentKb()
+// A figure of /proc/self/status in kB ("VmRSS:" now, "VmHWM:" the peak so far).
+long StatusKb(const char* field = "VmRSS:")
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').first().toLong();
     }
     return -1;
 }
 
-int RunMemory()
+long ResidentKb()
+{
+    return StatusKb();
+}
+
+// Without an address: a 1 MB page built into the document and shown in the text view. With
+// one: ADDRESS opened as the user's typed address opens it (text browser, history, the reading
+// menu's list and the text view), and the process's peak printed as well.
+int RunMemory(const QString& address)
 {
     ScriptedMenuDialogs dialogs;
     shell::MainForm form(&dialogs);
@@ -212,6 +225,23 @@ int RunMemory()
     while (settle.elapsed() < 500)
         QCoreApplication::processEvents();
     const long before = ResidentKb();
+    if (!address.isEmpty()) {
+        const QString target = QFileInfo::exists(address)
+                                   ? QUrl::fromLocalFile(QFileInfo(address).absoluteFilePath()).toString()
+                                   : address;
+        VoiceMenu* menu = form.Menu();
+        // The reading menu the page opens in shows the document in the text view.
+        menu->Open_URL(target, 0);
+        QCoreApplication::processEvents();
+        const int lines = menu->Document().Get_MessageMaxNum();
+        if (lines <= 0 || !menu->Document().IsDataDisp()) {
+            std::fprintf(stderr, "%s was not opened\n", qPrintable(address));
+            return 1;
+        }
+        std::printf("resident memory: %.1f MiB started, %.1f MiB with the page of %d lines open, peak %.1f MiB\n",
+                    before / 1024.0, ResidentKb() / 1024.0, lines, StatusKb("VmHWM:") / 1024.0);
+        return 0;
+    }
     // About 1 MB of page: paragraphs with links, as a long article is.
     QString html = QStringLiteral("<html><head><title>Big page</title></head><body>\n");
     int n = 0;
@@ -249,7 +279,7 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("keys"))
         return RunKeys(rounds);
     if (mode == QLatin1String("memory"))
-        return RunMemory();
-    std::fputs("usage: shell_bench start ROUNDS FERLANE | keys ROUNDS | memory\n", stderr);
+        return RunMemory(args.value(2));
+    std::fputs("usage: shell_bench start ROUNDS FERLANE | keys ROUNDS | memory [ADDRESS]\n", stderr);
     return 2;
 }

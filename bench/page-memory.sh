@@ -4,17 +4,21 @@
 #
 #   bench/page-memory.sh DRIVER [SIZES]
 #
-# DRIVER is ferlane-testdriver; its `open` command reads the page as a local file through the
-# HTTP client, builds the live document and keeps it in the browser's history, as the program
-# does for a page the user opens. Pages: generated pages of SIZES bytes (default "1000000
-# 10000000 52000000"; bench/webdoc-big-page.py), and hostile pages whose relative links would
-# each carry a long base address (208 KB with 4,000 links, 2.3 MB with 45,000). Prints one
-# line per page: name, size in MB, peak resident memory in MiB, the goal in MiB, and "ok" or
-# "OVER"; exits 1 when any page is over its goal.
+# DRIVER is ferlane-testdriver; its `open` command fetches the page through the HTTP client
+# from a local web server (ROUTE=file reads it as a local file instead), decodes it, builds the
+# live document and keeps it in the browser's history, as the program does for a page the user
+# opens; each page is opened by a process of its own, so peaks do not add up. Pages: generated
+# pages of SIZES bytes (default "1000000 10000000 52000000"; bench/webdoc-big-page.py), a
+# generated Japanese page of the largest size in Shift_JIS without a declaration (the
+# converter's route), and hostile pages whose relative links would each carry a long base
+# address (208 KB with 4,000 links, 2.3 MB with 45,000). Prints one line per page: name, size
+# in MB, peak resident memory in MiB, the goal in MiB, and "ok" or "OVER"; exits 1 when any
+# page is over its goal.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 driver=$1
 sizes=${2:-1000000 10000000 52000000}
+route=${ROUTE:-http}
 export FERLANE_DATA_DIR=${FERLANE_DATA_DIR:-$(cd "$(dirname "$driver")/../../.." && pwd)/share/ferlane}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -37,12 +41,55 @@ PY
 }
 hostile "$tmp/base-208k.html" 50000 4000
 hostile "$tmp/base-2m.html" 50000 45000
+# Japanese text with links and headlines in Shift_JIS, no charset declared.
+largest=$(printf '%s\n' $sizes | sort -n | tail -n 1)
+python3 - "$tmp/japanese-$largest.html" "$largest" <<'PY'
+import random, sys
+out, size = sys.argv[1], int(sys.argv[2])
+rnd = random.Random(20261217)
+words = "検索 結果 本文 音声 読み上げ ページ リンク 見出し 段落 文書 日本語 の を に は が で と".split()
+parts = [b"<html><head><title>\x93\xfa\x96\x7b\x8c\xea</title></head><body>\n"]
+length = len(parts[0])
+n = 0
+while length < size:
+    n += 1
+    text = "".join(rnd.choice(words) for _ in range(rnd.randint(10, 40))) + "。"
+    block = ('<h3>見出し%d</h3>\n<p>%s<a href="/p/%d.html">リンク%d</a>、%s</p>\n'
+             % (n, text, n, n, text)).encode("cp932")
+    parts.append(block)
+    length += len(block)
+parts.append(b"</body></html>\n")
+open(out, "wb").write(b"".join(parts))
+PY
+
+if [ "$route" = http ]; then
+  # A plain local web server for the folder; its port is read from its first line.
+  python3 -u - "$tmp" > "$tmp/server.port" <<'PY' &
+import functools, http.server, sys
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+handler = functools.partial(Quiet, directory=sys.argv[1])
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+print(server.server_address[1])
+server.serve_forever()
+PY
+  server=$!
+  trap 'kill "$server" 2>/dev/null; rm -rf "$tmp"' EXIT
+  while [ ! -s "$tmp/server.port" ]; do
+    kill -0 "$server" 2>/dev/null || { echo "the local web server did not start"; exit 1; }
+    sleep 0.05
+  done
+  port=$(head -n 1 "$tmp/server.port")
+fi
 
 status=0
 printf 'page\tMB\tpeak MiB\tgoal MiB\n'
 for page in "$tmp"/*.html; do
   bytes=$(stat -c %s "$page")
-  kib=$( { /usr/bin/time -f %M "$driver" open "$page" > "$tmp/out.txt"; } 2>&1 | tail -n 1)
+  target=$page
+  [ "$route" = http ] && target="http://127.0.0.1:$port/$(basename "$page")"
+  kib=$( { /usr/bin/time -f %M "$driver" open "$target" > "$tmp/out.txt"; } 2>&1 | tail -n 1)
   grep -q '^result	0$' "$tmp/out.txt" || { echo "$(basename "$page"): not opened"; status=1; }
   peak=$((kib / 1024))
   goal=$(( (8 * bytes + 100000000) / 1048576 ))

@@ -180,6 +180,15 @@ int VoiceMenu::Get_MenuID(int menu_no) const
 
 QString VoiceMenu::Get_Item(int idx) const
 {
+    if (IsReadingMenu(m_menu) && m_items.isEmpty()) {
+        // A reading menu's entries are the open document's lines, without their line ends.
+        if (!m_mdata || idx < 1)
+            return QString();
+        int line = idx;
+        QString text = m_mdata->Get_OrgMessage(line);
+        text.remove(QStringLiteral("\r\n"));
+        return text;
+    }
     return idx >= 0 && idx < m_items.size() ? m_items[idx] : QString();
 }
 

@@ -157,9 +157,9 @@ void VoiceMenu::Build_List(int realIdx)
     case 15: {
         m_text = QStringLiteral(" ");
         m_cursor = qMin(m_mdata->Get_MessageCurrentNum(), m_mdata->Get_MessageMaxNum());
-        QStringList lines;
-        m_mdata->Get_OrgMessages(lines);
-        m_items = lines;
+        // The entries are the document's lines, read from it as they are asked for (Get_Item):
+        // a copy of them here would hold a large page once more.
+        m_items.clear();
         const bool header = IsAllRead() ? Setting(56) == QLatin1String("1") : Setting(30) == QLatin1String("1");
         const QString count = QString::number(m_mdata->Get_MessageMaxNum());
         if (m_browser->Get_Depth() > 0) {

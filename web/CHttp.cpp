@@ -763,7 +763,11 @@ QByteArray CHttp::Get_Binary(const QString& url, const QString& referer, QString
         if (!file.open(QIODevice::ReadOnly))
             return {};
         // Read to the limit and no further: a device or a pipe reports no size and may not end.
-        const QByteArray bytes = file.read(g_bodyLimit + 1);
+        // A file that tells its size is read at that size (asked one byte more, to see it did
+        // not grow past the limit), not into a buffer as large as the limit.
+        const qint64 known = file.isSequential() ? 0 : file.size();
+        const qint64 want = known > 0 ? std::min<qint64>(known + 1, g_bodyLimit + 1) : g_bodyLimit + 1;
+        const QByteArray bytes = file.read(want);
         if (bytes.size() > g_bodyLimit)
             return {};
         return bytes;

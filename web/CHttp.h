@@ -119,6 +119,9 @@ public:
     QString Get_QueryCharset() const { return m_queryCharset; }
     // The charset the last body read by Get_ or Post was read in (an ICU name).
     QString Get_LastCharset() const { return m_lastCharset; }
+    // Lets go of the last body: a caller that has its text and will not read it again frees
+    // the page's bytes before it works on the text (a re-read then gives "").
+    void Release_LastBody() { m_lastBody = QByteArray(); }
 
     // Rewrites each "autotest.log" line before it is written; the search hides the values of
     // password fields this way. An empty filter writes the lines as they are.

@@ -341,6 +341,10 @@ int CMessageData::InitInstance(const QString& header, QString message,
         }
         if (trimReading)
             R2 = TrimChars(R2, u" ");
+        // Most lines read as they show, but their two forms were made apart: they share one
+        // text, so that a large page does not keep most of its lines twice.
+        if (R2.constData() != D.constData() && R2 == D)
+            R2 = D;
         if (i % every == 0)
             Report(0.9f + 0.1f * static_cast<float>(i) / static_cast<float>(m_count));
     }

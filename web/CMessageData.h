@@ -133,6 +133,10 @@ public:
               int& lnum) const;
     void Set_(const QStringList& dtext, const QStringList& rtext, const QStringList& latr,
               int line, int idx, int lnum);
+    // What Set_ with the snapshot that `from.Get_` gives would do, with the lines and their
+    // records shared instead of written out and read back: a history entry's snapshot of a
+    // large page costs no second copy of it.
+    void Set_SnapshotOf(const CMessageData& from);
 
 private:
     // The compiled expression for a pattern (global; case ignored unless told).

@@ -105,6 +105,13 @@ void CMessageData::Get_OrgMessages(QStringList& Item) const
 QString CMessageData::Get_OrgMessagesText(bool edit_view) const
 {
     QString out;
+    if (!edit_view) {
+        // Made at its size at once: the text of a large page is not grown step by step.
+        qsizetype size = 0;
+        for (int i = 1; i <= m_count; ++i)
+            size += m_display.at(i).size();
+        out.reserve(size);
+    }
     for (int i = 1; i <= m_count; ++i) {
         const QString& line = m_display.at(i);
         if (!edit_view) {
@@ -410,6 +417,31 @@ void CMessageData::Set_(const QStringList& dtext, const QStringList& rtext,
     m_count = line;
     m_current = idx;
     m_linkCount = lnum;
+    m_shown = false;
+}
+
+void CMessageData::Set_SnapshotOf(const CMessageData& from)
+{
+    if (&from == this)
+        return;
+    const int line = std::max(from.m_count, 0);
+    m_display = from.m_display;
+    m_reading = from.m_reading;
+    m_lines = from.m_lines;
+    if (m_display.size() < line + 1)
+        m_display.resize(line + 1);
+    if (m_reading.size() < line + 1)
+        m_reading.resize(line + 1);
+    if (m_lines.size() != line + 1)
+        m_lines.resize(line + 1);
+    // Line 0 is no line: a snapshot does not carry its record (written only when set, so
+    // that the shared records are not copied for nothing).
+    const LineRecord& zero = m_lines.at(0);
+    if (zero.start != 0 || zero.length != 0 || zero.type != 0 || zero.paragraph)
+        m_lines[0] = LineRecord();
+    m_count = line;
+    m_current = from.m_current;
+    m_linkCount = from.m_linkCount;
     m_shown = false;
 }
 

@@ -64,10 +64,7 @@ void CSimpleBrowser::Clear()
 
 void CSimpleBrowser::Copy(const CMessageData& from, CMessageData& to)
 {
-    QStringList d, r, l;
-    int line = 0, idx = 0, lnum = 0;
-    from.Get_(d, r, l, line, idx, lnum);
-    to.Set_(d, r, l, line, idx, lnum);
+    to.Set_SnapshotOf(from);
 }
 
 void CSimpleBrowser::Push(const QString& url, const QString& title)
@@ -89,11 +86,6 @@ QString CSimpleBrowser::Get_Title()
 QString CSimpleBrowser::Get_URL() const
 {
     return m_history.empty() ? QString() : m_history.back().url;
-}
-
-QString CSimpleBrowser::Get_Contents() const
-{
-    return m_history.empty() ? QString() : m_contents;
 }
 
 bool CSimpleBrowser::IsInPage() const
@@ -125,6 +117,8 @@ QString CSimpleBrowser::Fetch(const QString& url, const QString& referer, QStrin
     m_http->Set_QueryCharset(queryCharset);
     const QString page = m_http->Get_(url, isFile(referer) ? QString() : referer, location, nkf, false, files);
     m_http->Set_QueryCharset(before);
+    // Nothing here reads the bytes again: they go before the page is built from its text.
+    m_http->Release_LastBody();
     return page;
 }
 
@@ -132,7 +126,6 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
 {
     if (!m_mdata)
         return -1;
-    m_contents.clear();
     m_failureText.clear();
     m_cancelled = false;
     m_jumps = 0;
@@ -145,6 +138,7 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
     QString target = url;
     QString location;
     QString previous;  // the page that made the last jump
+    QString contents;  // the page's text, handed on to the build (no copy of it is kept)
     // A link on a web page, also one that the page's base address made local, never opens a
     // local file; the user may open one directly, and a local page may lead to another.
     const bool mayOpenFile = direct || reload || (m_history.size() > 1 && isFile(m_history.back().url));
@@ -180,22 +174,21 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
         }
         // Only the address asked for may be a local file, or one a local page leads to.
         const bool allowFile = (m_jumps == 0 && mayOpenFile) || isFile(previous);
-        m_contents = Fetch(target, referer, location, allowFile, queryCharset);
+        contents = Fetch(target, referer, location, allowFile, queryCharset);
         // A page stopped by the user or answered with an error status is not shown: the
         // listener is told what happened instead.
         const CHttp::Failure failure = m_http ? m_http->Get_Failure() : CHttp::Failure::None;
-        if (m_contents.isEmpty() || failure == CHttp::Failure::Cancelled || failure == CHttp::Failure::HttpError) {
+        if (contents.isEmpty() || failure == CHttp::Failure::Cancelled || failure == CHttp::Failure::HttpError) {
             m_failureText = m_http ? m_http->Get_FailureText() : QString();
             m_cancelled = failure == CHttp::Failure::Cancelled;
-            m_contents.clear();
             return -1;
         }
         queryCharset = m_http->Get_LastCharset();
-        if (Jump_MetaRefresh(m_contents, target, referer, location)) {
+        if (Jump_MetaRefresh(contents, target, referer, location)) {
             previous = location;
             continue;
         }
-        if (Expand_Frames(m_contents, target, referer, location)) {
+        if (Expand_Frames(contents, target, referer, location)) {
             previous = location;
             continue;
         }
@@ -207,12 +200,12 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
     newest.url = location;
     newest.charset = queryCharset;
     QString pageTitle;
-    if (Get_PageTitle(m_contents, pageTitle))
+    if (Get_PageTitle(contents, pageTitle))
         newest.title = pageTitle;
     if (newest.title.isEmpty())
         newest.title = String(37);
     bool isHtml = false;
-    QString body = Extract_HtmlBody(m_contents, isHtml);
+    QString body = Extract_HtmlBody(std::move(contents), isHtml);
     if (!reload && m_history.size() > 1)
         m_history[m_history.size() - 2].snapshot->Set_Index(m_mdata->Get_Index());
     QString where = location;

@@ -48,7 +48,6 @@ public:
     int Get_Depth() const { return static_cast<int>(m_history.size()); }
     QString Get_Title();
     QString Get_URL() const;
-    QString Get_Contents() const;
     bool IsInPage() const;
     bool IsDirect() const { return m_direct; }
     // Whether the URL opens in this browser (else in an outside program).
@@ -97,7 +96,6 @@ private:
     std::vector<Entry> m_history;  // [0] is the origin
     bool m_direct = false;
     int m_jumps = 0;
-    QString m_contents;
     QString m_failureText;
     bool m_cancelled = false;
 };

@@ -11,6 +11,8 @@
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -476,6 +478,37 @@ TEST_F(DocumentWalk, SnapshotRestoresLinesButNotTitleOrHeader)
     EXPECT_EQ(other.Get_LinkNum(), 2);
     EXPECT_FALSE(other.IsDataDisp());
     EXPECT_EQ(other.Get_Title(), QStringLiteral("Other"));
+}
+
+TEST_F(DocumentWalk, SharedSnapshotIsTheSnapshotWrittenOutAndReadBack)
+{
+    doc.Set_Index(4);
+    QStringList d, r, l;
+    int n = 0, idx = 0, lnum = 0;
+    doc.Get_(d, r, l, n, idx, lnum);
+    CMessageData written, shared;
+    for (CMessageData* other : {&written, &shared}) {
+        buildLines(*other, QStringLiteral("Other"), QStringLiteral("<p>別の文書</p><p>二行目</p>"), true);
+        other->Set_DataDisp(true);
+    }
+    written.Set_(d, r, l, n, idx, lnum);
+    shared.Set_SnapshotOf(doc);
+    ASSERT_EQ(shared.Get_MessageMaxNum(), written.Get_MessageMaxNum());
+    for (int i = 0; i <= written.Get_MessageMaxNum() + 1; ++i) {
+        int a = i, b = i;
+        EXPECT_EQ(shared.Get_OrgMessage(a), written.Get_OrgMessage(b)) << i;
+        a = b = i;
+        EXPECT_EQ(shared.Get_ReadMessage(a), written.Get_ReadMessage(b)) << i;
+        const CMessageData::LineRecord x = shared.Get_LineRecord(i), y = written.Get_LineRecord(i);
+        EXPECT_EQ(std::tie(x.start, x.length, x.type, x.paragraph), std::tie(y.start, y.length, y.type, y.paragraph)) << i;
+    }
+    EXPECT_EQ(shared.Get_Index(), 4);
+    EXPECT_EQ(shared.Get_LinkNum(), written.Get_LinkNum());
+    EXPECT_FALSE(shared.IsDataDisp());
+    EXPECT_EQ(shared.Get_Title(), written.Get_Title());
+    // Moving in the copy leaves the document it came from where it was.
+    shared.Set_Index(1);
+    EXPECT_EQ(doc.Get_Index(), 4);
 }
 
 TEST(PageDocument, LinkTextsWithSentenceBreaksStayOneLineAlsoInQuotedPages)

@@ -193,7 +193,6 @@ TEST_F(Browser, OpeningALinkFromADocumentAndGoingBackRestoresIt)
     EXPECT_EQ(browser.Get_Title(), QStringLiteral("Page one"));
     EXPECT_EQ(browser.Get_URL(), url("/page1.html"));
     EXPECT_TRUE(text().contains(QStringLiteral("First paragraph.")));
-    EXPECT_TRUE(browser.Get_Contents().contains(QStringLiteral("<title>Page one</title>")));
     EXPECT_EQ(env->speech.spoken.count(QStringLiteral("0\tページを開きます。")), 1);
     EXPECT_EQ(browser.Back(), 0);
     EXPECT_EQ(browser.Get_Depth(), 0);

@@ -1,9 +1,10 @@
-// ferlane-testdriver open FILE
+// ferlane-testdriver open FILE|URL
 //
-// Opens FILE in the text browser as the program opens a page the user asked for: read through
-// the HTTP client, refresh and frames followed, the body cut out, the live document built and
-// kept in the browser's history as well. Prints "lines<TAB>N" and "links<TAB>M". Its peak
-// memory is that of the program with the page open (bench/page-memory.sh).
+// Opens FILE (or an http address) in the text browser as the program opens a page the user
+// asked for: read through the HTTP client, refresh and frames followed, the body cut out, the
+// live document built and kept in the browser's history as well. Prints "lines<TAB>N" and
+// "links<TAB>M". Its peak memory is that of the program with the page open
+// (bench/page-memory.sh).
 #include "DriverCommand.h"
 #include "DriverOutput.h"
 #include "PrivateHome.h"
@@ -21,14 +22,17 @@ namespace {
 int runOpen(const QStringList& args)
 {
     if (args.size() != 1) {
-        std::fputs("usage: ferlane-testdriver open FILE\n", stderr);
+        std::fputs("usage: ferlane-testdriver open FILE|URL\n", stderr);
         return 2;
     }
+    const bool web = args.first().startsWith(QLatin1String("http://"))
+                     || args.first().startsWith(QLatin1String("https://"));
     const QFileInfo file(args.first());
-    if (!file.isFile()) {
+    if (!web && !file.isFile()) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(args.first()));
         return 1;
     }
+    const QString address = web ? args.first() : QStringLiteral("file://") + file.absoluteFilePath();
     PrivateHome home;
     if (!home.ok())
         return 1;
@@ -42,7 +46,7 @@ int runOpen(const QStringList& args)
     CMessageData doc;
     CSimpleBrowser browser;
     browser.InitInstance(&http, &doc);
-    const int result = browser.Go(QStringLiteral("file://") + file.absoluteFilePath(), QStringLiteral("Page"), true);
+    const int result = browser.Go(address, QStringLiteral("Page"), true);
     driver::printFields({QStringLiteral("result"), QString::number(result)});
     driver::printFields({QStringLiteral("lines"), QString::number(doc.Get_MessageMaxNum())});
     driver::printFields({QStringLiteral("links"), QString::number(doc.Get_LinkNum())});
