@@ -1,7 +1,6 @@
 #include "shell/SingleInstance.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -118,8 +117,8 @@ TEST(SingleInstance, ASecondStartBringsTheFirstForward)
 
     SingleInstance second(name);
     EXPECT_TRUE(second.HandOver());
-    QDeadlineTimer deadline(5000);
-    while (first.requests == 0 && !deadline.hasExpired())
+    // The running copy answers before it passes the request on: wait for it, by rounds.
+    for (int round = 0; round < 4000 && first.requests == 0; ++round)
         QThread::msleep(5);
     EXPECT_EQ(first.requests, 1);
 }
