@@ -380,6 +380,7 @@ MigemoQuery* MainForm::Migemo()
 void MainForm::BringForward()
 {
     m_activationAsked = platform::monotonicSeconds();
+    m_activationPending = !isActiveWindow();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -392,6 +393,8 @@ void MainForm::BringForward()
 
 bool MainForm::event(QEvent* e)
 {
+    if (e->type() == QEvent::WindowActivate)
+        m_activationPending = false;
     if (e->type() == QEvent::WindowActivate && m_started) {
         Activate();
         if (m_activationWait)

@@ -302,6 +302,8 @@ private:
     // program is active, which is no change of the foreground.
     // When the window last asked to be activated (monotonic seconds, 0 = never).
     double m_activationAsked = 0;
+    // The window has asked to be activated and no window of the program has been active since.
+    mutable bool m_activationPending = false;
     // When the program last saw no active window while one of its dialogs was up (monotonic
     // seconds, 0 = not now): X11 moves the activation from a closing dialog to the one below it
     // in two steps.

@@ -15,6 +15,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "shell/Hooks.h"
+#include "shell/InputFocus.h"
 #include "shell/PulldownSpeech.h"
 #include "shell/SelectionGrab.h"
 #include "shell/ShellServices.h"
@@ -135,6 +136,10 @@ int MainForm::Find_ActiveState(bool& same_thread, QString& title) const
     QWidget* active = QApplication::activeWindow();
     if (!active) {
         title.clear();
+        // The window has asked for the focus and no other program holds it: its activation is
+        // on its way however long the display takes, and the program has not been left.
+        if (m_activationPending && isVisible() && !FocusWithAnotherProgram())
+            return m_active_state;
         constexpr double kFocusGraceSeconds = 1.0;
         if (m_activationAsked > 0 && platform::monotonicSeconds() - m_activationAsked < kFocusGraceSeconds
             && isVisible())
@@ -153,6 +158,7 @@ int MainForm::Find_ActiveState(bool& same_thread, QString& title) const
         return 0;
     }
     m_dialogGapSince = 0;
+    m_activationPending = false;
     title = active->windowTitle().left(249);
     if (active == this)
         return 1;

@@ -13,6 +13,8 @@
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/VoiceMenu.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -243,6 +245,43 @@ TEST(MainForm, AMomentWithoutAnActiveWindowBetweenDialogsIsNoLeaving)
     EXPECT_EQ(s.form->ActiveState(), 2);
     EXPECT_TRUE(s.waitFor(greeting)) << s.spoken().join(QLatin1Char('|')).toStdString();
     dialog.hide();
+}
+
+// The window asks for the focus back when one of its dialogs closes (the help viewer); on a
+// loaded display the activation may take long. While no other program holds the focus, that is
+// no leaving: the window is not greeted anew as if the user came back from elsewhere.
+TEST(MainForm, AnActivationThatTakesLongIsNoLeaving)
+{
+    double now = 1000.0;
+    platform::setMonotonicClockForTesting([&] { return now; });
+    const auto restore = qScopeGuard([] { platform::setMonotonicClockForTesting({}); });
+    ShellSession s;
+    ASSERT_TRUE(s.start());
+    s.form->Tick();
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Viewer"));
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 3000));
+    s.form->Tick();
+    ASSERT_EQ(s.form->ActiveState(), 2);
+    now += 5.0;
+
+    s.mark();
+    dialog.hide();
+    s.form->BringForward();
+    QApplication::setActiveWindow(nullptr);
+    s.form->Tick();
+    now += 10.0;  // far beyond any grace of time
+    s.form->Tick();
+    EXPECT_NE(s.form->ActiveState(), 0);
+    QApplication::setActiveWindow(s.form.get());
+    s.form->Tick();
+    EXPECT_EQ(s.form->ActiveState(), 1);
+    const QStringList said = s.spoken();
+    EXPECT_FALSE(std::any_of(said.begin(), said.end(),
+                             [](const QString& line) { return line.contains(S(9) + QStringLiteral(", ")); }))
+        << said.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(MainForm, GoingIntoTheTrayWithoutATrayMinimisesTheWindow)
