@@ -31,10 +31,15 @@ bool isOwn(xcb_window_t window)
 
 }  // namespace
 
-bool FocusWithAnotherProgram()
+xcb_connection_t* QtX11Connection()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+bool FocusWithAnotherProgram()
+{
+    xcb_connection_t* c = QtX11Connection();
     if (!c)
         return false;
     xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);

@@ -1,5 +1,7 @@
 #include "shell/SelectionGrab.h"
 
+#include "shell/InputFocus.h"
+
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -42,8 +44,7 @@ bool WaitForKeysReleased(const std::function<bool()>& anyKeyDown, int limitMs)
 
 bool AnyKeyDown()
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = QtX11Connection();
     if (!c)
         return false;
     xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
