@@ -2,6 +2,7 @@
 // and the detailed reading of the character under the character cursor.
 #include "voicemenu/VoiceMenu.h"
 
+#include "core/LoadStop.h"
 #include "search/CSearchSites.h"
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenuShared.h"
@@ -149,12 +150,13 @@ void VoiceMenu::Do_ContinueResult(bool is_all)
 
 bool VoiceMenu::Is_Loading() const
 {
-    return CHttp::Is_AnyRunning();
+    return CHttp::Is_AnyRunning() || LoadStop::Running();
 }
 
 void VoiceMenu::Cancel_Loads()
 {
     CHttp::Cancel_All();
+    LoadStop::Request();  // a page being built stops as well
 }
 
 void VoiceMenu::Set_LongCancel(bool enable)

@@ -4,6 +4,7 @@
 #include "core/CStringTable.h"
 #include "core/Cp932.h"
 #include "core/GlobalDef.h"
+#include "core/LoadStop.h"
 #include "core/TextBuffers.h"
 #include "platform/WindowsVersion.h"
 #include "web/CCharRef.h"
@@ -139,9 +140,56 @@ int CMessageData::Get_ByteLength(const QString& text) const
     return static_cast<int>(Cp932::byteLength(text));
 }
 
+struct CMessageData::Kept {
+    QString title, rawText, baseUrl, lastChar;
+    bool isHtml = false, english = false, shown = false, secondLanguage = false;
+    QStringList display, reading;
+    QList<LineRecord> lines;
+    int count = 0, current = 0, headerLine = 0, charCursor = 0, linkCount = 0, attachCount = 0;
+    float progress = 0.0f;
+};
+
+bool CMessageData::StopHere()
+{
+    if (!m_kept || !LoadStop::Requested())
+        return false;
+    // Implicitly shared: keeping and putting back the document copies none of its texts.
+    Kept& k = *m_kept;
+    m_title = k.title;
+    m_rawText = k.rawText;
+    m_baseUrl = k.baseUrl;
+    m_lastChar = k.lastChar;
+    m_isHtml = k.isHtml;
+    m_english = k.english;
+    m_shown = k.shown;
+    m_secondLanguage = k.secondLanguage;
+    m_display = k.display;
+    m_reading = k.reading;
+    m_lines = k.lines;
+    m_count = k.count;
+    m_current = k.current;
+    m_headerLine = k.headerLine;
+    m_charCursor = k.charCursor;
+    m_linkCount = k.linkCount;
+    m_attachCount = k.attachCount;
+    m_progress = k.progress;
+    m_kept.reset();
+    TextBuffers::Release();
+    GlobalDef::Log(QStringLiteral("page: the build was stopped by the user"));
+    return true;
+}
+
 int CMessageData::InitInstance(const QString& header, QString message,
                                QString& location_url, bool is_html)
 {
+    // A build that the user may stop keeps the document it replaces until it is done.
+    m_kept.reset();
+    if (LoadStop::Running()) {
+        m_kept = std::make_unique<Kept>(Kept{m_title, m_rawText, m_baseUrl, m_lastChar, m_isHtml, m_english,
+                                             m_shown, m_secondLanguage, m_display, m_reading, m_lines, m_count,
+                                             m_current, m_headerLine, m_charCursor, m_linkCount, m_attachCount,
+                                             m_progress});
+    }
     const QString m1 = Mark(1), m2 = Mark(2), m3 = Mark(3), m4 = Mark(4), m5 = Mark(5),
                   m6 = Mark(6), m7 = Mark(7), m8 = Mark(8);
     const QString e12 = BlankClass();
@@ -159,6 +207,8 @@ int CMessageData::InitInstance(const QString& header, QString message,
         QString normalized = NormalizeLineEnds(message);
         message = QString();
         yieldNow();
+        if (StopHere())
+            return kStopped;
         // 2. The page's own marker characters are escaped so that only our markup counts.
         Advance(T, EscapeMarkers(normalized));
         // An HTML page's raw text is made from the converted text below; until then no copy
@@ -169,6 +219,8 @@ int CMessageData::InitInstance(const QString& header, QString message,
             TextBuffers::Recycle(normalized);
     }
     Report(0.01f);
+    if (StopHere())
+        return kStopped;
 
     if (is_html) {
         // 3. HTML.
@@ -178,19 +230,31 @@ int CMessageData::InitInstance(const QString& header, QString message,
         m_title = CharRef().decode(m_title);
         Advance(T, Replace_HtmlTags(std::move(T), location_url));
         Report(0.26f);
+        if (StopHere())
+            return kStopped;
         Advance(T, Remove_TitleLine(T));
         yieldNow();
+        if (StopHere())
+            return kStopped;
         m_rawText = WithoutMarkup(T, allMarks);
         yieldNow();
+        if (StopHere())
+            return kStopped;
         Advance(T, JoinHeadlineRuns(T, BlankChars() + QStringLiteral("\t\r\n")));
         yieldNow();
+        if (StopHere())
+            return kStopped;
         if (T.contains(m5 + m5))
             Advance(T, AnchorsOnLinesOfTheirOwn(T, m5.at(0), m6.at(0), BlankChars() + QStringLiteral("\t\r\n")));
         yieldNow();
+        if (StopHere())
+            return kStopped;
     } else {
         // 4. Plain text.
         Advance(T, FindReplace_Link(T));
         Report(0.26f);
+        if (StopHere())
+            return kStopped;
     }
 
     // 5. Trim and language.
@@ -198,8 +262,12 @@ int CMessageData::InitInstance(const QString& header, QString message,
     m_title = TrimChars(m_title, blanks);
     T = TrimChars(std::move(T), blanks);
     Report(0.265f);
+    if (StopHere())
+        return kStopped;
     IsEnglish(T);
     Report(0.267f);
+    if (StopHere())
+        return kStopped;
     m_secondLanguage = m_english != !IsJapaneseInterface();
 
     // 6. A link, mail address or textless anchor right after another link line shares its
@@ -219,6 +287,8 @@ int CMessageData::InitInstance(const QString& header, QString message,
             },
             0.267f, 0.058f, nullptr));
         Report(0.325f);
+        if (StopHere())
+            return kStopped;
     }
 
     // 7. Sentences.
@@ -226,12 +296,18 @@ int CMessageData::InitInstance(const QString& header, QString message,
     if (m_english) {
         Advance(T, MarkSentenceEnds(T, commas ? u".,!?" : u".!?", !commas));
         yieldNow();
+        if (StopHere())
+            return kStopped;
     } else if (!T.contains(QChar(0x3002))) {
         T.replace(kCrLf, kRr + kCrLf);
         yieldNow();
+        if (StopHere())
+            return kStopped;
     } else {
         Advance(T, MarkJapaneseSentenceEnds(T, commas));
         yieldNow();
+        if (StopHere())
+            return kStopped;
     }
 
     // 8. Quotes, title block and paragraphs.
@@ -240,23 +316,37 @@ int CMessageData::InitInstance(const QString& header, QString message,
     if (Test(T, QStringLiteral("(^|\\r\\n)([") + e13 + QStringLiteral("].*)"))) {
         Advance(T, BreakBeforeQuotes(T, QuoteChars()));
         yieldNow();
+        if (StopHere())
+            return kStopped;
         Advance(T, BreakAfterQuotes(T, QuoteChars()));
         yieldNow();
+        if (StopHere())
+            return kStopped;
         R = Mark_QuoteLevel(T);
         Report(0.6f);
+        if (StopHere())
+            return kStopped;
         Advance(T, Prepended(head, T));
         Advance(R, Prepended(head, R));
         yieldNow();
+        if (StopHere())
+            return kStopped;
         Advance(T, EndQuoteBlankRuns(T, BlankChars(), QuoteChars()));
         Advance(R, EndQuoteBlankRuns(R, BlankChars(), QuoteChars()));
         Advance(T, ShortenBreakRunsBeforeTokens(T));
         Advance(R, ShortenBreakRunsBeforeTokens(R));
         yieldNow();
+        if (StopHere())
+            return kStopped;
     } else {
         Advance(T, Prepended(head, T));
         yieldNow();
+        if (StopHere())
+            return kStopped;
         Advance(T, BreakParagraphs(T, LineBlankChars()));
         yieldNow();
+        if (StopHere())
+            return kStopped;
         R = T;
     }
 
@@ -287,6 +377,8 @@ int CMessageData::InitInstance(const QString& header, QString message,
             Advance(R, ReplaceMarkedSpans(R, cleaned, m1 + m3 + m5, m2 + m4 + m6, allMarks));
         }
         Report(0.9f);
+        if (StopHere())
+            return kStopped;
     }
 
     // 10. Split into lines. Where the reading text is the display text, the two lists share
@@ -300,6 +392,8 @@ int CMessageData::InitInstance(const QString& header, QString message,
     TextBuffers::Release();
     m_count = static_cast<int>(m_display.size()) - 1;
     yieldNow();
+    if (StopHere())
+        return kStopped;
     if (m_reading.size() - 1 < m_count) {
         if (GlobalDef::g_DebugMode)
             GlobalDef::Host().ShowMessage(QStringLiteral("Error: Cannot load message text."));
@@ -335,6 +429,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
                 m_display = m_display.mid(0, m_count + 1);
                 m_reading = m_reading.mid(0, m_count + 1);
                 m_lines = m_lines.mid(0, m_count + 1);
+                m_kept.reset();
                 Report(1.0f);
                 return 1;
             }
@@ -347,9 +442,12 @@ int CMessageData::InitInstance(const QString& header, QString message,
             R2 = D;
         if (i % every == 0)
             Report(0.9f + 0.1f * static_cast<float>(i) / static_cast<float>(m_count));
+        if (LoadStop::Requested_Every(i) && StopHere())
+            return kStopped;
     }
 
     // 12. End.
+    m_kept.reset();
     Report(1.0f);
     Jump_AnchorIndex(location_url);
     return 0;
@@ -381,6 +479,8 @@ QString CMessageData::SpliceSpans(const QString& subject, const std::vector<Mark
     qsizetype at = 0;
     const size_t count = spans.size();
     for (size_t k = 0; k < count; ++k) {
+        if (LoadStop::Requested_Every(static_cast<long long>(k)))
+            break;  // the load was stopped: the build drops this text
         const MarkedSpan& m = spans[k];
         out.append(QStringView(subject).mid(at, m.start - at));
         const QString value = subject.mid(m.start, m.length);

@@ -75,8 +75,11 @@ public:
     // size limit of the 9x line. The "#" fragment of location_url selects the first line.
     // Each step takes the text of the one before and lets go of it, so a page moved in is
     // never held more than twice over (and the line lists) while the document is built.
+    // During a load (LoadStop) the build ends early when the user stops the load: it then
+    // gives kStopped and the document is the one it was before.
     int InitInstance(const QString& header, QString message, QString& location_url,
                      bool is_html);
+    static constexpr int kStopped = -2;
     // Whether the text is English; "" answers the decision of the last test.
     bool IsEnglish(const QString& text);
     // Moves the current line to the line before the anchor named by the URL's fragment;
@@ -147,6 +150,11 @@ private:
 
     void LoadMarks();
     void Report(float value);
+    // The document as it stood before a build that may be stopped; StopHere puts it back and
+    // answers true when the load was stopped.
+    struct Kept;
+    std::unique_ptr<Kept> m_kept;
+    bool StopHere();
     void InterpretLine(int i, QString& D, QString& R, int& level);
     QString Mark_QuoteLevel(const QString& text);
     QString Remove_TitleLine(const QString& text);

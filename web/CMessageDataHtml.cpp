@@ -2,6 +2,7 @@
 #include "web/CMessageData.h"
 
 #include "core/GlobalDef.h"
+#include "core/LoadStop.h"
 #include "core/TextBuffers.h"
 #include "web/CCharRef.h"
 #include "web/CHtmlTag2.h"
@@ -70,9 +71,13 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         tag1.Release();
         ReportConversion(progress + (name[1] == 'c' ? 0.02 : 0.04));
     }
+    if (LoadStop::Requested())
+        return text;  // the load was stopped: the caller drops the text
     // 3. Comments.
     text = RemoveComments(std::move(text));
     ReportConversion(progress + 0.06);
+    if (LoadStop::Requested())
+        return text;  // the load was stopped: the caller drops the text
     // 4. Option texts.
     if (Test(text, QStringLiteral("<option")))
         Advance(text, ReplaceAll(text, QStringLiteral("<option[^>]+>[^<]*"), QString()));
@@ -94,6 +99,8 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         tag1.Release();
     }
     ReportConversion(progress + 0.07);
+    if (LoadStop::Requested())
+        return text;  // the load was stopped: the caller drops the text
     // 6. Ordered lists number their items.
     {
         const int n = tag1.Initialize(QStringLiteral("ol"), text);
@@ -128,11 +135,17 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         tag2.Release();
         ReportConversion(progress + 0.08);
     }
+    if (LoadStop::Requested())
+        return text;  // the load was stopped: the caller drops the text
     // 7, 8. Headings and table header cells start a paragraph with a headline line.
     Advance(text, ReplaceHeadingTags(text, false, u"\r\n\r\n&_hl;&_rr;"));
     ReportConversion(progress + 0.10);
+    if (LoadStop::Requested())
+        return text;  // the load was stopped: the caller drops the text
     Advance(text, ReplaceHeadingTags(text, true, u"\r\n\r\n"));
     ReportConversion(progress + 0.11);
+    if (LoadStop::Requested())
+        return text;  // the load was stopped: the caller drops the text
     // 9. Images by setting 46.
     const QString s46 = Setting(46);
     if (s46 == QLatin1String("2") || s46 == QLatin1String("3")) {
@@ -173,6 +186,8 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         m_linksRefused = 0;
         out += FindReplace_Link(area[0].toString());
         for (int k = 1; k <= n; ++k) {
+            if (LoadStop::Requested_Every(k))
+                break;
             out += ConvertLink(k, location_url);
             // Reported (and the event loop let run) when the hundredth changes, not per link.
             ReportConversion(progress + 0.11 + 0.10 * k / n);

@@ -2,6 +2,7 @@
 
 #include "core/EventPump.h"
 #include "core/GlobalDef.h"
+#include "core/LoadStop.h"
 #include "core/TextBuffers.h"
 #include "core/VbRegExp.h"
 #include "web/CCharRef.h"
@@ -126,6 +127,8 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
 {
     if (!m_mdata)
         return -1;
+    // From the request to the last line of the document, the user can stop the load.
+    const LoadStop::Scope loading;
     m_failureText.clear();
     m_cancelled = false;
     m_jumps = 0;
@@ -184,6 +187,8 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
             return -1;
         }
         queryCharset = m_http->Get_LastCharset();
+        if (LoadStop::Requested())
+            return Stopped();
         if (Jump_MetaRefresh(contents, target, referer, location)) {
             previous = location;
             continue;
@@ -194,6 +199,8 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
         }
         break;
     }
+    if (LoadStop::Requested())
+        return Stopped();
     if (!reload)
         Push(QString(), QString());
     Entry& newest = m_history.back();
@@ -205,13 +212,32 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
     if (newest.title.isEmpty())
         newest.title = String(37);
     bool isHtml = false;
+    GlobalDef::Log(QStringLiteral("browser: building the page of %1 characters from %2").arg(contents.size()).arg(location));
     QString body = Extract_HtmlBody(std::move(contents), isHtml);
+    // A stop before the document is touched leaves it and the history as they were.
+    const auto unpush = [&] {
+        if (!reload)
+            m_history.pop_back();
+        return Stopped();
+    };
+    if (LoadStop::Requested())
+        return unpush();
     if (!reload && m_history.size() > 1)
         m_history[m_history.size() - 2].snapshot->Set_Index(m_mdata->Get_Index());
     QString where = location;
     const int result = m_mdata->InitInstance(m_history.back().title, std::move(body), where, isHtml);
+    if (result == CMessageData::kStopped)
+        return unpush();  // the document is the one it was before
     Copy(*m_mdata, *m_history.back().snapshot);
     return result;
+}
+
+int CSimpleBrowser::Stopped()
+{
+    m_cancelled = true;
+    m_failureText = CHttp::FailureText(CHttp::Failure::Cancelled, 0);
+    GlobalDef::Log(QStringLiteral("browser: the load was stopped by the user"));
+    return -1;
 }
 
 int CSimpleBrowser::reload()
@@ -430,6 +456,8 @@ QString CSimpleBrowser::Extract_HtmlBody(QString text, bool& is_html)
                 MessageDataSteps::ReplaceScannedTags(t, tag, QStringList(n + 1));
             tag.Release();
             EventPump::Shared().Pump_IfDue();
+            if (LoadStop::Requested())
+                return t;  // the load was stopped: the caller drops the text
         }
     }
     t = RemoveComments(std::move(t));

@@ -89,6 +89,8 @@ private:
     QString Fetch(const QString& url, const QString& referer, QString& location, bool userAsked,
                   const QString& queryCharset);
     void Push(const QString& url, const QString& title);
+    // Ends a load the user stopped: -1, with the failure said as a stop.
+    int Stopped();
     static void Copy(const CMessageData& from, CMessageData& to);
 
     CHttp* m_http = nullptr;
