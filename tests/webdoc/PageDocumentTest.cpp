@@ -4,6 +4,7 @@
 
 #include "core/Cp932.h"
 #include "core/GlobalDef.h"
+#include "core/LoadStop.h"
 #include "core/VbRegExp.h"
 #include "platform/WindowsVersion.h"
 #include "web/MessageDataSteps.h"
@@ -509,6 +510,30 @@ TEST_F(DocumentWalk, SharedSnapshotIsTheSnapshotWrittenOutAndReadBack)
     // Moving in the copy leaves the document it came from where it was.
     shared.Set_Index(1);
     EXPECT_EQ(doc.Get_Index(), 4);
+}
+
+TEST_F(DocumentWalk, AStoppedLoadLeavesTheDocumentAsItWas)
+{
+    doc.Set_Index(4);
+    const QString before = doc.Get_OrgMessagesText(false);
+    const int count = doc.Get_MessageMaxNum();
+    QString page;
+    for (int k = 0; k < 3000; ++k)
+        page += QStringLiteral("<p>Line %1 of the next page with <a href=\"/n%1.html\">a link</a>.</p>\n").arg(k);
+    QString location = QStringLiteral("http://example.test/next.html");
+    {
+        const LoadStop::Scope loading;
+        LoadStop::Request();
+        EXPECT_EQ(doc.InitInstance(QStringLiteral("Next"), page, location, true), CMessageData::kStopped);
+    }
+    EXPECT_EQ(doc.Get_OrgMessagesText(false), before);
+    EXPECT_EQ(doc.Get_MessageMaxNum(), count);
+    EXPECT_EQ(doc.Get_Index(), 4);
+    EXPECT_EQ(doc.Get_Title(), QStringLiteral("Title"));
+    // A stop asked for outside a load is forgotten: the next build runs to its end.
+    LoadStop::Request();
+    EXPECT_EQ(doc.InitInstance(QStringLiteral("Next"), page, location, true), 0);
+    EXPECT_GT(doc.Get_MessageMaxNum(), 3000);
 }
 
 TEST(PageDocument, LinkTextsWithSentenceBreaksStayOneLineAlsoInQuotedPages)
