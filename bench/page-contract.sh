@@ -13,7 +13,8 @@
 # pages of SIZES bytes (default "100000 1000000 4000000"; bench/webdoc-big-page.py). The regex
 # command runs the typical module patterns (global Execute and Replace, case ignored or not) on
 # the 40 largest pages. Prints the pages that differ and exits 1 when any does; a page whose
-# output the old build does not reproduce itself (time limits) is listed as unstable.
+# output the old build does not reproduce itself (older builds had time limits) is listed as
+# unstable. The regex command exits 4 where an expression stopped at its work limit.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,9 +36,10 @@ done
 differ=0
 unstable=0
 checked=0
-# Expressions stop at their time limit (100 ms a call), so on the largest pages a loaded
-# machine can cut a result short in one run and not in the other: a pair that differs is run
-# again, up to three times, and counts as differing only when it never agrees.
+# Builds before the work limits stopped expressions at a time limit (100 ms a call), so on the
+# largest pages a loaded machine could cut a result short in one run and not in the other: a
+# pair that differs is run again, up to three times, and counts as differing only when it never
+# agrees. Builds with work limits give the same output on every run.
 compare() {  # label, then the arguments of the driver
   local label=$1
   shift

@@ -51,8 +51,19 @@ public:
     bool run(QString& out, QString& error)
     {
         out_.reserve(in_.size() * 2);
-        while (ok_ && i_ < in_.size())
+        while (ok_ && i_ < in_.size()) {
+            // A callout owed to the atom before goes where the next term begins, unless that
+            // term is the atom's quantifier (which puts the callout after itself).
+            const qsizetype before = out_.size();
+            const bool owed = owed_;
+            owed_ = false;
+            quantified_ = false;
             term();
+            if (owed && !quantified_)
+                callouts_.append(before);
+        }
+        if (owed_)
+            callouts_.append(out_.size());
         if (ok_ && depth_ > 0)
             fail(QStringLiteral("missing )"));
         if (!ok_) {
@@ -74,21 +85,14 @@ private:
     int groups_ = 0;  // capturing groups opened so far
     int depth_ = 0;
     Prev prev_ = Prev::Nothing;
-    // Where in out_ the last atom begins, whether it is a group, and where the groups still
-    // open begin.
-    qsizetype atomStart_ = 0;
-    bool atomIsGroup_ = false;
-    QList<qsizetype> groupStarts_;
-    // A callout before a repeated atom runs each time the match enters the repeat, also after
-    // backtracking into an earlier repeat: one attempt that rescans a long run of text over
-    // and over (two repeats of the same blanks, a lazy repeat tried from every end of another)
-    // passes a callout between any two scans and so stops near its deadline. The first
-    // repeat of a pattern needs none (the callout at the start precedes its one scan per
-    // attempt) unless a repeated group around it enters it again, so the common patterns that
-    // open with a repeat after a frequent character pay nothing more.
+    // A callout follows every repeat, every group and every back-reference, so the matcher
+    // passes one after each run it scans and each way it tries through a group, also after
+    // backtracking; between two callouts it does no more than the pattern's length of steps
+    // besides moving along the subject, which the callout measures (VbRegExp counts the work
+    // of a call from them).
     QList<qsizetype> callouts_;
-    QList<qsizetype> firstRepeats_;  // repeats before any other, callouts only if a group repeats them
-    bool repeated_ = false;
+    bool owed_ = false;        // the atom just written is a group or back-reference
+    bool quantified_ = false;  // the term just read was a quantifier
 
     // The callouts are put in at the end, so that a large group repeated many times is never
     // copied.
@@ -138,9 +142,8 @@ private:
             ++i_;
             --depth_;
             out_ += u')';
-            atomStart_ = groupStarts_.takeLast();
-            atomIsGroup_ = true;
             prev_ = Prev::Atom;
+            owed_ = true;
             return;
         case u'*':
         case u'+':
@@ -165,8 +168,6 @@ private:
         case u'.':
             // The compile context's newline is LF, so "." is anything but LF.
             ++i_;
-            atomStart_ = out_.size();
-            atomIsGroup_ = false;
             out_ += u'.';
             prev_ = Prev::Atom;
             return;
@@ -189,8 +190,6 @@ private:
 
     void literal(char32_t c)
     {
-        atomStart_ = out_.size();
-        atomIsGroup_ = false;
         if (isSurrogate(c))
             out_ += kNever;
         else if (isAsciiAlnum(c))
@@ -204,7 +203,6 @@ private:
 
     void openGroup()
     {
-        groupStarts_.append(out_.size());
         ++i_;
         if (at(i_, u'?')) {
             // Only (?: (?= (?! exist in VBScript; every other (? form is a syntax error there.
@@ -228,19 +226,13 @@ private:
     {
         if (prev_ != Prev::Atom)
             return fail(QStringLiteral("nothing to repeat"));
-        if (atomIsGroup_) {
-            // Every repeat inside is entered again on each round of the group.
-            for (qsizetype k = firstRepeats_.size() - 1; k >= 0; --k)
-                if (firstRepeats_[k] > atomStart_)
-                    callouts_.append(firstRepeats_.takeAt(k));
-        }
-        (repeated_ ? callouts_ : firstRepeats_).append(atomStart_);
-        repeated_ = true;
+        quantified_ = true;
         out_ += q;
         if (at(i_, u'?')) {
             ++i_;
             out_ += u'?';
         }
+        callouts_.append(out_.size());
         // A following quantifier (possessive "+" included) is then an error.
         prev_ = Prev::Quantifier;
     }
@@ -391,8 +383,6 @@ private:
         }
         if (isShorthand(c)) {
             ++i_;
-            atomStart_ = out_.size();
-            atomIsGroup_ = false;
             out_ += u'\\', out_ += QChar(c);
             prev_ = Prev::Atom;
             return;
@@ -429,10 +419,9 @@ private:
     void backReference(int group, int digits)
     {
         i_ += digits;
-        atomStart_ = out_.size();
-        atomIsGroup_ = false;
         out_ += QStringLiteral("\\g{%1}").arg(group);
         prev_ = Prev::Atom;
+        owed_ = true;
     }
 
     // One member of a class at i_: a code point, or a shorthand (\d ...) in `shorthand`.
@@ -515,8 +504,6 @@ private:
             items.append(item);
         }
         ++i_;
-        atomStart_ = out_.size();
-        atomIsGroup_ = false;
         emitClass(negated, items);
         prev_ = Prev::Atom;
     }

@@ -7,15 +7,13 @@
 #include <pcre2.h>
 
 #include <atomic>
-#include <chrono>
-#include <ctime>
 #include <new>
 
 namespace {
 
-// One attempt at one start position gives up after about 10-20 ms (JIT) at the match limit;
-// the depth and heap limits stop the interpreter, which runs where JIT cannot, from taking
-// all memory on a group repeated once per character of a page.
+// Limits of one attempt (one start position). The match limit counts PCRE2's own steps; the
+// depth and heap limits stop the interpreter, which runs where JIT cannot, from taking all
+// memory on a group repeated once per character of a page.
 constexpr uint32_t kMatchLimit = 5'000'000;
 constexpr uint32_t kDepthLimit = 1'000'000;
 constexpr uint32_t kHeapLimitKiB = 128 * 1024;
@@ -23,50 +21,22 @@ constexpr uint32_t kHeapLimitKiB = 128 * 1024;
 constexpr size_t kJitStackStart = 64 * 1024;
 constexpr size_t kJitStackMax = 64 * 1024 * 1024;
 
-// The match limit counts per start position, so a pattern doing moderate work at each of a
-// million positions needs a bound of its own: the scan runs over windows of start positions
-// and looks at the clock between them. Windows grow while they are cheap, since each one
-// costs PCRE2 its scan for a required character, and shrink when they take long.
-// The clock is read often (after every match and window, and in callouts), so it is the
-// coarse monotonic clock: a few nanoseconds a read instead of some fifty on a virtual machine,
-// at a resolution of a few milliseconds, which is enough for a budget of 100 ms.
-struct Clock {
-    using duration = std::chrono::nanoseconds;
-    using rep = duration::rep;
-    using period = duration::period;
-    using time_point = std::chrono::time_point<Clock>;
-    static constexpr bool is_steady = true;
-    static time_point now() noexcept
-    {
-#ifdef CLOCK_MONOTONIC_COARSE
-        timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-        return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
-#else
-        return time_point(std::chrono::steady_clock::now().time_since_epoch());
-#endif
-    }
-};
-constexpr auto kScanBudget = std::chrono::milliseconds(100);
-std::chrono::milliseconds g_scanBudget = kScanBudget;
-constexpr auto kCheapWindow = std::chrono::milliseconds(2);
-constexpr auto kDearWindow = std::chrono::milliseconds(15);
-constexpr PCRE2_SIZE kFirstWindow = 4 * 1024;
-constexpr PCRE2_SIZE kSmallestWindow = 256;
-constexpr PCRE2_SIZE kLargestWindow = PCRE2_SIZE(1) << 30;
-constexpr int kOutOfTime = -1000;  // our own code, beyond PCRE2's error numbers
-
-// The callout at every start position costs a call out of the JIT code, more on typical
-// patterns than the attempt itself. So a call first runs the pattern without it (the callouts
-// inside an attempt stay) over small windows of start positions, reading the clock after each
-// window or match, and turns to the form with it for the rest of the call as soon as one window
-// or match took longer than kSlowLight or stopped at a limit. What the light form can cost
-// beyond the budget is bounded by the attempts started in one window of at most
-// kLightLargestWindow positions, each up to its first callout.
-constexpr auto kSlowLight = std::chrono::milliseconds(5);
-constexpr auto kCheapLight = std::chrono::milliseconds(1);
-constexpr PCRE2_SIZE kLightFirstWindow = 1024;
-constexpr PCRE2_SIZE kLightLargestWindow = 4096;
+// PCRE2's limits count per start position, and not the characters a repeat scans, so a whole
+// call (every start position and every match of a global Execute or Replace) has a work budget
+// of its own, counted at the callouts the translated pattern holds after every repeat, group
+// and back-reference (VbPattern): each callout costs kCalloutWork, plus the distance the
+// matcher moved along the subject since the last one (or since the start of its attempt).
+// Between two callouts the matcher takes no more than the pattern's length of steps besides
+// that distance, so the count bounds the work and is the same on every machine, however slow
+// or loaded: nothing here reads a clock. The budget is kBaseWork plus kWorkPerCharacter for
+// every character of the subject, so that a pattern that is linear on a page always gets to
+// its end (a global "<[^>]+>" over an 8 MB page uses some 3 units a character), while one that
+// rescans the page from many places stops after about 0.1 s of work plus a few times a
+// linear pass.
+constexpr qint64 kCalloutWork = 8;
+constexpr qint64 kBaseWork = 100'000'000;
+constexpr qint64 kWorkPerCharacter = 32;
+qint64 g_workLimitForTests = 0;
 
 // Replace gives up on a result longer than this (UTF-16 units), or twice its subject when
 // that is more: "$'" or "$&$&" repeated over a page would otherwise take gigabytes.
@@ -75,30 +45,34 @@ qsizetype g_replaceLimit = kReplaceLimit;
 
 std::atomic<VbRegExp::LimitReporter> limitReporter{nullptr};
 
-// Callouts keep one call of pcre2_match near the deadline: number 1 at the start of the
-// pattern runs once per start position, number 2 before every repeated atom each time the
-// match enters it (see VbPattern).
-struct Deadline {
-    Clock::time_point at;
-    unsigned calls = 0;
+// Our own code for a call that spent its work budget, beyond PCRE2's error numbers.
+constexpr int kOutOfWork = -1000;
+
+// The work of one call so far, kept by the callouts.
+struct WorkMeter {
+    qint64 used = 0;
+    qint64 budget = 0;
+    PCRE2_SIZE attempt = PCRE2_UNSET;  // start of the attempt the last callout was in
+    PCRE2_SIZE at = 0;                 // where the matcher stood then
 };
+
+int countWork(pcre2_callout_block* block, void* data)
+{
+    auto* meter = static_cast<WorkMeter*>(data);
+    if (block->start_match != meter->attempt) {
+        meter->attempt = block->start_match;
+        meter->at = block->start_match;
+    }
+    const PCRE2_SIZE now = block->current_position;
+    meter->used += kCalloutWork + qint64(now > meter->at ? now - meter->at : meter->at - now);
+    meter->at = now;
+    return meter->used > meter->budget ? kOutOfWork : 0;
+}
 
 struct CalloutScope {
     pcre2_match_context* context;
     ~CalloutScope() { pcre2_set_callout(context, nullptr, nullptr); }
 };
-
-// At start positions the clock is read at every eighth one only: cheap positions stay cheap,
-// and eight positions at the match limit still end within a few tenths of a second. Inside
-// an attempt a callout is reached only where a repeat is entered, which may follow a scan
-// of the whole subject, so the clock is read every time.
-int checkDeadline(pcre2_callout_block* block, void* data)
-{
-    auto* deadline = static_cast<Deadline*>(data);
-    if (block->callout_number == 1 && ++deadline->calls % 8 != 0)
-        return 0;
-    return Clock::now() > deadline->at ? PCRE2_ERROR_CALLOUT : 0;
-}
 
 // The match context and JIT stack are shared by every expression of a thread.
 struct MatchEnvironment {
@@ -141,8 +115,7 @@ bool isLimitError(int rc)
     case PCRE2_ERROR_HEAPLIMIT:
     case PCRE2_ERROR_JIT_STACKLIMIT:
     case PCRE2_ERROR_NOMEMORY:
-    case PCRE2_ERROR_CALLOUT:
-    case kOutOfTime:
+    case kOutOfWork:
         return true;
     default:
         return false;
@@ -151,8 +124,8 @@ bool isLimitError(int rc)
 
 QString pcreMessage(int code)
 {
-    if (code == kOutOfTime || code == PCRE2_ERROR_CALLOUT)
-        return QStringLiteral("time limit exceeded");
+    if (code == kOutOfWork)
+        return QStringLiteral("work limit of the call reached");
     PCRE2_UCHAR buffer[256];
     const int n = pcre2_get_error_message(code, buffer, sizeof buffer / sizeof buffer[0]);
     return n > 0 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), n)
@@ -241,14 +214,12 @@ struct VbRegExp::Impl {
     // either changes.
     bool compiled = false;
     pcre2_code* code = nullptr;
-    // The same pattern without the callout at its start, JIT-compiled; null where JIT is not
-    // available.
-    pcre2_code* lightCode = nullptr;
     pcre2_match_data* matchData = nullptr;
     int groups = 0;
     QString error;
     bool hitLimit = false;
     bool hitReplaceLimit = false;
+    qint64 workUsed = 0;
 
     Impl() = default;
     Impl(const Impl& other) : pattern(other.pattern), ignoreCase(other.ignoreCase), global(other.global) {}
@@ -259,10 +230,8 @@ struct VbRegExp::Impl {
     {
         pcre2_match_data_free(matchData);
         pcre2_code_free(code);
-        pcre2_code_free(lightCode);
         matchData = nullptr;
         code = nullptr;
-        lightCode = nullptr;
         compiled = false;
         groups = 0;
         error.clear();
@@ -273,38 +242,28 @@ struct VbRegExp::Impl {
         if (compiled)
             return code != nullptr;
         compiled = true;
-        QString light;
-        if (!VbPattern::translate(pattern, light, error))
+        QString translated;
+        if (!VbPattern::translate(pattern, translated, error))
             return false;
-        const QString translated = QStringLiteral("(?C1)(?:") + light + u')';
         pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
         if (cc)
             pcre2_set_newline(cc, PCRE2_NEWLINE_LF);
         uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_DOLLAR_ENDONLY
-                           | PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_UCP | PCRE2_NEVER_BACKSLASH_C
-                           | PCRE2_USE_OFFSET_LIMIT;
+                           | PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_UCP | PCRE2_NEVER_BACKSLASH_C;
         if (ignoreCase)
             options |= PCRE2_CASELESS;
         int errorCode = 0;
         PCRE2_SIZE errorOffset = 0;
         code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.utf16()),
                              PCRE2_SIZE(translated.size()), options, &errorCode, &errorOffset, cc);
-        if (code) {
-            lightCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(light.utf16()), PCRE2_SIZE(light.size()),
-                                      options, &errorCode, &errorOffset, cc);
-        }
         pcre2_compile_context_free(cc);
         if (!code) {
             error = pcreMessage(errorCode);
             return false;
         }
-        // Without JIT (unsupported machine, no executable memory) pcre2_match interprets, and
-        // then always with callouts.
+        // Without JIT (unsupported machine, no executable memory) pcre2_match interprets; the
+        // work count is the same, as it comes from the callouts.
         pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-        if (lightCode && pcre2_jit_compile(lightCode, PCRE2_JIT_COMPLETE) != 0) {
-            pcre2_code_free(lightCode);
-            lightCode = nullptr;
-        }
         matchData = pcre2_match_data_create_from_pattern(code, nullptr);
         uint32_t captures = 0;
         pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
@@ -320,74 +279,31 @@ struct VbRegExp::Impl {
 
     // Calls onMatch(ovector) for the first match, or each match with `all`, left to right,
     // until it answers false. After an empty match at p the next attempt starts at p+1, past a
-    // whole surrogate pair. The whole call, every match included, stops at the scan budget.
+    // whole surrogate pair. The whole call, every match included, stops at its work budget.
     template <typename OnMatch>
     void forEachMatch(const QString& subject, bool all, OnMatch onMatch)
     {
         hitLimit = false;
+        workUsed = 0;
         if (!compile())
             return;
         const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.utf16());
         const auto length = PCRE2_SIZE(subject.size());
-        PCRE2_SIZE start = 0;
-        uint32_t options = 0;
-        const auto began = Clock::now();
-        const auto deadline = began + g_scanBudget;
-        PCRE2_SIZE window = kFirstWindow;
         pcre2_match_context* context = matchContext();
         if (!context) {
             reportFailure(PCRE2_ERROR_NOMEMORY, subject.size());
             return;
         }
-        // One budget for the whole call, however many matches it finds.
-        Deadline inCall;
-        inCall.at = deadline;
-        pcre2_set_callout(context, checkDeadline, &inCall);
+        WorkMeter meter;
+        meter.budget = VbRegExp::workLimit(subject.size());
+        pcre2_set_callout(context, countWork, &meter);
         const CalloutScope calloutScope{context};
-        bool guarded = lightCode == nullptr;
-        PCRE2_SIZE lightWindow = kLightFirstWindow;
-        auto last = began;
+        PCRE2_SIZE start = 0;
+        uint32_t options = 0;
         while (start <= length) {
-            const PCRE2_SIZE span = guarded ? window : lightWindow;
-            const PCRE2_SIZE windowEnd = length - start > span ? start + span : length;
-            pcre2_set_offset_limit(context, windowEnd);
-            const auto windowBegan = guarded ? Clock::now() : last;
-            const int rc = pcre2_match(guarded ? code : lightCode, text, length, start, options, matchData, context);
-            if (!guarded) {
-                if (rc < 0 && rc != PCRE2_ERROR_NOMATCH) {
-                    if (Clock::now() > deadline) {
-                        reportFailure(kOutOfTime, subject.size());
-                        return;
-                    }
-                    // A limit without the start callout: this window again, with it.
-                    guarded = true;
-                    continue;
-                }
-                // The clock only matters when another window or match follows.
-                if (rc >= 0 ? all : windowEnd < length) {
-                    last = Clock::now();
-                    if (last - windowBegan > kSlowLight)
-                        guarded = true;
-                    else if (rc == PCRE2_ERROR_NOMATCH && last - windowBegan < kCheapLight)
-                        lightWindow = qMin(lightWindow * 2, kLightLargestWindow);
-                }
-            }
-            if (rc == PCRE2_ERROR_NOMATCH && windowEnd < length) {
-                const auto now = guarded ? Clock::now() : last;
-                if (now > deadline) {
-                    reportFailure(kOutOfTime, subject.size());
-                    return;
-                }
-                if (now - windowBegan < kCheapWindow)
-                    window = qMin(window * 4, kLargestWindow);
-                else if (now - windowBegan > kDearWindow)
-                    window = qMax(window / 2, kSmallestWindow);
-                start = windowEnd + 1;
-                if (start < length && QChar::isLowSurrogate(subject[start].unicode())
-                    && QChar::isHighSurrogate(subject[start - 1].unicode()))
-                    ++start;
-                continue;
-            }
+            meter.attempt = PCRE2_UNSET;
+            const int rc = pcre2_match(code, text, length, start, options, matchData, context);
+            workUsed = meter.used;
             if (rc < 0) {
                 if (rc != PCRE2_ERROR_NOMATCH)
                     reportFailure(rc, subject.size());
@@ -398,10 +314,6 @@ struct VbRegExp::Impl {
             const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData);
             if (!onMatch(ovector) || !all)
                 return;
-            if ((guarded ? Clock::now() : last) > deadline) {
-                reportFailure(kOutOfTime, subject.size());
-                return;
-            }
             start = ovector[1];
             if (ovector[1] == ovector[0]) {
                 ++start;
@@ -420,7 +332,7 @@ struct VbRegExp::Impl {
             report(QStringLiteral("VbRegExp: %1 (pattern \"%2\", subject of %3 characters)%4")
                        .arg(pcreMessage(rc), pattern)
                        .arg(subjectLength)
-                       .arg(limit ? QStringLiteral(", counted as no match") : QString()));
+                       .arg(limit ? QStringLiteral(", stopped") : QString()));
     }
 
     QString group(const QString& subject, const PCRE2_SIZE* ovector, int n) const
@@ -586,10 +498,17 @@ void VbRegExp::setReplaceLimitForTests(qsizetype units)
     g_replaceLimit = units > 0 ? units : kReplaceLimit;
 }
 
-void VbRegExp::setTimeLimitForTests(int milliseconds)
+qint64 VbRegExp::workLimit(qsizetype subjectLength)
 {
-    g_scanBudget = milliseconds > 0 ? std::chrono::milliseconds(milliseconds) : kScanBudget;
+    return g_workLimitForTests > 0 ? g_workLimitForTests : kBaseWork + kWorkPerCharacter * qint64(subjectLength);
 }
+
+void VbRegExp::setWorkLimitForTests(qint64 units)
+{
+    g_workLimitForTests = qMax<qint64>(units, 0);
+}
+
+qint64 VbRegExp::workUsed() const { return d->workUsed; }
 
 bool VbRegExp::hitReplaceLimit() const { return d->hitReplaceLimit; }
 

@@ -39,8 +39,12 @@ public:
     bool IsPost(int input_idx, bool is_result) const;
     bool IsSubmit(int input_idx) const;
     QString Get_InputComment(int input_idx) const;
-    // Replaces the page's comment with its RegComment template filled from `html`.
-    void Make_InputRegComment(int input_idx, const QString& html);
+    // Replaces the page's comment with its RegComment template filled from `html`. False when
+    // the RegComment pattern stopped at its work limit on the page: the comment then stays as
+    // it was.
+    bool Make_InputRegComment(int input_idx, const QString& html);
+    // The RegComment pattern of an input page ("" when none or out of range).
+    QString Get_InputRegCommentPattern(int input_idx) const;
     int Get_InputOrderNum(int input_idx) const;
     int Get_InputOrder(int input_idx, int position) const;
     int Get_InputOrder2(int input_idx, const QString& ctrl_name) const;

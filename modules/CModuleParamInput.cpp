@@ -248,22 +248,30 @@ QString CModuleParam::Get_InputComment(int input_idx) const
     return p ? p->Comment : QString();
 }
 
-void CModuleParam::Make_InputRegComment(int input_idx, const QString& html)
+QString CModuleParam::Get_InputRegCommentPattern(int input_idx) const
+{
+    const InputPage* p = page(input_idx);
+    return p ? p->RegCommentPattern : QString();
+}
+
+bool CModuleParam::Make_InputRegComment(int input_idx, const QString& html)
 {
     if (!page(input_idx))
-        return;
+        return true;
     InputPage& p = m_pages[input_idx - 1];
     if (p.RegCommentPattern.isEmpty() || p.RegCommentTemplate.isEmpty())
-        return;
+        return true;
     VbRegExp re(p.RegCommentPattern, true, false);
     if (!re.isValid())
-        return;
+        return true;
     // The pattern comes from a downloaded file and runs on a web page: a pattern that runs away
-    // stops at the engine's limits and counts as no match.
+    // stops at the engine's limits, which the caller hears of.
     const QList<VbMatch> matches = re.Execute(html);
+    if (re.hitLimit())
+        return false;
     if (matches.isEmpty()) {
         p.Comment.clear();
-        return;
+        return true;
     }
     const QStringList& groups = matches.first().SubMatches;
     QString text = p.RegCommentTemplate;
@@ -274,15 +282,16 @@ void CModuleParam::Make_InputRegComment(int input_idx, const QString& html)
         if (count == 0)
             continue;
         if (n > groups.size())
-            return;
+            return true;
         // A sub-match holding marks is filled again by the lower passes, so a page could make
         // the text grow without end; such a fill is given up like an impossible one.
         const QString& group = groups.at(n - 1);
         if (text.size() + count * (group.size() - mark.size()) > kMaxComment)
-            return;
+            return true;
         text.replace(mark, group);
     }
     p.Comment = text;
+    return true;
 }
 
 int CModuleParam::Get_InputOrderNum(int input_idx) const

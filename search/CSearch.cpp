@@ -32,6 +32,7 @@ namespace {
 const QString kApp = QStringLiteral("ferlane");
 constexpr int kAttemptPauseMs = 100;
 constexpr int kLocalAddressRefused = 520;
+constexpr int kPatternStopped = 500;
 
 QString setting(int idx)
 {
@@ -184,18 +185,40 @@ VbRegExp& CSearch::rx(const QString& pattern)
     return **it;
 }
 
-QString CSearch::replaceAll(const QString& text, const QString& pattern, const QString& replacement)
+bool CSearch::stopped(const VbRegExp& re, const QString& rule)
 {
-    return rx(pattern).Replace(text, replacement);
+    if (!re.hitLimit())
+        return false;
+    noteStop(re.Pattern(), rule);
+    return true;
 }
 
-bool CSearch::firstMatch(const QString& pattern, const QString& text, QStringList& subMatches)
+void CSearch::noteStop(const QString& pattern, const QString& rule)
+{
+    if (!m_patternStop.isEmpty())
+        return;
+    m_patternStop = rule;
+    GlobalDef::Log(QStringLiteral("search: module %1, %2: the pattern \"%3\" stopped at its work limit; "
+                                  "the search fails")
+                       .arg(m_param ? m_param->Get_ModuleName() : QString(), rule, pattern));
+}
+
+QString CSearch::replaceAll(const QString& text, const QString& pattern, const QString& replacement,
+                            const QString& rule)
+{
+    VbRegExp& re = rx(pattern);
+    QString result = re.Replace(text, replacement);
+    // A rule stopped part way leaves the text as it was.
+    return stopped(re, rule) ? text : result;
+}
+
+bool CSearch::firstMatch(const QString& pattern, const QString& text, QStringList& subMatches, const QString& rule)
 {
     VbRegExp& re = rx(pattern);
     re.setGlobal(false);
     const QList<VbMatch> matches = re.Execute(text);
     re.setGlobal(true);
-    if (matches.isEmpty())
+    if (stopped(re, rule) || matches.isEmpty())
         return false;
     subMatches = matches.first().SubMatches;
     return true;
@@ -370,6 +393,10 @@ CSearch::JudgeResult CSearch::applyJudges(int input_idx, QString& error_message)
                                .arg(m_reg->errorMessage(), pattern));
         }
         const bool matched = valid && m_reg->Test(m_pageText);
+        if (stopped(*m_reg, QStringLiteral("[Input %1] Judge rule %2").arg(input_idx).arg(k))) {
+            m_dlgResponse = DlgFail;
+            return JudgeResult::Fail;
+        }
         if (!matched) {
             if (action == QLatin1String("exec")) {
                 const bool stepped = !m_backward || stepBackTwice();
@@ -381,7 +408,7 @@ CSearch::JudgeResult CSearch::applyJudges(int input_idx, QString& error_message)
         const QString message = m_param->Get_InputJudgeMessage(input_idx, k);
         if (!message.isEmpty()) {
             QStringList sub;
-            if (firstMatch(pattern, m_pageText, sub))
+            if (firstMatch(pattern, m_pageText, sub, QStringLiteral("[Input %1] Judge rule %2").arg(input_idx).arg(k)))
                 m_judgeMessage = fillSubMatchTemplate(message, sub);
         }
         autoTest(QStringLiteral("judge=") + action + QStringLiteral(" mes=") + m_judgeMessage);
@@ -416,10 +443,18 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
                      bool is_all)
 {
     m_localRefused = false;
-    const int code = executeRun(back_from_result, comment_off, error_message, default_key, is_all);
-    // The user hears why: the module itself asked for a file of this computer.
+    m_patternStop.clear();
+    int code = executeRun(back_from_result, comment_off, error_message, default_key, is_all);
+    // The user hears why: the module itself asked for a file of this computer, or one of its
+    // patterns stopped at its work limit, so what it found cannot be trusted.
     if (m_localRefused && code == SearchFailed && GlobalDef::g_StringTable)
         error_message = GlobalDef::g_StringTable->Get_(kLocalAddressRefused);
+    if (PatternStopped() && code != SearchCancelled) {
+        m_results.clear();
+        code = SearchFailed;
+        m_failureText = GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(kPatternStopped) : QString();
+        error_message = m_failureText;
+    }
     return code;
 }
 
@@ -492,7 +527,8 @@ int CSearch::executeRun(bool back_from_result, bool comment_off, QString& error_
                 return SearchFailed;
             }
         }
-        m_session->Analyze_Html(m_pageText);
+        if (QString rule, pattern; !m_session->Analyze_Html(m_pageText, &rule, &pattern))
+            noteStop(pattern, rule);
         if (m_hform) {
             for (int f = 1; f <= m_hform->Get_FormNum(); ++f) {
                 for (int i = 1; i <= m_hform->Get_FormCtrlNum(HtmlPassword, f); ++i) {
@@ -506,7 +542,12 @@ int CSearch::executeRun(bool back_from_result, bool comment_off, QString& error_
         }
         if (requested)
             m_session->Set_URL(m_lastFinal);
-        m_param->Make_InputRegComment(input_idx, m_pageText);
+        if (!m_param->Make_InputRegComment(input_idx, m_pageText))
+            noteStop(m_param->Get_InputRegCommentPattern(input_idx), QStringLiteral("[Input %1] RegComment").arg(input_idx));
+        if (PatternStopped()) {
+            m_dlgResponse = DlgFail;
+            break;
+        }
 
         userStep = false;
         const JudgeResult judged = applyJudges(input_idx, error_message);
@@ -591,7 +632,8 @@ int CSearch::executeRun(bool back_from_result, bool comment_off, QString& error_
         if (m_localRefused)
             break;
         if (hasContinue) {
-            m_session->Analyze_Html(m_pageText);
+            if (QString rule, pattern; !m_session->Analyze_Html(m_pageText, &rule, &pattern))
+                noteStop(pattern, rule);
             continuation = continuationOf(m_pageText);
             autoTest(QStringLiteral("continue=") + boolText(!continuation.isEmpty()));
             autoTest(QStringLiteral("continue_url=") + redacted(continuation));
@@ -610,6 +652,8 @@ int CSearch::executeRun(bool back_from_result, bool comment_off, QString& error_
             code = SearchOk;
             break;
         }
+        if (PatternStopped())
+            break;
         if (attempt < attempts && !waitForNextAttempt())
             break;
     }
@@ -661,6 +705,7 @@ int CSearch::Execute_Continue(bool is_all)
         return SearchNoNextPage;
     const QString atCall = m_nextUrl;
     m_localRefused = false;
+    m_patternStop.clear();
     const int attempts = attemptCount();
     m_failureText.clear();
     m_requestFailure.clear();
@@ -672,7 +717,8 @@ int CSearch::Execute_Continue(bool is_all)
         pageRequest(m_nextUrl, m_param->Get_ContinueIsPost());
         if (m_requestCancelled || m_localRefused)
             break;
-        m_session->Analyze_Html(m_pageText);
+        if (QString rule, pattern; !m_session->Analyze_Html(m_pageText, &rule, &pattern))
+            noteStop(pattern, rule);
         continuation = continuationOf(m_pageText);
         autoTest(QStringLiteral("continue=") + boolText(!continuation.isEmpty()));
         if (m_param->Get_S_Num() > 0 && m_param->Get_S_URL().isEmpty())
@@ -681,6 +727,8 @@ int CSearch::Execute_Continue(bool is_all)
             code = SearchOk;
             break;
         }
+        if (PatternStopped())
+            break;
         if (attempt < attempts) {
             m_nextUrl = atCall;
             if (!waitForNextAttempt())
@@ -689,6 +737,11 @@ int CSearch::Execute_Continue(bool is_all)
     }
     if (code != SearchOk)
         m_failureText = m_requestFailure;
+    if (PatternStopped()) {
+        code = SearchNoNextPage;
+        m_failureText = GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(kPatternStopped) : QString();
+        continuation.clear();
+    }
     if (m_requestCancelled)
         continuation = atCall;  // the page can still be asked for again
     m_nextUrl = continuation;

@@ -60,6 +60,9 @@ public:
     int Execute_Continue(bool is_all);
     // The last run or next page ended because the module named a file of this computer.
     bool RefusedLocalAddress() const { return m_localRefused; }
+    // The last run or next page ended because a pattern of the module stopped at its work
+    // limit on a page (the search fails with string 500; debug.log names the pattern and rule).
+    bool PatternStopped() const { return !m_patternStop.isEmpty(); }
     void Set_Dlg_Response(int res) { m_dlgResponse = static_cast<qint16>(res); }
 
     QString Get_ModuleName() const;
@@ -145,8 +148,13 @@ private:
     bool waitForNextAttempt();
     // The module's patterns, compiled once per module (IgnoreCase and Global on).
     VbRegExp& rx(const QString& pattern);
-    QString replaceAll(const QString& text, const QString& pattern, const QString& replacement);
-    bool firstMatch(const QString& pattern, const QString& text, QStringList& subMatches);
+    // True, once logged, when `re`'s last call stopped at a limit: `rule` names the module's
+    // rule in debug.log, and the run fails.
+    bool stopped(const VbRegExp& re, const QString& rule);
+    bool readingStopped(const VbRegExp& re) const;
+    void noteStop(const QString& pattern, const QString& rule);
+    QString replaceAll(const QString& text, const QString& pattern, const QString& replacement, const QString& rule);
+    bool firstMatch(const QString& pattern, const QString& text, QStringList& subMatches, const QString& rule);
     QString redacted(const QString& url) const;
     void autoTest(const QString& line) const;
 
@@ -176,4 +184,5 @@ private:
     QString m_lastFinal;
     QString m_judgeMessage;
     bool m_localRefused = false;  // this run refused an address naming a local file
+    QString m_patternStop;        // the rule whose pattern stopped at a limit in this run
 };

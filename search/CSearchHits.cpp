@@ -142,7 +142,10 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
         return false;
     }
     // The module's patterns are compiled once per module (rx), not once per page.
-    if (!rx(m_param->Get_HitRegExp()).Test(html)) {
+    VbRegExp& hit = rx(m_param->Get_HitRegExp());
+    if (!hit.Test(html)) {
+        if (stopped(hit, QStringLiteral("[Result] Hit")))
+            return false;
         autoTest(QStringLiteral("hit=no match"));
         return false;
     }
@@ -186,8 +189,13 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
                 GlobalDef::Speak_Progress(i + 1, count, -1);
         }
     } else {
-        const QList<VbMatch> matches =
-            m_param->Get_Delimiter().isEmpty() ? QList<VbMatch>() : rx(m_param->Get_Delimiter()).Execute(page);
+        QList<VbMatch> matches;
+        if (!m_param->Get_Delimiter().isEmpty()) {
+            VbRegExp& delimiter = rx(m_param->Get_Delimiter());
+            matches = delimiter.Execute(page);
+            if (stopped(delimiter, QStringLiteral("[Result] Delimiter")))
+                return false;
+        }
         if (!matches.isEmpty()) {
             qsizetype cursor = 0;
             for (const VbMatch& m : matches) {
@@ -224,6 +232,8 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
     m_pageTime = GlobalDef::Get_NowString();
     int added = 0;
     for (qsizetype i = 0; i < chunks.size(); ++i) {
+        if (PatternStopped())
+            break;
         if (Add_Result(chunks[i], addresses[i], titleTemplate)) {
             ++added;
             autoTest(QStringLiteral("title(%1)=").arg(i + 1) + m_results.last().Title);
@@ -233,6 +243,11 @@ bool CSearch::Analyze_Result(const QString& html, bool continuing, bool is_all)
         EventPump::Shared().Pump_IfDue();
     }
     m_pageTime.clear();
+    if (PatternStopped()) {
+        // No hit of a page whose rules stopped is kept: what they left may be wrong.
+        m_results.resize(before);
+        return false;
+    }
     autoTest(QStringLiteral("result num=%1/%2").arg(added).arg(chunks.size()));
     return added > 0;
 }
@@ -276,13 +291,13 @@ QString CSearch::applyReplaceRules(const QString& text, ReplaceRules which)
             : which == TitleAfter               ? p.Get_T2To(i)
             : which == BodyBefore               ? p.Get_B1To(i)
                                                 : p.Get_B2To(i);
-        QString replaced = replaceAll(result, from, to);
+        static const char* const kNames[] = {"[Title] BeforeReplace", "[Title] AfterReplace",
+                                             "[Body] BeforeReplace", "[Body] AfterReplace"};
+        const QString rule = QStringLiteral("%1 rule %2").arg(QLatin1String(kNames[which])).arg(i);
+        QString replaced = replaceAll(result, from, to, rule);
         if (replaced.size() > cap) {
-            static const char* const kNames[] = {"[Title] BeforeReplace", "[Title] AfterReplace",
-                                                 "[Body] BeforeReplace", "[Body] AfterReplace"};
-            GlobalDef::Log(QStringLiteral("search: %1 rule %2 skipped: its result would be longer than %3 characters")
-                               .arg(QLatin1String(kNames[which]))
-                               .arg(i)
+            GlobalDef::Log(QStringLiteral("search: %1 skipped: its result would be longer than %2 characters")
+                               .arg(rule)
                                .arg(cap));
             continue;
         }
@@ -327,7 +342,7 @@ bool CSearch::Extract_Title(const QString& source, QString& title)
     if (pattern.isEmpty())
         return true;
     QStringList sub;
-    if (!firstMatch(pattern, source, sub))
+    if (!firstMatch(pattern, source, sub, QStringLiteral("[Title] RegExp")))
         return false;
     const QString filled = fillSubMatchTemplate(title, sub);
     if (!filled.isEmpty())
@@ -341,7 +356,7 @@ void CSearch::Extract_Body(QString& body)
     if (pattern.isEmpty())
         return;
     QStringList sub;
-    if (!firstMatch(pattern, body, sub))
+    if (!firstMatch(pattern, body, sub, QStringLiteral("[Body] RegExp")))
         return;
     const QString filled = fillSubMatchTemplate(m_param->Get_Body(), sub);
     if (!filled.isEmpty())
@@ -351,7 +366,7 @@ void CSearch::Extract_Body(QString& body)
 QString CSearch::Extract_HitNum(const QString& html)
 {
     QStringList sub;
-    if (!firstMatch(m_param->Get_HitRegExp(), html, sub))
+    if (!firstMatch(m_param->Get_HitRegExp(), html, sub, QStringLiteral("[Result] Hit")))
         return QString();
     return fillSubMatchTemplate(m_param->Get_HitNum(), sub);
 }
@@ -359,14 +374,17 @@ QString CSearch::Extract_HitNum(const QString& html)
 QString CSearch::Extract_ContinueURL(const QString& html)
 {
     QStringList sub;
-    if (!firstMatch(m_param->Get_ContinueRegExp(), html, sub))
+    if (!firstMatch(m_param->Get_ContinueRegExp(), html, sub, QStringLiteral("[Continue] RegExp")))
         return QString();
     return fillSubMatchTemplate(m_param->Get_ContinueURL(), sub);
 }
 
 int CSearch::Extract_ResultLinks(const QString& html, QStringList& links, int count)
 {
-    const QList<VbMatch> matches = rx(m_param->Get_ResultLinkRegExp()).Execute(html);
+    VbRegExp& re = rx(m_param->Get_ResultLinkRegExp());
+    const QList<VbMatch> matches = re.Execute(html);
+    if (stopped(re, QStringLiteral("[ResultLink] RegExp")))
+        return count;
     for (const VbMatch& m : matches) {
         const QString link = fillSubMatchTemplate(m_param->Get_ResultLinkURL(), m.SubMatches);
         if (link.isEmpty())
@@ -412,7 +430,12 @@ void CSearch::Make_Symbols(const QString& html)
         return;
     m_symbols.clear();
     for (int r = 1; r <= rules; ++r) {
-        const QList<VbMatch> matches = rx(m_param->Get_S_RegExp(r)).Execute(html);
+        VbRegExp& re = rx(m_param->Get_S_RegExp(r));
+        const QList<VbMatch> matches = re.Execute(html);
+        if (stopped(re, QStringLiteral("[Body] SymbolReplace rule %1").arg(r))) {
+            m_symbols.clear();
+            return;
+        }
         for (const VbMatch& m : matches) {
             m_symbols.append({fillSubMatchTemplate(m_param->Get_S_From(r), m.SubMatches),
                               fillSubMatchTemplate(m_param->Get_S_To(r), m.SubMatches)});
@@ -423,6 +446,18 @@ void CSearch::Make_Symbols(const QString& html)
 }
 
 // ---- hit body rendering ----
+
+// A hit is read after its search has ended: a pattern of the reading that stops at its limit
+// leaves the body as it was before that step, and debug.log says so.
+bool CSearch::readingStopped(const VbRegExp& re) const
+{
+    if (!re.hitLimit())
+        return false;
+    GlobalDef::Log(QStringLiteral("search: reading a hit of module %1: the pattern \"%2\" stopped at its work limit; "
+                                  "that step is left out")
+                       .arg(m_param ? m_param->Get_ModuleName() : QString(), re.Pattern()));
+    return true;
+}
 
 QString CSearch::Get_Body(int idx)
 {
@@ -446,10 +481,18 @@ QString CSearch::Get_Body(int idx)
         "<\\/?small[^>]*>",  "<\\/?b[^>]*>",     "<!--[^->]+-->",
     };
     for (const char* pattern : kLayoutTags)
-        body = replaceAll(body, QString::fromLatin1(pattern), QString());
+    {
+        VbRegExp& re = rx(QString::fromLatin1(pattern));
+        QString stripped = re.Replace(body, QString());
+        if (!readingStopped(re))
+            body = std::move(stripped);
+    }
 
-    const QList<VbMatch> links =
-        rx(QStringLiteral("<a( [^ >]+)* href=['\"]?((\\.\\./|\\./|/)[^\"> ]+)['\"]?[^>]*>")).Execute(body);
+    VbRegExp& linkTags = rx(QStringLiteral("<a( [^ >]+)* href=['\"]?((\\.\\./|\\./|/)[^\"> ]+)['\"]?[^>]*>"));
+    QList<VbMatch> links = linkTags.Execute(body);
+    // A hit being read keeps its relative links when their pattern stopped.
+    if (readingStopped(linkTags))
+        links.clear();
     if (!links.isEmpty()) {
         QStringList list;
         QSet<QString> seen;

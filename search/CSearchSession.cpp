@@ -221,16 +221,16 @@ void CSearchSession::Set_URL(const QString& url)
     m_actionUrl = action.isEmpty() ? m_pageUrl : Concatenate_URL(m_pageUrl, action);
 }
 
-void CSearchSession::Analyze_Html(const QString& html)
+bool CSearchSession::Analyze_Html(const QString& html, QString* stoppedRule, QString* stoppedPattern)
 {
     if (m_hform)
         m_hform->Initialize(html);
     m_regSelects.clear();
     if (!m_param)
-        return;
+        return true;
     const int n = m_param->Get_InputRegSelNum(m_page);
     if (n < 1)
-        return;
+        return true;
     for (int i = 0; i < n; ++i)
         m_regSelects.append(RegSelectList());
     VbRegExp re;
@@ -239,6 +239,13 @@ void CSearchSession::Analyze_Html(const QString& html)
     for (int i = 1; i <= n; ++i) {
         re.setPattern(m_param->Get_InputRegSelRegExp(m_page, i));
         const QList<VbMatch> matches = re.Execute(html);
+        if (re.hitLimit()) {
+            if (stoppedRule)
+                *stoppedRule = QStringLiteral("[Input %1] RegSelect rule %2").arg(m_page).arg(i);
+            if (stoppedPattern)
+                *stoppedPattern = re.Pattern();
+            return false;
+        }
         const int items = m_param->Get_InputRegSelItemNum(m_page, i);
         for (const VbMatch& m : matches) {
             RegSelectEntry entry;
@@ -251,6 +258,7 @@ void CSearchSession::Analyze_Html(const QString& html)
             m_regSelects[i - 1].append(entry);
         }
     }
+    return true;
 }
 
 const SessionOption* CSearchSession::option(const QString& name) const

@@ -39,7 +39,10 @@ public:
     int Get_InputIdx() const { return m_page; }
     QString Get_URL() const { return m_requestUrl; }
     void Set_URL(const QString& url);
-    void Analyze_Html(const QString& html);
+    // Reads the page's forms and RegSelect lists. False when a RegSelect pattern stopped at
+    // its work limit on the page: `stoppedRule` and `stoppedPattern` then name it, and its
+    // list stays empty.
+    bool Analyze_Html(const QString& html, QString* stoppedRule = nullptr, QString* stoppedPattern = nullptr);
 
     void Add_Option(const QString& name, const QString& value, const QString& label);
     void Delete_Option(const QString& name);

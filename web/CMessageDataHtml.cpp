@@ -79,8 +79,7 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
     if (LoadStop::Requested())
         return text;  // the load was stopped: the caller drops the text
     // 4. Option texts.
-    if (Test(text, QStringLiteral("<option")))
-        Advance(text, ReplaceAll(text, QStringLiteral("<option[^>]+>[^<]*"), QString()));
+    Advance(text, RemoveOptionTexts(text));
     // 5. Image-map areas become links.
     const QString s53 = Setting(53);
     if (s53 != QLatin1String("0")) {
@@ -164,10 +163,7 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         tag1.Release();
     }
     // 10. Other elements with an id get an anchor right after their tag.
-    if (Test(text, QStringLiteral(" id=")))
-        Advance(text, ReplaceAll(text,
-                          QStringLiteral("(<[^a][a-z]*( [^ <>]+)* id=[\"']?([^\"' <>]+)[\"']?( [^ >]+)* */?>)"),
-                          QStringLiteral("$1<a id=\"$3\"></a>")));
+    Advance(text, AnchorElementIds(text));
     // 11. Links.
     const int n = tag1.Initialize(QStringLiteral("a"), text);
     if (n == 0) {
@@ -324,22 +320,16 @@ QString CMessageData::FindReplace_Link(const QString& input)
     const QString& m3 = m_marks[3];
     const QString& m4 = m_marks[4];
     if (text.contains(QLatin1String(":/"))) {
-        VbRegExp& web = Re(QStringLiteral("((s?https?|ftp):/{2,}[-_.!~*'()a-zA-Z0-9;/?:@&=+$,%#]+)"));
-        if (web.Test(text))
-            Advance(text, web.Replace(text, kRr + m1 + QStringLiteral("$1") + m2 + kRr));
-        if (text.indexOf(QLatin1String("file:"), 0, Qt::CaseInsensitive) >= 0) {
-            VbRegExp& file = Re(QStringLiteral("(file:/{2,}[^,;*?\"<>| \\r\\n\\t]+)"));
-            if (file.Test(text))
-                Advance(text, file.Replace(text, kRr + m1 + QStringLiteral("$1") + m2 + kRr));
-        }
+        const QString before = kRr + m1;
+        const QString after = m2 + kRr;
+        Advance(text, MarkWebAddresses(text, before, after));
+        Advance(text, MarkFileAddresses(text, before, after));
         yieldSoon();
     }
     if (!text.contains(QLatin1Char('@')))
         return text;
-    const QList<VbMatch> mails =
-        Re(QStringLiteral("([-_.!~*'a-zA-Z0-9?&=+$%#]+@[-_!~*'a-zA-Z0-9?&=+$%#]+\\.[-_.!~*'a-zA-Z0-9?&=+$%#]+)"))
-            .Execute(text);
-    if (mails.isEmpty())
+    const std::vector<MarkedSpan> mails = FindMailAddresses(text);
+    if (mails.empty())
         return text;
     // Whether the result so far ends inside a link whose close marker has not come yet:
     // some M1 after the last M2 with at least one character after it.
@@ -358,19 +348,20 @@ QString CMessageData::FindReplace_Link(const QString& input)
                 firstOpenAfterClose = base + open;
         }
     };
-    appendTracked(QStringView(text).left(mails.first().FirstIndex));
-    for (qsizetype i = 0; i < mails.size(); ++i) {
-        const VbMatch& m = mails[i];
+    appendTracked(QStringView(text).left(mails.front().start));
+    for (size_t i = 0; i < mails.size(); ++i) {
+        const MarkedSpan& m = mails[i];
+        const QStringView value = QStringView(text).sliced(m.start, m.length);
         const bool insideLink =
             firstOpenAfterClose >= 0 && firstOpenAfterClose < result.size() - 1;
         if (insideLink) {
-            appendTracked(m.Value);
+            appendTracked(value);
         } else {
-            const QString address = m_isHtml ? CharRef().Decode_URLEncoding(m.Value) : m.Value;
+            const QString address = m_isHtml ? CharRef().Decode_URLEncoding(value.toString()) : value.toString();
             appendTracked(QString(kRr + m3 + address + m4 + kRr));
         }
-        const qsizetype end = m.FirstIndex + m.Length;
-        const qsizetype next = i + 1 < mails.size() ? mails[i + 1].FirstIndex : text.size();
+        const qsizetype end = m.start + m.length;
+        const qsizetype next = i + 1 < mails.size() ? mails[i + 1].start : text.size();
         appendTracked(QStringView(text).mid(end, next - end));
         yieldSoon();
     }

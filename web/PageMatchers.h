@@ -13,6 +13,9 @@
 // its pattern on purpose, the comment says how.
 namespace PageMatchers {
 
+// Whether text[i] is half of a surrogate pair without its other half: the engine's patterns
+// never match such a character, so the hand-written steps stop at it as they do.
+bool IsLoneSurrogateAt(QStringView text, qsizetype i);
 // Whether the line-break or headline token ("&_rr;", "&_hl;") starts at i, case ignored.
 bool IsTokenAt(QStringView text, qsizetype i);
 // Whether the line-break token "&_rr;" starts at i, case ignored.
@@ -23,6 +26,14 @@ bool IsBreakTokenAt(QStringView text, qsizetype i);
 // `closing` true "(<[ \r\n\t]*/[ \r\n\t]*h([0-9]+)[ \r\n\t]*>|<[ \r\n\t]*/[ \r\n\t]*th[ \r\n\t]*>)",
 // replaced by `replacement`.
 QString ReplaceHeadingTags(const QString& text, bool closing, QStringView replacement);
+
+// Every element with an id gets an anchor right after its tag:
+// "(<[^a][a-z]*( [^ <>]+)* id=[\"']?([^\"' <>]+)[\"']?( [^ >]+)* */?>)" replaced by
+// "$1<a id=\"$3\"></a>" (case ignored).
+QString AnchorElementIds(const QString& text);
+
+// "<option[^>]+>[^<]*" removed (case ignored): an option's tag and its text.
+QString RemoveOptionTexts(const QString& text);
 
 // The line breaks of HTML and the removal of every other tag:
 // "(<dd>|<dt>)" -> CRLF CRLF, then
@@ -66,6 +77,17 @@ struct MarkedSpan {
 // (a marked span with at most one open marker more inside it); `opens` and `closes` are part
 // of `marks`.
 std::vector<MarkedSpan> FindMarkedSpans(QStringView text, QStringView opens, QStringView marks, QStringView closes);
+
+// The matches, left to right, of
+// "([-_.!~*'a-zA-Z0-9?&=+$%#]+@[-_!~*'a-zA-Z0-9?&=+$%#]+\.[-_.!~*'a-zA-Z0-9?&=+$%#]+)" (case
+// ignored): the mail addresses of a text.
+std::vector<MarkedSpan> FindMailAddresses(QStringView text);
+
+// "((s?https?|ftp):/{2,}[-_.!~*'()a-zA-Z0-9;/?:@&=+$,%#]+)" (case ignored) replaced by
+// before + "$1" + after: the web addresses of a text marked.
+QString MarkWebAddresses(const QString& text, QStringView before, QStringView after);
+// "(file:/{2,}[^,;*?\"<>| \r\n\t]+)" (case ignored) replaced by before + "$1" + after.
+QString MarkFileAddresses(const QString& text, QStringView before, QStringView after);
 
 // "(&_rr;|&_hl;|[" + marks + "])" removed (case ignored).
 QString WithoutMarkup(const QString& text, QStringView marks);

@@ -95,3 +95,18 @@ TEST(RegexDriver, BadUsageExitsTwo)
     EXPECT_EQ(regex({QStringLiteral("--test")}, "").exitCode, 2);
     EXPECT_EQ(regex({QStringLiteral("--bogus"), QStringLiteral("--test"), QStringLiteral("a")}, "").exitCode, 2);
 }
+
+// A stop at a work limit keeps the output's form (what was found before it) and is told by the
+// exit status; the same subject stops alike on every run.
+TEST(RegexDriver, AStopAtAWorkLimitExitsFour)
+{
+    const QByteArray runaway = QByteArray(40, 'a') + "!";
+    const DriverRun test = regex({QStringLiteral("--test"), QStringLiteral("^(a|aa)+$")}, runaway);
+    EXPECT_EQ(test.exitCode, 4);
+    EXPECT_EQ(test.out, QByteArray("false\n"));
+    const QByteArray page = QByteArray("<b>x</b>") + QByteArray(1'000'000, 'a');
+    const DriverRun first = regex({QStringLiteral("-g"), QStringLiteral("--execute"), QStringLiteral("<b>|a*a*a*[!?]")}, page);
+    EXPECT_EQ(first.exitCode, 4);
+    EXPECT_TRUE(first.out.startsWith("count=1\n0\t3\t<b>\n")) << first.out.constData();
+    EXPECT_EQ(regex({QStringLiteral("-g"), QStringLiteral("--execute"), QStringLiteral("<b>|a*a*a*[!?]")}, page).out, first.out);
+}

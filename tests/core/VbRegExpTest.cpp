@@ -132,11 +132,11 @@ TEST(VbRegExp, ReadsPatternsAsVBScriptDoes)
         {u"(a)", "r", u"a", u"a0", u"$10"},
         {u"(a)", "r", u"ab", u"[a|a|b]b", u"[$01|$&|$']"},
         {u"z", "gr", u"ab", u"ab", u"-"},
-        // runaway patterns end as "no match" at their limit
+        // runaway patterns stop at a limit, which the caller is told
         {u"(a+)+b", "", runawayOnPairs, u"none LIMIT"},
         {u"(\\w+\\s?)*$", "", nestedOnPage, u"none LIMIT"},
         {u"(?:a|b){0,2000}c", "", slowAtEveryPosition, u"none LIMIT"},
-        // each start position costs milliseconds, below the match limit: the time limit
+        // each start position stays below the match limit: the work budget of the call
         // must stop the scan inside one call to the engine, not only between calls
         {u"a{0,3000}a{0,3000}[^a]", "", twentyThousand, u"none LIMIT"},
     };
@@ -224,10 +224,10 @@ TEST(VbRegExp, HittingALimitIsReportedAndClearedByTheNextMatch)
     VbRegExp::setLimitReporter(nullptr);
 }
 
-// The time limit covers the whole call: a global Execute whose every match first scans to the
+// The work budget covers the whole call: a global Execute whose every match first scans to the
 // end of a long page (the "<div" alternative never closes) stops after its budget with the
 // matches found so far, all of them right.
-TEST(VbRegExp, TimeLimitCoversAWholeGlobalExecuteThatKeepsFindingMatches)
+TEST(VbRegExp, WorkBudgetCoversAWholeGlobalExecuteThatKeepsFindingMatches)
 {
     reported.clear();
     VbRegExp::setLimitReporter(remember);
@@ -242,15 +242,14 @@ TEST(VbRegExp, TimeLimitCoversAWholeGlobalExecuteThatKeepsFindingMatches)
         EXPECT_EQ(matches[k].SubMatches, QStringList({QString(), QStringLiteral("y")}));
     }
     ASSERT_FALSE(reported.isEmpty());
-    EXPECT_TRUE(reported.last().contains(QStringLiteral("time limit")));
+    EXPECT_TRUE(reported.last().contains(QStringLiteral("work limit")));
     VbRegExp::setLimitReporter(nullptr);
 }
 
-// A call starts without the check at every start position and takes it up once a window of
-// positions turns out slow: a page whose first 396,000 characters are cheap text and whose
-// rest makes every attempt scan to the end still stops at the time limit, with every match
-// found before it right, the one in the cheap part included.
-TEST(VbRegExp, ACheapStartDoesNotLiftTheTimeLimitFromASlowRest)
+// A page whose first 396,000 characters are cheap text and whose rest makes every attempt scan
+// to the end stops at the work budget, with every match found before it right, the one in the
+// cheap part included.
+TEST(VbRegExp, ACheapStartDoesNotLiftTheWorkBudgetFromASlowRest)
 {
     const QString cheap = QStringLiteral("plain words ").repeated(33000) + QStringLiteral("<li class=\"g\">a</li>");
     const QString unit = QStringLiteral("<div class=\"g\">x<li class=\"g\">y</li>");
@@ -273,7 +272,7 @@ TEST(VbRegExp, ACheapStartDoesNotLiftTheTimeLimitFromASlowRest)
 
 // One anchored attempt that rescans a run of blanks once for every blank (two repeats of the
 // same class around an optional group, then text that never comes) stops at the limit too.
-TEST(VbRegExp, TimeLimitHoldsInsideOneAnchoredAttempt)
+TEST(VbRegExp, WorkBudgetHoldsInsideOneAnchoredAttempt)
 {
     VbRegExp re(QStringLiteral("^[ \\r\\n]*(&_hl;&_rr;){0,1}[ \\r\\n]*Page title([ \\r\\n]+)"), true, true);
     const QString page = QString(150000, u' ') + QStringLiteral("text");
@@ -286,9 +285,10 @@ TEST(VbRegExp, TimeLimitHoldsInsideOneAnchoredAttempt)
     EXPECT_FALSE(re.hitLimit());
 }
 
-// Callouts put before repeated atoms change nothing about what matches: repeated groups,
-// nested repeats, back-references to repeated groups, lazy and bounded repeats.
-TEST(VbRegExp, RepeatsMatchAsBeforeWithTheirTimeChecks)
+// The callouts that count the work, after every repeat, group and back-reference, change
+// nothing about what matches: repeated groups, nested repeats, back-references to repeated
+// groups, lazy and bounded repeats, a group followed by its quantifier or by a literal brace.
+TEST(VbRegExp, RepeatsMatchAsBeforeWithTheirWorkCount)
 {
     const struct {
         const char16_t* pattern;
@@ -302,6 +302,9 @@ TEST(VbRegExp, RepeatsMatchAsBeforeWithTheirTimeChecks)
         {u"x(?:y|z)+?", u"xzzy", u"0:xz"},
         {u"a{2}b?\\w*", u"aab_c", u"0:aab_c"},
         {u"(?=a+)a", u"baa", u"1:a"},
+        {u"(a){2}(b)\\2{", u"aabb{", u"0:aabb{[a,b]"},
+        {u"(?:a|b)(c)?\\1+|d", u"bccd", u"0:bcc[c]"},
+        {u"(a)|(b)*?c", u"bbc", u"0:bbc[,b]"},
     };
     for (const auto& c : cases) {
         VbRegExp re(QString::fromUtf16(c.pattern));
@@ -311,8 +314,8 @@ TEST(VbRegExp, RepeatsMatchAsBeforeWithTheirTimeChecks)
 
 // A replacement whose result would grow without bound ("$'" after every character: 1.25
 // thousand million characters) is given up: the subject comes back unchanged and the
-// reporter (debug.log) says why. Left to run, it stops at the output limit or at the time
-// limit, whichever comes first, and never builds more than the limit.
+// reporter (debug.log) says why. It stops at the output limit, on any machine, and never
+// builds more than the limit.
 TEST(VbRegExp, ReplaceGivesUpPastItsOutputLimit)
 {
     reported.clear();
@@ -320,11 +323,9 @@ TEST(VbRegExp, ReplaceGivesUpPastItsOutputLimit)
     const QString as(50000, u'a');
     VbRegExp re(QStringLiteral("."), false, true);
     const QString unbounded = re.Replace(as, QStringLiteral("$'"));
-    EXPECT_TRUE(re.hitReplaceLimit() || re.hitLimit());
-    EXPECT_LE(unbounded.size(), VbRegExp::replaceLimit(as.size()));
-    if (re.hitReplaceLimit()) {
-        EXPECT_EQ(unbounded, as);
-    }
+    EXPECT_TRUE(re.hitReplaceLimit());
+    EXPECT_FALSE(re.hitLimit());
+    EXPECT_EQ(unbounded, as);
 
     reported.clear();
     VbRegExp::setReplaceLimitForTests(1 << 20);

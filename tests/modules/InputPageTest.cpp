@@ -226,14 +226,19 @@ TEST(InputPage, AFetchedPageCannotBlowTheCommentUp)
                                          QString(100000, QLatin1Char('a')) + QLatin1Char(')'));
 }
 
-TEST(InputPage, ARunawayRegCommentPatternCountsAsNoMatch)
+TEST(InputPage, ARunawayRegCommentPatternIsReportedAndLeavesTheComment)
 {
     TempHome home;
     CModuleParam m;
     m.InitInstance(placeModule(home, module(inputPage({QStringLiteral("Comment=Before"),
                                                        QStringLiteral("RegComment=^(\\w+\\s?)*$,$1")}))));
-    // Exponential backtracking on this page; the engine's limits end it as no match.
-    m.Make_InputRegComment(1, QString(5000, QLatin1Char('a')) + QStringLiteral(" a a a a a a a!"));
+    // Exponential backtracking on this page; the engine's limits stop it, and the caller hears
+    // of it instead of an empty comment.
+    EXPECT_FALSE(m.Make_InputRegComment(1, QString(5000, QLatin1Char('a')) + QStringLiteral(" a a a a a a a!")));
+    EXPECT_EQ(m.Get_InputComment(1), QStringLiteral("Before"));
+    EXPECT_EQ(m.Get_InputRegCommentPattern(1), QStringLiteral("^(\\w+\\s?)*$"));
+    // A page without a match empties it, as before.
+    EXPECT_TRUE(m.Make_InputRegComment(1, QStringLiteral("a!")));
     EXPECT_EQ(m.Get_InputComment(1), QString());
 }
 

@@ -238,20 +238,10 @@ TEST_F(HitTest, SymbolPairsReplaceEachTextOnceLongestFirst)
     EXPECT_EQ(rig.search.Get_Body(1), QStringLiteral("Yd X Z-W SZol_NN1 N"));
 }
 
-// For tests about something other than the regular expressions' time limit, which a busy or
-// sanitized build can reach on large pages.
-struct WideTimeLimit {
-    WideTimeLimit() { VbRegExp::setTimeLimitForTests(600000); }
-    ~WideTimeLimit() { VbRegExp::setTimeLimitForTests(0); }
-};
-
 // A 450 KB body with 20,000 relative links and a 500 KB body with 50,000 symbol pairs took
 // 15 s and 43 s when each link and pair went over the whole body once.
 TEST_F(HitTest, OpeningAHitIsLinearInLinksAndSymbolPairs)
 {
-    // Taking 50,000 pairs out of the page is one long global match; its time limit is not what
-    // this test is about, and a busy or sanitized build can pass it.
-    WideTimeLimit wide;
     QString symbols;
     QString body;
     for (int i = 0; i < 50000; ++i) {
@@ -309,7 +299,6 @@ TEST_F(HitTest, ReplaceRulesCannotGrowATextWithoutEnd)
 // An 8 MB page gave 2,000,001 hits.
 TEST_F(HitTest, OneResultPageGivesAtMostTenThousandHits)
 {
-    WideTimeLimit wide;
     DebugMode debug;
     load({"Hit=.", "Delimiter=<li>"});
     ASSERT_TRUE(rig.search.Analyze_Result(QStringLiteral("<li>h").repeated(20000), false, false));

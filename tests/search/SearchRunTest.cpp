@@ -642,6 +642,24 @@ TEST(SearchRun, PostPageRecordsTheAddressOfTheLastGet)
     EXPECT_EQ(rig.search.m_session->pageAddress(), rig.url("/form.html"));
 }
 
+namespace {
+
+// The fixture string table (entry N reads "\u226aN\u226b") in use for the length of a test.
+struct FixtureCaptions {
+    explicit FixtureCaptions(SearchRig& rig)
+    {
+        rig.home.writeFixtureCaption(QStringLiteral("ja"));
+        rig.home.writeFixtureCaption(QStringLiteral("en"));
+        loaded = table.InitInstance();
+        GlobalDef::g_StringTable = &table;
+    }
+    ~FixtureCaptions() { GlobalDef::g_StringTable = nullptr; }
+    CStringTable table;
+    bool loaded = false;
+};
+
+}  // namespace
+
 TEST(SearchRun, NoAddressAModuleGivesIsReadAsALocalFile)
 {
     // An input page whose text a choice list would carry to the server, and a result page. The
@@ -659,11 +677,8 @@ TEST(SearchRun, NoAddressAModuleGivesIsReadAsALocalFile)
                               "Hit=<ul class=\"hits\">", "Delimiter=<li>"}},
          }) {
         SearchRig rig;
-        CStringTable table;
-        rig.home.writeFixtureCaption(QStringLiteral("ja"));
-        rig.home.writeFixtureCaption(QStringLiteral("en"));
-        ASSERT_TRUE(table.InitInstance());
-        GlobalDef::g_StringTable = &table;
+        const FixtureCaptions captions(rig);
+        ASSERT_TRUE(captions.loaded);
         rig.home.writeFile(QStringLiteral("local.html"),
                            "<ul class=\"hits\"><li>" + secret.toUtf8() + "</ul>");
         const QString file = QStringLiteral("file://") + rig.home.path(QStringLiteral("local.html"));
@@ -934,3 +949,84 @@ TEST(SearchDriver, AnswersOfTheInstalledModuleList)
 }
 
 }  // namespace
+
+// A module pattern that stops at its work limit on a page fails the search with string 500,
+// whichever rule it belongs to, and debug.log names the module's rule and the pattern; nothing
+// reads the stop as "no match" (which would have made the judge pass, the comment empty, or
+// the hits silently fewer). Going on to the next page of results fails alike.
+TEST(SearchRun, APatternStoppedAtItsLimitFailsTheSearchAndIsLogged)
+{
+    const QString runaway = QStringLiteral("(a|aa)+$");
+    const char* page = "<ul class=\"hits\"><li><b>t</b>aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!<li>x</ul>";
+    struct Case {
+        const char* rule;
+        QStringList body;
+    };
+    const QStringList input{"[Input]", "URL=http://127.0.0.1:@PORT@/runaway", "Text=Word,q,", "Submit=1,get"};
+    const QStringList result{"[Result]", "URL=http://127.0.0.1:@PORT@/runaway"};
+    const QStringList hits{"Hit=<ul class=\"hits\">", "Delimiter=<li>"};
+    for (const Case& c : std::initializer_list<Case>{
+             {"[Input 1] Judge rule 1", input + QStringList{"Judge=fail,@RUNAWAY@,found"} + result + hits},
+             {"[Input 1] RegComment", input + QStringList{"RegComment=@RUNAWAY@,$1"} + result + hits},
+             {"[Input 1] RegSelect rule 1", input + QStringList{"RegSelect=Pick,@RUNAWAY@,$1;g,$1"} + result + hits},
+             {"[Result] Hit", input + result + QStringList{"Hit=@RUNAWAY@", "Delimiter=<li>"}},
+             {"[Result] Delimiter", input + result + QStringList{"Hit=<ul class=\"hits\">", "Delimiter=@RUNAWAY@"}},
+             {"[Title] RegExp", input + result + hits + QStringList{"[Title]", "RegExp=@RUNAWAY@", "Title=$1"}},
+             {"[Body] BeforeReplace rule 1", input + result + hits + QStringList{"[Body]", "BeforeReplace=/@RUNAWAY@/x/"}},
+             {"[Body] SymbolReplace rule 1", input + result + hits + QStringList{"[Body]", "SymbolReplace=@RUNAWAY@,$1,y"}},
+         }) {
+        SearchRig rig;
+        const FixtureCaptions captions(rig);
+        ASSERT_TRUE(captions.loaded);
+        GlobalDef::g_DebugMode = true;
+        rig.web.server().Get("/runaway", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_content(page, "text/html");
+        });
+        QStringList body = c.body;
+        body.replaceInStrings(QStringLiteral("@RUNAWAY@"), runaway);
+        ASSERT_TRUE(rig.loadText(moduleText(body))) << c.rule;
+        rig.dialog.setAnswer(QStringLiteral("q"), QStringLiteral("x"));
+        QString error;
+        const int code = rig.run(&error);
+        GlobalDef::g_DebugMode = false;
+        GlobalDef::g_StringTable = nullptr;
+        EXPECT_EQ(code, SearchFailed) << c.rule;
+        EXPECT_EQ(error, QStringLiteral("\u226a500\u226b")) << c.rule;
+        EXPECT_EQ(rig.search.Get_ResultNum(), 0) << c.rule;
+        EXPECT_TRUE(rig.search.PatternStopped()) << c.rule;
+        const QString log = Cp932::decode(rig.home.readFile(QStringLiteral("debug.log")));
+        EXPECT_TRUE(log.contains(QStringLiteral(", %1: the pattern \"%2\" stopped at its work limit")
+                                     .arg(QString::fromLatin1(c.rule), runaway)))
+            << c.rule << "\n"
+            << log.toStdString();
+    }
+}
+
+TEST(SearchRun, APatternStoppedOnTheNextResultPageFailsThatPage)
+{
+    SearchRig rig;
+    const FixtureCaptions captions(rig);
+    ASSERT_TRUE(captions.loaded);
+    rig.web.server().Get("/next", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<ul class=\"hits\"><li><a href=\"/y\">aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!</a></ul>", "text/html");
+    });
+    rig.web.server().Get("/first", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<ul class=\"hits\"><li><a href=\"/x\">First</a><a class=\"next\" href=\"/next\">n</a></ul>",
+                        "text/html");
+    });
+    ASSERT_TRUE(rig.loadText(moduleText({"[Input]", "Text=Word,q,", "Submit=1,get", "[Result]",
+                                         "URL=http://127.0.0.1:@PORT@/first", "Hit=<ul class=\"hits\">", "Delimiter=<li>",
+                                         "[Continue]", "RegExp=<a class=\"next\" href=\"([^\"]*)\">",
+                                         "URL=http://127.0.0.1:@PORT@$1", "[Title]", "RegExp=>(a|aa|[A-Z][a-z]+)+<",
+                                         "Title=$1"})));
+    rig.dialog.setAnswer(QStringLiteral("q"), QStringLiteral("x"));
+    ASSERT_EQ(rig.run(), SearchOk);
+    ASSERT_EQ(rig.search.Get_ResultNum(), 1);
+    EXPECT_FALSE(rig.search.PatternStopped());
+    EXPECT_EQ(rig.search.Execute_Continue(false), SearchNoNextPage);
+    GlobalDef::g_StringTable = nullptr;
+    EXPECT_TRUE(rig.search.PatternStopped());
+    EXPECT_EQ(rig.search.Get_FailureText(), QStringLiteral("\u226a500\u226b"));
+    // The hit of the first page stays; nothing of the stopped page is added.
+    EXPECT_EQ(rig.search.Get_ResultNum(), 1);
+}

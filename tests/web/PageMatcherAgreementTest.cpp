@@ -8,6 +8,9 @@
 #include "web/PageTextMarkers.h"
 #include "WebTestUtil.h"
 
+#include <QDirIterator>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace PageMatchers;
@@ -40,6 +43,31 @@ QStringList texts(const QStringList& tricky, const QStringList& pieces, unsigned
 QString withoutBlanks(QString text)
 {
     return text.remove(QLatin1Char(' '));
+}
+
+// Real pages: the HTML documentation on this machine (Debian's, English and Japanese), read as
+// UTF-8, up to `count` pages of at most `maxBytes` each, in a fixed order.
+QStringList realPages(int count, qint64 maxBytes)
+{
+    QStringList paths;
+    for (const char* root : {"/usr/share/doc", "/usr/share/debian-reference"}) {
+        QDirIterator it(QString::fromLatin1(root), {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            if (it.fileInfo().size() <= maxBytes)
+                paths.append(it.filePath());
+        }
+    }
+    paths.sort();
+    // Spread over the whole list, so that both languages and many packages come in.
+    QStringList pages;
+    const qsizetype step = qMax<qsizetype>(1, paths.size() / qMax(count, 1));
+    for (qsizetype i = 0; i < paths.size() && pages.size() < count; i += step) {
+        QFile file(paths[i]);
+        if (file.open(QIODevice::ReadOnly))
+            pages.append(QString::fromUtf8(file.readAll()));
+    }
+    return pages;
 }
 
 }  // namespace
@@ -414,4 +442,143 @@ TEST(PageMatcherAgreement, JapaneseSentenceEnds)
                   replaceAll(text, QStringLiteral("([^0-9０-９][．]+|[。！？]+)"), QStringLiteral("$1&_rr;")))
             << qPrintable(text);
     }
+}
+
+TEST(PageMatcherAgreement, AnchorsAfterElementsWithAnId)
+{
+    const QString pattern = QStringLiteral("(<[^a][a-z]*( [^ <>]+)* id=[\"']?([^\"' <>]+)[\"']?( [^ >]+)* */?>)");
+    const QString replacement = QStringLiteral("$1<a id=\"$3\"></a>");
+    const QStringList all = texts(
+        {QStringLiteral("<div id=x>t</div>"), QStringLiteral("<DIV Id='y' class=z>"), QStringLiteral("<a id=x>"),
+         QStringLiteral("<p  id=x>"), QStringLiteral("<p id=x  y>"), QStringLiteral("<p id=x  />"),
+         QStringLiteral("<p id=x />"), QStringLiteral("<p id=\"x\">"), QStringLiteral("<p id=x\"y>"),
+         QStringLiteral("<p title=a id=b id=c>"), QStringLiteral("<p id=b title=\" id=c\">"),
+         QStringLiteral("<<p id=x>"), QStringLiteral("< p id=x>"), QStringLiteral("<p id=x <b>"),
+         QStringLiteral("<\u212Aey id=x>"), QStringLiteral("<p\u017F id=x>"), QStringLiteral("<\U0001F600 id=x>"),
+         QStringLiteral("<p id=x/>"), QStringLiteral("<p id=x/ >"), QStringLiteral("<p id=x y  />"),
+         QStringLiteral("<p id=x y  //>"), QStringLiteral("<p id=x\r\ny>"), QStringLiteral("<p id=x y=\"<\">"),
+         QStringLiteral("<p id=\xD800>"), QStringLiteral("<p id=x \xDC00>"), QStringLiteral("<\xD800 id=x>"),
+         QStringLiteral("<\u0130 id=x>"), QStringLiteral("<p \u0131d=x>"), QStringLiteral("<p id=x"),
+         QStringLiteral("<p id=x id=y  z>")},
+        {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(" "), QStringLiteral("  "), QStringLiteral("id="),
+         QStringLiteral(" id="), QStringLiteral(" ID="), QStringLiteral("a"), QStringLiteral("p"), QStringLiteral("x"),
+         QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("/"), QStringLiteral("\u212A"),
+         QStringLiteral("\u017F"), QStringLiteral("\r\n"), QStringLiteral("\U0001F600"), QString(QChar(0xD800)),
+         QString(QChar(0xDC00)), QStringLiteral("="), QStringLiteral("<a"), QStringLiteral("<p")},
+        3607, 6000, 14);
+    for (const QString& text : all)
+        ASSERT_EQ(AnchorElementIds(text), replaceAll(text, pattern, replacement)) << qPrintable(text);
+}
+
+QString renderSpans(const QString& text, const std::vector<MarkedSpan>& spans)
+{
+    QStringList parts;
+    for (const MarkedSpan& s : spans)
+        parts.append(QStringLiteral("%1:%2").arg(s.start).arg(text.mid(s.start, s.length)));
+    return parts.join(QLatin1Char(' '));
+}
+
+QString renderMatches(const QList<VbMatch>& matches)
+{
+    QStringList parts;
+    for (const VbMatch& m : matches)
+        parts.append(QStringLiteral("%1:%2").arg(m.FirstIndex).arg(m.Value));
+    return parts.join(QLatin1Char(' '));
+}
+
+const QString kMailPattern =
+    QStringLiteral("([-_.!~*'a-zA-Z0-9?&=+$%#]+@[-_!~*'a-zA-Z0-9?&=+$%#]+\\.[-_.!~*'a-zA-Z0-9?&=+$%#]+)");
+
+TEST(PageMatcherAgreement, MailAddresses)
+{
+    const QStringList all = texts(
+        {QStringLiteral("mail me: a.b@example.com."), QStringLiteral("x@y@z.com"), QStringLiteral("a@b.c@d.e"),
+         QStringLiteral("@b.c a@.c a@b. a@b.c"), QStringLiteral("A+B@EXAMPLE.ORG"), QStringLiteral("\u212A@\u017F.x"),
+         QStringLiteral("a@b..c"), QStringLiteral("..@b.c"), QStringLiteral("a@b\U0001F600.c"), QStringLiteral("a@") + QChar(0xD800) + QStringLiteral("b.c")},
+        {QStringLiteral("a"), QStringLiteral("Z"), QStringLiteral("9"), QStringLiteral("@"), QStringLiteral("."),
+         QStringLiteral("-"), QStringLiteral("#"), QStringLiteral(" "), QStringLiteral("\u3042"), QStringLiteral("\u212A"),
+         QStringLiteral("\u017F"), QStringLiteral("<"), QString(QChar(0xD800)), QStringLiteral("\r\n")},
+        4817, 6000, 14);
+    VbRegExp mail(kMailPattern, true, true);
+    for (const QString& text : all)
+        ASSERT_EQ(renderSpans(text, FindMailAddresses(text)), renderMatches(mail.Execute(text))) << qPrintable(text);
+}
+
+TEST(PageMatcherAgreement, OptionTexts)
+{
+    const QStringList all = texts(
+        {QStringLiteral("<select><option value=1>One<option>Two</select>"), QStringLiteral("<OPTION selected>x"),
+         QStringLiteral("<option"), QStringLiteral("<option x"), QStringLiteral("<option x\xD800>y"),
+         QStringLiteral("<option x>y\xDC00z<"), QStringLiteral("<<option a>b<option c>d")},
+        {QStringLiteral("<option"), QStringLiteral("<OPTION"), QStringLiteral("<"), QStringLiteral(">"),
+         QStringLiteral(" "), QStringLiteral("x"), QStringLiteral("\r\n"), QStringLiteral("\U0001F600"),
+         QString(QChar(0xD800)), QString(QChar(0xDC00))},
+        2203, 4000, 12);
+    for (const QString& text : all)
+        ASSERT_EQ(RemoveOptionTexts(text), replaceAll(text, QStringLiteral("<option[^>]+>[^<]*"), QString()))
+            << qPrintable(text);
+}
+
+const QString kWebPattern = QStringLiteral("((s?https?|ftp):/{2,}[-_.!~*'()a-zA-Z0-9;/?:@&=+$,%#]+)");
+const QString kFilePattern = QStringLiteral("(file:/{2,}[^,;*?\"<>| \\r\\n\\t]+)");
+
+TEST(PageMatcherAgreement, WebAndFileAddresses)
+{
+    const QStringList all = texts(
+        {QStringLiteral("see https://example.com/a?b=c#d, and ftp://x"), QStringLiteral("http:// http:/// http://a"),
+         QStringLiteral("SHTTPS://A shttp://b sshttp://c \u017Fhttp://d"), QStringLiteral("xhttp://a:b@c"),
+         QStringLiteral("file:///tmp/x y FILE://a,b file://"), QStringLiteral("file:///a") + QChar(0xD800) + QStringLiteral("b"),
+         QStringLiteral("http://a\U0001F600 file://\U0001F600x"), QStringLiteral("ftp://ftp://x")},
+        {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("s"), QStringLiteral("ftp"),
+         QStringLiteral("file"), QStringLiteral(":"), QStringLiteral("/"), QStringLiteral("://"), QStringLiteral("a"),
+         QStringLiteral(" "), QStringLiteral(","), QStringLiteral("\u017F"), QStringLiteral("\u3042"),
+         QStringLiteral("\U0001F600"), QString(QChar(0xD800)), QStringLiteral("\t")},
+        2207, 6000, 12);
+    for (const QString& text : all) {
+        ASSERT_EQ(MarkWebAddresses(text, u"[", u"]"), replaceAll(text, kWebPattern, QStringLiteral("[$1]")))
+            << qPrintable(text);
+        ASSERT_EQ(MarkFileAddresses(text, u"[", u"]"), replaceAll(text, kFilePattern, QStringLiteral("[$1]")))
+            << qPrintable(text);
+    }
+}
+
+// Real pages, on which the patterns get through whole, agree with the steps that stand for
+// them: the anchors after elements with an id, the sentence ends of text that is not English,
+// and the mail addresses.
+TEST(PageMatcherAgreement, RealPages)
+{
+    const QStringList pages = realPages(60, 400 * 1024);
+    ASSERT_GE(pages.size(), 20);
+    const QString idPattern = QStringLiteral("(<[^a][a-z]*( [^ <>]+)* id=[\"']?([^\"' <>]+)[\"']?( [^ >]+)* */?>)");
+    int withIds = 0;
+    int withJapaneseEnds = 0;
+    int withMails = 0;
+    for (const QString& page : pages) {
+        VbRegExp ids(idPattern, true, true);
+        const QString anchored = ids.Replace(page, QStringLiteral("$1<a id=\"$3\"></a>"));
+        ASSERT_FALSE(ids.hitLimit());
+        ASSERT_EQ(AnchorElementIds(page), anchored);
+        withIds += anchored != page;
+        VbRegExp ends(QStringLiteral("([^0-9０-９][,，．]+|[。！？、]+)"), true, true);
+        const QString marked = ends.Replace(page, QStringLiteral("$1&_rr;"));
+        ASSERT_FALSE(ends.hitLimit());
+        ASSERT_EQ(MarkJapaneseSentenceEnds(page, true), marked);
+        VbRegExp mail(kMailPattern, true, true);
+        const QList<VbMatch> mails = mail.Execute(page);
+        ASSERT_FALSE(mail.hitLimit());
+        ASSERT_EQ(renderSpans(page, FindMailAddresses(page)), renderMatches(mails));
+        withMails += !mails.isEmpty();
+        VbRegExp web(kWebPattern, true, true);
+        const QString webMarked = web.Replace(page, QStringLiteral("[$1]"));
+        ASSERT_FALSE(web.hitLimit());
+        ASSERT_EQ(MarkWebAddresses(page, u"[", u"]"), webMarked);
+        VbRegExp options(QStringLiteral("<option[^>]+>[^<]*"), true, true);
+        const QString withoutOptions = options.Replace(page, QString());
+        ASSERT_FALSE(options.hitLimit());
+        ASSERT_EQ(RemoveOptionTexts(page), withoutOptions);
+        withJapaneseEnds += page.contains(u'。');
+    }
+    EXPECT_GE(withIds, 5);
+    EXPECT_GE(withJapaneseEnds, 1);
+    EXPECT_GE(withMails, 5);
 }

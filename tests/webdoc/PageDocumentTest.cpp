@@ -641,9 +641,9 @@ TEST(PageDocument, AJapanesePageGivesTheSameDocumentHoweverSlowTheMachine)
         text += QStringLiteral("第%1段落の文です、値は３．５と1,000です。次の文！\r\n").arg(i);
     CMessageData doc;
     const QList<BuiltLine> usual = buildLines(doc, QStringLiteral("題"), text, false);
-    VbRegExp::setTimeLimitForTests(1);
+    VbRegExp::setWorkLimitForTests(1000);
     const QList<BuiltLine> slow = buildLines(doc, QStringLiteral("題"), text, false);
-    VbRegExp::setTimeLimitForTests(0);
+    VbRegExp::setWorkLimitForTests(0);
     ASSERT_GT(usual.size(), 60000);
     ASSERT_EQ(usual.size(), slow.size());
     for (qsizetype i = 1; i < usual.size(); ++i)

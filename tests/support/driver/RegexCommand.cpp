@@ -2,6 +2,8 @@
 //
 // Runs one VbRegExp operation on standard input (UTF-8) and prints the result; every printed
 // text is escaped (\\ \t \n \r). A pattern that does not compile prints "error" and exits 3.
+// An operation that stopped at a work limit prints what it found before the stop, says so on
+// standard error and exits 4.
 #include "DriverCommand.h"
 #include "DriverOutput.h"
 
@@ -85,6 +87,10 @@ int runRegex(const QStringList& args)
         break;
     case Mode::None:
         break;
+    }
+    if (re.hitLimit()) {
+        std::fputs("stopped at a work limit\n", stderr);
+        return 4;
     }
     return 0;
 }
