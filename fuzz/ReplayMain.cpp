@@ -2,10 +2,12 @@
 // the corpus and every past finding:
 //   fuzz_<target> [--timeout SECONDS] [--memory MB] FILE|FOLDER...
 // An input that crashes, runs past the time limit or needs more memory than allowed fails the
-// run, naming the input.
+// run, naming the input. The time limit counts the processor time of this process, so a loaded
+// machine, which only makes it wait, never reaches it.
 #include "FuzzSupport.h"
 
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +25,7 @@ namespace {
 
 const char* g_current = "";
 
-void onAlarm(int)
+void onTimeUsed(int)
 {
     static const char msg[] = "fuzz replay: time limit exceeded by ";
     (void)!write(2, msg, sizeof msg - 1);
@@ -76,7 +78,7 @@ int main(int argc, char** argv)
         const rlimit limit{bytes, bytes};
         setrlimit(RLIMIT_AS, &limit);
     }
-    std::signal(SIGALRM, onAlarm);
+    std::signal(SIGPROF, onTimeUsed);
     fuzz::setUpOnce();
 
     int done = 0;
@@ -89,9 +91,12 @@ int main(int argc, char** argv)
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const std::string name = path.string();
         g_current = name.c_str();
-        alarm(sanitized() ? timeout * 5 : timeout);
+        itimerval limit{};
+        limit.it_value.tv_sec = static_cast<time_t>(sanitized() ? timeout * 5 : timeout);
+        setitimer(ITIMER_PROF, &limit, nullptr);
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        alarm(0);
+        const itimerval off{};
+        setitimer(ITIMER_PROF, &off, nullptr);
         ++done;
     }
     std::printf("fuzz replay: %d inputs ran\n", done);

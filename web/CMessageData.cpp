@@ -193,7 +193,6 @@ int CMessageData::InitInstance(const QString& header, QString message,
     const QString m1 = Mark(1), m2 = Mark(2), m3 = Mark(3), m4 = Mark(4), m5 = Mark(5),
                   m6 = Mark(6), m7 = Mark(7), m8 = Mark(8);
     const QString e12 = BlankClass();
-    const QString e13 = QuoteClass();
     const QString allMarks = m1 + m2 + m3 + m4 + m5 + m6;
 
     // 1. Reset.
@@ -313,7 +312,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
     // 8. Quotes, title block and paragraphs.
     QString R;
     const QString head = kRr + m_title + kRr + kHeaderEnd + kCrLf + kCrLf;
-    if (Test(T, QStringLiteral("(^|\\r\\n)([") + e13 + QStringLiteral("].*)"))) {
+    if (HasQuotedLine(T, QuoteChars())) {
         Advance(T, BreakBeforeQuotes(T, QuoteChars()));
         yieldNow();
         if (StopHere())

@@ -111,6 +111,9 @@ QString JoinHeadlineRuns(const QString& text, QStringView blanks);
 // "([" + blanks + "]*&_rr;){1,}(M5M5[^M6]+M6)(&_rr;[" + blanks + "]*){1,}" replaced by
 // CR LF "&_rr;$2&_rr;" (case ignored): an anchor between line breaks gets a line of its own.
 QString AnchorsOnLinesOfTheirOwn(const QString& text, QChar m5, QChar m6, QStringView blanks);
+// Whether "(^|\r\n)([" + Q + "].*)" matches (`quotes` Q): a line starts with a quote
+// character.
+bool HasQuotedLine(QStringView text, QStringView quotes);
 // "(^|\r\n)([^" + Q + "].*)(\r\n)([" + Q + "])" replaced by "$1$2\r\n$3$4" (`quotes` Q): a
 // line break more before a quoted line that follows an unquoted one.
 QString BreakBeforeQuotes(const QString& text, QStringView quotes);

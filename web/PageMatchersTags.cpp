@@ -1,8 +1,9 @@
-// The tag steps of the page document that are matched by hand: the anchor after every element
-// with an id, and the removal of option texts.
+// Steps of the page document that are matched by hand: the anchor after every element with an
+// id, the removal of option texts, and the test for quoted lines.
 #include "web/PageMatchers.h"
 
 #include "core/TextBuffers.h"
+#include "web/CharSet.h"
 
 namespace {
 
@@ -209,6 +210,18 @@ QString RemoveOptionTexts(const QString& text)
         lt = end - 1;
     }
     return out.Finish();
+}
+
+bool HasQuotedLine(QStringView text, QStringView quotes)
+{
+    const auto quoted = [&](qsizetype i) { return i < text.size() && InSet(quotes, text.at(i)); };
+    if (quoted(0))
+        return true;
+    for (qsizetype i = text.indexOf(u"\r\n"); i >= 0; i = text.indexOf(u"\r\n", i + 1)) {
+        if (quoted(i + 2))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace PageMatchers

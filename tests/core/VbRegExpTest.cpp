@@ -354,3 +354,54 @@ TEST(VbRegExp, ReplaceGivesUpPastItsOutputLimit)
     EXPECT_EQ(VbRegExp::replaceLimit(0), 64 * 1024 * 1024);
     VbRegExp::setLimitReporter(nullptr);
 }
+
+// The work of a call is counted, never timed: "a+" on n letters scans them once and passes one
+// callout, so it costs exactly that callout's fixed part and the n characters, on any machine.
+// One unit less stops it, and the stop comes at the same place every time.
+TEST(VbRegExp, TheWorkBudgetIsACountThatStopsAtTheSameUnit)
+{
+    const QString letters(1000, u'a');
+    VbRegExp re(QStringLiteral("a+"));
+    EXPECT_TRUE(re.Test(letters));
+    const qint64 used = re.workUsed();
+    EXPECT_EQ(used, 8 + 1000);
+    VbRegExp::setWorkLimitForTests(used);
+    EXPECT_TRUE(re.Test(letters));
+    EXPECT_FALSE(re.hitLimit());
+    VbRegExp::setWorkLimitForTests(used - 1);
+    EXPECT_FALSE(re.Test(letters));
+    EXPECT_TRUE(re.hitLimit());
+    // A global Execute under a small budget stops after the same matches on every run.
+    VbRegExp::setWorkLimitForTests(5000);
+    VbRegExp words(QStringLiteral("[a-z]+"), false, true);
+    const QString text = QStringLiteral("alpha beta gamma ").repeated(2000);
+    const QList<VbMatch> first = words.Execute(text);
+    const qint64 firstUsed = words.workUsed();
+    EXPECT_TRUE(words.hitLimit());
+    EXPECT_GT(firstUsed, 5000);
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_EQ(words.Execute(text).size(), first.size());
+        EXPECT_EQ(words.workUsed(), firstUsed);
+    }
+    VbRegExp::setWorkLimitForTests(0);
+    EXPECT_EQ(words.Execute(text).size(), 6000);
+    EXPECT_FALSE(words.hitLimit());
+}
+
+// A global "<[^>]+>" over a generated 8 MB page returns every tag, as a loaded machine's clock
+// once cut it short at half of them.
+TEST(VbRegExp, EveryTagOfAnEightMegabytePageIsFound)
+{
+    QString page;
+    page.reserve(8 * 1024 * 1024 + 64);
+    qsizetype tags = 0;
+    for (int i = 0; page.size() < 8 * 1024 * 1024; ++i) {
+        page += QStringLiteral("<p class=\"c%1\">text %1 \u65E5\u672C & more</p>\r\n").arg(i);
+        tags += 2;
+    }
+    VbRegExp re(QStringLiteral("<[^>]+>"), false, true);
+    const QList<VbMatch> matches = re.Execute(page);
+    EXPECT_FALSE(re.hitLimit());
+    EXPECT_EQ(matches.size(), tags);
+    EXPECT_EQ(matches.last().Value, QStringLiteral("</p>"));
+}

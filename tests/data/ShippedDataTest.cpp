@@ -106,7 +106,8 @@ TEST(ShippedModules, EveryShippedModuleIsValid)
         EXPECT_TRUE(kShippedModules.contains(QFileInfo(path).fileName())) << name;
         QProcess driver;
         driver.start(qEnvironmentVariable("FERLANE_TESTDRIVER"), {QStringLiteral("module"), path});
-        ASSERT_TRUE(driver.waitForFinished(30000));
+        // However loaded the machine: a hang shows as the test's own time-out.
+        ASSERT_TRUE(driver.waitForFinished(-1));
         EXPECT_EQ(QString::fromUtf8(driver.readAllStandardOutput()).trimmed(), QStringLiteral("valid")) << name;
         // The shipped file points at the real site, over https only.
         QFile f(path);

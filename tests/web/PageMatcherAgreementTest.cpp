@@ -348,6 +348,8 @@ TEST(PageMatcherAgreement, BreaksAroundQuotedLines)
     for (const QString& text : all) {
         ASSERT_EQ(BreakBeforeQuotes(text, q), replaceAll(text, before, QStringLiteral("$1$2\r\n$3$4"))) << qPrintable(text);
         ASSERT_EQ(BreakAfterQuotes(text, q), replaceAll(text, after, QStringLiteral("$1$2\r\n\r\n$4"))) << qPrintable(text);
+        VbRegExp quoted(QStringLiteral("(^|\\r\\n)([") + qc + QStringLiteral("].*)"), true, true);
+        ASSERT_EQ(HasQuotedLine(text, q), quoted.Test(text)) << qPrintable(text);
     }
 }
 

@@ -649,3 +649,53 @@ TEST(PageDocument, AJapanesePageGivesTheSameDocumentHoweverSlowTheMachine)
     for (qsizetype i = 1; i < usual.size(); ++i)
         ASSERT_EQ(usual[i].display, slow[i].display) << "line " << i;
 }
+
+namespace {
+QStringList g_stops;
+void rememberStop(const QString& message) { g_stops.append(message); }
+
+// A generated page in Japanese and English with the things the whole-page steps look for:
+// elements with ids, links, web, file and mail addresses, options, quotes and headings.
+QString mixedPage(qsizetype size)
+{
+    QString page = QStringLiteral("<html><head><title>Mixed</title></head><body>\r\n");
+    for (int i = 0; page.size() < size; ++i) {
+        page += QStringLiteral("<h2 id=\"h%1\">\u7B2C%1\u7AE0 Chapter %1</h2>\r\n"
+                               "<p id=s%1 class=\"x\">\u3053\u308C\u306F\u6587\u3067\u3059\u3002"
+                               "\u5024\u306F\uFF13\uFF0E\uFF15\u3001\u6B21\uFF01 This is a sentence. Another one? "
+                               "Mail a%1@example.com or see https://example.org/p/%1?q=1 and file:///tmp/%1.</p>\r\n"
+                               "<select><option value=%1>Choice %1</select>"
+                               "<div><a href=\"/p/%1.html\">link %1</a> &gt; quoted text</div>\r\n")
+                    .arg(i);
+    }
+    return page + QStringLiteral("</body></html>");
+}
+}  // namespace
+
+// Nothing of a page's document depends on the machine: the same large page gives the same
+// document twice, and again with a twentieth of the usual work budget for every pattern, under
+// which none is stopped either: no step of the build comes near its limit.
+TEST(PageDocument, ALargePageGivesOneDocumentWhateverTheWorkBudget)
+{
+    PageEnvironment env;
+    const QString page = mixedPage(1'500'000);
+    CMessageData doc;
+    g_stops.clear();
+    VbRegExp::setLimitReporter(rememberStop);
+    const QList<BuiltLine> first = buildLines(doc, QStringLiteral("Mixed"), page, true);
+    const QList<BuiltLine> second = buildLines(doc, QStringLiteral("Mixed"), page, true);
+    VbRegExp::setWorkLimitForTests(VbRegExp::workLimit(page.size()) / 20);
+    const QList<BuiltLine> small = buildLines(doc, QStringLiteral("Mixed"), page, true);
+    VbRegExp::setWorkLimitForTests(0);
+    VbRegExp::setLimitReporter(nullptr);
+    EXPECT_TRUE(g_stops.isEmpty()) << qPrintable(g_stops.value(0));
+    ASSERT_GT(first.size(), 1000);
+    ASSERT_EQ(first.size(), second.size());
+    ASSERT_EQ(first.size(), small.size());
+    for (qsizetype i = 1; i < first.size(); ++i) {
+        ASSERT_EQ(first[i].display, second[i].display) << "line " << i;
+        ASSERT_EQ(first[i].display, small[i].display) << "line " << i;
+        ASSERT_EQ(first[i].reading, small[i].reading) << "line " << i;
+        ASSERT_EQ(first[i].type, small[i].type) << "line " << i;
+    }
+}
