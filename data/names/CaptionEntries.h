@@ -46,7 +46,14 @@
     X(NoDialogMenu,                55, "This dialog has no menu") \
     X(ItemColumn,                  56, "Item") \
     X(TotalColumn,                 57, "Total") \
+    X(LineColumn,                  58, "Line") \
+    X(LinesColumn,                 59, "Lines") \
     X(DictionaryReloaded,          63, "The reading dictionary has been reloaded") \
+    X(MainButton,                  64, "Main") \
+    X(SearchButton,                65, "Search") \
+    X(BookmarksButton,             66, "Bookmarks") \
+    X(PreviousUnreadButton,        67, "Prev unread") \
+    X(NextUnreadButton,            68, "Next unread") \
     X(TitleColumn,                 69, "Title") \
     X(SiteColumn,                  70, "Site") \
     X(WizardOk,                    73, "OK") \
@@ -192,12 +199,29 @@
     X(UrlCaption,                 277, "Web page address") \
     X(UrlComment,                 278, "Type the address of the web page") \
     X(AddressCopied,              279, "Address copied to the clipboard.") \
+    X(MailAddressCopied,          280, "Mail address copied.") \
     X(ItemCopied,                 281, "Item copied.") \
     X(BodyFindCaption,            282, "Find in titles and bodies") \
+    X(ItemsCut,                   283, " items cut.") \
+    X(ItemsCopied,                284, " items copied.") \
+    X(FoldersCut,                 285, " cut.") \
+    X(FoldersCopied,              286, " copied.") \
     X(ClipboardEmpty,             287, "Nothing to paste.") \
     X(ItemsPasted,                288, " items pasted.") \
     X(DeleteFolderQuestion,       289, ": delete this folder with everything in it?") \
     X(FileUrlRefused,             290, "File addresses cannot be opened in an outsid…") \
+    X(NoPreviousParagraph,        291, "No previous paragraph.") \
+    X(NoNextParagraph,            292, "No next paragraph.") \
+    X(NoPreviousLink,             293, "No previous link.") \
+    X(NoNextLink,                 294, "No next link.") \
+    X(NoPreviousHeadline,         295, "No previous headline.") \
+    X(NoNextHeadline,             296, "No next headline.") \
+    X(NoPreviousItem,             297, "No previous item.") \
+    X(NoNextItem,                 298, "No next item.") \
+    X(NoPreviousUnread,           299, "No previous unread result.") \
+    X(NoNextUnread,               300, "No next unread result.") \
+    X(MarkedRead,                 301, "Marked as read.") \
+    X(MarkedUnread,               302, "Marked as unread.") \
     X(PageNotOpened,              303, "The page could not be opened.") \
     X(Reloading,                  304, "Reloading.") \
     X(UpdateExit,                 316, "Closing Ferlane to install the update.") \
@@ -217,6 +241,8 @@
     X(NoSubFolders,               333, "This folder has no folders inside.") \
     X(NoEngineVoice,              334, "The speech engine has no voice.") \
     X(FolderNameTaken,            335, "A folder of that name already exists") \
+    X(ModuleDamaged,              336, " cannot be used: its module file is damaged.") \
+    X(ModuleMissing,              337, " cannot be used: its module file is missing.") \
     X(AuthorLabel,                338, "Author:") \
     X(MailLabel,                  339, "Mail:") \
     X(DateLabel,                  340, "Updated:") \

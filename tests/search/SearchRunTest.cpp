@@ -5,6 +5,7 @@
 #include "core/CStringTable.h"
 #include "core/Cp932.h"
 #include "core/GlobalDef.h"
+#include "data/names/OptionIndex.h"
 #include "modules/CModuleParam.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
@@ -397,7 +398,7 @@ TEST(SearchRun, SoundsFollowSetting63)
         SearchRig rig;
         CSettings settings;
         settings.InitInstance();
-        settings.Set_(63, QString::fromLatin1(c.value));
+        settings.Set_(Option::DialogSounds, QString::fromLatin1(c.value));
         GlobalDef::g_Settings = &settings;
         ASSERT_TRUE(rig.load(QStringLiteral("fl_basic.pr1")));
         rig.run();

@@ -1,10 +1,11 @@
 #include "SearchUiFixture.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/OptionIndex.h"
+#include "platform/SettingsStore.h"
 #include "search/ui/DynComboBox.h"
 #include "search/ui/DynCreateForm.h"
 #include "search/ui/InputDialogServices.h"
-#include "platform/SettingsStore.h"
 #include "textentry/TextEntryReading.h"
 #include "textentry/mSpeakTextBox.h"
 
@@ -139,7 +140,7 @@ TEST_F(SearchUiTest, ListStepsHelpAndFontSize)
     ASSERT_TRUE(load({"[Input]", "Text=Word,q,w", "Select=Cat,cat" + entries, "Submit=1,get"}));
     FakeServices services;
     services.sizes = {QStringLiteral("9"), QStringLiteral("11"), QStringLiteral("14")};
-    settings.Set_(22, QStringLiteral("11"));
+    settings.Set_(Option::FontSize, QStringLiteral("11"));
     DrivenForm form(&services);
     rig.search.Set_Services(&rig.host, &form, &rig.tagAdapter);
     form.steps = {[&](DrivenForm& f) {
@@ -160,12 +161,12 @@ TEST_F(SearchUiTest, ListStepsHelpAndFontSize)
         key(Qt::Key_F1);
         EXPECT_EQ(spoken(), QStringList{e(163)});
         key(Qt::Key_F3);
-        EXPECT_EQ(settings.Get_(22), QStringLiteral("14"));
+        EXPECT_EQ(settings.Get_(Option::FontSize), QStringLiteral("14"));
         EXPECT_EQ(spoken(), QStringList{QStringLiteral("14") + e(53)});
         key(Qt::Key_F3);
         EXPECT_EQ(spoken(), QStringList());
         key(Qt::Key_F3, Qt::ShiftModifier);
-        EXPECT_EQ(settings.Get_(22), QStringLiteral("11"));
+        EXPECT_EQ(settings.Get_(Option::FontSize), QStringLiteral("11"));
         f.okButton()->click();
     }};
     rig.run();
@@ -234,9 +235,9 @@ TEST_F(SearchUiTest, BoxesAndListsTakeTheColourSchemeOfTheSettings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings.Set_(24, QLatin1String(c.type));
-        settings.Set_(37, QString::number(c.fore));
-        settings.Set_(38, QString::number(c.back));
+        settings.Set_(Option::ColourScheme, QLatin1String(c.type));
+        settings.Set_(Option::TextColour, QString::number(c.fore));
+        settings.Set_(Option::BackgroundColour, QString::number(c.back));
         FakeServices services;
         DrivenForm form(&services);
         rig.search.Set_Services(&rig.host, &form, &rig.tagAdapter);
@@ -263,7 +264,7 @@ TEST_F(SearchUiTest, OnATallPageTheFocusedInputIsScrolledIntoView)
         lines << QStringLiteral("Area=Note %1,n%1,").arg(i);
     lines << QStringLiteral("Submit=1,get");
     ASSERT_TRUE(load(lines));
-    settings.Set_(22, QStringLiteral("72"));
+    settings.Set_(Option::FontSize, QStringLiteral("72"));
     FakeServices services;
     DrivenForm form(&services);
     rig.search.Set_Services(&rig.host, &form, &rig.tagAdapter);

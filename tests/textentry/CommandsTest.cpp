@@ -1,6 +1,7 @@
 #include "TextEntryFixture.h"
 
 #include "core/BookmarkList.h"
+#include "data/names/OptionIndex.h"
 #include "textentry/mSpeakTextBox.h"
 
 #include <QClipboard>
@@ -72,14 +73,14 @@ TEST_F(CommandsTest, ReadingCommandsOnAnEmptyBoxSayNothing)
 TEST_F(CommandsTest, SettingSwitchesSpeakAtOnce)
 {
     lineEdit(QStringLiteral("ab"));
-    set(12, QStringLiteral("1"));
+    set(Option::CaretDetail, QStringLiteral("1"));
     keyDown(Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(spoken(), QStringList{line(e(191))});
-    EXPECT_EQ(settings.Get_(12), QStringLiteral("0"));
+    EXPECT_EQ(settings.Get_(Option::CaretDetail), QStringLiteral("0"));
     keyUp(Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
     press(Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(spoken(), QStringList{line(e(192))});
-    EXPECT_EQ(settings.Get_(12), QStringLiteral("1"));
+    EXPECT_EQ(settings.Get_(Option::CaretDetail), QStringLiteral("1"));
     // Qt takes Ctrl+Alt for AltGr and types the digit; the switch is what counts here.
     static_cast<QLineEdit*>(box)->setText(QStringLiteral("ab"));
 
@@ -99,21 +100,21 @@ TEST_F(CommandsTest, SettingSwitchesSpeakAtOnce)
         EXPECT_EQ(settings.Get_(c.setting), QStringLiteral("0"));
     }
 
-    set(15, QStringLiteral("0"));
+    set(Option::EchoMode, QStringLiteral("0"));
     for (int i = 0; i < 4; ++i)
         press(Qt::Key_6, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(spoken(), (QStringList{line(e(201)), line(e(202)), line(e(203)), line(e(204))}));
-    EXPECT_EQ(settings.Get_(15), QStringLiteral("0"));
-    set(15, QStringLiteral("7"));
+    EXPECT_EQ(settings.Get_(Option::EchoMode), QStringLiteral("0"));
+    set(Option::EchoMode, QStringLiteral("7"));
     press(Qt::Key_6, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(spoken(), QStringList());
-    EXPECT_EQ(settings.Get_(15), QStringLiteral("7"));
+    EXPECT_EQ(settings.Get_(Option::EchoMode), QStringLiteral("7"));
 
     // A screen reader that reads edit boxes: no switches, the reading commands still work.
     srSpeech.editReadSR = true;
     press(Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(spoken(), QStringList());
-    EXPECT_EQ(settings.Get_(12), QStringLiteral("1"));
+    EXPECT_EQ(settings.Get_(Option::CaretDetail), QStringLiteral("1"));
     press(Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("AB"))});
 }

@@ -1,6 +1,7 @@
 #include "TextEntryFixture.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/OptionIndex.h"
 #include "textentry/CImeManager.h"
 #include "textentry/TextEntryShell.h"
 #include "textentry/mSpeakTextBox.h"
@@ -117,10 +118,10 @@ TEST_F(HookTest, TheWideCaretIsAThirdOfTheTextHeightAndIsGivenBack)
 
 TEST_F(HookTest, HistoryKindFollowsItsSetting)
 {
-    set(67, QStringLiteral("0"));
+    set(Option::FindHistory, QStringLiteral("0"));
     lineEdit(QString(), -1, FindHistory);
     EXPECT_EQ(History_Kind(), 0);
-    set(67, QStringLiteral("1"));
+    set(Option::FindHistory, QStringLiteral("1"));
     lineEdit(QString(), -1, FindHistory);
     EXPECT_EQ(History_Kind(), FindHistory);
     lineEdit(QString(), -1, NamedHistory, QStringLiteral("m.1.q"));
@@ -169,7 +170,7 @@ TEST_F(HookTest, TheCaretPositionStartsAtTheSelectionStart)
 {
     // Right after the hook the first Up or Down reads the line from the selection's start.
     plainEdit(QStringLiteral("abc\ndef"), 1);
-    set(21, QStringLiteral("0"));
+    set(Option::LineNumbers, QStringLiteral("0"));
     press(Qt::Key_Up);
     EXPECT_EQ(spoken(), QStringList{QStringLiteral("300\tBC\r\n")});
 }

@@ -3,6 +3,7 @@
 // the commands work by the physical key on US and Japanese keyboards.
 #include "TextEntryFixture.h"
 
+#include "data/names/OptionIndex.h"
 #include "platform/InputMethodStatus.h"
 #include "textentry/mSpeakTextBox.h"
 
@@ -106,7 +107,7 @@ TEST_F(KeyboardTest, TheClipboardKeysSelectAllAndUndoStillReachTheBox)
 
 TEST_F(EnglishKeyboardTest, CommandKeysAndFocusKeysEchoNoControlCharacters)
 {
-    set(65, QStringLiteral("1"));
+    set(Option::EnglishTypingEcho, QStringLiteral("1"));
     const struct {
         const char* name;
         quint32 code;

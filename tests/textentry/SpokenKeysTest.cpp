@@ -1,5 +1,6 @@
 #include "TextEntryFixture.h"
 
+#include "data/names/OptionIndex.h"
 #include "textentry/mSpeakTextBox.h"
 
 #include <QTest>
@@ -49,7 +50,7 @@ TEST_F(SpokenKeysTest, BackspaceInAMultiLineBoxTellsTheLineAndTextBeginnings)
 
 TEST_F(SpokenKeysTest, TheFirstPressWordTakesTheToneOfTheCharactersFirstPart)
 {
-    set(14, QStringLiteral("1"));
+    set(Option::CaretPitchMarks, QStringLiteral("1"));
     lineEdit(QStringLiteral("ab"));
     press(Qt::Key_Backspace);
     EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("&&pitch;0") + e(179) + QStringLiteral(" b"))});
@@ -132,8 +133,8 @@ TEST_F(SpokenKeysTest, ArrowsSpeakTheCharacterRightOfTheCaretAfterTheMove)
 
 TEST_F(SpokenKeysTest, TheCaretMoveReadingFollowsItsSettings)
 {
-    set(16, QStringLiteral("1"));  // not the plain reading
-    set(12, QStringLiteral("1"));  // phonetic
+    set(Option::CaretReadingStyle, QStringLiteral("1"));  // not the plain reading
+    set(Option::CaretDetail, QStringLiteral("1"));  // phonetic
     lineEdit(QStringLiteral("ab"), 2);
     press(Qt::Key_Left);
     EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("Pb|"))});
@@ -144,7 +145,7 @@ TEST_F(SpokenKeysTest, TheCaretMoveReadingFollowsItsSettings)
 
 TEST_F(SpokenKeysTest, UpAndDownReadTheRestOfTheLine)
 {
-    set(21, QStringLiteral("0"));
+    set(Option::LineNumbers, QStringLiteral("0"));
     plainEdit(QStringLiteral("ab\ncd\n\nef"), 0);
     press(Qt::Key_Down);
     EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("CD\r\n"))});
@@ -170,7 +171,7 @@ TEST_F(SpokenKeysTest, UpAndDownReadTheRestOfTheLine)
 
 TEST_F(SpokenKeysTest, UpAndDownWithLineNumbers)
 {
-    set(21, QStringLiteral("1"));
+    set(Option::LineNumbers, QStringLiteral("1"));
     plainEdit(QStringLiteral("ab\ncd"), 0);
     press(Qt::Key_Down);
     EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("2") + e(211) + QStringLiteral("CD"))});

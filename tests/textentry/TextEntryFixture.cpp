@@ -1,6 +1,7 @@
 #include "TextEntryFixture.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/OptionIndex.h"
 #include "textentry/mSpeakTextBox.h"
 
 #include <QApplication>
@@ -102,9 +103,9 @@ TextEntryTest::TextEntryTest(const QString& lang)
     GlobalDef::g_StringTable = &table;
     GlobalDef::g_Speech = &speech;
     // Short readings: no pitch marks unless a test asks for them.
-    settings.Set_(13, QStringLiteral("0"));
-    settings.Set_(14, QStringLiteral("0"));
-    settings.Set_(16, QStringLiteral("0"));
+    settings.Set_(Option::InputTextPitchMarks, QStringLiteral("0"));
+    settings.Set_(Option::CaretPitchMarks, QStringLiteral("0"));
+    settings.Set_(Option::CaretReadingStyle, QStringLiteral("0"));
     mSpeakTextBox::Set_Reading(&reading);
     mSpeakTextBox::Set_Speech(&srSpeech);
     mSpeakTextBox::Init_SpeakTextBox();

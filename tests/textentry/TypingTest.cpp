@@ -1,5 +1,6 @@
 #include "TextEntryFixture.h"
 
+#include "data/names/OptionIndex.h"
 #include "textentry/mSpeakTextBox.h"
 
 #include <QInputMethodEvent>
@@ -160,7 +161,7 @@ TEST_F(TypingTest, WhatIsReadWhileConvertingFollowsSetting15)
         {"3", {whole + "|", whole + "|", whole + "|"}},
     };
     for (const Case& c : cases) {
-        set(15, QLatin1String(c.mode));
+        set(Option::EchoMode, QLatin1String(c.mode));
         lineEdit();
         preedit(QStringLiteral("きょうははれ"), 6);
         spoken();
@@ -198,7 +199,7 @@ TEST_F(EnglishInterface, TypingEchoFollowsSetting65)
         {"3", {"t", "h", "e", "the", "c", "a", "t", "cat ,"}},
     };
     for (const Case& c : cases) {
-        set(65, QLatin1String(c.setting));
+        set(Option::EnglishTypingEcho, QLatin1String(c.setting));
         lineEdit();
         type(QStringLiteral("the cat,"));
         QStringList want;
@@ -210,7 +211,7 @@ TEST_F(EnglishInterface, TypingEchoFollowsSetting65)
 
 TEST_F(EnglishInterface, BackspaceEchoIsDroppedOutsideJapanese)
 {
-    set(65, QStringLiteral("1"));
+    set(Option::EnglishTypingEcho, QStringLiteral("1"));
     lineEdit(QStringLiteral("ab"));
     press(Qt::Key_Backspace);
     // The key-down's reading only; the backspace character itself says nothing.
