@@ -3,6 +3,9 @@
 #include "voicemenu/CAction.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/ActionCodes.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "platform/CKeyTable.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
@@ -157,7 +160,7 @@ void CAction::Go()
 
 bool CAction::IsEntried(bool ex_func) const
 {
-    if (ex_func && m_action >= 109 && m_action <= 116)
+    if (ex_func && m_action >= Action::FunctionKeyF5 && m_action <= Action::FunctionKeyF12)
         return false;
     return m_pending;
 }
@@ -169,7 +172,7 @@ void CAction::Execute()
     if (m_training) {
         m_training = false;
         if (m_vmenu)
-            m_vmenu->Speak(m_table.Get_Param(m_action, 1) + S(11) + m_table.Get_Param(m_action, 9), false, 5);
+            m_vmenu->Speak(m_table.Get_Param(m_action, 1) + S(Caption::CommaSeparator) + m_table.Get_Param(m_action, 9), false, 5);
     } else if (m_vmenu) {
         Dispatch(m_action);
     }
@@ -225,7 +228,7 @@ void CAction::Restart_TrainingTimer(bool on)
 
 void CAction::Apply_TrainingRule()
 {
-    const bool on = Setting(61) == QLatin1String("1") && m_pending;
+    const bool on = Setting(Option::KeyTraining) == QLatin1String("1") && m_pending;
     Restart_TrainingTimer(on);
     m_training = on;
 }

@@ -5,6 +5,8 @@
 #include "core/GlobalDef.h"
 #include "core/MigemoQuery.h"
 #include "core/VbRegExp.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
 #include "search/CSearchSites.h"
 #include "voicemenu/MenuDialogs.h"
 #include "voicemenu/MenuHost.h"
@@ -109,14 +111,14 @@ void CHierarchicalFind::Clear()
     m_levels.first().cursor = saved;
     m_startMenu = -1;
     m_startLevel = 0;
-    if (m_vmenu && m_vmenu->Get_MenuNo() == 16)
+    if (m_vmenu && m_vmenu->Get_MenuNo() == Menu::FindResults)
         m_vmenu->Change_Menu(-1);
 }
 
 void CHierarchicalFind::Back(bool top)
 {
     const int idx = Get_Index(Current().cursor, false);
-    if (!top && Get_Level() >= 2 && m_vmenu->Get_MenuNo() != 16) {
+    if (!top && Get_Level() >= 2 && m_vmenu->Get_MenuNo() != Menu::FindResults) {
         m_levels.removeLast();
         Current().cursor = get_vidx(idx, false);
         return;
@@ -157,13 +159,13 @@ void CHierarchicalFind::Find_(bool body_search)
     GlobalDef::g_FindResult = GlobalDef::kEscapeCancel;
     host.Open_Dlg();
     if (vm.m_dialogs)
-        vm.m_dialogs->FindDlg(body_search ? S(282) : QString());
+        vm.m_dialogs->FindDlg(body_search ? S(Caption::BodyFindCaption) : QString());
     host.Close_Dlg();
 
     const QString answer = GlobalDef::g_FindResult;
     QString keyword = answer;
     if (answer == GlobalDef::kEscapeCancel || (answer.isEmpty() && m_prevKeyword.isEmpty())) {
-        vm.Disp_Msg(S(26), false);
+        vm.Disp_Msg(S(Caption::Cancelled), false);
         GlobalDef::g_FindResult.clear();
         return;
     }
@@ -174,7 +176,7 @@ void CHierarchicalFind::Find_(bool body_search)
     const int n = Find_Items(keyword, body_search, hits);
     vm.Stop_Read();
     if (n == 0) {
-        vm.Disp_Msg(S(30), false);
+        vm.Disp_Msg(S(Caption::NotFound), false);
     } else if (n == 1) {
         vm.Select_(get_vidx(hits[1], false), true, false, false);
         host.Update_CursorList(vm.Get_Index(), true);
@@ -193,8 +195,8 @@ void CHierarchicalFind::Find_(bool body_search)
             }
         }
         if (IsReadingMenu(vm.Get_MenuNo()))
-            vm.Change_Menu(16);
-        vm.Disp_Msg(QString::number(n) + S(31), false);
+            vm.Change_Menu(Menu::FindResults);
+        vm.Disp_Msg(QString::number(n) + S(Caption::HitCountWord), false);
         vm.Set_Index(0);
         host.Update_List(false);
     }
@@ -248,14 +250,14 @@ int CHierarchicalFind::Find_Items(const QString& keyword, bool body_search, QVec
     if (IsReadingMenu(menu)) {
         CMessageData& doc = vm.Document();
         search(level ? total : doc.Get_MessageMaxNum(), [&](int idx) { return doc.Get_OrgMessage(idx); });
-    } else if (!body_search && menu == 12) {
+    } else if (!body_search && menu == Menu::SearchResults) {
         CSearchSites& sites = vm.Sites();
         search(level ? total : sites.Get_ResultNum(), [&](int idx) { return sites.Get_Title(idx); });
     } else if (!body_search) {
         search(level ? total : vm.Get_ItemNum(), [&](int idx) { return vm.Get_Item(idx); });
     } else {
         vm.Set_MenuFix(true);
-        if (menu == 12) {
+        if (menu == Menu::SearchResults) {
             CSearchSites& sites = vm.Sites();
             const int count = level ? total : vm.Get_ItemNum();
             for (int k = 1; k <= count; ++k) {
@@ -276,10 +278,10 @@ int CHierarchicalFind::Get_NextUnread(int message_idx, bool back_search, int& me
         return 0;
     if (menu == -1)
         menu = m_vmenu->Get_MenuNo();
-    if (menu != 12 && menu != 13)
+    if (menu != Menu::SearchResults && menu != Menu::ResultText)
         return 0;
     const CSearchSites& sites = m_vmenu->Sites();
-    if (m_startMenu != 12)
+    if (m_startMenu != Menu::SearchResults)
         return sites.Get_NextUnread(message_idx, back_search);
     const int p = get_vidx(message_idx, true);
     if (Get_Level() == 0)
@@ -302,12 +304,12 @@ int CHierarchicalFind::Get_NextMessage(int message_idx, bool back_search) const
     if (!m_vmenu)
         return 0;
     const int menu = m_vmenu->Get_MenuNo();
-    if (m_startMenu != 12 && menu == 13) {
+    if (m_startMenu != Menu::SearchResults && menu == Menu::ResultText) {
         if (back_search)
             return message_idx <= 1 ? 0 : message_idx - 1;
         return message_idx + 1 > m_vmenu->Sites().Get_ResultNum() ? 0 : message_idx + 1;
     }
-    if (m_startMenu == 3 || menu != 15) {
+    if (m_startMenu == Menu::Scrapbook || menu != Menu::ScrapText) {
         if (Get_Level() == 0)
             return 0;
         const int p = get_vidx(message_idx, true);

@@ -2,6 +2,7 @@
 
 #include "core/GlobalDef.h"
 #include "core/TextFile.h"
+#include "data/names/MenuNumbers.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFileInfo>
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr int kSecondLangMenu = 22;  // its second-voice items hide without a second voice
-constexpr int kFontSizeId = 77;      // its large sizes are cut on small screens
+constexpr int kSecondLangMenu = Menu::SpeechSettings;  // its second-voice items hide without a second voice
+constexpr int kFontSizeId = Menu::FontSizeId;          // its large sizes are cut on small screens
 
 std::function<int()>& screenHeightQuery()
 {

@@ -7,6 +7,9 @@
 #include "collections/CSiteBookmark.h"
 #include "core/GlobalDef.h"
 #include "core/VbRegExp.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "search/CSearchSites.h"
 #include "search/WebAdapters.h"
 #include "speech/CSpeech.h"
@@ -65,14 +68,14 @@ void VoiceMenu::Speak(const QString& text, bool block_mode, int line_type, bool 
 
 FolderList* VoiceMenu::CollectionOf(int menu_no)
 {
-    const int chooser = menu_no == 20 ? m_chooser : 0;
+    const int chooser = menu_no == Menu::FolderChoice ? m_chooser : 0;
     if (!m_bookmark)
         return nullptr;
-    if (menu_no == 2 || chooser == 1)
+    if (menu_no == Menu::SiteBookmarks || chooser == 1)
         return m_bookmark.get();
-    if (menu_no == 4 || chooser == 2)
+    if (menu_no == Menu::Favourites || chooser == 2)
         return m_favorites.get();
-    if (menu_no == 3 || chooser == 3)
+    if (menu_no == Menu::Scrapbook || chooser == 3)
         return m_scrlist.get();
     return nullptr;
 }
@@ -83,10 +86,10 @@ void VoiceMenu::ResetFolders(int new_menu)
         return;
     bool bookmarks = true, scraps = true, favorites = true;
     switch (new_menu) {
-    case 2: bookmarks = false; break;
-    case 3: scraps = false; break;
-    case 4: favorites = false; break;
-    case 12: case 13: case 14: case 15: case 16: case 19: case 20: return;
+    case Menu::SiteBookmarks: bookmarks = false; break;
+    case Menu::Scrapbook: scraps = false; break;
+    case Menu::Favourites: favorites = false; break;
+    case Menu::SearchResults: case Menu::ResultText: case Menu::WebPage: case Menu::ScrapText: case Menu::FindResults: case Menu::ActionMenu: case Menu::FolderChoice: return;
     default: break;
     }
     if (bookmarks)
@@ -103,7 +106,7 @@ void VoiceMenu::Change_Menu(int menu)
 {
     const int old = m_menu;
     if (menu != m_menu) {
-        if (menu > 0) {
+        if (menu > Menu::Top) {
             while (m_history.size() > m_depth + 1)
                 m_history.removeLast();
             while (m_history.size() < m_depth + 1)
@@ -116,7 +119,7 @@ void VoiceMenu::Change_Menu(int menu)
             ++m_depth;
             m_menu = menu;
             m_cursor = 0;
-        } else if (menu == 0) {
+        } else if (menu == Menu::Top) {
             m_depth = 0;
             m_menu = 0;
             m_cursor = m_history.isEmpty() ? 0 : m_history[0].cursor;
@@ -131,21 +134,21 @@ void VoiceMenu::Change_Menu(int menu)
     m_suffix.clear();
     GlobalDef::g_LineType = 0;
     const int realIdx = FindIndex(m_cursor);
-    m_text = m_menudata.Get_MenuName(m_menu) + S(24);
-    if (m_menu != 16)
+    m_text = m_menudata.Get_MenuName(m_menu) + S(Caption::MenuNameEnd);
+    if (m_menu != Menu::FindResults)
         m_items = m_menudata.Get_MenuLists(m_menu);
     Build_List(realIdx);
     // The folder chooser without a collection ends before the clamp.
-    if (m_menu == 20 && (m_chooser < 1 || m_chooser > 3))
+    if (m_menu == Menu::FolderChoice && (m_chooser < 1 || m_chooser > 3))
         return;
     Clamp_Cursor();
 }
 
 void VoiceMenu::Get_Setting(int& volume, int& speed, int& pitch) const
 {
-    volume = SettingNumber(1);
-    speed = SettingNumber(2);
-    pitch = SettingNumber(3);
+    volume = SettingNumber(Option::MainVolume);
+    speed = SettingNumber(Option::MainSpeed);
+    pitch = SettingNumber(Option::MainPitch);
 }
 
 // ---- accessors ---------------------------------------------------------------------------
@@ -167,7 +170,7 @@ int VoiceMenu::Get_PrevMenuNo(int prev_no) const
 
 int VoiceMenu::Get_MenuLevel()
 {
-    if (m_menu != 2 && m_menu != 3 && m_menu != 4 && m_menu != 20)
+    if (m_menu != Menu::SiteBookmarks && m_menu != Menu::Scrapbook && m_menu != Menu::Favourites && m_menu != Menu::FolderChoice)
         return 0;
     FolderList* list = CollectionOf(m_menu);
     return list ? list->Get_Depth() : 0;
@@ -209,7 +212,7 @@ void VoiceMenu::Set_Index(int idx)
 
 bool VoiceMenu::IsReverse_LRKey() const
 {
-    return Setting(10) == QLatin1String("0");
+    return Setting(Option::LeftRightKeys) == QLatin1String("0");
 }
 
 QString VoiceMenu::Get_MessageSubject() const

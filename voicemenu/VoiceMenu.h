@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/names/MenuNumbers.h"
 #include "speech/ReadingDocument.h"
 #include "speech/VoiceMenuReading.h"
 
@@ -176,7 +177,7 @@ public:
     void Unregist_HotKey();
     void Start_AllRead(bool silent);
     void Stop_AllRead(bool silent);
-    bool IsAllRead() const { return m_allReadMenu > 0; }
+    bool IsAllRead() const { return m_allReadMenu > Menu::Top; }
     void Next_AllRead();
     int Get_NextUnread(int f_idx, int& m_idx);
     int Get_NextScrap(int& m_idx);

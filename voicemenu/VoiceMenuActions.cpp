@@ -3,6 +3,8 @@
 #include "voicemenu/VoiceMenu.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
 #include "voicemenu/CAction.h"
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/HelpMenu.h"
@@ -27,7 +29,7 @@ void VoiceMenu::Build_ActionMenuList()
         const QString name = m_action->Get_ActionMenuParam(i, 1);
         m_items.append(key.isEmpty() ? name : name + QStringLiteral("(") + key + QStringLiteral(")"));
     }
-    m_suffix = S(250) + QString::number(n) + S(251);
+    m_suffix = S(Caption::ActionCountBefore) + QString::number(n) + S(Caption::ActionCountAfter);
 }
 
 void VoiceMenu::Entry_ActionMenu(int d)
@@ -47,7 +49,7 @@ void VoiceMenu::Entry_ActionMenu(int d)
 
 void VoiceMenu::Help()
 {
-    if (m_menu == 19 && m_cursor > 0) {
+    if (m_menu == Menu::ActionMenu && m_cursor > 0) {
         if (m_action)
             Speak(m_action->Get_ActionMenuParam(FindIndex(m_cursor), 9));
         return;
@@ -57,7 +59,7 @@ void VoiceMenu::Help()
     m_host->Open_Dlg();
     const QString name = m_menudata.Get_MenuName(m_menu);
     if (m_dialogs)
-        m_dialogs->EditModeViewer(HelpMenu::Global().Get_MenuHelp(name), 0, true, name + S(16));
+        m_dialogs->EditModeViewer(HelpMenu::Global().Get_MenuHelp(name), 0, true, name + S(Caption::HelpViewerSuffix));
     m_host->Close_Dlg();
     // The viewer answers nothing; without this the user comes back to silence.
     Speak(PlaceText());

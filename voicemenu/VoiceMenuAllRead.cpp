@@ -4,6 +4,8 @@
 #include "voicemenu/VoiceMenu.h"
 
 #include "collections/CScrapBook.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
 #include "search/CSearchSites.h"
 #include "voicemenu/CHierarchicalFind.h"
 #include "voicemenu/MenuHost.h"
@@ -18,9 +20,9 @@ void VoiceMenu::Start_AllRead(bool silent)
         Stop_AllRead(silent);
         return;
     }
-    if ((m_menu != 12 && m_menu != 13 && m_menu != 3 && m_menu != 15) || m_browser->Get_Depth() != 0)
+    if ((m_menu != Menu::SearchResults && m_menu != Menu::ResultText && m_menu != Menu::Scrapbook && m_menu != Menu::ScrapText) || m_browser->Get_Depth() != 0)
         return;
-    m_text = S(318);
+    m_text = S(Caption::ContinuousReadingStarts);
     Speak(m_text);
     m_allReadMenu = m_menu;
     m_allReadPos = -1;
@@ -34,7 +36,7 @@ void VoiceMenu::Stop_AllRead(bool silent)
     m_reading = false;
     m_allReadMenu = 0;
     if (!silent) {
-        m_text = S(319);
+        m_text = S(Caption::ContinuousReadingEnds);
         Speak(m_text, true);
     }
     m_allReadPos = -1;
@@ -46,13 +48,13 @@ void VoiceMenu::Next_AllRead()
         return;
     m_menuFixed = true;
     int target = 0;
-    if (m_allReadMenu == 12 || m_allReadMenu == 13) {
+    if (m_allReadMenu == Menu::SearchResults || m_allReadMenu == Menu::ResultText) {
         if (m_siteIdx > 0) {
             m_allReadPos = m_cursor > 0 ? m_messageIdx : 1;
             target = Get_NextUnread(m_siteIdx, m_allReadPos);
         }
     } else {
-        if (m_allReadPos == -1 && m_allReadMenu == 3)
+        if (m_allReadPos == -1 && m_allReadMenu == Menu::Scrapbook)
             m_allReadPos = m_cursor > 0 ? m_scrapIdx - 1 : 0;
         else
             m_allReadPos = m_cursor > 0 ? m_scrapIdx : 1;
@@ -68,12 +70,12 @@ void VoiceMenu::Next_AllRead()
         m_host->Update_List(false);
         m_host->Update_Tree(true);
     } else {
-        if ((m_menu == 13 || m_menu == 15) && (m_allReadMenu == 12 || m_allReadMenu == 3)) {
+        if ((m_menu == Menu::ResultText || m_menu == Menu::ScrapText) && (m_allReadMenu == Menu::SearchResults || m_allReadMenu == Menu::Scrapbook)) {
             Change_Menu(-1);
             m_host->Update_List(false);
         }
         Stop_AllRead(true);
-        m_text = S(320);
+        m_text = S(Caption::NothingMoreToRead);
         Speak(m_text);
     }
     m_menuFixed = false;
@@ -83,7 +85,7 @@ int VoiceMenu::Get_NextUnread(int f_idx, int& m_idx)
 {
     if (f_idx < 1 || f_idx > m_ssite->Get_Num())
         return 0;
-    if (m_hfind && m_hfind->Get_MenuNo() == 12) {
+    if (m_hfind && m_hfind->Get_MenuNo() == Menu::SearchResults) {
         m_idx = m_hfind->get_vidx(m_idx, true);
         if (m_idx == 0)
             m_idx = 1;
@@ -114,7 +116,7 @@ int VoiceMenu::Get_NextScrap(int& m_idx)
 {
     if (m_idx < 0 || m_idx > m_scrlist->Get_Num())
         return 0;
-    if (m_hfind && m_hfind->Get_MenuNo() == 3) {
+    if (m_hfind && m_hfind->Get_MenuNo() == Menu::Scrapbook) {
         const int count = m_hfind->Get_ItemNum();
         int p = m_hfind->get_vidx(m_idx, true) + 1;
         while (p <= count && m_scrlist->IsFolder(m_hfind->Get_Index(p, true) - 1))

@@ -3,6 +3,8 @@
 
 #include "core/GlobalDef.h"
 #include "core/VbRegExp.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "speech/CSpeech.h"
 #include "voicemenu/VoiceMenuShared.h"
 #include "web/CMessageData.h"
@@ -14,7 +16,7 @@ namespace {
 // Automatic reading is off by setting 66, without speech, or (at "0") with a braille display.
 bool autoReadOff(CSpeech& speech)
 {
-    const QString mode = Setting(66);
+    const QString mode = Setting(Option::AutoReading);
     return mode == QLatin1String("1") || speech.Get_VoiceSourceID() == 1 ||
            (mode == QLatin1String("0") && speech.IsActive(101));
 }
@@ -35,10 +37,10 @@ bool VoiceMenu::Read_Message()
     }
     if (m_mdata->Have_Message() && m_readable) {
         int type = GlobalDef::g_LineType;
-        GlobalDef::g_LineText = m_mdata->Get_Message(1, type, false, Setting(45) == QLatin1String("1"), false);
+        GlobalDef::g_LineText = m_mdata->Get_Message(1, type, false, Setting(Option::LinkLayout) == QLatin1String("1"), false);
         GlobalDef::g_LineType = type;
         if (type == 1 || type == 101) {
-            const QString rule = IsAllRead() ? Setting(55) : Setting(54);
+            const QString rule = IsAllRead() ? Setting(Option::ContinuousLinkAddresses) : Setting(Option::LinkAddresses);
             if (rule == QLatin1String("1") || rule == QLatin1String("2")) {
                 m_regexp->setPattern(QStringLiteral("([a-z]+):///?.+"));
                 GlobalDef::g_LineText = m_regexp->Replace(
@@ -56,10 +58,10 @@ bool VoiceMenu::Read_Message()
     if (!m_mdata->Have_Message() && m_readable) {
         if (m_reading) {
             const bool all = IsAllRead();
-            const bool announce = (Setting(57) == QLatin1String("1") && !all) || (Setting(58) == QLatin1String("1") && all);
-            m_text = announce ? S(34) : QString();
+            const bool announce = (Setting(Option::EndOfTextAnnouncement) == QLatin1String("1") && !all) || (Setting(Option::ContinuousEndOfText) == QLatin1String("1") && all);
+            m_text = announce ? S(Caption::EndOfText) : QString();
         } else {
-            m_text = S(34);
+            m_text = S(Caption::EndOfText);
         }
         Speak(m_text, false, 0, true);
         m_readable = false;

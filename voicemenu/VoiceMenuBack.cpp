@@ -3,6 +3,9 @@
 
 #include "collections/CFavoriteList2.h"
 #include "collections/FolderList.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "search/CSearchSites.h"
 #include "speech/CSpeech.h"
 #include "voicemenu/CMenuData.h"
@@ -21,11 +24,11 @@ void VoiceMenu::GoBack()
     if (Find_GoBack())
         return;
     bool left = false;
-    if (FolderList* list = (m_menu >= 2 && m_menu <= 4) || m_menu == 20 ? CollectionOf(m_menu) : nullptr) {
+    if (FolderList* list = (m_menu >= Menu::SiteBookmarks && m_menu <= Menu::Favourites) || m_menu == Menu::FolderChoice ? CollectionOf(m_menu) : nullptr) {
         if (list->Get_Depth() > 0) {
             int p = list->Get_CurrentVidx() + 1;
             list->Back(false, false);
-            if (m_menu == 20 && list->Get_Depth() == 0)
+            if (m_menu == Menu::FolderChoice && list->Get_Depth() == 0)
                 ++p;
             Set_Cursor(p, true, false);
             Change_Menu(m_menu);
@@ -36,18 +39,18 @@ void VoiceMenu::GoBack()
     } else if (IsReadingMenu(m_menu)) {
         if (m_browser->Get_Depth() >= 1) {
             if (m_readable) {
-                m_text = S(33);
+                m_text = S(Caption::ReadingStopped);
             } else {
                 m_browser->Back();
                 m_mdata->Set_DataDisp(false);
                 if (m_browser->Get_Depth() > 0) {
-                    Change_Menu(14);
-                    m_text = S(272) + QStringLiteral("(") + m_browser->Get_Title() + QStringLiteral(")");
+                    Change_Menu(Menu::WebPage);
+                    m_text = S(Caption::BackToPage) + QStringLiteral("(") + m_browser->Get_Title() + QStringLiteral(")");
                 } else {
                     Change_Menu(-1);
                     if (!m_browser->IsDirect())
-                        m_text = S(271);
-                    else if (m_menu == 4)
+                        m_text = S(Caption::BackFromFirstPage);
+                    else if (m_menu == Menu::Favourites)
                         Set_Cursor(m_favorites->RemmenberVidx() + 1, true, false);
                 }
             }
@@ -56,7 +59,7 @@ void VoiceMenu::GoBack()
         } else if (m_readable) {
             if (IsAllRead())
                 Stop_AllRead(false);
-            m_text = S(33);
+            m_text = S(Caption::ReadingStopped);
             m_readable = false;
             m_reading = false;
         } else {
@@ -68,14 +71,14 @@ void VoiceMenu::GoBack()
     } else {
         Change_Menu(-1);
         if (IsReadingMenu(m_menu))
-            m_text = m_menudata.Get_MenuName(m_menu) + S(24);
+            m_text = m_menudata.Get_MenuName(m_menu) + S(Caption::MenuNameEnd);
         left = true;
     }
     if (left) {
         m_suffix.clear();
         if (m_cursor >= 1 && m_cursor <= Get_ItemNum()) {
             const int d = FindIndex(m_cursor);
-            if (m_menu == 12 && d < m_items.size())
+            if (m_menu == Menu::SearchResults && d < m_items.size())
                 m_items[d] = m_ssite->Get_Title(d);
             const QString stored = m_depth < m_history.size() ? m_history[m_depth].text : QString();
             // The number stands apart from the entry as when the cursor moves onto it; glued
@@ -103,21 +106,21 @@ void VoiceMenu::GoMain()
         return;
     }
     End_Find();
-    FolderList* list = (m_menu >= 2 && m_menu <= 4) || m_menu == 20 ? CollectionOf(m_menu) : nullptr;
+    FolderList* list = (m_menu >= Menu::SiteBookmarks && m_menu <= Menu::Favourites) || m_menu == Menu::FolderChoice ? CollectionOf(m_menu) : nullptr;
     if (!list) {
         Return_Setting(false);
-        Change_Menu(0);
+        Change_Menu(Menu::Top);
     } else if (list->Get_Depth() > 0) {
         while (list->Get_Depth() > 1)
             list->Back();
         int p = list->Get_CurrentVidx() + 1;
         list->Back();
-        if (m_menu == 20)
+        if (m_menu == Menu::FolderChoice)
             ++p;
         Set_Cursor(p, true, false);
         Change_Menu(m_menu);
     } else {
-        Change_Menu(0);
+        Change_Menu(Menu::Top);
     }
     m_readable = false;
     m_reading = false;
@@ -154,7 +157,7 @@ void VoiceMenu::Stop_AutoRead(bool back_search)
 {
     if (!IsReadingMenu(m_menu))
         return;
-    const QString mode = Setting(48);
+    const QString mode = Setting(Option::JumpsThatStopReading);
     if (!(mode == QLatin1String("2") || (mode == QLatin1String("1") && back_search)))
         return;
     if (IsAllRead())
@@ -168,17 +171,18 @@ bool VoiceMenu::Move_MenuItem(int Move)
     const int count = Get_ItemNum();
     if (InFindLevel() || m_cursor == 0 || (Move < 0 && m_cursor == 1) || (Move > 0 && m_cursor >= count))
         return false;
-    const bool collection = m_menu >= 2 && m_menu <= 4;
+    const bool collection = m_menu >= Menu::SiteBookmarks && m_menu <= Menu::Favourites;
     FolderList* list = collection ? CollectionOf(m_menu) : nullptr;
     if (collection && !list)
         return false;
-    if (m_menu != 1 && !collection)
+    if (m_menu != Menu::SearchSites && !collection)
         return false;
     const int v = m_cursor - 1;
     const bool folder = list && list->IsFolder(v);
     if (list && !folder) {
         // A sorted collection keeps its own order.
-        const int sortSetting = m_menu == 2 ? 71 : (m_menu == 4 ? 88 : 72);
+        const int sortSetting = m_menu == Menu::SiteBookmarks ? Option::SiteBookmarksOrder
+                                : (m_menu == Menu::Favourites ? Option::FavouritesOrder : Option::ScrapbookOrder);
         if (Setting(sortSetting) != QLatin1String("0"))
             return false;
     }
@@ -190,26 +194,26 @@ bool VoiceMenu::Move_MenuItem(int Move)
         const int num = list->Get_Num();
         if (folder && t > folders) {
             t = folders;
-            message = S(273);
+            message = S(Caption::MovedToEnd);
         } else if (folder && t < 1) {
             t = 1;
-            message = S(274);
+            message = S(Caption::MovedToStart);
         } else if (!folder && t <= folders) {
             t = folders + 1;
-            message = S(274);
+            message = S(Caption::MovedToStart);
         } else if (!folder && t > num) {
             t = num;
-            message = S(273);
+            message = S(Caption::MovedToEnd);
         }
     } else if (t > count) {
         t = count;
-        message = S(273);
+        message = S(Caption::MovedToEnd);
     } else if (t < 1) {
         t = 1;
-        message = S(274);
+        message = S(Caption::MovedToStart);
     }
     if (message.isEmpty())
-        message = S(275) + QString::number(t) + S(276);
+        message = S(Caption::MovedToNumber) + QString::number(t) + S(Caption::MovedToNumberAfter);
     const int target = static_cast<int>(t);
     if (list) {
         list->Move(v, target - 1);

@@ -4,6 +4,9 @@
 #include "collections/FolderList.h"
 #include "core/CAppColor.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "search/CSearchSites.h"
 #include "speech/CSpeech.h"
 #include "voicemenu/CHierarchicalFind.h"
@@ -33,7 +36,7 @@ QString VoiceMenu::EntryText(int d, const QString& marked) const
 {
     const QString entry = Get_Item(d);
     const QString numbered = QString::number(m_cursor) + QStringLiteral("  ") + entry;
-    const QString mode = Setting(29);
+    const QString mode = Setting(Option::ItemNumbers);
     if (mode == QLatin1String("1"))
         return entry;
     if (mode == QLatin1String("2"))
@@ -45,8 +48,8 @@ QString VoiceMenu::EntryText(int d, const QString& marked) const
 
 QString VoiceMenu::PlaceText()
 {
-    FolderList* list = (m_menu >= 2 && m_menu <= 4) || m_menu == 20 ? CollectionOf(m_menu) : nullptr;
-    QString place = list && list->Get_Depth() > 0 ? list->Get_Path() + S(25) : m_menudata.Get_MenuName(m_menu) + S(24);
+    FolderList* list = (m_menu >= Menu::SiteBookmarks && m_menu <= Menu::Favourites) || m_menu == Menu::FolderChoice ? CollectionOf(m_menu) : nullptr;
+    QString place = list && list->Get_Depth() > 0 ? list->Get_Path() + S(Caption::FolderPathEnd) : m_menudata.Get_MenuName(m_menu) + S(Caption::MenuNameEnd);
     if (!IsReadingMenu(m_menu) && m_cursor >= 1 && m_cursor <= Get_ItemNum()) {
         const int d = FindIndex(m_cursor);
         if (d >= 0 && d < m_items.size())
@@ -58,26 +61,26 @@ QString VoiceMenu::PlaceText()
 void VoiceMenu::Preview(int d)
 {
     switch (m_menu) {
-    case 59: m_speech.Set_Volume(d, false); break;
-    case 60: m_speech.Set_Speed(d, false); break;
-    case 61: m_speech.Set_Pitch(d, false); break;
-    case 63: m_speech.Set_Volume(d, true); break;
-    case 64: m_speech.Set_Speed(d, true); break;
-    case 65: m_speech.Set_Pitch(d, true); break;
-    case 106:
-    case 107:
+    case Menu::MainVolume: m_speech.Set_Volume(d, false); break;
+    case Menu::MainSpeed: m_speech.Set_Speed(d, false); break;
+    case Menu::MainPitch: m_speech.Set_Pitch(d, false); break;
+    case Menu::SecondVolume: m_speech.Set_Volume(d, true); break;
+    case Menu::SecondSpeed: m_speech.Set_Speed(d, true); break;
+    case Menu::SecondPitch: m_speech.Set_Pitch(d, true); break;
+    case Menu::TextColour:
+    case Menu::BackgroundColour:
         if (m_color) {
-            const qint64 fore = m_menu == 106 ? d : -1;
-            const qint64 back = m_menu == 106 ? -1 : d;
+            const qint64 fore = m_menu == Menu::TextColour ? d : -1;
+            const qint64 back = m_menu == Menu::TextColour ? -1 : d;
             m_color->Set_ForeBackColor(m_host->MessageColorTarget(), 4, fore, back);
             m_color->Set_ForeBackColor(m_host->ListColorTarget(), 4, fore, back);
             m_color->Set_ForeBackColor_Tree(m_host->TreeColorTargetOf(), 4, fore, back);
         }
         break;
-    case 108:
-    case 109:
+    case Menu::HighlightTextColour:
+    case Menu::HighlightColour:
         if (m_color) {
-            m_color->Set_HighLightColor(4, m_menu == 108 ? d : -1, m_menu == 108 ? -1 : d);
+            m_color->Set_HighLightColor(4, m_menu == Menu::HighlightTextColour ? d : -1, m_menu == Menu::HighlightTextColour ? -1 : d);
             m_host->update_list_size();
         }
         break;
@@ -99,7 +102,7 @@ void VoiceMenu::Select_(int menu_delta, bool absolute, bool silent, bool hl_jump
         if (Get_ItemNum() > 0) {
             Find_Select();
             int type = GlobalDef::g_LineType;
-            GlobalDef::g_LineText = m_mdata->Get_Message(m_cursor, type, true, Setting(45) == QLatin1String("1"), hl_jump);
+            GlobalDef::g_LineText = m_mdata->Get_Message(m_cursor, type, true, Setting(Option::LinkLayout) == QLatin1String("1"), hl_jump);
             GlobalDef::g_LineType = type;
             if (!m_prefix.isEmpty()) {
                 GlobalDef::g_LineText = m_prefix + GlobalDef::g_LineText;
@@ -124,30 +127,30 @@ void VoiceMenu::Select_(int menu_delta, bool absolute, bool silent, bool hl_jump
         if (d < 0 || d >= m_items.size()) {
             failed = true;
         } else {
-            if (m_menu == 12 && d > 0)
+            if (m_menu == Menu::SearchResults && d > 0)
                 m_items[d] = m_ssite->Get_Title(d);
             m_text = EntryText(d, marked);
             switch (m_menu) {
-            case 1: m_siteIdx = d; break;
-            case 3: m_scrapIdx = d; break;
-            case 12:
+            case Menu::SearchSites: m_siteIdx = d; break;
+            case Menu::Scrapbook: m_scrapIdx = d; break;
+            case Menu::SearchResults:
                 Set_MessageIdx(d);
                 if (!m_prefix.isEmpty()) {
                     m_text = m_prefix + m_text;
                     m_prefix.clear();
                 }
                 break;
-            case 59: case 60: case 61: case 63: case 64: case 65:
+            case Menu::MainVolume: case Menu::MainSpeed: case Menu::MainPitch: case Menu::SecondVolume: case Menu::SecondSpeed: case Menu::SecondPitch:
                 m_text = Get_Item(d);
                 Preview(d);
                 break;
-            case 106: case 107: case 108: case 109:
+            case Menu::TextColour: case Menu::BackgroundColour: case Menu::HighlightTextColour: case Menu::HighlightColour:
                 Preview(d);
                 break;
-            case 62: case 66:
+            case Menu::MainVoiceName: case Menu::SecondVoiceName:
                 m_text = marked + Get_Item(d);
                 break;
-            case 16: case 37: case 39: case 40: case 41: case 98:
+            case Menu::FindResults: case Menu::ClickWait: case Menu::EditFieldDelay: case Menu::FocusTalkEditFieldDelay: case Menu::JumpSize: case Menu::FontSize:
                 m_text = Get_Item(d);
                 break;
             default:
@@ -157,7 +160,7 @@ void VoiceMenu::Select_(int menu_delta, bool absolute, bool silent, bool hl_jump
     }
     if (failed) {
         m_cursor = 0;
-        m_text = S(27);
+        m_text = S(Caption::NothingHere);
         Speak(m_text, true, 0);
         return;
     }
@@ -169,7 +172,7 @@ void VoiceMenu::Go_First()
 {
     Select_(1, true, false, false);
     m_host->Update_CursorList(-1, false);
-    if (m_menu == 1)
+    if (m_menu == Menu::SearchSites)
         m_host->Update_CursorTree(0, true);
 }
 
@@ -177,6 +180,6 @@ void VoiceMenu::Go_Bottom()
 {
     Select_(Get_ItemNum(), true, false, false);
     m_host->Update_CursorList(-1, false);
-    if (m_menu == 1)
+    if (m_menu == Menu::SearchSites)
         m_host->Update_CursorTree(0, true);
 }

@@ -6,6 +6,8 @@
 #include "collections/CScrapBook.h"
 #include "collections/CSiteBookmark.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
 #include "search/CSearchSites.h"
 #include "voicemenu/CHierarchicalFind.h"
 #include "voicemenu/MenuDialogs.h"
@@ -32,7 +34,7 @@ void HeadlessMenuHost::Set_Clipboard(const QString& text)
 
 FolderList* VoiceMenu::EditedCollection()
 {
-    return m_menu == 2 || m_menu == 3 || m_menu == 4 ? CollectionOf(m_menu) : nullptr;
+    return m_menu == Menu::SiteBookmarks || m_menu == Menu::Scrapbook || m_menu == Menu::Favourites ? CollectionOf(m_menu) : nullptr;
 }
 
 bool VoiceMenu::Ask_YesNo(const QString& question)
@@ -81,18 +83,18 @@ void VoiceMenu::Add_FI_Item(int add_type, bool do_now, bool all_item)
         m_addAll = false;
         return;
     }
-    Change_Menu(20);
+    Change_Menu(Menu::FolderChoice);
     m_host->Update_List(false);
     Speak(m_text);
 }
 
 void VoiceMenu::Add_Bookmark()
 {
-    if (m_menu != 1 || m_siteIdx <= 0)
+    if (m_menu != Menu::SearchSites || m_siteIdx <= 0)
         return;
     const int r = m_bookmark->Add2(m_ssite->Get_ModuleName(m_siteIdx), m_ssite->Get_ModuleFileName(m_siteIdx), false);
     // An add whose file could not be written is not announced as kept.
-    m_text = m_bookmark->Get_LastError() == CollectionError::SaveFailed ? S(522) : r == 0 ? S(326) : S(327);
+    m_text = m_bookmark->Get_LastError() == CollectionError::SaveFailed ? S(Caption::SiteBookmarksNotSaved) : r == 0 ? S(Caption::SiteBookmarked) : S(Caption::BookmarkAlreadyThere);
     Speak(m_text);
 }
 
@@ -100,14 +102,14 @@ void VoiceMenu::Add_BBookmark()
 {
     QString name;
     QString url;
-    if (m_menu == 14) {
+    if (m_menu == Menu::WebPage) {
         if (m_browser->Get_Depth() <= 0)
             return;
         url = m_browser->Get_URL();
         name = m_browser->Get_Title();
-        if (name == S(37))
+        if (name == S(Caption::NoTitle))
             name = url;
-    } else if (m_menu == 13) {
+    } else if (m_menu == Menu::ResultText) {
         if (m_messageIdx <= 0)
             return;
         name = m_ssite->Get_Title(m_messageIdx);
@@ -116,7 +118,7 @@ void VoiceMenu::Add_BBookmark()
         return;
     }
     const bool added = m_favorites->Add2(name, url, false) == 0;
-    m_text = added && m_favorites->Get_LastError() != CollectionError::SaveFailed ? S(374) : S(375);
+    m_text = added && m_favorites->Get_LastError() != CollectionError::SaveFailed ? S(Caption::FavouriteAdded) : S(Caption::FavouriteNotAdded);
 }
 
 int VoiceMenu::Add_Scrap(int result)
@@ -132,14 +134,14 @@ void VoiceMenu::Add_ScrapBook(bool all_item)
     int count = 0;
     int outcome = -1;
     bool unsaved = false;
-    if (m_menu == 13 || (m_menu == 12 && !all_item)) {
+    if (m_menu == Menu::ResultText || (m_menu == Menu::SearchResults && !all_item)) {
         // With no result open or selected there is nothing to keep; an empty scrap is not added.
         if (all_item || m_messageIdx <= 0 || m_messageIdx > m_ssite->Get_ResultNum())
             return;
         outcome = Add_Scrap(m_messageIdx);
         unsaved = m_scrlist->Get_LastError() == CollectionError::SaveFailed;
         count = 1;
-    } else if (m_menu == 12) {
+    } else if (m_menu == Menu::SearchResults) {
         for (int p = 1; p <= Get_ItemNum(); ++p) {
             if (Add_Scrap(FindIndex(p)) == 0)
                 ++count;
@@ -150,13 +152,13 @@ void VoiceMenu::Add_ScrapBook(bool all_item)
         return;
     }
     if (unsaved)
-        m_text = S(521);
+        m_text = S(Caption::ScrapbookNotSaved);
     else if (outcome == -2)
-        m_text = S(331);
+        m_text = S(Caption::NoScrapAdded);
     else if (outcome != 0)
-        m_text = S(330);
+        m_text = S(Caption::ScrapNotAdded);
     else
-        m_text = QString::number(count) + S(329);
+        m_text = QString::number(count) + S(Caption::ScrapsAdded);
     Speak(m_text);
 }
 
@@ -169,11 +171,11 @@ void VoiceMenu::Add()
     if (!list || IsFindModeOn())
         return;
     const int before = Get_ItemNum();
-    const QString answer = Ask_Line(S(166), S(168), QString());
+    const QString answer = Ask_Line(S(Caption::NameCaption), S(Caption::NewFolderComment), QString());
     if (!GlobalDef::Trim_Space(answer).isEmpty() && answer != GlobalDef::kEscapeCancel) {
         if (list->Add_Folder(answer, false) < 0) {
             Change_Menu(m_menu);
-            m_text = S(335) + S(10) + m_text;
+            m_text = S(Caption::FolderNameTaken) + S(Caption::PartSeparator) + m_text;
             Speak(m_text);
             GlobalDef::g_LineEditResult.clear();
             return;
@@ -191,11 +193,11 @@ void VoiceMenu::Add()
             }
         }
         Set_Cursor(place, false, false);
-        m_text = Get_Item(FindIndex(m_cursor)) + S(10) + S(42);
+        m_text = Get_Item(FindIndex(m_cursor)) + S(Caption::PartSeparator) + S(Caption::FolderCreated);
         m_host->Update_List(false);
     } else {
         Change_Menu(m_menu);
-        m_text = S(26) + S(10) + m_text;
+        m_text = S(Caption::Cancelled) + S(Caption::PartSeparator) + m_text;
     }
     Speak(m_text);
 }
@@ -221,10 +223,10 @@ bool VoiceMenu::Push_Entries(FolderList& list, bool move, bool all_item)
     if (items > 0) {
         m_text.clear();
         if (folders > 0)
-            m_text = QString::number(folders) + S(141) + QStringLiteral(",");
-        m_text += QString::number(items) + S(move ? 283 : 284);
+            m_text = QString::number(folders) + S(Caption::FolderCountWord) + QStringLiteral(",");
+        m_text += QString::number(items) + S(move ? Caption::ItemsCut : Caption::ItemsCopied);
     } else if (folders > 0) {
-        m_text = QString::number(folders) + S(141) + S(move ? 285 : 286);
+        m_text = QString::number(folders) + S(Caption::FolderCountWord) + S(move ? Caption::FoldersCut : Caption::FoldersCopied);
     }
     return true;
 }
@@ -243,7 +245,7 @@ void VoiceMenu::Copy(bool all_item)
         if (!Push_Entries(*list, false, all_item))
             return;
         const int v = FindIndex(m_cursor) - 1;
-        m_host->Set_Clipboard(m_menu == 2 || v < 0 ? QString() : list->Get_(1, v));
+        m_host->Set_Clipboard(m_menu == Menu::SiteBookmarks || v < 0 ? QString() : list->Get_(1, v));
         Speak(m_text);
         return;
     }
@@ -254,7 +256,7 @@ void VoiceMenu::Copy(bool all_item)
         int idx = -1;
         if (type == 1 || type == 101 || type == 2 || type == 102) {
             m_host->Set_Clipboard(m_mdata->Get_ReadMessage(idx));
-            m_text = S(type == 1 || type == 101 ? 279 : 280);
+            m_text = S(type == 1 || type == 101 ? Caption::AddressCopied : Caption::MailAddressCopied);
         } else {
             m_host->Set_Clipboard(m_mdata->Get_OrgMessage(idx));
         }
@@ -262,8 +264,8 @@ void VoiceMenu::Copy(bool all_item)
         return;
     }
     const int d = FindIndex(m_cursor);
-    m_host->Set_Clipboard(m_menu == 12 ? m_ssite->Get_Title(d) : Get_Item(d));
-    m_text = S(281);
+    m_host->Set_Clipboard(m_menu == Menu::SearchResults ? m_ssite->Get_Title(d) : Get_Item(d));
+    m_text = S(Caption::ItemCopied);
     Speak(m_text);
 }
 
@@ -278,11 +280,11 @@ void VoiceMenu::Paste(bool all_item)
     const int v = m_cursor > 0 ? FindIndex(m_cursor) - 1 : -1;
     if (v >= 0 && list->IsFolder(v)) {
         folder = list->Get_(0, v);
-        if (Ask_YesNo(S(321) + folder + S(322)))
+        if (Ask_YesNo(S(Caption::PasteQuestionBefore) + folder + S(Caption::PasteQuestionAfter)))
             target = v;
     }
     if (list->Get_PushedNum() == 0) {
-        m_text = S(287);
+        m_text = S(Caption::ClipboardEmpty);
     } else {
         int last = m_cursor - 1;
         const int pasted = list->Pop(target, all_item, &last);
@@ -294,11 +296,11 @@ void VoiceMenu::Paste(bool all_item)
         Change_Menu(m_menu);
         const int error = list->Get_PasteErrorCode();
         if (pasted == 0 && error == 1) {
-            m_text = S(323);
+            m_text = S(Caption::PasteIntoItself);
         } else if (pasted == 0 && error == 2) {
-            m_text = S(324);
+            m_text = S(Caption::AlreadyThere);
         } else if (target == -1) {
-            m_text = QString::number(pasted) + S(288);
+            m_text = QString::number(pasted) + S(Caption::ItemsPasted);
         } else if (GlobalDef::g_Lang == QLatin1String("ja")) {
             m_text = folder + QStringLiteral("グループに") + QString::number(pasted) + QStringLiteral("項目をペーストしました");
         } else {
@@ -317,21 +319,21 @@ void VoiceMenu::Delete()
         m_cursor = 0;
     if (m_cursor == 0)
         return;
-    if (m_menu == 1) {
+    if (m_menu == Menu::SearchSites) {
         const int site = FindIndex(m_cursor);
-        if (!Ask_YesNo(m_ssite->Get_ModuleName(site) + S(343))) {
-            m_text = S(26);
+        if (!Ask_YesNo(m_ssite->Get_ModuleName(site) + S(Caption::DeleteModuleQuestion))) {
+            m_text = S(Caption::Cancelled);
         } else {
             m_bookmark->Back(true, false);
             m_bookmark->Delete_specified_fname_bookmark(m_ssite->Get_ModuleFileName(site));
             m_ssite->Delete(site, true);
             if (IsFindModeOn())
                 m_hfind->Delete(m_cursor);
-            Change_Menu(1);
-            m_text = S(43);
+            Change_Menu(Menu::SearchSites);
+            m_text = S(Caption::Deleted);
             Clamp_Cursor();
             if (m_cursor > 0)
-                m_text = S(43) + S(10) + Get_Item(FindIndex(m_cursor));
+                m_text = S(Caption::Deleted) + S(Caption::PartSeparator) + Get_Item(FindIndex(m_cursor));
             m_host->Init_Tree();
             m_host->Update_CursorTree(FindIndex(m_cursor), true);
             m_host->Switch_FontSize();
@@ -341,9 +343,9 @@ void VoiceMenu::Delete()
         const int v = FindIndex(m_cursor) - 1;
         bool go = true;
         if (list->IsFolder(v)) {
-            go = Ask_YesNo(list->Get_(0, v) + S(289));
+            go = Ask_YesNo(list->Get_(0, v) + S(Caption::DeleteFolderQuestion));
             if (!go)
-                m_text = S(26);
+                m_text = S(Caption::Cancelled);
         }
         if (go) {
             list->Delete(v, false);
@@ -351,10 +353,10 @@ void VoiceMenu::Delete()
             if (IsFindModeOn())
                 m_hfind->Delete(m_cursor);
             Change_Menu(m_menu);
-            m_text = S(43);
+            m_text = S(Caption::Deleted);
             Clamp_Cursor();
             if (m_cursor > 0)
-                m_text = S(43) + S(10) + Get_Item(FindIndex(m_cursor));
+                m_text = S(Caption::Deleted) + S(Caption::PartSeparator) + Get_Item(FindIndex(m_cursor));
         }
     } else {
         return;
@@ -372,9 +374,9 @@ void VoiceMenu::Rename_Entry(int menu)
     FolderList* list = CollectionOf(menu);
     const int v = FindIndex(m_cursor) - 1;
     list->MemoryVidx(v);
-    const QString answer = GlobalDef::Trim_Space(Ask_Line(S(166), S(167), list->Get_(0, v)));
+    const QString answer = GlobalDef::Trim_Space(Ask_Line(S(Caption::NameCaption), S(Caption::RenameComment), list->Get_(0, v)));
     if (answer == GlobalDef::kEscapeCancel || answer.isEmpty()) {
-        m_text = S(26);
+        m_text = S(Caption::Cancelled);
     } else {
         bool renamed = true;
         if (list->IsFolder(v))
@@ -385,10 +387,10 @@ void VoiceMenu::Rename_Entry(int menu)
             Set_Cursor(list->RemmenberVidx() + 1, true, false);
             Change_Menu(m_menu);
             m_host->Update2_List(false);
-            m_text = S(39) + answer + S(40);
+            m_text = S(Caption::ChosenBefore) + answer + S(Caption::ChosenAfter);
         } else {
             // A folder of that name is there already: nothing was renamed.
-            m_text = S(335);
+            m_text = S(Caption::FolderNameTaken);
         }
     }
     GlobalDef::g_LineEditResult.clear();

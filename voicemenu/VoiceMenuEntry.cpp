@@ -5,6 +5,9 @@
 #include "collections/CScrapBook.h"
 #include "collections/CSiteBookmark.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "search/CSearchSites.h"
 #include "speech/CSpeech.h"
 #include "voicemenu/CAction.h"
@@ -21,21 +24,21 @@ using namespace vmenu;
 int vmenu::SettingsBase(int menu)
 {
     switch (menu) {
-    case 5: return 20;
-    case 21: return 26;
-    case 22: return 55;
-    case 23: return 67;
-    case 24: return 96;
-    case 25: return 109;
-    case 35: return 44;
-    case 57: return 58;
-    case 58: return 62;
-    case 76: return 77;
-    case 77: return 91;
-    case 78: return 82;
-    case 79: return 85;
-    case 80: return 88;
-    case 100: return 105;
+    case Menu::Settings: return Menu::GeneralSettings - 1;
+    case Menu::GeneralSettings: return Menu::StartWithComputer - 1;
+    case Menu::SpeechSettings: return Menu::SpeechOutput - 1;
+    case Menu::ReadingSettings: return Menu::ItemNumbers - 1;
+    case Menu::DisplaySettings: return Menu::Font - 1;
+    case Menu::ConnectionSettings: return Menu::UseDialUp - 1;
+    case Menu::WebPageSettings: return Menu::WhereWebPagesOpen - 1;
+    case Menu::MainVoice: return Menu::MainVolume - 1;
+    case Menu::SecondLanguageSpeech: return Menu::SecondVolume - 1;
+    case Menu::CharacterReading: return Menu::InputTextReading - 1;
+    case Menu::ContinuousReading: return Menu::ContinuousLinkAddresses - 1;
+    case Menu::InputTextReading: return Menu::InputTextDetail - 1;
+    case Menu::CaretReading: return Menu::CaretDetail - 1;
+    case Menu::SmoothReadingSymbols: return Menu::Punctuation - 1;
+    case Menu::OwnColours: return Menu::TextColour - 1;
     default: return -1;
     }
 }
@@ -50,7 +53,7 @@ void VoiceMenu::Entry(bool jump, bool no_speak, bool is_enter)
     if (!m_ready)
         return;
     if (!IsReadingMenu(m_menu) && m_cursor == 0) {
-        Speak(S(28));
+        Speak(S(Caption::NothingSelected));
         return;
     }
     const int d = FindIndex(m_cursor);
@@ -65,32 +68,32 @@ void VoiceMenu::Entry(bool jump, bool no_speak, bool is_enter)
 bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
 {
     switch (m_menu) {
-    case 0:
+    case Menu::Top:
         switch (n) {
         case 4: JumpBBookMark(); return false;  // it speaks its own text
         case 8: Do_Zelmark(); break;
-        case 9: Open_URL(S(165) + QStringLiteral("fl/fl_info.html"), 0); break;
+        case 9: Open_URL(S(Caption::UpdateSiteBase) + QStringLiteral("fl/fl_info.html"), 0); break;
         case 10: JumpExit(false); return false;  // it speaks its own text
         default: Change_Menu(n); break;
         }
         break;
-    case 1: {
+    case Menu::SearchSites: {
         int site = d;
         Jump_Search(site, false, QString(), m_searchAll);
         break;
     }
-    case 2:
-    case 3: {
+    case Menu::SiteBookmarks:
+    case Menu::Scrapbook: {
         FolderList* list = CollectionOf(m_menu);
         const int v = d - 1;
         if (list->IsFolder(v)) {
             list->Go(v);
-            m_text = list->Get_Path() + S(25);
+            m_text = list->Get_Path() + S(Caption::FolderPathEnd);
             m_cursor = 0;
             Change_Menu(m_menu);
             break;
         }
-        if (m_menu == 2) {
+        if (m_menu == Menu::SiteBookmarks) {
             const QString file = list->Get_(1, v);
             for (int site = 1; site <= m_ssite->Get_Num(); ++site) {
                 if (m_ssite->Get_ModuleFileName(site).compare(file, Qt::CaseInsensitive) == 0) {
@@ -99,7 +102,7 @@ bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
                     return true;
                 }
             }
-            m_text = S(342) + QStringLiteral(" ") + file;
+            m_text = S(Caption::ModuleNotInstalled) + QStringLiteral(" ") + file;
             break;
         }
         m_menuFixed = true;
@@ -111,25 +114,25 @@ bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
         Open_Text(15, r, jump, true);
         break;
     }
-    case 4:
+    case Menu::Favourites:
         Open_Bookmark(0);
         break;
-    case 5:
-        Change_Menu(20 + n);
+    case Menu::Settings:
+        Change_Menu(SettingsBase(Menu::Settings) + n);
         break;
-    case 6:
-        m_text = Get_Item(d) + S(m_ssite->Download_WebModule(d) ? 349 : 350);
+    case Menu::WebModules:
+        m_text = Get_Item(d) + S(m_ssite->Download_WebModule(d) ? Caption::Downloaded : Caption::DownloadFailed);
         break;
-    case 7:
+    case Menu::HelpTopics:
         m_helpTopic = d;
-        Change_Menu(17);
+        Change_Menu(Menu::HelpEntries);
         break;
-    case 11:
+    case Menu::ExitChoice:
         m_shutdown = n == 2;
         m_text = Farewell(m_shutdown);
         m_host->Set_End();
         break;
-    case 12: {
+    case Menu::SearchResults: {
         Set_MessageIdx(d);
         m_menuFixed = true;
         GlobalDef::g_SilentProgress = true;
@@ -142,9 +145,9 @@ bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
         m_host->Update_Node(0, false);
         break;
     }
-    case 13:
-    case 14:
-    case 15:
+    case Menu::ResultText:
+    case Menu::WebPage:
+    case Menu::ScrapText:
         if (m_readable) {
             int type = GlobalDef::g_LineType;
             GlobalDef::g_LineText = m_mdata->Get_Message(0, type, false, false, false);
@@ -156,9 +159,9 @@ bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
         }
         Entry_Reading();
         break;
-    case 16:
+    case Menu::FindResults:
         return Entry_FindHit(d, n, jump, is_enter);
-    case 17:
+    case Menu::HelpEntries:
         m_helpEntry = d;
         m_host->Open_Dlg();
         if (m_dialogs)
@@ -166,13 +169,13 @@ bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
         m_host->Close_Dlg();
         Speak(PlaceText());
         return false;
-    case 19:
+    case Menu::ActionMenu:
         Entry_ActionMenu(d);
         return false;
-    case 20:
+    case Menu::FolderChoice:
         return Entry_FolderChooser(d, is_enter);
     default:
-        if (m_menu >= 21 && m_menu <= 113) {
+        if (m_menu >= Menu::GeneralSettings && m_menu <= Menu::HangUpAtExit) {
             if (!Entry_SettingsBranch(n))
                 Entry_SettingLeaf(d, n);
         }
@@ -187,21 +190,21 @@ void VoiceMenu::Open_Text(int menu, int r, bool jump, bool scrap)
     Change_Menu(menu);
     if (IsAllRead()) {
         if (!m_prefix.isEmpty())
-            m_prefix += S(10);
+            m_prefix += S(Caption::PartSeparator);
         const int number = scrap ? m_scrapIdx - m_scrlist->Get_FolderNum() : m_messageIdx;
-        if (Setting(59) == QLatin1String("1"))
-            m_prefix += QString::number(number) + S(266);
-        if (Setting(60) == QLatin1String("1") && Find_Level() == 0) {
+        if (Setting(Option::ContinuousItemNumber) == QLatin1String("1"))
+            m_prefix += QString::number(number) + S(Caption::ItemNumberAfter);
+        if (Setting(Option::ContinuousRemaining) == QLatin1String("1") && Find_Level() == 0) {
             if (!scrap) {
                 const int c = m_ssite->Get_UnreadNum(m_messageIdx);
-                m_prefix += c > 0 ? S(268) + QString::number(c) + S(269) : S(267);
+                m_prefix += c > 0 ? S(Caption::ItemsLeftBefore) + QString::number(c) + S(Caption::ItemsLeftAfter) : S(Caption::LastItem);
             } else {
                 const int items = m_scrlist->Get_ItemNum();
                 const int folders = m_scrlist->Get_FolderNum();
                 if (items == m_scrapIdx - folders)
-                    m_prefix += S(267);
+                    m_prefix += S(Caption::LastItem);
                 else
-                    m_prefix += S(268) + QString::number(items + folders - m_scrapIdx) + S(269);
+                    m_prefix += S(Caption::ItemsLeftBefore) + QString::number(items + folders - m_scrapIdx) + S(Caption::ItemsLeftAfter);
             }
         }
     } else if (!jump) {
@@ -209,7 +212,7 @@ void VoiceMenu::Open_Text(int menu, int r, bool jump, bool scrap)
         m_cursor = m_mdata->Get_MessageCurrentNum();
     }
     if (r == 1)
-        m_prefix += S(270);
+        m_prefix += S(Caption::TextCut);
     if (!m_prefix.isEmpty()) {
         m_text = m_prefix + m_text;
         m_prefix.clear();
@@ -219,12 +222,12 @@ void VoiceMenu::Open_Text(int menu, int r, bool jump, bool scrap)
 
 void VoiceMenu::Entry_Reading()
 {
-    const QString mode = Setting(66);
+    const QString mode = Setting(Option::AutoReading);
     const bool autoRead = !(mode == QLatin1String("1") || m_speech.Get_VoiceSourceID() == 1 ||
                             (mode == QLatin1String("0") && m_speech.IsActive(101)));
     if (autoRead) {
         m_readable = true;
-        m_text = S(32);
+        m_text = S(Caption::ReadingResumed);
         m_mdata->Rewind_Index();
     } else if (m_readOnce) {
         m_readable = true;
@@ -255,11 +258,11 @@ bool VoiceMenu::Entry_FolderChooser(int d, bool is_enter)
     }
     if (list->Get_FolderNum() == 0 || o == 0) {
         list->Back();
-        Change_Menu(20);
+        Change_Menu(Menu::FolderChoice);
         Set_Cursor(d, true, false);
-        m_text = S(333);
+        m_text = S(Caption::NoSubFolders);
     } else {
-        Change_Menu(20);
+        Change_Menu(Menu::FolderChoice);
         m_cursor = 0;
     }
     return true;
@@ -268,19 +271,19 @@ bool VoiceMenu::Entry_FolderChooser(int d, bool is_enter)
 bool VoiceMenu::Entry_SettingsBranch(int n)
 {
     // Entries that open a dialog instead of a menu.
-    if ((m_menu == 21 && n >= 4 && n <= 6) || (m_menu == 24 && n == 5) || (m_menu == 35 && n == 9)) {
+    if ((m_menu == Menu::GeneralSettings && n >= 4 && n <= 6) || (m_menu == Menu::DisplaySettings && n == 5) || (m_menu == Menu::WebPageSettings && n == 9)) {
         Setting_Dialog(m_menu, n);
         return true;
     }
     const int base = SettingsBase(m_menu);
     if (base < 0)
         return false;
-    if (m_menu == 25) {
+    if (m_menu == Menu::ConnectionSettings) {
         CInetConnect inet;
         inet.Initialize();
         QStringList entries;
         if (inet.Get_Entries(entries) <= 0) {
-            m_text = S(362);
+            m_text = S(Caption::NoDialUpEntries);
             Speak(m_text);
             return true;
         }

@@ -3,6 +3,8 @@
 // between the level's positions and the full list, and step out of the find.
 #include "voicemenu/VoiceMenu.h"
 
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
 #include "speech/CSpeech.h"
 #include "voicemenu/CHierarchicalFind.h"
 #include "voicemenu/CMenuData.h"
@@ -49,7 +51,7 @@ void VoiceMenu::Find_Select()
 
 bool VoiceMenu::Find_GoBack()
 {
-    if (!m_hfind || !(m_hfind->IsFindMode() || m_menu == 16))
+    if (!m_hfind || !(m_hfind->IsFindMode() || m_menu == Menu::FindResults))
         return false;
     m_hfind->Back(false);
     m_cursor = m_hfind->Get_CurrentIndex();
@@ -67,8 +69,8 @@ void VoiceMenu::Find_BackText()
         return;
     const QString suffix = m_suffix;
     Change_Menu(m_menu);
-    m_text = m_hfind->Get_Keyword() + QStringLiteral(" ") + m_menudata.Get_MenuName(16) + QStringLiteral(" - ") +
-             QString::number(Get_ItemNum()) + S(31) + QStringLiteral(" ") + suffix;
+    m_text = m_hfind->Get_Keyword() + QStringLiteral(" ") + m_menudata.Get_MenuName(Menu::FindResults) + QStringLiteral(" - ") +
+             QString::number(Get_ItemNum()) + S(Caption::HitCountWord) + QStringLiteral(" ") + suffix;
     m_suffix.clear();
 }
 
@@ -76,7 +78,7 @@ bool VoiceMenu::Find_GoMain()
 {
     if (!m_hfind)
         return false;
-    if (!m_hfind->IsFindMode() && m_menu != 16) {
+    if (!m_hfind->IsFindMode() && m_menu != Menu::FindResults) {
         m_hfind->Clear();
         return false;
     }

@@ -7,6 +7,9 @@
 #include "core/GlobalDef.h"
 #include "core/GlobalDefFiles.h"
 #include "core/TextFile.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "platform/AtomicFile.h"
 #include "platform/ExternalProgram.h"
 #include "platform/ProgramFolder.h"
@@ -96,12 +99,12 @@ void VoiceMenu::Edit_HtmlFormInfo()
     GlobalDef::g_LineEditResult.clear();
     if (m_dialogs) {
         m_host->Open_Dlg();
-        m_dialogs->LineEdit(S(277), S(278), kUrlHistory, QString());
+        m_dialogs->LineEdit(S(Caption::UrlCaption), S(Caption::UrlComment), kUrlHistory, QString());
         m_host->Close_Dlg();
     }
     const QString url = GlobalDef::g_LineEditResult;
     if (url.isEmpty() || url == GlobalDef::kEscapeCancel) {
-        m_text = S(26);
+        m_text = S(Caption::Cancelled);
         Speak(m_text);
         GlobalDef::g_LineEditResult.clear();
         return;
@@ -146,9 +149,9 @@ void VoiceMenu::Edit()
     if (!IsReadingMenu(m_menu) && m_cursor == 0)
         return;
     const QString program = platform::programFolder();
-    if (m_menu == 1) {
+    if (m_menu == Menu::SearchSites) {
         Start_Viewer(m_ssite->Get_ModulePath(m_siteIdx), program + QStringLiteral("/param/"));
-    } else if (m_menu == 12 || m_menu == 3 || IsReadingMenu(m_menu)) {
+    } else if (m_menu == Menu::SearchResults || m_menu == Menu::Scrapbook || IsReadingMenu(m_menu)) {
         QString text;
         int caret = 0;
         if (Get_PageText(text, caret) > 0) {
@@ -175,12 +178,12 @@ void VoiceMenu::Select_ExternalProgram(int which)
     GlobalDef::g_FileSelectResult = GlobalDef::kCancel;
     if (m_dialogs) {
         m_host->Open_Dlg();
-        m_dialogs->FileSelect(S(256), S(257), S(258), 0, Setting(79 + which));
+        m_dialogs->FileSelect(S(Caption::OutsideProgramCaption), S(Caption::OutsideProgramComment), S(Caption::OutsideProgramReference), 0, Setting(Option::WebProgram - 1 + which));
         m_host->Close_Dlg();
     }
     if (GlobalDef::g_FileSelectResult.compare(GlobalDef::kCancel, Qt::CaseInsensitive) != 0) {
-        m_text = Set_Setting(79 + which, GlobalDef::g_FileSelectResult) ? S(38) : S(523);
+        m_text = Set_Setting(Option::WebProgram - 1 + which, GlobalDef::g_FileSelectResult) ? S(Caption::SettingStored) : S(Caption::SettingNotSaved);
     } else {
-        m_text = S(26);
+        m_text = S(Caption::Cancelled);
     }
 }

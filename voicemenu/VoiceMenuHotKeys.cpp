@@ -7,6 +7,9 @@
 #include "core/CWinVersion.h"
 #include "core/GlobalDef.h"
 #include "core/GlobalDefFiles.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "platform/Sound.h"
 #include "search/CSearchSites.h"
 #include "speech/CSpeech.h"
@@ -68,7 +71,7 @@ void VoiceMenu::Go_ContextMenu()
     Stop_Read();
     if (m_action)
         m_action->Make_ActionMenu();
-    Change_Menu(19);
+    Change_Menu(Menu::ActionMenu);
     m_host->Update_List(false);
     CWinVersion version;
     version.Initialize();
@@ -87,7 +90,7 @@ void VoiceMenu::Regist_HotKey()
 {
     if (!IsNTLine())
         return;
-    const QString how = Setting(87);
+    const QString how = Setting(Option::HotKeyModifiers);
     int modifiers = kModControl | kModShift;
     if (how.compare(QLatin1String("1"), Qt::CaseInsensitive) == 0)
         modifiers = kModWin | kModControl;
@@ -113,7 +116,7 @@ void VoiceMenu::Do_Function(int func_no, const QString& default_key)
         return;
     int site = m_ssite->Get_FunctionSiteIdx(func_no + 4);
     if (site <= 0)
-        m_text = QStringLiteral("F") + QString::number(func_no + 4) + S(344);
+        m_text = QStringLiteral("F") + QString::number(func_no + 4) + S(Caption::KeyUnassigned);
     else
         Jump_Search(site, false, default_key, false);
     m_host->Update_List(false);
@@ -122,14 +125,14 @@ void VoiceMenu::Do_Function(int func_no, const QString& default_key)
 
 void VoiceMenu::Regist_Function(int func_no)
 {
-    if (m_menu != 1 || m_cursor <= 0 || func_no < 1 || func_no > 8 || m_siteIdx == 0)
+    if (m_menu != Menu::SearchSites || m_cursor <= 0 || func_no < 1 || func_no > 8 || m_siteIdx == 0)
         return;
     const int site = m_siteIdx;
     const QString key = QStringLiteral("F") + QString::number(func_no + 4);
     const bool assigned = m_ssite->Regist_FunctionKey(site, func_no + 4);
     Change_Menu(m_menu);
     const QString name = m_ssite->Get_ModuleName(site);
-    m_text = assigned ? name + S(345) + key + S(346) : name + S(347) + key + S(348);
+    m_text = assigned ? name + S(Caption::KeyAssigned) + key + S(Caption::KeyAssignedAfter) : name + S(Caption::KeyTakenOff) + key + S(Caption::KeyTakenOffAfter);
     m_host->Update_List(false);
     m_host->Switch_FontSize();
     m_host->Switch_TreeView(0);
@@ -138,7 +141,7 @@ void VoiceMenu::Regist_Function(int func_no)
 
 void VoiceMenu::Do_BackFromResult()
 {
-    if (m_menu != 12 && m_menu != 13)
+    if (m_menu != Menu::SearchResults && m_menu != Menu::ResultText)
         return;
     int item = 0;
     Jump_Search(item, true, QString(), false);
@@ -148,20 +151,20 @@ void VoiceMenu::Do_BackFromResult()
 
 void VoiceMenu::Do_CommentOnOff()
 {
-    if (m_menu != 1 || m_siteIdx == 0)
+    if (m_menu != Menu::SearchSites || m_siteIdx == 0)
         return;
-    m_text = S(m_ssite->Set_CommentOnOff(m_siteIdx) ? 355 : 356);
+    m_text = S(m_ssite->Set_CommentOnOff(m_siteIdx) ? Caption::InputCommentsOn : Caption::InputCommentsOff);
     Speak(m_text);
 }
 
 void VoiceMenu::Do_AllDownload()
 {
-    if (m_menu != 6)
+    if (m_menu != Menu::WebModules)
         return;
     GlobalDef::g_ConfirmResult = false;
     if (m_dialogs) {
         m_host->Open_Dlg();
-        m_dialogs->ConfirmYN(S(358));
+        m_dialogs->ConfirmYN(S(Caption::DownloadAllQuestion));
         m_host->Close_Dlg();
     }
     if (!GlobalDef::g_ConfirmResult)
@@ -175,18 +178,18 @@ void VoiceMenu::Do_AllDownload()
         GlobalDef::Speak_Progress(i, Get_ItemNum(), -1);
     }
     m_menuFixed = false;
-    m_text = QString::number(done) + S(49) + S(349);
+    m_text = QString::number(done) + S(Caption::CountWord) + S(Caption::Downloaded);
     m_host->Init_Tree();
     Speak(m_text);
 }
 
 void VoiceMenu::Make_Mailto_author()
 {
-    if (m_menu != 1 || m_cursor == 0)
+    if (m_menu != Menu::SearchSites || m_cursor == 0)
         return;
     const QString mail = m_ssite->Get_Mail(m_siteIdx);
     if (mail.isEmpty()) {
-        m_text = S(357);
+        m_text = S(Caption::NoMailAddress);
         Speak(m_text);
         return;
     }
@@ -194,7 +197,7 @@ void VoiceMenu::Make_Mailto_author()
         // The address comes from the module file: anything but one plain address is refused
         // rather than handed to the mail program.
         GlobalDef::Log(QStringLiteral("vmenu:Make_Mailto_author: not a plain mail address: ") + mail);
-        m_text = S(357);
+        m_text = S(Caption::NoMailAddress);
         Speak(m_text);
         return;
     }
@@ -216,9 +219,9 @@ void VoiceMenu::Make_Mailto_author()
 
 void VoiceMenu::Zoom_UpDown(bool up)
 {
-    const QStringList sizes = m_menudata.Get_MenuLists(98);
+    const QStringList sizes = m_menudata.Get_MenuLists(Menu::FontSize);
     const int count = sizes.isEmpty() ? 0 : static_cast<int>(sizes.size()) - 1;
-    const QString current = Setting(22);
+    const QString current = Setting(Option::FontSize);
     int i = count + 1;
     for (int k = 1; k <= count; ++k) {
         if (sizes[k].compare(current, Qt::CaseInsensitive) == 0) {
@@ -237,18 +240,18 @@ void VoiceMenu::Zoom_UpDown(bool up)
         next = i - 1;
     }
     const QString size = sizes[next];
-    Set_Setting(22, size);
+    Set_Setting(Option::FontSize, size);
     const int points = size.toInt();
     if (points > 27 || m_host->Get_FormWindowState() == 2) {
         m_host->Set_WindowState(2);
-        Set_Setting(23, QStringLiteral("1"));
+        Set_Setting(Option::WindowState, QStringLiteral("1"));
     } else {
         m_host->Set_WindowState(0);
-        Set_Setting(23, QStringLiteral("0"));
+        Set_Setting(Option::WindowState, QStringLiteral("0"));
     }
     m_host->Set_ListLargeFont(points > 36);
     m_host->Switch_FontSize();
-    Speak(size + S(53));
+    Speak(size + S(Caption::PointSuffix));
 }
 
 int VoiceMenu::Get_TextWidth(const QString& str)
@@ -257,8 +260,8 @@ int VoiceMenu::Get_TextWidth(const QString& str)
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return 0;
     CFontMetrix metrics;
-    metrics.Setfontname(Setting(36));
-    metrics.SetFontSize(Setting(22).trimmed().toDouble());
+    metrics.Setfontname(Setting(Option::Font));
+    metrics.SetFontSize(Setting(Option::FontSize).trimmed().toDouble());
     int width = 0;
     int height = 0;
     metrics.GetTextSize(str, width, height);

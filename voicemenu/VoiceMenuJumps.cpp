@@ -6,6 +6,9 @@
 #include "collections/CScrapBook.h"
 #include "collections/CSiteBookmark.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "search/CSearchSites.h"
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/MenuDialogs.h"
@@ -27,7 +30,7 @@ void VoiceMenu::Jump_To(int menu, bool no_browser, bool clear_history, FolderLis
     if (reset)
         reset->Back(true, false);
     if (clear_history)
-        Change_Menu(0);
+        Change_Menu(Menu::Top);
     Change_Menu(menu);
 }
 
@@ -98,13 +101,13 @@ void VoiceMenu::JumpBBookMark()
     m_readable = false;
     m_reading = false;
     if (m_favorites->Get_Num() <= 0) {
-        m_text = S(373);
+        m_text = S(Caption::NoFavourites);
     } else {
         if (IsReadingMenu(m_menu))
             Change_Menu(-1);
         m_favorites->Back(true, false, true);
         m_cursor = 0;
-        Change_Menu(4);
+        Change_Menu(Menu::Favourites);
         m_host->Update_List(false);
     }
     Speak(m_text);
@@ -117,24 +120,24 @@ void VoiceMenu::JumpExit(bool silent)
     m_readable = false;
     m_reading = false;
     End_Find();
-    Change_Menu(0);
+    Change_Menu(Menu::Top);
     Select_(10, true, true, false);
     m_host->Update_List(false);
     if (m_host->IsUpdateEnd()) {
-        m_text = S(316);
+        m_text = S(Caption::UpdateExit);
         m_host->Set_End();
-    } else if (Setting(86).compare(QLatin1String("1"), Qt::CaseInsensitive) == 0 && !m_host->IsGoingInTray()
+    } else if (Setting(Option::StartWithComputer).compare(QLatin1String("1"), Qt::CaseInsensitive) == 0 && !m_host->IsGoingInTray()
                && !m_host->IsEmergencyEnd()) {
-        m_text = S(363);
+        m_text = S(Caption::GoingToTray);
         m_host->Set_GoingInTray();
     } else {
-        const QString how = Setting(9);
+        const QString how = Setting(Option::ExitCommand);
         bool end = false;
         if (how == QLatin1String("1")) {
             m_text = Farewell(false);
             end = true;
         } else if (how == QLatin1String("2")) {
-            Change_Menu(11);
+            Change_Menu(Menu::ExitChoice);
             m_host->Update_List(false);
         } else if (how == QLatin1String("3")) {
             m_text = Farewell(true);
@@ -142,7 +145,7 @@ void VoiceMenu::JumpExit(bool silent)
             end = true;
         }
         if (m_host->IsEnd()) {
-            Disp_Msg(S(44), true);
+            Disp_Msg(S(Caption::EmergencyExit), true);
             m_host->Set_EmergencyEnd();
         }
         if (end)
@@ -156,7 +159,7 @@ void VoiceMenu::JumpExit(bool silent)
 void VoiceMenu::JumpEmergencyExit()
 {
     // "Already closing" only when an exit is under way; a first emergency exit says goodbye.
-    Disp_Msg(m_host->IsEnd() ? S(44) : Farewell(false), true);
+    Disp_Msg(m_host->IsEnd() ? S(Caption::EmergencyExit) : Farewell(false), true);
     End_Find();
     m_host->Set_EmergencyEnd();
 }
@@ -169,7 +172,7 @@ void VoiceMenu::Jump_URLInput()
     GlobalDef::g_LineEditResult.clear();
     if (m_dialogs) {
         m_host->Open_Dlg();
-        m_dialogs->LineEdit(S(277), S(278), 4, QString());
+        m_dialogs->LineEdit(S(Caption::UrlCaption), S(Caption::UrlComment), 4, QString());
         m_host->Close_Dlg();
     }
     const QString typed = GlobalDef::g_LineEditResult;
@@ -181,7 +184,7 @@ void VoiceMenu::Jump_URLInput()
             url = QStringLiteral("http://") + url;
         Go_URL(UrlResolution::Normalize(url), QString(), true);
     } else {
-        m_text = S(26);
+        m_text = S(Caption::Cancelled);
     }
     GlobalDef::g_LineEditResult.clear();
     Speak(m_text);
@@ -193,21 +196,21 @@ void VoiceMenu::Clip_TitleURL()
     QString message;
     if (IsBrowser()) {
         const QString title = m_browser->Get_Title();
-        if (title.compare(S(37), Qt::CaseInsensitive) != 0) {
+        if (title.compare(S(Caption::NoTitle), Qt::CaseInsensitive) != 0) {
             clip = title + QStringLiteral("\r\n") + m_browser->Get_URL();
-            message = S(376);
+            message = S(Caption::TitleAndUrlCopied);
         } else {
             clip = m_browser->Get_URL();
-            message = S(279);
+            message = S(Caption::AddressCopied);
         }
-    } else if ((m_menu == 12 || m_menu == 13) && m_messageIdx >= 1) {
+    } else if ((m_menu == Menu::SearchResults || m_menu == Menu::ResultText) && m_messageIdx >= 1) {
         clip = m_ssite->Get_Title(m_messageIdx) + QStringLiteral("\r\n") + m_ssite->Get_URL(m_messageIdx);
-        message = S(376);
-    } else if ((m_menu == 3 || m_menu == 15) && m_scrapIdx > 0 && !m_scrlist->IsFolder(m_scrapIdx - 1)) {
+        message = S(Caption::TitleAndUrlCopied);
+    } else if ((m_menu == Menu::Scrapbook || m_menu == Menu::ScrapText) && m_scrapIdx > 0 && !m_scrlist->IsFolder(m_scrapIdx - 1)) {
         const QString text = m_scrlist->Get_(1, m_scrapIdx - 1);
         const qsizetype cut = text.lastIndexOf(QStringLiteral("\r\n"));
         clip = m_scrlist->Get_(0, m_scrapIdx - 1) + QStringLiteral("\r\n") + (cut < 0 ? text : text.mid(cut + 2));
-        message = S(376);
+        message = S(Caption::TitleAndUrlCopied);
     } else {
         return;
     }
@@ -220,7 +223,7 @@ void VoiceMenu::Special()
 {
     if (!IsBrowser() && m_cursor == 0)
         return;
-    if (m_menu == 1) {
+    if (m_menu == Menu::SearchSites) {
         Add_FI_Item(1, false, false);
     } else if (IsReadingMenu(m_menu)) {
         if (m_cursor > 0) {
@@ -229,7 +232,7 @@ void VoiceMenu::Special()
             GlobalDef::g_LineType = type;
         }
         const int type = GlobalDef::g_LineType;
-        if (type == 2 || type == 102 || (!IsBrowser() && !(m_menu == 13 && m_messageIdx > 0))) {
+        if (type == 2 || type == 102 || (!IsBrowser() && !(m_menu == Menu::ResultText && m_messageIdx > 0))) {
             QString line = GlobalDef::g_LineText;
             line.remove(QStringLiteral("\r\n"));
             Do_ReadingAction(line.trimmed(), type, true);

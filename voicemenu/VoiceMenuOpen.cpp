@@ -6,6 +6,9 @@
 #include "core/GlobalDef.h"
 #include "core/GlobalDefFiles.h"
 #include "core/VbRegExp.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "platform/Sound.h"
 #include "search/CSearchSites.h"
 #include "search/WebAdapters.h"
@@ -53,14 +56,14 @@ void VoiceMenu::Open_URL(const QString& url, int gaibu_browser)
     m_regexp->setGlobal(false);
     if (m_regexp->Test(target))
         target = UrlResolution::Normalize(target);
-    const QString mode = Setting(42);
+    const QString mode = Setting(Option::WhereWebPagesOpen);
     if (mode != QLatin1String("2") && gaibu_browser <= 0 &&
         (mode != QLatin1String("1") || m_browser->IsTextContents(target))) {
         Go_URL(target, QString(), !IsReadingMenu(m_menu));
         return;
     }
     if (target.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        m_text = S(290);
+        m_text = S(Caption::FileUrlRefused);
         Speak(m_text);
         return;
     }
@@ -73,7 +76,7 @@ void VoiceMenu::Open_URL(const QString& url, int gaibu_browser)
     const bool made = gaibu_browser == 1
                           ? GlobalDef::Get_ExternalCommand(1, target, command)
                           : GlobalDef::Get_ExternalCommand(3, target, command,
-                                                           gaibu_browser == 2 ? Setting(81) : QString());
+                                                           gaibu_browser == 2 ? Setting(Option::MailProgram) : QString());
     if (!made)
         return;
     const bool mail = target.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
@@ -86,7 +89,7 @@ QString VoiceMenu::Load_FailureText() const
     if (m_browser->IsCancelled())
         return m_browser->Get_FailureText();
     const QString why = m_browser->Get_FailureText();
-    return why.isEmpty() ? S(303) : S(303) + QLatin1Char(' ') + why;
+    return why.isEmpty() ? S(Caption::PageNotOpened) : S(Caption::PageNotOpened) + QLatin1Char(' ') + why;
 }
 
 void VoiceMenu::Go_URL(const QString& url, const QString& title, bool direct)
@@ -103,9 +106,9 @@ void VoiceMenu::Go_URL(const QString& url, const QString& title, bool direct)
         m_menuFixed = false;
         return;
     }
-    Change_Menu(14);
+    Change_Menu(Menu::WebPage);
     if (r == 1)
-        m_text = S(270) + m_text;
+        m_text = S(Caption::TextCut) + m_text;
     Speak(m_text);
     m_readable = true;
     m_reading = true;
@@ -115,20 +118,20 @@ void VoiceMenu::Go_URL(const QString& url, const QString& title, bool direct)
 
 void VoiceMenu::Open_Bookmark(int gaibu_browser)
 {
-    if (m_menu != 4 || m_cursor <= 0)
+    if (m_menu != Menu::Favourites || m_cursor <= 0)
         return;
     const int v = FindIndex(m_cursor) - 1;
     if (m_favorites->IsFolder(v)) {
         m_favorites->Go(v);
         m_cursor = 0;
-        Change_Menu(4);
+        Change_Menu(Menu::Favourites);
         return;
     }
     m_favorites->MemoryVidx(v);
     Open_URL(m_favorites->Get_(1, v), gaibu_browser);
     m_favorites->Incriment(v, false, false);
     if (gaibu_browser >= 1) {
-        Change_Menu(4);
+        Change_Menu(Menu::Favourites);
         Set_Cursor(m_favorites->RemmenberVidx() + 1, true, false);
         m_host->Update_CursorList(m_cursor, false);
     }
@@ -153,11 +156,11 @@ void VoiceMenu::Open_Link(int gaibu_browser)
 void VoiceMenu::Open_CurrentURL(int gaibu_browser)
 {
     QString url;
-    if (m_menu == 14) {
+    if (m_menu == Menu::WebPage) {
         if (!IsBrowser())
             return;
         url = m_browser->Get_URL();
-    } else if (m_menu == 13 || (m_menu == 12 && m_cursor > 0)) {
+    } else if (m_menu == Menu::ResultText || (m_menu == Menu::SearchResults && m_cursor > 0)) {
         if (m_messageIdx <= 0)
             return;
         url = m_ssite->Get_URL(m_messageIdx);
@@ -169,11 +172,11 @@ void VoiceMenu::Open_CurrentURL(int gaibu_browser)
 
 void VoiceMenu::reload()
 {
-    if (m_menu == 14) {
+    if (m_menu == Menu::WebPage) {
         if (!IsBrowser())
             return;
         Stop_Read();
-        m_text = S(304);
+        m_text = S(Caption::Reloading);
         Speak(m_text);
         QCoreApplication::processEvents();
         m_menuFixed = true;
@@ -188,11 +191,11 @@ void VoiceMenu::reload()
         m_readable = true;
         return;
     }
-    if (m_menu == 1) {
-        m_text = S(304);
+    if (m_menu == Menu::SearchSites) {
+        m_text = S(Caption::Reloading);
         Speak(m_text);
         m_ssite->InitInstance(m_httpAdapter.get(), true);
-        Change_Menu(1);
+        Change_Menu(Menu::SearchSites);
         m_host->Init_Tree();
         m_host->Update_CursorTree(FindIndex(m_cursor), true);
         m_host->Switch_FontSize();

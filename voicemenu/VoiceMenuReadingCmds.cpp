@@ -6,6 +6,9 @@
 #include "collections/CScrapBook.h"
 #include "core/GlobalDef.h"
 #include "core/GlobalDefFiles.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "platform/Sound.h"
 #include "search/CSearchSites.h"
 #include "speech/CSpeech.h"
@@ -68,14 +71,14 @@ void VoiceMenu::Jump_NextParagraph(bool back_search)
     const int from = m_mdata->Get_MessageCurrentNum();
     const int to = m_mdata->Get_NextParagraph(back_search);
     if (to == 0) {
-        m_text = S(back_search ? 291 : 292);
+        m_text = S(back_search ? Caption::NoPreviousParagraph : Caption::NoNextParagraph);
         Speak(m_text);
         return;
     }
     // The words go in front of the line the jump lands on, in the language of the voice that
     // reads it: an English line of the text, or the title, which the interface's own voice reads.
     const bool english = to > 1 ? m_mdata->IsEnglish(QString()) : GlobalDef::g_Lang == QLatin1String("en");
-    if (Setting(31) != QLatin1String("1"))
+    if (Setting(Option::SentenceCount) != QLatin1String("1"))
         m_prefix = skipPrefix(english, back_search, std::abs(to - from));
     Select_(to, true, false, false);
     Stop_AutoRead(back_search);
@@ -94,7 +97,7 @@ void VoiceMenu::Jump_NextLink(bool back_search)
         return;
     const int to = m_mdata->Get_NextLink(back_search);
     if (to == 0) {
-        m_text = S(back_search ? 293 : 294);
+        m_text = S(back_search ? Caption::NoPreviousLink : Caption::NoNextLink);
         Speak(m_text);
         return;
     }
@@ -108,7 +111,7 @@ void VoiceMenu::Jump_NextHeadline(bool back_search)
     if (IsReadingMenu(m_menu)) {
         const int to = m_mdata->Get_NextHeadline(back_search);
         if (to == 0) {
-            m_text = S(back_search ? 295 : 296);
+            m_text = S(back_search ? Caption::NoPreviousHeadline : Caption::NoNextHeadline);
             Speak(m_text);
         } else {
             Jump_Line(to, back_search, true);
@@ -126,29 +129,29 @@ void VoiceMenu::Jump_NextUnread(bool back_search, bool no_midoku)
     CHierarchicalFind& find = HFind();
     int target = 0;
     bool unread_kind = false;
-    if (!no_midoku && (m_menu == 12 || m_menu == 13)) {
+    if (!no_midoku && (m_menu == Menu::SearchResults || m_menu == Menu::ResultText)) {
         unread_kind = true;
         m_browser->Clear();
         if (m_siteIdx > 0 && m_ssite->Get_UnreadNum(0) >= 1) {
             int menu = m_menu;
             target = find.Get_NextUnread(m_messageIdx, back_search, menu);
         }
-    } else if (m_menu == 13) {
+    } else if (m_menu == Menu::ResultText) {
         target = find.Get_NextMessage(m_messageIdx, back_search);
-    } else if (m_menu == 15) {
+    } else if (m_menu == Menu::ScrapText) {
         target = find.Get_NextMessage(m_scrapIdx, back_search);
     } else {
         return;
     }
 
-    if (target > 0 && m_menu == 12) {
+    if (target > 0 && m_menu == Menu::SearchResults) {
         Select_(target, true, false, false);
     } else if (target > 0) {
         m_readable = false;
         m_reading = false;
         GlobalDef::g_Inactive = true;
         Change_Menu(-1);
-        if (m_menu == 12 || m_menu == 3)
+        if (m_menu == Menu::SearchResults || m_menu == Menu::Scrapbook)
             Select_(target, true, true, false);
         m_speech.SpeakStop(false, 3);
         Entry(true, false, false);
@@ -156,9 +159,9 @@ void VoiceMenu::Jump_NextUnread(bool back_search, bool no_midoku)
         m_host->Update_List(false);
     } else {
         if (unread_kind)
-            m_text = S(back_search ? 299 : 300);
+            m_text = S(back_search ? Caption::NoPreviousUnread : Caption::NoNextUnread);
         else
-            m_text = S(back_search ? 297 : 298);
+            m_text = S(back_search ? Caption::NoPreviousItem : Caption::NoNextItem);
         Speak(m_text);
     }
     m_host->Update_CursorList(m_cursor, false);
@@ -166,7 +169,7 @@ void VoiceMenu::Jump_NextUnread(bool back_search, bool no_midoku)
 
 void VoiceMenu::Change_ReadState()
 {
-    if (m_menu != 12 && m_menu != 13)
+    if (m_menu != Menu::SearchResults && m_menu != Menu::ResultText)
         return;
     QString message;
     if (m_siteIdx > 0) {
@@ -174,10 +177,10 @@ void VoiceMenu::Change_ReadState()
             return;
         const bool read = m_ssite->IsRead(m_messageIdx);
         m_ssite->Set_ReadState(m_messageIdx, !read);
-        message = S(read ? 302 : 301);
+        message = S(read ? Caption::MarkedUnread : Caption::MarkedRead);
         m_host->Update_Node(0, false);
     }
-    if (m_menu == 12) {
+    if (m_menu == Menu::SearchResults) {
         Change_Menu(m_menu);
         m_host->Update2_List(false);
     }
@@ -192,9 +195,9 @@ int VoiceMenu::Get_PageText(QString& text, int& caret)
     text.clear();
     caret = 0;
     int built = 0;
-    if (m_menu == 12 || m_menu == 3) {
+    if (m_menu == Menu::SearchResults || m_menu == Menu::Scrapbook) {
         QString title, body, location;
-        if (m_menu == 12) {
+        if (m_menu == Menu::SearchResults) {
             if (m_cursor <= 0)
                 return 0;
             title = m_ssite->Get_Title(m_messageIdx);
@@ -213,7 +216,7 @@ int VoiceMenu::Get_PageText(QString& text, int& caret)
         m_menuFixed = false;
         GlobalDef::g_SilentProgress = false;
         if (built < 0) {
-            m_text = S(265);
+            m_text = S(Caption::TextNotBuilt);
             Speak(m_text);
             return 0;
         }
@@ -252,9 +255,9 @@ void VoiceMenu::Read_AllInfo()
     const QString blank = QStringLiteral(" ");
     QString text;
     switch (m_menu) {
-    case 13:
-    case 14:
-    case 15: {
+    case Menu::ResultText:
+    case Menu::WebPage:
+    case Menu::ScrapText: {
         int line = m_mdata->Get_MessageCurrentNum();
         const int type = m_mdata->Get_LineType(line);
         GlobalDef::g_LineType = type;
@@ -262,21 +265,21 @@ void VoiceMenu::Read_AllInfo()
             text = m_mdata->Get_ReadMessage(line);
             text.remove(QStringLiteral("\r\n"));
         } else {
-            text = number + S(47) + Get_Item(d);
+            text = number + S(Caption::LineNumberSeparator) + Get_Item(d);
         }
         break;
     }
-    case 12:
+    case Menu::SearchResults:
         text = number + blank + m_ssite->Get_Title(d);
         break;
-    case 1: {
-        const auto given = [](const QString& value) { return value.isEmpty() ? S(341) : value; };
+    case Menu::SearchSites: {
+        const auto given = [](const QString& value) { return value.isEmpty() ? S(Caption::NotGiven) : value; };
         text = number + blank + m_ssite->Get_ModuleName(m_siteIdx) + blank + m_ssite->Get_ModuleComment(m_siteIdx) +
-               blank + S(338) + blank + given(m_ssite->Get_Author(m_siteIdx)) + blank + S(339) + blank +
-               given(m_ssite->Get_Mail(m_siteIdx)) + blank + S(340) + blank + given(m_ssite->Get_LastDate(m_siteIdx));
+               blank + S(Caption::AuthorLabel) + blank + given(m_ssite->Get_Author(m_siteIdx)) + blank + S(Caption::MailLabel) + blank +
+               given(m_ssite->Get_Mail(m_siteIdx)) + blank + S(Caption::DateLabel) + blank + given(m_ssite->Get_LastDate(m_siteIdx));
         break;
     }
-    case 37: case 38: case 59: case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 98:
+    case Menu::ClickWait: case Menu::ItemNumberWait: case Menu::MainVolume: case Menu::MainSpeed: case Menu::MainPitch: case Menu::MainVoiceName: case Menu::SecondVolume: case Menu::SecondSpeed: case Menu::SecondPitch: case Menu::SecondVoiceName: case Menu::FontSize:
         text = Get_Item(d);
         break;
     default:

@@ -3,6 +3,8 @@
 #include "voicemenu/VoiceMenu.h"
 
 #include "core/LoadStop.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
 #include "search/CSearchSites.h"
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenuShared.h"
@@ -33,16 +35,16 @@ void VoiceMenu::Jump_Search(int& item_no, bool back_from_result, const QString& 
     QString error;
     const int code = m_ssite->Search(m_siteIdx, back_from_result, error, default_key, is_all);
     if (code == kReady) {
-        if (m_menu == 13) {
-            Change_Menu(0);
-            Change_Menu(1);
+        if (m_menu == Menu::ResultText) {
+            Change_Menu(Menu::Top);
+            Change_Menu(Menu::SearchSites);
             m_siteIdx = item_no;
-        } else if (m_menu == 12) {
+        } else if (m_menu == Menu::SearchResults) {
             m_cursor = 0;
-        } else if (m_menu == 1) {
+        } else if (m_menu == Menu::SearchSites) {
             m_cursor = m_siteIdx;
         }
-        Change_Menu(12);
+        Change_Menu(Menu::SearchResults);
         if (m_ssite->Get_ResultNum() == 1) {
             Select_(1, true, true, false);
             Entry(true, false, false);
@@ -50,10 +52,10 @@ void VoiceMenu::Jump_Search(int& item_no, bool back_from_result, const QString& 
         }
         QString announce;
         if (!m_ssite->Get_MaxNum().isEmpty())
-            announce += m_ssite->Get_MaxNum() + S(351);
-        announce += QString::number(m_ssite->Get_ResultNum()) + S(49) + S(10);
+            announce += m_ssite->Get_MaxNum() + S(Caption::TotalHits);
+        announce += QString::number(m_ssite->Get_ResultNum()) + S(Caption::CountWord) + S(Caption::PartSeparator);
         if (m_ssite->HasContinue())
-            announce += S(352);
+            announce += S(Caption::MoreResults);
         m_text = announce + m_text;
         if (m_ssite->HasContinue() && is_all && !m_longCancel)
             Do_ContinueResult(true);
@@ -65,22 +67,22 @@ void VoiceMenu::Jump_Search(int& item_no, bool back_from_result, const QString& 
     Change_Menu(m_menu);
     switch (code) {
     case kCancelled:
-        m_text = S(26) + S(10) + m_text;
+        m_text = S(Caption::Cancelled) + S(Caption::PartSeparator) + m_text;
         break;
     case kFailed:
         if (!error.isEmpty()) {
             m_text = error;
         } else if (const QString why = m_ssite->Get_FailureText(); !why.isEmpty()) {
             // The site failed: that is said, never that nothing was found.
-            m_text = why + S(10) + m_text;
+            m_text = why + S(Caption::PartSeparator) + m_text;
         } else {
             const QString comment = m_ssite->Get_ErrorComment();
-            m_text = (comment.isEmpty() ? S(354) : comment) + S(10) + m_text;
+            m_text = (comment.isEmpty() ? S(Caption::SearchFailed) : comment) + S(Caption::PartSeparator) + m_text;
         }
         break;
     case kUnparsable:
     case kMissing:
-        m_text = name + S(code == kUnparsable ? 336 : 337);
+        m_text = name + S(code == kUnparsable ? Caption::ModuleDamaged : Caption::ModuleMissing);
         m_host->Update_List(false);
         m_host->Init_Tree();
         break;
@@ -94,7 +96,7 @@ void VoiceMenu::Jump_Search(int& item_no, bool back_from_result, const QString& 
 
 void VoiceMenu::Do_ContinueResult(bool is_all)
 {
-    if (m_menu != 12 && m_menu != 13)
+    if (m_menu != Menu::SearchResults && m_menu != Menu::ResultText)
         return;
     m_longCancel = false;
     bool refresh = true;
@@ -105,11 +107,11 @@ void VoiceMenu::Do_ContinueResult(bool is_all)
         if (code != kReady && m_longCancel) {
             // Esc stopped the page that was arriving: the results so far stay, and more can
             // still be fetched.
-            if (m_menu == 12)
-                Change_Menu(12);
+            if (m_menu == Menu::SearchResults)
+                Change_Menu(Menu::SearchResults);
             else
                 m_text.clear();
-            m_text = S(26) + S(10) + QString::number(m_ssite->Get_ResultNum()) + S(49) + S(10) + S(352) + m_text;
+            m_text = S(Caption::Cancelled) + S(Caption::PartSeparator) + QString::number(m_ssite->Get_ResultNum()) + S(Caption::CountWord) + S(Caption::PartSeparator) + S(Caption::MoreResults) + m_text;
             m_host->Hide_Progress();
             m_longCancel = false;
             break;
@@ -117,24 +119,24 @@ void VoiceMenu::Do_ContinueResult(bool is_all)
         if (code != kReady) {
             const QString why = m_ssite->Get_FailureText();
             if (m_ssite->RefusedLocalAddress())
-                m_text = S(520);
+                m_text = S(Caption::FileReadStopped);
             else if (code == kNoNextPage)
-                m_text = why.isEmpty() ? S(353) : why;
+                m_text = why.isEmpty() ? S(Caption::NoFurtherResults) : why;
             else
                 m_text.clear();
             refresh = false;
             break;
         }
-        if (m_menu == 12)
-            Change_Menu(12);
+        if (m_menu == Menu::SearchResults)
+            Change_Menu(Menu::SearchResults);
         else
             m_text.clear();
-        const QString count = QString::number(m_ssite->Get_ResultNum()) + S(49) + S(10);
+        const QString count = QString::number(m_ssite->Get_ResultNum()) + S(Caption::CountWord) + S(Caption::PartSeparator);
         if (!m_ssite->HasContinue()) {
             m_text = count + m_text;
             break;
         }
-        m_text = count + S(352) + m_text;
+        m_text = count + S(Caption::MoreResults) + m_text;
         if (is_all && !m_longCancel)
             continue;
         if (m_longCancel) {
@@ -143,7 +145,7 @@ void VoiceMenu::Do_ContinueResult(bool is_all)
         }
         break;
     }
-    if (m_menu == 12 && refresh)
+    if (m_menu == Menu::SearchResults && refresh)
         m_host->Update_List(true);
     Speak(m_text);
 }

@@ -5,6 +5,9 @@
 #include "core/CAppColor.h"
 #include "core/DebugLog.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "speech/CSpeech.h"
@@ -26,68 +29,68 @@ using namespace vmenu;
 
 void VoiceMenu::Save_Setting(int field, const QString& value, int d)
 {
-    m_text = S(39) + Get_Item(d) + S(40);
+    m_text = S(Caption::ChosenBefore) + Get_Item(d) + S(Caption::ChosenAfter);
     if (!Set_Setting(field, value))
-        m_text = S(523);
+        m_text = S(Caption::SettingNotSaved);
 }
 
 bool VoiceMenu::Entry_SettingLeaf(int d, int n)
 {
     const QString nMinus1 = QString::number(n - 1);
     switch (m_menu) {
-    case 26:
-        Save_Setting(64, nMinus1, d);
-        m_menudata.InitInstance(GlobalDef::g_Lang, Setting(64) == QLatin1String("1"));
+    case Menu::MenuDetail:
+        Save_Setting(Option::MenuDetail, nMinus1, d);
+        m_menudata.InitInstance(GlobalDef::g_Lang, Setting(Option::MenuDetail) == QLatin1String("1"));
         return true;
-    case 27:
-    case 28:
+    case Menu::StartWithComputer:
+    case Menu::HotKeyModifiers:
         if (!IsNTLine()) {
-            m_text = S(364);
+            m_text = S(Caption::NotOnThisSystem);
             return true;
         }
-        if (m_menu == 27) {
-            Save_Setting(86, nMinus1, d);
+        if (m_menu == Menu::StartWithComputer) {
+            Save_Setting(Option::StartWithComputer, nMinus1, d);
             Save_StartupShortcut();
         } else {
-            Save_Setting(87, nMinus1, d);
+            Save_Setting(Option::HotKeyModifiers, nMinus1, d);
             Unregist_HotKey();
             Regist_HotKey();
         }
         return true;
-    case 37:
-        Save_Setting(75, QString::number(n), d);
-        m_host->Set_ClickInterval(Setting(75) == QLatin1String("1")
+    case Menu::ClickWait:
+        Save_Setting(Option::ClickWait, QString::number(n), d);
+        m_host->Set_ClickInterval(Setting(Option::ClickWait) == QLatin1String("1")
                                       ? 1
-                                      : m_menudata.Get_MenuList(37, SettingNumber(75)).toInt());
+                                      : m_menudata.Get_MenuList(Menu::ClickWait, SettingNumber(Option::ClickWait)).toInt());
         return true;
-    case 42:
+    case Menu::FullKeyMode:
         Set_FullKeyMode(n, d);
         return true;
-    case 44:
-        Save_Setting(33, nMinus1, d);
+    case Menu::DebugMode:
+        Save_Setting(Option::DebugMode, nMinus1, d);
         GlobalDef::g_DebugMode = d == 2;
         if (GlobalDef::g_DebugLog)
             GlobalDef::g_DebugLog->Initialize(platform::programFolder(), GlobalDef::g_DebugMode, 1);
         return true;
-    case 52:
-        Save_Setting(50, nMinus1, d);
+    case Menu::ProxyUse:
+        Save_Setting(Option::ProxyUse, nMinus1, d);
         Setup_Http();
         return true;
-    case 54:
-        Save_Setting(88, nMinus1, d);
-        m_favorites->Set_SortType(SettingNumber(88));
+    case Menu::FavouritesOrder:
+        Save_Setting(Option::FavouritesOrder, nMinus1, d);
+        m_favorites->Set_SortType(SettingNumber(Option::FavouritesOrder));
         return true;
-    case 55:
-        Save_Setting(89, nMinus1, d);
+    case Menu::LinkFavouritesFolder:
+        Save_Setting(Option::LinkFavouritesFolder, nMinus1, d);
         m_favorites->InitInstance(m_host->IsShiftDown(), true);
         return true;
-    case 56:
+    case Menu::SpeechOutput:
         if (n == 5 && !m_speech.IsActive(5)) {
             m_text = Text(BuiltIn::PcTalkerOnly);
             return true;
         }
         if (n == 3 && m_speech.Get_Num(false, true) == 0) {
-            m_text = S(334);
+            m_text = S(Caption::NoEngineVoice);
             return true;
         }
         if (m_speech.IsActive(4)) {
@@ -100,107 +103,108 @@ bool VoiceMenu::Entry_SettingLeaf(int d, int n)
                 m_host->Close_Dlg();
             }
             if (!GlobalDef::g_ConfirmResult) {
-                m_text = S(26);
+                m_text = S(Caption::Cancelled);
                 return true;
             }
             GlobalDef::g_Force95Reader = true;
         } else {
             GlobalDef::g_Force95Reader = false;
         }
-        Save_Setting(77, QString::number(n), d);
+        Save_Setting(Option::SpeechOutput, QString::number(n), d);
         m_speech.Change_VoiceSource();
         return true;
-    case 62:
-    case 66: {
-        const bool second = m_menu == 66;
-        Save_Setting(second ? 8 : 4, QString::number(d), d);
+    case Menu::MainVoiceName:
+    case Menu::SecondVoiceName: {
+        const bool second = m_menu == Menu::SecondVoiceName;
+        Save_Setting(second ? Option::SecondVoiceName : Option::MainVoiceName, QString::number(d), d);
         platform::settingsStore().saveSetting(QStringLiteral("ferlane"), QStringLiteral("Config"),
                                               second ? QStringLiteral("TTS_Name_S") : QStringLiteral("TTS_Name"),
                                               m_speech.Get_Name(d, second));
         return true;
     }
-    case 63:
-    case 64:
-    case 65:
+    case Menu::SecondVolume:
+    case Menu::SecondSpeed:
+    case Menu::SecondPitch:
         Return_Setting(false);
-        Save_Setting(m_menu - 58, QString::number(n), d);
+        // The volume, speed and pitch lists of both voices lie in the order of their settings.
+        Save_Setting(m_menu - Menu::MainVolume + Option::MainVolume, QString::number(n), d);
         return true;
-    case 67:
-        Save_Setting(74, nMinus1, d);
-        m_speech.Set_NoUse2ndLang(Setting(74) == QLatin1String("1"));
+    case Menu::UseSecondVoice:
+        Save_Setting(Option::UseSecondVoice, nMinus1, d);
+        m_speech.Set_NoUse2ndLang(Setting(Option::UseSecondVoice) == QLatin1String("1"));
         return true;
-    case 97:
-        Save_Setting(36, Get_Item(d), d);
+    case Menu::Font:
+        Save_Setting(Option::Font, Get_Item(d), d);
         m_host->Switch_Font();
         m_host->Init_Tree();
         return true;
-    case 98:
-        Save_Setting(22, Get_Item(d), d);
+    case Menu::FontSize:
+        Save_Setting(Option::FontSize, Get_Item(d), d);
         if (Get_Item(d).toInt() > 27) {
-            Set_Setting(23, QStringLiteral("1"));
+            Set_Setting(Option::WindowState, QStringLiteral("1"));
             m_host->Set_WindowState(2);
         }
         m_host->Switch_FontSize();
         m_host->Switch_TreeView(0);
         m_host->Init_Tree();
         return true;
-    case 99:
-        Save_Setting(24, nMinus1, d);
+    case Menu::ColourScheme:
+        Save_Setting(Option::ColourScheme, nMinus1, d);
         m_host->Switch_Color();
         m_host->update_list_size();
         return true;
-    case 102: {
+    case Menu::ReadingHighlight: {
         if (!m_color) {
-            Save_Setting(41, nMinus1, d);
+            Save_Setting(Option::ReadingHighlight, nMinus1, d);
             return true;
         }
         const quint32 back = m_color->Get_CurrentColor(2);
         const quint32 high = m_color->Get_CurrentColor(3);
         if (back == high && n == 2) {
-            m_text = S(263);
+            m_text = S(Caption::HighlightSameAsBackground);
             return true;
         }
         int r1, g1, b1, r2, g2, b2;
         CAppColor::Convert_RGB(back, r1, g1, b1);
         CAppColor::Convert_RGB(high, r2, g2, b2);
         const int sum = std::abs(r1 - r2) + std::abs(g1 - g2) + std::abs(b1 - b2);
-        Save_Setting(41, nMinus1, d);
+        Save_Setting(Option::ReadingHighlight, nMinus1, d);
         if (sum <= 384 && n == 2)
-            m_text = S(264);
+            m_text = S(Caption::HighlightCloseToBackground);
         return true;
     }
-    case 103:
-        if (SettingNumber(22) > 27 && n == 1) {
-            m_text = S(262);
+    case Menu::WindowState:
+        if (SettingNumber(Option::FontSize) > 27 && n == 1) {
+            m_text = S(Caption::NormalWindowRefused);
             return true;
         }
-        Save_Setting(23, nMinus1, d);
-        m_host->Set_WindowState(Setting(23) == QLatin1String("1") ? 2 : 0);
+        Save_Setting(Option::WindowState, nMinus1, d);
+        m_host->Set_WindowState(Setting(Option::WindowState) == QLatin1String("1") ? 2 : 0);
         m_host->Switch_FontSize();
         m_host->Switch_TreeView(0);
         return true;
-    case 104:
-        Save_Setting(35, nMinus1, d);
+    case Menu::SiteTree:
+        Save_Setting(Option::SiteTree, nMinus1, d);
         m_host->Switch_TreeView(0);
         return true;
-    case 105:
-        Save_Setting(62, nMinus1, d);
+    case Menu::TextToolbar:
+        Save_Setting(Option::TextToolbar, nMinus1, d);
         m_host->Switch_FontSize();
         return true;
-    case 106:
-    case 107:
-    case 108:
-    case 109:
-        m_text = S(39) + Get_Item(d) + S(40);
+    case Menu::TextColour:
+    case Menu::BackgroundColour:
+    case Menu::HighlightTextColour:
+    case Menu::HighlightColour:
+        m_text = S(Caption::ChosenBefore) + Get_Item(d) + S(Caption::ChosenAfter);
         if (m_color) {
             for (int k = 1; k <= 4; ++k)
-                Set_Setting(36 + k, QString::number(m_color->Get_CurrentColor(k)));
-            Set_Setting(24, QStringLiteral("3"));
+                Set_Setting(Option::TextColour - 1 + k, QString::number(m_color->Get_CurrentColor(k)));
+            Set_Setting(Option::ColourScheme, QStringLiteral("3"));
             Return_Setting(true);
         }
         return true;
-    case 111:
-        Save_Setting(83, Get_Item(d), d);
+    case Menu::DialUpEntry:
+        Save_Setting(Option::DialUpEntry, Get_Item(d), d);
         return true;
     default:
         break;
@@ -216,49 +220,49 @@ bool VoiceMenu::Entry_SettingLeaf(int d, int n)
 void VoiceMenu::Setting_Dialog(int menu, int n)
 {
     if (!m_dialogs) {
-        m_text = S(26);
+        m_text = S(Caption::Cancelled);
         return;
     }
-    if (menu == 21 && n == 4) {
+    if (menu == Menu::GeneralSettings && n == 4) {
         GlobalDef::g_FileSelectResult = GlobalDef::kCancel;
         m_host->Open_Dlg();
-        m_dialogs->FileSelect(S(253), S(254), S(255), 0, Setting(20));
+        m_dialogs->FileSelect(S(Caption::FileProgramCaption), S(Caption::FileProgramComment), S(Caption::FileProgramReference), 0, Setting(Option::FileProgram));
         m_host->Close_Dlg();
         if (GlobalDef::g_FileSelectResult != GlobalDef::kCancel) {
-            m_text = Set_Setting(20, GlobalDef::g_FileSelectResult) ? S(38) : S(523);
+            m_text = Set_Setting(Option::FileProgram, GlobalDef::g_FileSelectResult) ? S(Caption::SettingStored) : S(Caption::SettingNotSaved);
         } else {
-            m_text = S(26);
+            m_text = S(Caption::Cancelled);
         }
-    } else if (menu == 21) {
+    } else if (menu == Menu::GeneralSettings) {
         // Entries 5 and 6 choose the outside program for pages (setting 80) and for mail
         // (setting 81).
         Select_ExternalProgram(n - 4);
-    } else if (menu == 24) {
+    } else if (menu == Menu::DisplaySettings) {
         GlobalDef::g_FindResult.clear();
         m_host->Open_Dlg();
         m_dialogs->ColorSelect();
         m_host->Close_Dlg();
-        m_text = GlobalDef::g_FindResult == GlobalDef::kEscapeCancel ? S(26) : S(38);
+        m_text = GlobalDef::g_FindResult == GlobalDef::kEscapeCancel ? S(Caption::Cancelled) : S(Caption::SettingStored);
         GlobalDef::g_FindResult.clear();
     } else {
         GlobalDef::g_LineEditResult.clear();
         m_host->Open_Dlg();
-        m_dialogs->LineEdit(S(259), S(260), 0, Setting(51));
+        m_dialogs->LineEdit(S(Caption::ProxyCaption), S(Caption::ProxyComment), 0, Setting(Option::ProxyServer));
         m_host->Close_Dlg();
         const QString entry = GlobalDef::g_LineEditResult;
         if (entry == GlobalDef::kEscapeCancel) {
-            m_text = S(26);
+            m_text = S(Caption::Cancelled);
         } else {
             const qsizetype colon = entry.indexOf(QLatin1Char(':'));
             bool isPort = false;
             if (colon >= 0)
                 entry.mid(colon + 1).toInt(&isPort);
             if (isPort) {
-                m_text = Set_Setting(51, entry) ? S(41) : S(523);
-                if (Setting(50) == QLatin1String("1"))
+                m_text = Set_Setting(Option::ProxyServer, entry) ? S(Caption::ProxyStored) : S(Caption::SettingNotSaved);
+                if (Setting(Option::ProxyUse) == QLatin1String("1"))
                     Setup_Http();
             } else {
-                m_text = S(261);
+                m_text = S(Caption::ProxyRefused);
             }
         }
         GlobalDef::g_LineEditResult.clear();
@@ -268,26 +272,26 @@ void VoiceMenu::Setting_Dialog(int menu, int n)
 void VoiceMenu::Return_Setting(bool no_browser)
 {
     switch (m_menu) {
-    case 59: m_speech.Set_Volume(SettingNumber(1), false); break;
-    case 60: m_speech.Set_Speed(SettingNumber(2), false); break;
-    case 61: m_speech.Set_Pitch(SettingNumber(3), false); break;
-    case 62: case 63: case 64: case 65: case 66:
+    case Menu::MainVolume: m_speech.Set_Volume(SettingNumber(Option::MainVolume), false); break;
+    case Menu::MainSpeed: m_speech.Set_Speed(SettingNumber(Option::MainSpeed), false); break;
+    case Menu::MainPitch: m_speech.Set_Pitch(SettingNumber(Option::MainPitch), false); break;
+    case Menu::MainVoiceName: case Menu::SecondVolume: case Menu::SecondSpeed: case Menu::SecondPitch: case Menu::SecondVoiceName:
         if (m_speech.IsEnable_2ndLang())
-            m_speech.Select_(SettingNumber(8), true);
-        m_speech.Select_(SettingNumber(4), false);
-        m_speech.Set_Volume(SettingNumber(1), false);
-        m_speech.Set_Speed(SettingNumber(2), false);
-        m_speech.Set_Pitch(SettingNumber(3), false);
+            m_speech.Select_(SettingNumber(Option::SecondVoiceName), true);
+        m_speech.Select_(SettingNumber(Option::MainVoiceName), false);
+        m_speech.Set_Volume(SettingNumber(Option::MainVolume), false);
+        m_speech.Set_Speed(SettingNumber(Option::MainSpeed), false);
+        m_speech.Set_Pitch(SettingNumber(Option::MainPitch), false);
         break;
-    case 106: case 107: case 108: case 109:
+    case Menu::TextColour: case Menu::BackgroundColour: case Menu::HighlightTextColour: case Menu::HighlightColour:
         if (m_color) {
-            const int type = SettingNumber(24);
-            const qint64 fore = Setting(37).toLongLong();
-            const qint64 back = Setting(38).toLongLong();
+            const int type = SettingNumber(Option::ColourScheme);
+            const qint64 fore = Setting(Option::TextColour).toLongLong();
+            const qint64 back = Setting(Option::BackgroundColour).toLongLong();
             m_color->Set_ForeBackColor(m_host->MessageColorTarget(), type, fore, back);
             m_color->Set_ForeBackColor(m_host->ListColorTarget(), type, fore, back);
             m_color->Set_ForeBackColor_Tree(m_host->TreeColorTargetOf(), type, fore, back);
-            m_color->Set_HighLightColor(type, Setting(39).toLongLong(), Setting(40).toLongLong());
+            m_color->Set_HighLightColor(type, Setting(Option::HighlightTextColour).toLongLong(), Setting(Option::HighlightColour).toLongLong());
             m_host->update_list_size();
         }
         break;
@@ -312,7 +316,7 @@ void VoiceMenu::Save_StartupShortcut()
     CShortCut link;
     link.InitInstance(1, QStringLiteral("Ferlane"));
     const QString file = link.FilePath();
-    if (Setting(86) != QLatin1String("1")) {
+    if (Setting(Option::StartWithComputer) != QLatin1String("1")) {
         if (!file.isEmpty() && QFile::exists(file) && !QFile::remove(file))
             GlobalDef::Log(QStringLiteral("vmenu:startup shortcut: cannot remove ") + file);
         return;
@@ -336,10 +340,10 @@ void VoiceMenu::Set_FullKeyMode(int n, int d)
     // The bridge acts only while setting 90 is not "0": turning the mode on stores first,
     // turning it off tells the bridge first.
     if (n == 2) {
-        Save_Setting(90, QStringLiteral("1"), d);
+        Save_Setting(Option::FullKeyMode, QStringLiteral("1"), d);
         m_speech.Do_EnableKtosInputAuto(true);
     } else {
         m_speech.Do_EnableKtosInputAuto(false);
-        Save_Setting(90, QString::number(n - 1), d);
+        Save_Setting(Option::FullKeyMode, QString::number(n - 1), d);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/names/MenuNumbers.h"
+
 #include <QString>
 
 // Small look-ups every VoiceMenu<Concern>.cpp file uses.
@@ -15,7 +17,7 @@ bool Set_Setting(int n, const QString& value);
 // The setting read as a whole number; ok tells whether it was one.
 int SettingNumber(int n, bool* ok = nullptr);
 // The reading menus 13 (result text), 14 (web page) and 15 (scrap text).
-inline bool IsReadingMenu(int menu) { return menu == 13 || menu == 14 || menu == 15; }
+inline bool IsReadingMenu(int menu) { return menu == Menu::ResultText || menu == Menu::WebPage || menu == Menu::ScrapText; }
 
 // The setting a value list stores its choice in, and whether it stores the entry's position
 // (offset 0) or position - 1 (offset 1). False for menus that are not such lists.

@@ -6,6 +6,9 @@
 #include "collections/CSiteBookmark.h"
 #include "core/GlobalDef.h"
 #include "core/VbRegExp.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "search/CSearchSites.h"
@@ -65,7 +68,7 @@ private:
 
 void VoiceMenu::Setup_Http()
 {
-    const QString proxy = Setting(50) == QLatin1String("1") ? Setting(51) : QString();
+    const QString proxy = Setting(Option::ProxyUse) == QLatin1String("1") ? Setting(Option::ProxyServer) : QString();
     m_http->InitInstance(kUserAgent, proxy, 10000, 60000, 20000);
 }
 
@@ -119,7 +122,7 @@ bool VoiceMenu::Initialize()
     m_ssite->InitInstance(m_httpAdapter.get(), moduleFilesWaiting());
 
     m_ready = true;
-    Change_Menu(0);
+    Change_Menu(Menu::Top);
     initLog(QStringLiteral("disp menu."));
     return true;
 }
@@ -136,8 +139,8 @@ void VoiceMenu::InitialSetting()
         m_dialogs->InitialWizard();
         m_host->Close_Dlg();
     }
-    store.saveSetting(kApp, kUpdate, QStringLiteral("URL"), S(165) + QStringLiteral("fl/updurl.txt"));
-    store.saveSetting(kApp, kUpdate, QStringLiteral("Version"), S(165) + QStringLiteral("fl/version.txt"));
+    store.saveSetting(kApp, kUpdate, QStringLiteral("URL"), S(Caption::UpdateSiteBase) + QStringLiteral("fl/updurl.txt"));
+    store.saveSetting(kApp, kUpdate, QStringLiteral("Version"), S(Caption::UpdateSiteBase) + QStringLiteral("fl/version.txt"));
     GlobalDef::Log(QStringLiteral("mainform:load: regist upate path"));
     if (firstRun) {
         m_host->Switch_Color();
@@ -146,8 +149,8 @@ void VoiceMenu::InitialSetting()
     const QString orcaAnswer = Offer_OrcaQuiet();
 
     QString welcome = (orcaAnswer.isEmpty() ? QString() : orcaAnswer + QLatin1Char(' ')) +
-                      QStringLiteral("Ferlane") + S(10);
-    if (Setting(86) == QLatin1String("1"))
+                      QStringLiteral("Ferlane") + S(Caption::PartSeparator);
+    if (Setting(Option::StartWithComputer) == QLatin1String("1"))
         welcome += Text(BuiltIn::ResidentNotice);
     welcome += Text(BuiltIn::Welcome);
     // An update the updater refused or could not install: the user hears why.
@@ -158,7 +161,7 @@ void VoiceMenu::InitialSetting()
     // Whether the update site offers more modules than at the last look is asked only once
     // the welcome is on its way, so a slow site never keeps the program mute; any key stops
     // the look, and a failed look is quiet.
-    if (Setting(91) == QLatin1String("1")) {
+    if (Setting(Option::AnnounceNewModules) == QLatin1String("1")) {
         m_later = std::make_unique<QObject>();
         QTimer::singleShot(0, m_later.get(), [this] { Check_NewModules(); });
     }
@@ -174,7 +177,7 @@ void VoiceMenu::Check_NewModules()
     m_menuFixed = false;
     m_startupCheck = false;
     if (added)
-        m_voice->Speak(S(377), false, 0, false, false, true);  // after the welcome, not over it
+        m_voice->Speak(S(Caption::NewModulesOnSite), false, 0, false, false, true);  // after the welcome, not over it
 }
 
 QString VoiceMenu::Offer_OrcaQuiet()
@@ -193,18 +196,18 @@ QString VoiceMenu::Offer_OrcaQuiet()
     if (state == OrcaAppSetting::SpeechOff || state == OrcaAppSetting::Damaged ||
         !store.getSetting(kApp, kConfig, kOrcaOffer).isEmpty())
         return QString();
-    if (!Ask_YesNo(S(540))) {
+    if (!Ask_YesNo(S(Caption::OrcaRunning))) {
         store.saveSetting(kApp, kConfig, kOrcaOffer, QStringLiteral("no"));
-        return S(542);
+        return S(Caption::OrcaLeftAlone);
     }
     QString error;
     if (!orca.Write_SpeechOff(&error)) {
         // Not kept: the next start offers it again.
         initLog(QStringLiteral("orca app setting not written: ") + error);
-        return S(543);
+        return S(Caption::OrcaNotWritten);
     }
     store.saveSetting(kApp, kConfig, kOrcaOffer, QStringLiteral("yes"));
-    return S(541);
+    return S(Caption::OrcaSilenced);
 }
 
 void VoiceMenu::ExitInstance()

@@ -255,10 +255,13 @@
     X(KeyTakenOff,                347, " no longer has the key ") \
     X(KeyTakenOffAfter,           348, ".") \
     X(Downloaded,                 349, " downloaded.") \
+    X(DownloadFailed,             350, " could not be downloaded.") \
     X(TotalHits,                  351, " hits in all, ") \
     X(MoreResults,                352, "More results are available. ") \
     X(NoFurtherResults,           353, "There are no further results.") \
     X(SearchFailed,               354, "The search failed") \
+    X(InputCommentsOn,            355, "Input comments will be read.") \
+    X(InputCommentsOff,           356, "Input comments will not be read.") \
     X(NoMailAddress,              357, "This module gives no mail address for its au…") \
     X(DownloadAllQuestion,        358, "Download every module in the list?") \
     X(NeedsVersionBefore,         359, "This module needs program version ") \
@@ -272,6 +275,7 @@
     X(FavouriteNotAdded,          375, "Could not add to favourites.") \
     X(TitleAndUrlCopied,          376, "Title and URL copied to the clipboard.") \
     X(NewModulesOnSite,           377, " New search modules are on the update site.") \
+    X(CannotConnect,              480, "Could not connect to the site.") \
     X(FileReadStopped,            520, "The search site asked to read a file on this…") \
     X(ScrapbookNotSaved,          521, "The scrapbook could not be saved.") \
     X(SiteBookmarksNotSaved,      522, "The site bookmarks could not be saved.") \
