@@ -4,6 +4,8 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/DialogServices.h"
 #include "textentry/mSpeakTextBox.h"
 
@@ -55,13 +57,13 @@ ColorSelect::ColorSelect(QWidget* parent)
 void ColorSelect::Load_Step()
 {
     Apply_InterfaceFont({m_set, m_frame, m_names[0], m_names[1], m_names[2], m_values[0], m_values[1], m_values[2], m_sample});
-    setWindowTitle(Str(97));
-    m_set->setText(Str(98));
+    setWindowTitle(Str(Caption::ColourCaption));
+    m_set->setText(Str(Caption::ColourSetButton));
     for (int i = 0; i < 3; ++i)
-        m_names[i]->setText(Str(99 + i));
+        m_names[i]->setText(Str(Caption::RedLabel + i));
     const QSignalBlocker block(m_combo);
     m_combo->clear();
-    for (int n = 102; n <= 105; ++n)
+    for (int n = Caption::TextColourTarget; n <= Caption::HighlightColourTarget; ++n)
         m_combo->addItem(Str(n));
     GlobalDef::g_FindResult = GlobalDef::kEscapeCancel;
     m_intro_spoken = false;
@@ -87,19 +89,19 @@ void ColorSelect::On_FocusIn(QWidget* widget)
     QString text;
     if (widget == m_combo) {
         if (!m_intro_spoken) {
-            text = windowTitle() + Str(106);
+            text = windowTitle() + Str(Caption::ColourHelp);
             m_intro_spoken = true;
         }
-        Speak(text + Str(107) + m_combo->currentText());
+        Speak(text + Str(Caption::ColourTargetPrefix) + m_combo->currentText());
     } else if (widget == m_set) {
         mSpeakTextBox::Close_Ime();
         if (GlobalDef::g_StringTable)
-            Speak(GlobalDef::g_StringTable->Get_AtFocus(98, CStringTable::Button));
+            Speak(GlobalDef::g_StringTable->Get_AtFocus(Caption::ColourSetButton, CStringTable::Button));
     } else {
         for (int i = 0; i < 3; ++i)
             if (widget == m_sliders[i]) {
                 mSpeakTextBox::Close_Ime();
-                Speak(Str(108 + i) + QString::number(m_sliders[i]->value()));
+                Speak(Str(Caption::RedSlider + i) + QString::number(m_sliders[i]->value()));
             }
     }
 }
@@ -157,7 +159,7 @@ void ColorSelect::Slider_Changed(int i)
         break;
     }
     mSpeakTextBox::Close_Ime();
-    Speak(Str(108 + i) + QString::number(m_sliders[i]->value()));
+    Speak(Str(Caption::RedSlider + i) + QString::number(m_sliders[i]->value()));
 }
 
 void ColorSelect::Set()
@@ -165,8 +167,8 @@ void ColorSelect::Set()
     CAppColor& color = Dialogs::Services().AppColor();
     if (GlobalDef::g_Settings) {
         for (int n = 1; n <= 4; ++n)
-            GlobalDef::g_Settings->Set_(36 + n, QString::number(color.Get_CurrentColor(n)));
-        GlobalDef::g_Settings->Set_(24, QStringLiteral("3"));
+            GlobalDef::g_Settings->Set_(Option::TextColour - 1 + n, QString::number(color.Get_CurrentColor(n)));
+        GlobalDef::g_Settings->Set_(Option::ColourScheme, QStringLiteral("3"));
     }
     GlobalDef::g_FindResult.clear();
     Unload();
@@ -185,7 +187,8 @@ void ColorSelect::Apply_Colors(int col_type, qint64 fore, qint64 back, qint64 hi
 void ColorSelect::Unload_Step()
 {
     auto num = [](int n) { return Setting(n).trimmed().toLongLong(); };
-    Apply_Colors(GlobalDef::g_FindResult.isEmpty() ? 3 : SettingInt(24), num(37), num(38), num(39), num(40));
+    Apply_Colors(GlobalDef::g_FindResult.isEmpty() ? 3 : SettingInt(Option::ColourScheme), num(Option::TextColour), num(Option::BackgroundColour),
+                 num(Option::HighlightTextColour), num(Option::HighlightColour));
     SpeakStop();
     mSpeakTextBox::Close_Ime();
     Play_CloseSound();

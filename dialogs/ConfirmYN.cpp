@@ -1,6 +1,7 @@
 #include "dialogs/ConfirmYN.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -31,9 +32,9 @@ void ConfirmYN::Initialize(const QString& message)
 void ConfirmYN::Load_Step()
 {
     Layout_Design({m_label, m_buttons[0], m_buttons[1]});
-    setWindowTitle(Str(111));
-    m_buttons[0]->setText(Str(112));
-    m_buttons[1]->setText(Str(113));
+    setWindowTitle(Str(Caption::ConfirmCaption));
+    m_buttons[0]->setText(Str(Caption::YesButton));
+    m_buttons[1]->setText(Str(Caption::NoButton));
     m_buttons[1]->setFocus();
     Play_OpenSound();
 }

@@ -4,6 +4,9 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/EditModeViewer.h"
 #include "platform/Sound.h"
@@ -251,15 +254,15 @@ void DialogFrame::Apply_InterfaceFont(std::initializer_list<QWidget*> widgets)
 void DialogFrame::Apply_TextBoxStyle(QWidget* box, bool sized)
 {
     QFont f = box->font();
-    if (!Setting(36).isEmpty())
-        f.setFamily(Setting(36));
-    const int size = SettingInt(22);
+    if (!Setting(Option::Font).isEmpty())
+        f.setFamily(Setting(Option::Font));
+    const int size = SettingInt(Option::FontSize);
     if (sized && size > 0)
         f.setPointSize(size);
     box->setFont(f);
     WidgetColorTarget target(box);
-    Dialogs::Services().AppColor().Set_ForeBackColor(&target, SettingInt(24), Setting(37).trimmed().toLongLong(),
-                                                     Setting(38).trimmed().toLongLong());
+    Dialogs::Services().AppColor().Set_ForeBackColor(&target, SettingInt(Option::ColourScheme), Setting(Option::TextColour).trimmed().toLongLong(),
+                                                     Setting(Option::BackgroundColour).trimmed().toLongLong());
 }
 
 void DialogFrame::Arrange_Controls(QWidget* box, std::initializer_list<QPushButton*> buttons, int designWidth,
@@ -267,8 +270,8 @@ void DialogFrame::Arrange_Controls(QWidget* box, std::initializer_list<QPushButt
 {
     const int left = Twips(boxLeft);
     QFont f = box->font();
-    if (SettingInt(22) > 0)
-        f.setPointSize(SettingInt(22));
+    if (SettingInt(Option::FontSize) > 0)
+        f.setPointSize(SettingInt(Option::FontSize));
     box->setFont(f);
     int boxHeight = Dialogs::Services().Get_TextHeight();
     if (boxHeight <= 0)
@@ -294,14 +297,14 @@ void DialogFrame::Arrange_Controls(QWidget* box, std::initializer_list<QPushButt
 
 void DialogFrame::Play_OpenSound()
 {
-    const QString s = Setting(63);
+    const QString s = Setting(Option::DialogSounds);
     if (s == QLatin1String("2") || s == QLatin1String("3"))
         platform::soundPlayer().PlaySync(QStringLiteral("chimes.wav"));
 }
 
 void DialogFrame::Play_CloseSound()
 {
-    const QString s = Setting(63);
+    const QString s = Setting(Option::DialogSounds);
     if (s == QLatin1String("1") || s == QLatin1String("3"))
         platform::soundPlayer().PlaySync(QStringLiteral("ir_end.wav"));
 }
@@ -317,7 +320,7 @@ void DialogFrame::Show_DlgHelp()
     const QString help = Dialogs::Services().Get_DlgHelp(windowTitle());
     EditModeViewer viewer(this);
     viewer.Initialize(help, 0, true);
-    viewer.setWindowTitle(windowTitle() + Str(15));
+    viewer.setWindowTitle(windowTitle() + Str(Caption::DialogHelpSuffix));
     viewer.Show_Modal();
     // The owner comes back to the front, as the window system does when an owned window goes.
     activateWindow();
@@ -325,9 +328,9 @@ void DialogFrame::Show_DlgHelp()
 
 bool DialogFrame::Step_FontSize(bool up, QWidget* box, int savedWindowState)
 {
-    const QStringList list = Dialogs::Services().Get_MenuLists(98);
+    const QStringList list = Dialogs::Services().Get_MenuLists(Menu::FontSize);
     const int n = static_cast<int>(list.size());
-    int i = static_cast<int>(list.indexOf(Setting(22))) + 1;
+    int i = static_cast<int>(list.indexOf(Setting(Option::FontSize))) + 1;
     if (i == 0)
         i = n + 1;
     const int next = up ? i + 1 : i - 1;
@@ -339,12 +342,12 @@ bool DialogFrame::Step_FontSize(bool up, QWidget* box, int savedWindowState)
     else
         setWindowState(windowState() & ~Qt::WindowMaximized);
     if (GlobalDef::g_Settings)
-        GlobalDef::g_Settings->Set_(22, size);
+        GlobalDef::g_Settings->Set_(Option::FontSize, size);
     QFont f = box->font();
-    if (SettingInt(22) > 0)
-        f.setPointSize(SettingInt(22));
+    if (SettingInt(Option::FontSize) > 0)
+        f.setPointSize(SettingInt(Option::FontSize));
     box->setFont(f);
     mSpeakTextBox::Reset_Caret();
-    Speak(size + Str(53));
+    Speak(size + Str(Caption::PointSuffix));
     return true;
 }

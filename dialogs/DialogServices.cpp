@@ -3,6 +3,7 @@
 #include "core/CAppColor.h"
 #include "core/CSettings.h"
 #include "core/GlobalDef.h"
+#include "data/names/OptionIndex.h"
 
 #include <QFileInfo>
 
@@ -16,7 +17,7 @@ void DefaultDialogServices::Speak_EditFocused(const QString& text)
 
 bool DialogServices::IsReverse_LRKey()
 {
-    return !GlobalDef::g_Settings || GlobalDef::g_Settings->Get_(10) == QLatin1String("0");
+    return !GlobalDef::g_Settings || GlobalDef::g_Settings->Get_(Option::LeftRightKeys) == QLatin1String("0");
 }
 
 bool DialogServices::IsDriveReady(const QString& drive)

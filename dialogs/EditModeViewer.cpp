@@ -2,6 +2,8 @@
 
 #include "core/CFormState.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/DialogServices.h"
 #include "textentry/mSpeakTextBox.h"
 
@@ -57,12 +59,12 @@ void EditModeViewer::Initialize(const QString& text, int cur_pos, bool autoRead)
 void EditModeViewer::Load_Step()
 {
     m_key_pending = false;
-    setWindowTitle(Str(94));
+    setWindowTitle(Str(Caption::ViewerCaption));
     m_form_state = std::make_unique<CFormState>();
     m_place = std::make_unique<DialogWindowPlace>(this);
     QFont f = m_view->font();
-    if (SettingInt(22) > 0)
-        f.setPointSize(SettingInt(22));
+    if (SettingInt(Option::FontSize) > 0)
+        f.setPointSize(SettingInt(Option::FontSize));
     m_view->setFont(f);
     resize(Twips(9630), Twips(5085));
     m_form_state->Initialize(QStringLiteral("ferlane"), kFormSection, m_place.get());
@@ -123,7 +125,7 @@ void EditModeViewer::Help_Tick()
     m_timer_help->stop();
     if (!GlobalDef::g_Speech || !GlobalDef::g_Speech->Speaking(false)) {
         if (!m_auto_read) {
-            Speak(Dialogs::Services().Get_DlgHelp(Str(96)));
+            Speak(Dialogs::Services().Get_DlgHelp(Str(Caption::ViewerHelpTopic)));
         } else if (!m_key_pending) {
             m_key_pending = true;
             // The next line comes through the box like the user's own Down key.
@@ -148,7 +150,7 @@ void EditModeViewer::Sent_KeyUp()
     m_key_pending = false;
     const int start = Caret();
     if (m_cur_pos > 0 && m_cur_pos == start) {
-        Speak(Str(34), true);
+        Speak(Str(Caption::EndOfText), true);
         m_timer_help->stop();
         m_timer_end->start();
     } else {
@@ -199,7 +201,7 @@ bool EditModeViewer::On_KeyUp(QKeyEvent* event)
         }
         break;
     case Qt::Key_Menu:
-        Speak(Str(55));
+        Speak(Str(Caption::NoDialogMenu));
         break;
     default:
         break;
@@ -210,10 +212,10 @@ bool EditModeViewer::On_KeyUp(QKeyEvent* event)
 void EditModeViewer::Speak_DlgHelp()
 {
     const QString caption = windowTitle();
-    const QString e15 = Str(15);
+    const QString e15 = Str(Caption::DialogHelpSuffix);
     DialogServices& s = Dialogs::Services();
     if (!e15.isEmpty() && caption.endsWith(e15))
-        Speak(Str(95) + s.Get_DlgHelp(Str(94)));
+        Speak(Str(Caption::ViewerHelpPrefix) + s.Get_DlgHelp(Str(Caption::ViewerCaption)));
     else
-        Speak(caption + e15 + Str(11) + s.Get_DlgHelp(caption));
+        Speak(caption + e15 + Str(Caption::CommaSeparator) + s.Get_DlgHelp(caption));
 }

@@ -2,6 +2,8 @@
 
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/MultiSelector.h"
 #include "platform/ProgramFolder.h"
@@ -41,9 +43,9 @@ void FileSelectDlg::Initialize(const QString& caption, const QString& comment, c
 void FileSelectDlg::Load_Step()
 {
     Apply_InterfaceFont({m_ref, m_ok});
-    setWindowTitle(Str(118));
-    m_ref->setText(Str(119));
-    m_ok->setText(Str(120));
+    setWindowTitle(Str(Caption::PathCaption));
+    m_ref->setText(Str(Caption::BrowseButton));
+    m_ok->setText(Str(Caption::PathOk));
     m_box->clear();
     Apply_TextBoxStyle(m_box, false);
     Arrange_Controls(m_box, {m_ref, m_ok}, 11190, 555, 45);
@@ -63,17 +65,17 @@ void FileSelectDlg::On_FocusIn(QWidget* widget)
         QString text;
         if (!m_intro_spoken) {
             GlobalDef::g_FileSelectResult = GlobalDef::kCancel;
-            text = windowTitle() + Str(10) + m_comment + Str(11);
+            text = windowTitle() + Str(Caption::PartSeparator) + m_comment + Str(Caption::CommaSeparator);
             m_intro_spoken = true;
         }
         if (GlobalDef::g_StringTable)
-            text += GlobalDef::g_StringTable->Get_AtFocus(121, CStringTable::TextBox);
+            text += GlobalDef::g_StringTable->Get_AtFocus(Caption::PathWord, CStringTable::TextBox);
         text += m_box->text();
         mSpeakTextBox::Set_FieldAnnouncement(text);
         Dialogs::Services().Speak_EditFocused(text);
     } else if (widget == m_ref || widget == m_ok) {
         mSpeakTextBox::Close_Ime();
-        if (Setting(26) != QLatin1String("1")) {
+        if (Setting(Option::QuietButtons) != QLatin1String("1")) {
             if (GlobalDef::g_StringTable)
                 Speak(GlobalDef::g_StringTable->Get_AtFocus(widget == m_ref ? 119 : 120, CStringTable::Button));
         } else {

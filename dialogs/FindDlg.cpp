@@ -1,6 +1,7 @@
 #include "dialogs/FindDlg.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
 #include "textentry/mSpeakTextBox.h"
 
 #include <QLineEdit>
@@ -20,8 +21,8 @@ FindDlg::FindDlg(QWidget* parent) : OneLineDialog(parent), m_find(new QPushButto
 void FindDlg::Load_Step()
 {
     Apply_InterfaceFont({m_find});
-    setWindowTitle(Str(92));
-    m_find->setText(Str(93));
+    setWindowTitle(Str(Caption::FindCaption));
+    m_find->setText(Str(Caption::FindButton));
     m_box->clear();
     Apply_TextBoxStyle(m_box, false);
     Arrange_Controls(m_box, {m_find}, 5880, 525, 30);

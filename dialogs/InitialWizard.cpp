@@ -3,6 +3,8 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/DialogServices.h"
 #include "textentry/mSpeakTextBox.h"
 
@@ -58,8 +60,8 @@ void InitialWizard::Initialize()
 {
     m_button_speak = false;
     m_titles.clear();
-    for (const QString& part : Str(75).split(QLatin1Char(',')))
-        m_titles.append(part + Str(76));
+    for (const QString& part : Str(Caption::WizardPages).split(QLatin1Char(',')))
+        m_titles.append(part + Str(Caption::PageSuffix));
     while (m_titles.size() < 4)
         m_titles.append(QString());
     Dialogs::Services().Do_InitialSetting();
@@ -68,10 +70,10 @@ void InitialWizard::Initialize()
 void InitialWizard::Load_Step()
 {
     Apply_InterfaceFont({m_frame, m_level, m_msg, m_buttons[0], m_buttons[1], m_buttons[2]});
-    setWindowTitle(Str(74));
-    m_buttons[0]->setText(Str(78));
-    m_buttons[1]->setText(Str(79));
-    m_buttons[2]->setText(Str(80));
+    setWindowTitle(Str(Caption::WizardCaption));
+    m_buttons[0]->setText(Str(Caption::WizardBack));
+    m_buttons[1]->setText(Str(Caption::WizardNext));
+    m_buttons[2]->setText(Str(Caption::WizardCancel));
     m_buttons[0]->setEnabled(false);
     m_buttons[1]->setFocus();
 }
@@ -110,23 +112,23 @@ void InitialWizard::Show_Page()
     m_bar->setVisible(m_page == 1 || m_page == 2);
     m_msg->setVisible(m_page == 3);
     if (m_page == 1 || m_page == 2) {
-        const int setting = m_page;
-        m_level->setText(Str(84 + m_page) + Setting(setting));
+        const int setting = Option::MainVolume - 1 + m_page;
+        m_level->setText(Str(Caption::WizardVolume - 1 + m_page) + Setting(setting));
         m_bar->setValue(std::clamp(SettingInt(setting), 0, 10));
     } else if (m_page == 3) {
         m_buttons[1]->setFocus();
         Show_StyleChoice(true);
         // The explanation ends a sentence: without a blank the voice runs its last word into
         // the value phrase ("set-up.now set to").
-        extra = QLatin1Char(' ') + Str(21) + m_msg->text() + Str(22);
+        extra = QLatin1Char(' ') + Str(Caption::ValueBefore) + m_msg->text() + Str(Caption::ValueAfter);
     }
     QCoreApplication::processEvents();
-    Speak(title + Str(11) + m_comment->toPlainText() + extra);
+    Speak(title + Str(Caption::CommaSeparator) + m_comment->toPlainText() + extra);
 }
 
 void InitialWizard::Show_StyleChoice(bool quiet)
 {
-    m_msg->setText(Str(86 + m_style));
+    m_msg->setText(Str(Caption::WizardStyleNormal - 1 + m_style));
     if (!quiet)
         Speak(m_msg->text());
 }
@@ -138,7 +140,7 @@ void InitialWizard::Step_Level(int delta, int setting, int entry)
         ++value;
     else if (delta < 0 && value > 1)
         --value;
-    if (setting == 1)
+    if (setting == Option::MainVolume)
         Dialogs::Services().Set_Volume(value, false);
     else
         Dialogs::Services().Set_Speed(value, false);
@@ -167,14 +169,14 @@ void InitialWizard::Next()
     } else {
         static const char* const k24[] = {"0", "1", "0"};
         const int i = m_style - 1;
-        put(24, QString::fromLatin1(k24[i]));
-        put(41, QString::fromLatin1(k24[i]));
-        put(23, QString::fromLatin1(k24[i]));
-        put(36, Str(82 + i));
-        put(22, m_style == 2 ? QStringLiteral("28") : QStringLiteral("11"));
-        put(35, QStringLiteral("1"));
+        put(Option::ColourScheme, QString::fromLatin1(k24[i]));
+        put(Option::ReadingHighlight, QString::fromLatin1(k24[i]));
+        put(Option::WindowState, QString::fromLatin1(k24[i]));
+        put(Option::Font, Str(Caption::WizardFontNormal + i));
+        put(Option::FontSize, m_style == 2 ? QStringLiteral("28") : QStringLiteral("11"));
+        put(Option::SiteTree, QStringLiteral("1"));
         if (m_style == 3 || Dialogs::Services().Get_VoiceSourceID() == 1)
-            put(63, QStringLiteral("0"));
+            put(Option::DialogSounds, QStringLiteral("0"));
         Unload();
         return;
     }
@@ -184,7 +186,7 @@ void InitialWizard::Next()
 int InitialWizard::Button_Entry(int i) const
 {
     // The button is spoken as it reads: on the last page Next reads Finish.
-    return i == 1 && m_page == 3 ? 81 : 78 + i;
+    return i == 1 && m_page == 3 ? Caption::WizardFinish : Caption::WizardBack + i;
 }
 
 void InitialWizard::On_FocusIn(QWidget* widget)
@@ -217,9 +219,9 @@ bool InitialWizard::On_KeyDown(QKeyEvent* event)
     if ((!up && !down) || m_page == 0)
         return false;
     if (m_page == 1)
-        Step_Level(up ? 1 : -1, 1, 85);
+        Step_Level(up ? 1 : -1, Option::MainVolume, Caption::WizardVolume);
     else if (m_page == 2)
-        Step_Level(up ? 1 : -1, 2, 86);
+        Step_Level(up ? 1 : -1, Option::MainSpeed, Caption::WizardSpeed);
     else {
         m_style = up ? (m_style % 3) + 1 : ((m_style + 1) % 3) + 1;
         Show_StyleChoice(false);

@@ -1,6 +1,7 @@
 #include "dialogs/LineEditDlg.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
 #include "textentry/mSpeakTextBox.h"
 
 #include <QLineEdit>
@@ -29,7 +30,7 @@ void LineEditDlg::Initialize(const QString& caption, const QString& comment, int
 void LineEditDlg::Load_Step()
 {
     Apply_InterfaceFont({m_ok});
-    m_ok->setText(Str(73));
+    m_ok->setText(Str(Caption::WizardOk));
     m_box->clear();
     Apply_TextBoxStyle(m_box, false);
     Arrange_Controls(m_box, {m_ok}, 6180, 525, 45);
@@ -51,7 +52,7 @@ void LineEditDlg::On_FocusIn(QWidget* widget)
         return;
     Hook_Box(m_box, m_hist_kind);
     // Ctrl+= in the box says this again.
-    const QString announcement = windowTitle() + Str(10) + m_comment;
+    const QString announcement = windowTitle() + Str(Caption::PartSeparator) + m_comment;
     mSpeakTextBox::Set_FieldAnnouncement(announcement);
     Speak(announcement);
 }

@@ -1,3 +1,4 @@
+#include "data/names/CaptionEntries.h"
 #include "dialogs/MesBox.h"
 
 #include <QClipboard>
@@ -24,8 +25,8 @@ void MesBox::Initialize(const QString& message)
 void MesBox::Load_Step()
 {
     Layout_Design({m_label, m_ok});
-    setWindowTitle(Str(115));
-    m_ok->setText(Str(116));
+    setWindowTitle(Str(Caption::MessageCaption));
+    m_ok->setText(Str(Caption::MessageOk));
     m_ok->setFocus();
     Play_OpenSound();
 }

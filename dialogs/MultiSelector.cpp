@@ -2,6 +2,9 @@
 
 #include "core/CAppColor.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/FindDlg.h"
 
@@ -75,7 +78,7 @@ MultiSelector::MultiSelector(QWidget* parent)
         const int code = m_model.action_code;
         m_model.Run_Action(code);
         m_model.action_code = 0;
-        if (code == 11) {
+        if (code == MultiSelectorModel::CopyEntry) {
             QGuiApplication::clipboard()->clear();
             const QString text = m_model.Copy_Entry();
             if (!text.isEmpty())
@@ -118,13 +121,13 @@ void MultiSelector::Initialize(const QString& message, int selector_type, const 
 void MultiSelector::Load_Step()
 {
     Apply_InterfaceFont({m_label_candidate, m_label_selected, m_label3, m_ok});
-    setWindowTitle(Str(131));
-    m_label_candidate->setText(Str(132));
-    m_label_selected->setText(Str(133));
-    m_ok->setText(Str(134));
-    const QString s75 = Setting(75);
+    setWindowTitle(Str(Caption::ChoiceSuffix));
+    m_label_candidate->setText(Str(Caption::CandidatesLabel));
+    m_label_selected->setText(Str(Caption::ChosenLabel));
+    m_ok->setText(Str(Caption::SelectorOk));
+    const QString s75 = Setting(Option::ClickWait);
     if (s75 != QLatin1String("1")) {
-        const QStringList waits = Dialogs::Services().Get_MenuLists(37);
+        const QStringList waits = Dialogs::Services().Get_MenuLists(Menu::ClickWait);
         const int i = s75.trimmed().toInt();
         m_timer_click->setInterval((i >= 1 && i <= waits.size() ? waits.at(i - 1).trimmed().toInt() : 0) + 150);
     } else {
@@ -132,8 +135,8 @@ void MultiSelector::Load_Step()
     }
     m_model.Load();
     // The list may get the focus before the window's activation reaches us.
-    m_model.text1 = Str(138);
-    m_model.text2 = Str(139);
+    m_model.text1 = Str(Caption::FileWord);
+    m_model.text2 = Str(Caption::FolderWord);
     m_form_state = std::make_unique<CFormState>();
     m_place = std::make_unique<DialogWindowPlace>(this);
     m_form_state->Initialize(QStringLiteral("ferlane"), QStringLiteral("FormLocation\\MultiSelector"), m_place.get());
@@ -160,8 +163,8 @@ void MultiSelector::Unload_Step()
 
 void MultiSelector::On_Activate()
 {
-    m_model.text1 = Str(138);
-    m_model.text2 = Str(139);
+    m_model.text1 = Str(Caption::FileWord);
+    m_model.text2 = Str(Caption::FolderWord);
     Dialogs::Services().Block_SRVoice();
     Arrange();
     m_space_held = false;
@@ -187,7 +190,7 @@ void MultiSelector::On_FocusIn(QWidget* widget)
 void MultiSelector::Speak_FocusedList()
 {
     // Tab has asked to speak the active list once the focus has moved: it is said then, once.
-    if (m_model.action_code != 15)
+    if (m_model.action_code != MultiSelectorModel::SayActiveList)
         m_model.Speak_ActiveList(false);
 }
 
@@ -203,10 +206,10 @@ void MultiSelector::On_MouseUp(QWidget* widget, QMouseEvent* event)
         // One click goes into the clicked folder, a double click chooses the clicked entry.
         if (m_model.Queue_Empty())
             m_model.clicked_position = list->currentRow() + 1;
-        m_model.Queue_Click(1);
+        m_model.Queue_Click(MultiSelectorModel::ClickRight);
         m_timer_click->start();
     } else if (event->button() == Qt::MiddleButton) {
-        m_model.Queue_Click(2);
+        m_model.Queue_Click(MultiSelectorModel::ClickLeft);
         m_timer_click->start();
     } else if (event->button() == Qt::RightButton) {
         Show_PopupMenu(list, event->position().toPoint());
@@ -311,8 +314,8 @@ void MultiSelector::Arrange()
     const int m = Twips(60);
     for (QListWidget* list : {m_candidates, m_selected}) {
         QFont f = list->font();
-        if (SettingInt(22) > 0)
-            f.setPointSize(SettingInt(22));
+        if (SettingInt(Option::FontSize) > 0)
+            f.setPointSize(SettingInt(Option::FontSize));
         list->setFont(f);
     }
     const int w = width();
@@ -378,7 +381,7 @@ bool MultiSelector::On_KeyDown(QKeyEvent* event)
     case Qt::Key_L: {
         const bool left = k == Qt::Key_Left || k == Qt::Key_H;
         if (none) {
-            m_model.Queue_Click(left == reverse ? 2 : 1);
+            m_model.Queue_Click(left == reverse ? MultiSelectorModel::ClickLeft : MultiSelectorModel::ClickRight);
             m_timer_click->start();
             swallow = true;
         } else if (shift && !ctrl && !alt) {
@@ -393,7 +396,7 @@ bool MultiSelector::On_KeyDown(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (none) {
-            m_model.Queue_Click(5);
+            m_model.Queue_Click(MultiSelectorModel::ClickEnter);
             m_timer_click->start();
             // Enter stays with the focused control too; the list boxes do nothing with it.
             return true;
@@ -408,15 +411,15 @@ bool MultiSelector::On_KeyDown(QKeyEvent* event)
             m_model.Move_Cursor(upKey ? -1 : 1, false, false);
             swallow = true;
         } else if (ctrl && !shift && !alt) {
-            Set_Action(upKey ? 4 : 1);
+            Set_Action(upKey ? MultiSelectorModel::CursorUp100 : MultiSelectorModel::CursorDown100);
         } else if (shift && !ctrl && !alt) {
-            Set_Action(upKey ? 5 : 2);
+            Set_Action(upKey ? MultiSelectorModel::CursorUp10 : MultiSelectorModel::CursorDown10);
         } else if (alt && !ctrl && !shift) {
-            Set_Action(upKey ? 21 : 18);
+            Set_Action(upKey ? MultiSelectorModel::MoveChosenUp : MultiSelectorModel::MoveChosenDown);
         } else if (shift && alt && !ctrl) {
-            Set_Action(upKey ? 20 : 17);
+            Set_Action(upKey ? MultiSelectorModel::MoveChosenUp10 : MultiSelectorModel::MoveChosenDown10);
         } else if (ctrl && alt && !shift) {
-            Set_Action(upKey ? 19 : 16);
+            Set_Action(upKey ? MultiSelectorModel::MoveChosenUp100 : MultiSelectorModel::MoveChosenDown100);
         }
         break;
     }
@@ -425,60 +428,60 @@ bool MultiSelector::On_KeyDown(QKeyEvent* event)
         if (event->modifiers() & Qt::KeypadModifier) {
             const bool plus = k == Qt::Key_Plus;
             if (none)
-                Set_Action(plus ? 18 : 21);
+                Set_Action(plus ? MultiSelectorModel::MoveChosenDown : MultiSelectorModel::MoveChosenUp);
             else if (shift && !ctrl && !alt)
-                Set_Action(plus ? 17 : 20);
+                Set_Action(plus ? MultiSelectorModel::MoveChosenDown10 : MultiSelectorModel::MoveChosenUp10);
             else if (ctrl && !shift && !alt)
-                Set_Action(plus ? 16 : 19);
+                Set_Action(plus ? MultiSelectorModel::MoveChosenDown100 : MultiSelectorModel::MoveChosenUp100);
         }
         break;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         if (!ctrl && !alt)
-            Set_Action(15);
+            Set_Action(MultiSelectorModel::SayActiveList);
         break;
     case Qt::Key_F:
     case Qt::Key_Slash:
         if (m_model.candidate_active && none)
-            Set_Action(9);
+            Set_Action(MultiSelectorModel::FindEntries);
         break;
     case Qt::Key_D:
-        if (none && (Setting(34) == QLatin1String("0") || Setting(34) == QLatin1String("2")))
-            Set_Action(10);
+        if (none && (Setting(Option::DeleteKey) == QLatin1String("0") || Setting(Option::DeleteKey) == QLatin1String("2")))
+            Set_Action(MultiSelectorModel::RemoveChosen);
         break;
     case Qt::Key_Delete:
-        if (none && (Setting(34) == QLatin1String("1") || Setting(34) == QLatin1String("2")))
-            Set_Action(10);
+        if (none && (Setting(Option::DeleteKey) == QLatin1String("1") || Setting(Option::DeleteKey) == QLatin1String("2")))
+            Set_Action(MultiSelectorModel::RemoveChosen);
         break;
     case Qt::Key_Home:
         if (none)
-            Set_Action(7);
+            Set_Action(MultiSelectorModel::CursorFirst);
         break;
     case Qt::Key_G:
         if (none)
-            Set_Action(7);
+            Set_Action(MultiSelectorModel::CursorFirst);
         else if (shift && !ctrl && !alt)
-            Set_Action(8);
+            Set_Action(MultiSelectorModel::CursorLast);
         break;
     case Qt::Key_End:
         if (none)
-            Set_Action(8);
+            Set_Action(MultiSelectorModel::CursorLast);
         break;
     case Qt::Key_PageUp:
         if (none)
-            Set_Action(5);
+            Set_Action(MultiSelectorModel::CursorUp10);
         break;
     case Qt::Key_PageDown:
         if (none)
-            Set_Action(2);
+            Set_Action(MultiSelectorModel::CursorDown10);
         break;
     case Qt::Key_C:
         if (ctrl && !shift && !alt)
-            Set_Action(11);
+            Set_Action(MultiSelectorModel::CopyEntry);
         break;
     case Qt::Key_Escape:
         if (none)
-            Set_Action(14);
+            Set_Action(MultiSelectorModel::CloseChooser);
         swallow = true;
         break;
     case Qt::Key_F3:
@@ -506,14 +509,14 @@ bool MultiSelector::On_KeyUp(QKeyEvent* event)
     const int k = event->key();
     if (k >= Qt::Key_0 && k <= Qt::Key_9) {
         if (m_model.candidate_active) {
-            const QStringList waits = Dialogs::Services().Get_MenuLists(38);
-            const int i = SettingInt(76);
+            const QStringList waits = Dialogs::Services().Get_MenuLists(Menu::ItemNumberWait);
+            const int i = SettingInt(Option::ItemNumberWait);
             m_timer_number->stop();
             m_timer_number->setInterval(m_model.Number_Wait(i >= 1 && i <= waits.size() ? waits.at(i - 1).trimmed().toInt() : 0));
             m_timer_number->start();
         }
     } else if (k == Qt::Key_F1 && NoModifier()) {
-        Set_Action(12);
+        Set_Action(MultiSelectorModel::DialogHelp);
     } else if (k == Qt::Key_Space) {
         m_space_held = false;
     }

@@ -5,10 +5,13 @@
 #include "core/Cp932.h"
 #include "core/GlobalDef.h"
 #include "core/GlobalDefFiles.h"
+#include "core/MigemoQuery.h"
 #include "core/VbRegExp.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/DialogFrame.h"
 #include "dialogs/DialogServices.h"
-#include "core/MigemoQuery.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 
@@ -172,20 +175,20 @@ void MultiSelectorModel::Fill_CandidateList()
 void MultiSelectorModel::Speak_ListState(const QString& text)
 {
     if (is_find_mode()) {
-        Say(levels.last().key + QLatin1Char(' ') + Dialogs::Services().Get_MenuName(16));
+        Say(levels.last().key + QLatin1Char(' ') + Dialogs::Services().Get_MenuName(Menu::FindResults));
         return;
     }
     if (selector_type == 0) {
         if (depth() == 0)
-            Say(text + Str(144));
+            Say(text + Str(Caption::DrivesLabel));
         else if (depth() == 1)
-            Say(text + components.at(0) + Str(145));
+            Say(text + components.at(0) + Str(Caption::InDriveSuffix));
         else
-            Say(text + components.last() + Str(146));
+            Say(text + components.last() + Str(Caption::InFolderSuffix));
     } else if (selector_type == 1) {
-        Say(depth() == 0 ? Str(147) : current_folder + Str(148));
+        Say(depth() == 0 ? Str(Caption::ListAtTop) : current_folder + Str(Caption::ListInFolder));
     } else if (selector_type == 2) {
-        Say(depth() == 0 ? Str(149) : current_folder + Str(150));
+        Say(depth() == 0 ? Str(Caption::OtherListAtTop) : current_folder + Str(Caption::OtherListInFolder));
     }
 }
 
@@ -195,7 +198,7 @@ void MultiSelectorModel::Move_Cursor(int n, bool absolute, bool block)
     if (candidate_active) {
         const int count = Get_EntryNum();
         if (count == 0) {
-            Say(Str(27));
+            Say(Str(Caption::NothingHere));
             return;
         }
         if (absolute)
@@ -214,7 +217,7 @@ void MultiSelectorModel::Move_Cursor(int n, bool absolute, bool block)
             levels.last().cursor = cursor;
         if (cursor >= 1 && cursor <= candidate_lines.size()) {
             const Entry& e = Get_Entry(cursor);
-            const QString s29 = DialogFrame::Setting(29);
+            const QString s29 = DialogFrame::Setting(Option::ItemNumbers);
             const QString number = QString::number(cursor) + QLatin1Char(' ');
             if (s29 == QLatin1String("1"))
                 text = e.name;
@@ -225,12 +228,12 @@ void MultiSelectorModel::Move_Cursor(int n, bool absolute, bool block)
             else
                 text = number + e.name;
             if (e.folder)
-                text += selector_type == 0 && depth() == 0 ? Str(143) : text2;
+                text += selector_type == 0 && depth() == 0 ? Str(Caption::DriveWord) : text2;
         }
     } else {
         const int lines = static_cast<int>(paths.size());
         if (lines == 0) {
-            Say(Str(27));
+            Say(Str(Caption::NothingHere));
             return;
         }
         if (absolute)
@@ -245,7 +248,7 @@ void MultiSelectorModel::Move_Cursor(int n, bool absolute, bool block)
     }
     if (Dialogs::Services().TTS_ID() == 1) {
         m_regexp->setPattern(QStringLiteral("\\."));
-        text = m_regexp->Replace(text, Str(48));
+        text = m_regexp->Replace(text, Str(Caption::Dot));
     }
     DialogFrame::SpeakStop();
     Say(text, block);
@@ -256,7 +259,7 @@ void MultiSelectorModel::Go_In()
     if (!candidate_active)
         return;
     if (candidate_cursor == 0) {
-        Say(Str(28));
+        Say(Str(Caption::NothingSelected));
         return;
     }
     const int index = Get_EntryIdx(candidate_cursor);
@@ -264,7 +267,7 @@ void MultiSelectorModel::Go_In()
         levels.last().cursor = candidate_cursor;
     const Entry e = entries.value(index - 1);
     if (selector_type == 0 && depth() == 0 && !Dialogs::Services().IsDriveReady(e.name)) {
-        Say(Str(154));
+        Say(Str(Caption::CannotBeRead));
         return;
     }
     if (!e.folder)
@@ -333,7 +336,7 @@ void MultiSelectorModel::Find_Entries()
     QString text;
     bool moved = false;
     if (key == GlobalDef::kEscapeCancel || (key.isEmpty() && last_find_key.isEmpty())) {
-        text = Str(26);
+        text = Str(Caption::Cancelled);
     } else {
         if (key.isEmpty())
             key = last_find_key;
@@ -341,7 +344,7 @@ void MultiSelectorModel::Find_Entries()
         const int count = Match_Entries(key, indices);
         DialogFrame::SpeakStop();
         if (count == 0) {
-            text = Str(30);
+            text = Str(Caption::NotFound);
         } else if (count == 1) {
             Move_Cursor(Get_FilterPos(indices.first()), true, true);
             moved = true;
@@ -359,7 +362,7 @@ void MultiSelectorModel::Find_Entries()
                     find_start_depth = depth();
                 }
             }
-            text = QString::number(count) + Str(31);
+            text = QString::number(count) + Str(Caption::HitCountWord);
             candidate_lines.clear();
             for (int n = 1; n <= count; ++n)
                 candidate_lines.append(QString::number(n) + QChar(0x3000) + Get_Entry(n).name);
@@ -423,7 +426,7 @@ void MultiSelectorModel::Select_Entry()
     if (!candidate_active)
         return;
     if (candidate_cursor == 0) {
-        Say(Str(28));
+        Say(Str(Caption::NothingSelected));
         return;
     }
     if (selector_type != 0)
@@ -432,19 +435,19 @@ void MultiSelectorModel::Select_Entry()
     if (!group_select && e.folder)
         return;
     if (depth() == 0 && !Dialogs::Services().IsDriveReady(e.name)) {
-        Say(Str(154));
+        Say(Str(Caption::CannotBeRead));
         return;
     }
     const QString path = depth() == 0 ? e.name : Join(QStringList(components) << e.name);
     if (paths.contains(path)) {
-        Say(Str(151));
+        Say(Str(Caption::AlreadyChosen));
         return;
     }
     paths.append(path);
     if (paths.size() == select_num)
         Confirm();
     else
-        Say(e.name + Str(152));
+        Say(e.name + Str(Caption::ChosenSuffix));
 }
 
 void MultiSelectorModel::Remove_Selected()
@@ -454,7 +457,7 @@ void MultiSelectorModel::Remove_Selected()
     paths.removeAt(chosen_cursor - 1);
     if (chosen_cursor > paths.size())
         chosen_cursor = static_cast<int>(paths.size());
-    Say(Str(155));
+    Say(Str(Caption::Removed));
 }
 
 void MultiSelectorModel::Move_Selected(int n)
@@ -469,11 +472,11 @@ void MultiSelectorModel::Move_Selected(int n)
     paths.move(from, target);
     chosen_cursor = target + 1;
     if (target > from && target == paths.size() - 1)
-        Say(Str(273));
+        Say(Str(Caption::MovedToEnd));
     else if (target < from && target == 0)
-        Say(Str(274));
+        Say(Str(Caption::MovedToStart));
     else
-        Say(Str(275) + QString::number(target + 1) + Str(276));
+        Say(Str(Caption::MovedToNumber) + QString::number(target + 1) + Str(Caption::MovedToNumberAfter));
 }
 
 QString MultiSelectorModel::Copy_Entry()
@@ -485,7 +488,7 @@ QString MultiSelectorModel::Copy_Entry()
     } else if (chosen_cursor >= 1 && chosen_cursor <= paths.size()) {
         text = paths.at(chosen_cursor - 1);
     }
-    Say(Str(29));
+    Say(Str(Caption::Copied));
     return text;
 }
 
@@ -499,26 +502,26 @@ void MultiSelectorModel::Confirm()
 void MultiSelectorModel::Run_Action(int code)
 {
     switch (code) {
-    case 1: Move_Cursor(100, false, false); break;
-    case 2: Move_Cursor(10, false, false); break;
-    case 4: Move_Cursor(-100, false, false); break;
-    case 5: Move_Cursor(-10, false, false); break;
-    case 7: Move_Cursor(1, true, false); break;
-    case 8: Move_Cursor(ActiveLines(), true, false); break;
-    case 9: Find_Entries(); break;
-    case 10: Remove_Selected(); break;
-    case 12:
+    case CursorDown100: Move_Cursor(100, false, false); break;
+    case CursorDown10: Move_Cursor(10, false, false); break;
+    case CursorUp100: Move_Cursor(-100, false, false); break;
+    case CursorUp10: Move_Cursor(-10, false, false); break;
+    case CursorFirst: Move_Cursor(1, true, false); break;
+    case CursorLast: Move_Cursor(ActiveLines(), true, false); break;
+    case FindEntries: Find_Entries(); break;
+    case RemoveChosen: Remove_Selected(); break;
+    case DialogHelp:
         if (showHelp)
             showHelp();
         break;
-    case 14: end_due = true; break;
-    case 15: Speak_ActiveList(false); break;
-    case 16: Move_Selected(100); break;
-    case 17: Move_Selected(10); break;
-    case 18: Move_Selected(1); break;
-    case 19: Move_Selected(-100); break;
-    case 20: Move_Selected(-10); break;
-    case 21: Move_Selected(-1); break;
+    case CloseChooser: end_due = true; break;
+    case SayActiveList: Speak_ActiveList(false); break;
+    case MoveChosenDown100: Move_Selected(100); break;
+    case MoveChosenDown10: Move_Selected(10); break;
+    case MoveChosenDown: Move_Selected(1); break;
+    case MoveChosenUp100: Move_Selected(-100); break;
+    case MoveChosenUp10: Move_Selected(-10); break;
+    case MoveChosenUp: Move_Selected(-1); break;
     default: break;
     }
 }
@@ -537,11 +540,11 @@ void MultiSelectorModel::Click_Tick()
     const int first = m_queue.value(0);
     const bool twice = m_queue.size() >= 2 && m_queue.at(0) == m_queue.at(1);
     bool enter = false;
-    if (first == 1)
+    if (first == ClickRight)
         twice ? Select_Entry() : Go_In();
-    else if (first == 2)
+    else if (first == ClickLeft)
         twice ? Go_Top() : Go_Up();
-    else if (first == 5)
+    else if (first == ClickEnter)
         enter = true;
     if (enter) {
         if (candidate_active && candidate_cursor > 0 && candidate_cursor <= Get_EntryNum()) {
@@ -609,9 +612,9 @@ void MultiSelectorModel::Speak_ActiveList(bool mouseDown)
     if (mouseDown)
         return;
     if (candidate_active)
-        Speak_ListState(Str(156) + text2 + Str(157));
+        Speak_ListState(Str(Caption::CandidatePrefix) + text2 + Str(Caption::ListComma));
     else
-        Say(Str(158) + QString::number(paths.size()) + Str(159));
+        Say(Str(Caption::ChosenListComma) + QString::number(paths.size()) + Str(Caption::EntriesWord));
 }
 
 void MultiSelectorModel::First_Focus()
@@ -619,11 +622,11 @@ void MultiSelectorModel::First_Focus()
     candidate_active = true;
     // The kind of entry the chooser chooses names it, and is what Shift Right chooses.
     const QString chosen = (group_select ? text2 : text1).trimmed();
-    caption = chosen + Str(131);
+    caption = chosen + Str(Caption::ChoiceSuffix);
     const QString start = current_folder;
     Open_Dir(start);
     if (selector_type == 0)
-        Say(message + caption + Str(135) + chosen + Str(136) + current_folder + Str(137));
+        Say(message + caption + Str(Caption::SelectorHelp) + chosen + Str(Caption::CurrentFolderIs) + current_folder + Str(Caption::SelectorHelpEnd));
     else
         Say(message + caption);
     intro_spoken = true;

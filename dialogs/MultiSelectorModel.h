@@ -61,6 +61,30 @@ public:
     QString Copy_Entry();
     void Confirm();
 
+    // The chooser's commands, which its keys hand to the action timer by number.
+    enum Command : int {
+        CursorDown100 = 1,
+        CursorDown10 = 2,
+        CursorUp100 = 4,
+        CursorUp10 = 5,
+        CursorFirst = 7,
+        CursorLast = 8,
+        FindEntries = 9,
+        RemoveChosen = 10,
+        CopyEntry = 11,
+        DialogHelp = 12,
+        CloseChooser = 14,
+        SayActiveList = 15,
+        MoveChosenDown100 = 16,
+        MoveChosenDown10 = 17,
+        MoveChosenDown = 18,
+        MoveChosenUp100 = 19,
+        MoveChosenUp10 = 20,
+        MoveChosenUp = 21,
+    };
+    // What a click or a key queues for the click timer.
+    enum Click : int { ClickRight = 1, ClickLeft = 2, ClickEnter = 5 };
+
     // Keys and timers.
     void Run_Action(int code);
     void Queue_Click(int code) { m_queue.append(code); }
@@ -78,7 +102,7 @@ public:
 
     // What asks the find key (the find dialog in the program).
     std::function<QString()> askFindKey;
-    // Action 12: the dialog help.
+    // The dialog help (`DialogHelp`).
     std::function<void()> showHelp;
 
     // State the window shows and the key table reads.

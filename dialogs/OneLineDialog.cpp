@@ -1,5 +1,6 @@
 #include "dialogs/OneLineDialog.h"
 
+#include "data/names/CaptionEntries.h"
 #include "textentry/mSpeakTextBox.h"
 
 #include <QKeyEvent>
@@ -31,7 +32,7 @@ bool OneLineDialog::On_KeyUp(QKeyEvent* event)
         return true;
     }
     if (event->key() == Qt::Key_Menu && HandlesApps()) {
-        Speak(Str(55));
+        Speak(Str(Caption::NoDialogMenu));
         return true;
     }
     return false;

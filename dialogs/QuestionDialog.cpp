@@ -2,6 +2,8 @@
 
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/DialogServices.h"
 #include "textentry/mSpeakTextBox.h"
 
@@ -36,9 +38,9 @@ void QuestionDialog::Button_Focus(int entry)
     mSpeakTextBox::Close_Ime();
     QString text;
     if (!m_intro_spoken) {
-        text = windowTitle() + Str(10) + m_label->toPlainText() + Str(10);
+        text = windowTitle() + Str(Caption::PartSeparator) + m_label->toPlainText() + Str(Caption::PartSeparator);
         m_intro_spoken = true;
-    } else if (Setting(26) == QLatin1String("1")) {
+    } else if (Setting(Option::QuietButtons) == QLatin1String("1")) {
         return;
     }
     if (GlobalDef::g_StringTable)

@@ -1,3 +1,4 @@
+#include "data/names/ActionCodes.h"
 #include "shell/KeyInput.h"
 
 #include <QString>
@@ -95,7 +96,7 @@ KeyRow KeyTableRow(int vk, bool ctrl, bool shift, bool alt, bool reversed, const
     const Column c = ColumnOf(ctrl, shift, alt);
     // Backspace and Insert are the only keys with a Ctrl+Shift+Alt cell.
     if (vk == Vk::Back)
-        return Actions({59});
+        return Actions({Action::SearchAgain});
     if (vk == Vk::Insert) {
         KeyRow row;
         row.special = KeyRow::InsertHeld;
@@ -107,71 +108,71 @@ KeyRow KeyTableRow(int vk, bool ctrl, bool shift, bool alt, bool reversed, const
     if (vk >= Vk::F1 + 4 && vk <= Vk::F12) {  // F5 to F12
         const int n = vk - (Vk::F1 + 4);
         if (none)
-            return Actions({109 + n});
+            return Actions({Action::FunctionKeyF5 + n});
         if (c == Ctrl)
-            return Actions({117 + n});
+            return Actions({Action::AssignF5 + n});
         return {};
     }
     switch (vk) {
     case Vk::Tab:
-        return none ? Actions({94}) : c == Shift ? Actions({95}) : KeyRow{};
+        return none ? Actions({Action::NextLink}) : c == Shift ? Actions({Action::PreviousLink}) : KeyRow{};
     case Vk::Return:
         return none ? Click(5) : c == Shift ? Click(15) : c == CtrlShift ? Click(115) : KeyRow{};
     case Vk::Escape:
         return none ? Click(6) : KeyRow{};
     case Vk::Space: {
-        KeyRow row = none ? Actions({96}, false, true) : c == Shift ? Actions({97}, false, true) : KeyRow{};
+        KeyRow row = none ? Actions({Action::NextParagraph}, false, true) : c == Shift ? Actions({Action::PreviousParagraph}, false, true) : KeyRow{};
         row.letterSearch = !alt;
         return row;
     }
     case Vk::Prior:
-        return none ? Actions({72}) : c == Alt ? Actions({125}) : KeyRow{};
+        return none ? Actions({Action::JumpUp}) : c == Alt ? Actions({Action::LargerText}) : KeyRow{};
     case Vk::Next:
-        return none ? Actions({73}) : c == Alt ? Actions({126}) : KeyRow{};
+        return none ? Actions({Action::JumpDown}) : c == Alt ? Actions({Action::SmallerText}) : KeyRow{};
     case Vk::End:
-        return none ? Actions({99}) : KeyRow{};
+        return none ? Actions({Action::LastEntry}) : KeyRow{};
     case Vk::Home:
-        return none ? Actions({98}) : KeyRow{};
+        return none ? Actions({Action::FirstEntry}) : KeyRow{};
     case Vk::Left:
     case 'H':
         if (none)
             return Click(reversed ? 2 : 1);
         if (c == Ctrl)
-            return Actions({65}, true, true);
+            return Actions({Action::PreviousCharacterInDetail}, true, true);
         if (c == Shift)
-            return Actions({reversed ? 6 : 7}, true);
+            return Actions({reversed ? Action::TopMenu : Action::Special}, true);
         return {};
     case Vk::Right:
     case 'L':
         if (none)
             return Click(reversed ? 1 : 2);
         if (c == Ctrl)
-            return Actions({64}, true, true);
+            return Actions({Action::NextCharacterInDetail}, true, true);
         if (c == Shift)
-            return Actions({reversed ? 7 : 6}, true);
+            return Actions({reversed ? Action::Special : Action::TopMenu}, true);
         return {};
     case Vk::Up:
     case 'K':
         switch (c) {
         case None: { KeyRow row; row.special = KeyRow::CursorUp; row.swallow = true; return row; }
-        case Ctrl: return Actions({31, 69});
-        case Shift: return Actions({70});
-        case Alt: return Actions({79});
-        case CtrlShift: return Actions({27, 29});
-        case CtrlAlt: return vk == Vk::Up ? Actions({77}) : KeyRow{};
-        case ShiftAlt: return vk == Vk::Up ? Actions({78}) : KeyRow{};
+        case Ctrl: return Actions({Action::PreviousResult, Action::Up100});
+        case Shift: return Actions({Action::Up10});
+        case Alt: return Actions({Action::MoveEntryUp});
+        case CtrlShift: return Actions({Action::PreviousUnreadResult, Action::PreviousHeadline});
+        case CtrlAlt: return vk == Vk::Up ? Actions({Action::MoveEntryUp100}) : KeyRow{};
+        case ShiftAlt: return vk == Vk::Up ? Actions({Action::MoveEntryUp10}) : KeyRow{};
         default: return {};
         }
     case Vk::Down:
     case 'J':
         switch (c) {
         case None: { KeyRow row; row.special = KeyRow::CursorDown; row.swallow = true; return row; }
-        case Ctrl: return Actions({30, 66});
-        case Shift: return Actions({67});
-        case Alt: return Actions({76});
-        case CtrlShift: return Actions({26, 28});
-        case CtrlAlt: return vk == Vk::Down ? Actions({74}) : KeyRow{};
-        case ShiftAlt: return vk == Vk::Down ? Actions({75}) : KeyRow{};
+        case Ctrl: return Actions({Action::NextResult, Action::Down100});
+        case Shift: return Actions({Action::Down10});
+        case Alt: return Actions({Action::MoveEntryDown});
+        case CtrlShift: return Actions({Action::NextUnreadResult, Action::NextHeadline});
+        case CtrlAlt: return vk == Vk::Down ? Actions({Action::MoveEntryDown100}) : KeyRow{};
+        case ShiftAlt: return vk == Vk::Down ? Actions({Action::MoveEntryDown10}) : KeyRow{};
         default: return {};
         }
     case Vk::Delete:
@@ -179,81 +180,81 @@ KeyRow KeyTableRow(int vk, bool ctrl, bool shift, bool alt, bool reversed, const
         const bool deletes = setting34 == QLatin1String("2")
                              || setting34 == QLatin1String(vk == Vk::Delete ? "1" : "0");
         const bool column = none || c == Ctrl || c == Shift || c == CtrlShift;
-        return deletes && column ? Actions({20}) : KeyRow{};
+        return deletes && column ? Actions({Action::DeleteByKey}) : KeyRow{};
     }
     case 'A':
-        return none ? Actions({47}) : c == Ctrl ? Actions({24, 23, 25, 44}) : KeyRow{};
+        return none ? Actions({Action::ContinuousReading}) : c == Ctrl ? Actions({Action::NewScrapFolder, Action::NewSiteBookmarkFolder, Action::NewFavouriteFolder, Action::DownloadAll}) : KeyRow{};
     case 'B':
-        return none ? Actions({86}) : c == Ctrl ? Actions({50, 49}) : c == CtrlShift ? Actions({52, 51}) : KeyRow{};
+        return none ? Actions({Action::GoSiteBookmarks}) : c == Ctrl ? Actions({Action::OpenPageInWebProgram, Action::OpenResultInWebProgram}) : c == CtrlShift ? Actions({Action::OpenPageInMailProgram, Action::OpenResultInMailProgram}) : KeyRow{};
     case 'C':
         switch (c) {
-        case None: return Actions({32});
-        case Ctrl: return Actions({14, 9, 10, 101});
-        case Shift: return Actions({33});
-        case CtrlShift: return Actions({91, 60});
-        case CtrlAlt: return Actions({91});
+        case None: return Actions({Action::MoreResults});
+        case Ctrl: return Actions({Action::CopyByKey, Action::CopyLine, Action::CopyEntry, Action::Copy});
+        case Shift: return Actions({Action::AllFurtherResults});
+        case CtrlShift: return Actions({Action::CopyAll, Action::InputComments});
+        case CtrlAlt: return Actions({Action::CopyAll});
         default: return {};
         }
     case 'E':
-        return none ? Actions({41, 45, 46}) : KeyRow{};
+        return none ? Actions({Action::EditModule, Action::EditText, Action::EditWebPage}) : KeyRow{};
     case 'F':
-        return none ? Actions({88}) : c == Ctrl ? Actions({38}) : c == CtrlShift ? Actions({61}) : KeyRow{};
+        return none ? Actions({Action::GoScrapbook}) : c == Ctrl ? Actions({Action::FindInTexts}) : c == CtrlShift ? Actions({Action::AnalyseForms}) : KeyRow{};
     case 'G':
-        return none ? Actions({98}) : c == Shift ? Actions({99}) : KeyRow{};
+        return none ? Actions({Action::FirstEntry}) : c == Shift ? Actions({Action::LastEntry}) : KeyRow{};
     case 'I':
-        return c == Ctrl ? Actions({108, 42}) : KeyRow{};
+        return c == Ctrl ? Actions({Action::ReadEntryInFull, Action::ReadLineInFull}) : KeyRow{};
     case 'M':
-        return none ? Actions({87}) : KeyRow{};
+        return none ? Actions({Action::GoFavourites}) : KeyRow{};
     case 'N':
-        return none ? Actions({85}) : c == Ctrl ? Actions({17, 18, 19}) : KeyRow{};
+        return none ? Actions({Action::GoSearchSites}) : c == Ctrl ? Actions({Action::RenameSiteBookmark, Action::RenameFavourite, Action::RenameScrap}) : KeyRow{};
     case 'O':
-        return none ? Actions({90}) : KeyRow{};
+        return none ? Actions({Action::GoSettings}) : KeyRow{};
     case 'P':
-        return none ? Actions({82}) : KeyRow{};
+        return none ? Actions({Action::Pitch}) : KeyRow{};
     case 'Q':
         if (none)
-            return setting32 == QLatin1String("1") ? Actions({}, false, true) : Actions({106}, false, true);
-        return c == CtrlShift ? Actions({107}, false, true) : KeyRow{};
+            return setting32 == QLatin1String("1") ? Actions({}, false, true) : Actions({Action::Exit}, false, true);
+        return c == CtrlShift ? Actions({Action::ExitAtOnce}, false, true) : KeyRow{};
     case 'R':
-        return none ? Actions({39, 40}) : c == Ctrl ? Actions({21, 22}) : KeyRow{};
+        return none ? Actions({Action::Reload, Action::ReloadByKey}) : c == Ctrl ? Actions({Action::MarkRead, Action::MarkReadByKey}) : KeyRow{};
     case 'S':
         switch (c) {
-        case None: return Actions({81});
+        case None: return Actions({Action::Speed});
         case Ctrl:
-        case Alt: return Actions({57, 56});
-        case CtrlShift: return Actions({58});
+        case Alt: return Actions({Action::AddResultToScrapbook, Action::AddReadResultToScrapbook});
+        case CtrlShift: return Actions({Action::AddAllToScrapbook});
         default: return {};
         }
     case 'U':
-        return none ? Actions({89}) : c == Ctrl ? Actions({48}) : KeyRow{};
+        return none ? Actions({Action::OpenAddress}) : c == Ctrl ? Actions({Action::CopyTitleAndAddress}) : KeyRow{};
     case 'V':
         switch (c) {
-        case None: return Actions({80});
-        case Ctrl: return Actions({16});
+        case None: return Actions({Action::Volume});
+        case Ctrl: return Actions({Action::PasteByKey});
         case CtrlShift:
-        case CtrlAlt: return Actions({93});
+        case CtrlAlt: return Actions({Action::PasteAll});
         default: return {};
         }
     case 'W':
-        return none ? Actions({43}) : KeyRow{};
+        return none ? Actions({Action::MailAuthor}) : KeyRow{};
     case 'X':
-        return c == Ctrl ? Actions({15}) : (c == CtrlShift || c == CtrlAlt) ? Actions({92}) : KeyRow{};
+        return c == Ctrl ? Actions({Action::CutByKey}) : (c == CtrlShift || c == CtrlAlt) ? Actions({Action::CutAll}) : KeyRow{};
     case 'Y':
-        return none ? Actions({35, 36, 37}) : KeyRow{};
+        return none ? Actions({Action::ShowResultInViewer, Action::ShowPageInViewer, Action::ShowScrapInViewer}) : KeyRow{};
     case Vk::Add:
-        return none ? Actions({76}) : c == Ctrl ? Actions({74}) : c == Shift ? Actions({75}) : KeyRow{};
+        return none ? Actions({Action::MoveEntryDown}) : c == Ctrl ? Actions({Action::MoveEntryDown100}) : c == Shift ? Actions({Action::MoveEntryDown10}) : KeyRow{};
     case Vk::Subtract:
-        return none ? Actions({79}) : c == Ctrl ? Actions({77}) : c == Shift ? Actions({78}) : KeyRow{};
+        return none ? Actions({Action::MoveEntryUp}) : c == Ctrl ? Actions({Action::MoveEntryUp100}) : c == Shift ? Actions({Action::MoveEntryUp10}) : KeyRow{};
     case Vk::F1:
-        return none ? Actions({83}) : KeyRow{};
+        return none ? Actions({Action::Help}) : KeyRow{};
     case Vk::F1 + 2:  // F3
-        return none ? Actions({125}) : c == Shift ? Actions({126}) : KeyRow{};
+        return none ? Actions({Action::LargerText}) : c == Shift ? Actions({Action::SmallerText}) : KeyRow{};
     case Vk::OemComma:
-        return none ? Actions({27, 29}) : KeyRow{};
+        return none ? Actions({Action::PreviousUnreadResult, Action::PreviousHeadline}) : KeyRow{};
     case Vk::OemPeriod:
-        return none ? Actions({26, 28}) : KeyRow{};
+        return none ? Actions({Action::NextUnreadResult, Action::NextHeadline}) : KeyRow{};
     case Vk::Oem2:
-        return none ? Actions({84}) : KeyRow{};
+        return none ? Actions({Action::Find}) : KeyRow{};
     default:
         return {};
     }

@@ -8,12 +8,14 @@
 #include "core/DebugLog.h"
 #include "core/GlobalDef.h"
 #include "core/MigemoQuery.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
-#include "shell/ShellMenuDialogs.h"
 #include "search/ui/DynCreateForm.h"
 #include "shell/Hooks.h"
+#include "shell/ShellMenuDialogs.h"
 #include "shell/ShellServices.h"
 #include "shell/SiteTreeView.h"
 #include "speech/CShosaiYomi.h"
@@ -231,15 +233,15 @@ bool MainForm::Start()
     m_settings->InitInstance();
     CSpeech* speech = m_speech.get();
     m_menudata->Set_SecondLangQuery([speech] { return speech->IsEnable_2ndLang(); });
-    const bool detail = m_settings->Get_(64) == QLatin1String("1");
+    const bool detail = m_settings->Get_(Option::MenuDetail) == QLatin1String("1");
     if (!m_menudata->InitInstance(GlobalDef::g_Lang, detail)) {
         Fatal(QStringLiteral("Error: menu.") + GlobalDef::g_Lang + QStringLiteral(" is not found."));
         return false;
     }
-    Set_ClickInterval(m_settings->Get_(75) == QLatin1String("1")
+    Set_ClickInterval(m_settings->Get_(Option::ClickWait) == QLatin1String("1")
                           ? 1
-                          : m_menudata->Get_MenuList(37, m_settings->Get_(75).toInt()).toInt());
-    GlobalDef::g_DebugMode = m_settings->Get_(33) == QLatin1String("1");
+                          : m_menudata->Get_MenuList(Menu::ClickWait, m_settings->Get_(Option::ClickWait).toInt()).toInt());
+    GlobalDef::g_DebugMode = m_settings->Get_(Option::DebugMode) == QLatin1String("1");
     m_log->Initialize(folder, GlobalDef::g_DebugMode, 1);
     GlobalDef::g_DebugLog = m_log.get();
 
@@ -324,7 +326,7 @@ bool MainForm::Start()
         m_tray.Hook_Form(this);
         Regist_HotKeys();
     }
-    if (IsStartupSwitch(args) && m_settings->Get_(86) == QLatin1String("1")) {
+    if (IsStartupSwitch(args) && m_settings->Get_(Option::StartWithComputer) == QLatin1String("1")) {
         // A resident start goes into the tray at the first tick without showing the window.
         m_vmenu->JumpExit(true);
         return true;
@@ -418,7 +420,7 @@ void MainForm::Activate()
     SetEnable_Hook(true);
     if (m_listSelect && !m_in_read_view)
         m_listSelect->setFocus(Qt::ActiveWindowFocusReason);
-    Set_ListLargeFont(SettingInt(22) > 36);
+    Set_ListLargeFont(SettingInt(Option::FontSize) > 36);
     Switch_FontSize();
     m_initial_search = false;
 }

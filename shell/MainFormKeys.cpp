@@ -2,6 +2,9 @@
 // interpreter and the typed item number.
 #include "shell/MainForm.h"
 
+#include "data/names/ActionCodes.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "shell/Hooks.h"
 #include "web/CMessageData.h"
 
@@ -51,9 +54,9 @@ bool MainForm::Key_Down(int key, Qt::KeyboardModifiers modifiers)
         m_vmenu->Cancel_Loads();  // the user wants the program now, not the catalogue
     else if (m_vmenu->Is_Loading()) {
         const KeyRow leaving = KeyTableRow(key, m_ctrl, m_shift, m_alt, m_vmenu->IsReverse_LRKey(),
-                                           m_settings->Get_(32), m_settings->Get_(34));
+                                           m_settings->Get_(Option::NoPlainQExit), m_settings->Get_(Option::DeleteKey));
         for (int action : leaving.actions)
-            if (action == 5 || action == 6 || (action >= 85 && action <= 90) || action == 106 || action == 107)
+            if (action == Action::Back || action == Action::TopMenu || (action >= Action::GoSearchSites && action <= Action::GoSettings) || action == Action::Exit || action == Action::ExitAtOnce)
                 m_vmenu->Cancel_Loads();
     }
     if (m_action.IsEntried(false) || m_vmenu->IsMenuFixed()) {
@@ -78,8 +81,8 @@ bool MainForm::Key_Down(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
 
-    const KeyRow row = KeyTableRow(key, m_ctrl, m_shift, m_alt, m_vmenu->IsReverse_LRKey(), m_settings->Get_(32),
-                                   m_settings->Get_(34));
+    const KeyRow row = KeyTableRow(key, m_ctrl, m_shift, m_alt, m_vmenu->IsReverse_LRKey(), m_settings->Get_(Option::NoPlainQExit),
+                                   m_settings->Get_(Option::DeleteKey));
     bool swallow = row.swallow;
     if (row.letterSearch)
         m_initial_search = true;
@@ -139,7 +142,7 @@ bool MainForm::Key_Up(int key)
         const int count = m_vmenu->Get_ItemNum();
         const int wait = m_typed_number.IsComplete(count)
                              ? 1
-                             : m_menudata->Get_MenuList(38, m_settings->Get_(76).toInt()).toInt();
+                             : m_menudata->Get_MenuList(Menu::ItemNumberWait, m_settings->Get_(Option::ItemNumberWait).toInt()).toInt();
         m_timerNumber.stop();
         m_timerNumber.setInterval(qMax(wait, 1));
         m_timerNumber.start();

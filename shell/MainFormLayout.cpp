@@ -10,6 +10,9 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "platform/SettingsStore.h"
 #include "search/CSearchSites.h"
 #include "shell/MainFormViews.h"
@@ -38,7 +41,7 @@ constexpr int kMargin = 45;
 // The tree's left offset; nothing moves it.
 constexpr int kTreeLeft = 60;
 constexpr int kNarrowTree = 1000;
-constexpr int kResultMenu = 12;
+constexpr int kResultMenu = Menu::SearchResults;
 const QString kDefaultFace = QStringLiteral("MS UI Gothic");
 // The five shortcut buttons as the window lays them out: lefts, top, width and height in twips.
 const int kStdLefts[5] = {5355, 6225, 7110, 8001, 8880};
@@ -114,7 +117,7 @@ bool MainForm::InReadMenu() const
 
 bool MainForm::IsTreeShown() const
 {
-    const QString mode = Setting(35);
+    const QString mode = Setting(Option::SiteTree);
     return mode == QLatin1String("1") || mode == QLatin1String("3") ||
            (mode == QLatin1String("2") && !InReadMenu());
 }
@@ -149,9 +152,9 @@ void MainForm::Place(QWidget* w, const QRect& twips)
 int MainForm::TextWidthTwips(const QString& text) const
 {
     CFontMetrix metrix;
-    const QString face = Setting(36);
+    const QString face = Setting(Option::Font);
     metrix.Setfontname(face.isEmpty() ? kDefaultFace : face);
-    const int size = SettingInt(22);
+    const int size = SettingInt(Option::FontSize);
     metrix.SetFontSize(size > 0 ? size : 9);
     int width = 0;
     int height = 0;
@@ -363,13 +366,13 @@ void MainForm::Set_Localize()
             w->setFont(f);
         }
     }
-    m_labelSel->setText(Caption(56));
+    m_labelSel->setText(Caption(Caption::ItemColumn));
     m_labelSel->adjustSize();
-    m_labelTotal->setText(Caption(57));
+    m_labelTotal->setText(Caption(Caption::TotalColumn));
     m_labelTotal->adjustSize();
     for (int i = 0; i < 5; ++i) {
-        m_commandStd[i]->setText(Caption(64 + i));
-        m_commandStd[i]->setAccessibleName(Caption(64 + i));
+        m_commandStd[i]->setText(Caption(Caption::MainButton + i));
+        m_commandStd[i]->setAccessibleName(Caption(Caption::MainButton + i));
     }
     Fit_ShortcutButtons();
 }
@@ -417,8 +420,8 @@ void MainForm::Form_Resize()
     // synced) only when the state really changed: a window is resized many times, at start too.
     if (GlobalDef::g_Settings && !isMinimized()) {
         const QString state = isMaximized() ? QStringLiteral("1") : QStringLiteral("0");
-        if (GlobalDef::g_Settings->Get_(23) != state)
-            GlobalDef::g_Settings->Set_(23, state);
+        if (GlobalDef::g_Settings->Get_(Option::WindowState) != state)
+            GlobalDef::g_Settings->Set_(Option::WindowState, state);
     }
     Switch_Font();
     Switch_FontSize();
@@ -435,7 +438,7 @@ void MainForm::Switch_FontSize()
 
     QRect bar = Twips(m_sundrell);
     int T = 0;
-    if (Setting(62) == QLatin1String("1")) {
+    if (Setting(Option::TextToolbar) == QLatin1String("1")) {
         const QRect logo = Twips(m_picture1);
         bar = QRect(logo.x(), 2 * logo.y() + logo.height(), S, bar.height());
         Place(m_sundrell, bar);
@@ -462,7 +465,7 @@ void MainForm::Switch_FontSize()
     tree.moveTop(bar.y() + T + M);
     msg.moveTop(tree.y());
 
-    const int size = SettingInt(22);
+    const int size = SettingInt(Option::FontSize);
     if (size > 0) {
         for (QWidget* w : {static_cast<QWidget*>(m_textMsg), static_cast<QWidget*>(m_treeView)}) {
             QFont f = w->font();
@@ -505,7 +508,7 @@ void MainForm::Switch_FontSize()
 
 void MainForm::Switch_Font()
 {
-    const QString face = Setting(36);
+    const QString face = Setting(Option::Font);
     if (face.isEmpty())
         return;
     for (QWidget* w : {static_cast<QWidget*>(m_textMsg), static_cast<QWidget*>(m_treeView)}) {
@@ -523,16 +526,16 @@ void MainForm::Switch_Color()
     if (!color)
         return;
     bool ok = false;
-    const int type = Setting(24).trimmed().toInt(&ok);
+    const int type = Setting(Option::ColourScheme).trimmed().toInt(&ok);
     // A colour type that is not a number leaves every colour as it was.
     if (!ok)
         return;
-    const qint64 fore = Setting(37).trimmed().toLongLong();
-    const qint64 back = Setting(38).trimmed().toLongLong();
+    const qint64 fore = Setting(Option::TextColour).trimmed().toLongLong();
+    const qint64 back = Setting(Option::BackgroundColour).trimmed().toLongLong();
     color->Set_ForeBackColor(m_views->msgColors.get(), type, fore, back);
     color->Set_ForeBackColor(m_views->listColors.get(), type, fore, back);
     color->Set_ForeBackColor_Tree(m_treeView, type, fore, back);
-    color->Set_HighLightColor(type, Setting(39).trimmed().toLongLong(), Setting(40).trimmed().toLongLong());
+    color->Set_HighLightColor(type, Setting(Option::HighlightTextColour).trimmed().toLongLong(), Setting(Option::HighlightColour).trimmed().toLongLong());
 }
 
 void MainForm::Refresh_Controls()
@@ -607,12 +610,12 @@ void MainForm::Init_Tree()
     m_tree_width = qMax(FocusedTreeWidth(), kNarrowTree);
     if (m_views && m_views->appColor) {
         bool ok = false;
-        const int type = Setting(24).trimmed().toInt(&ok);
+        const int type = Setting(Option::ColourScheme).trimmed().toInt(&ok);
         if (ok) {
-            m_views->appColor->Set_ForeBackColor_Tree(m_treeView, type, Setting(37).trimmed().toLongLong(),
-                                                       Setting(38).trimmed().toLongLong());
-            m_views->appColor->Set_HighLightColor(type, Setting(39).trimmed().toLongLong(),
-                                                  Setting(40).trimmed().toLongLong());
+            m_views->appColor->Set_ForeBackColor_Tree(m_treeView, type, Setting(Option::TextColour).trimmed().toLongLong(),
+                                                       Setting(Option::BackgroundColour).trimmed().toLongLong());
+            m_views->appColor->Set_HighLightColor(type, Setting(Option::HighlightTextColour).trimmed().toLongLong(),
+                                                  Setting(Option::HighlightColour).trimmed().toLongLong());
         }
     }
     if (IsTreeShown())
@@ -736,7 +739,7 @@ void MainForm::Update_List(bool)
         Load_ColumnInfo(menu, width, order);
         m_listSelect->Clear_Columns();
         const QStringList headers = menu == kResultMenu
-                                        ? QStringList{QStringLiteral("No."), QString(), Caption(69), Caption(70)}
+                                        ? QStringList{QStringLiteral("No."), QString(), Caption(Caption::TitleColumn), Caption(Caption::SiteColumn)}
                                         : QStringList{QStringLiteral("No."), QStringLiteral("Item")};
         for (int i = 0; i < headers.size(); ++i)
             m_listSelect->Add_Column(headers[i], width[i], order[i]);
@@ -794,9 +797,9 @@ void MainForm::Set_Counter(int index, int count)
     m_counter->setValue(index);
     m_counterTotal->setValue(count);
     const bool reading = m_vmenu && m_vmenu->IsReadable();
-    m_labelSel->setText(Caption(reading ? 58 : 56));
+    m_labelSel->setText(Caption(reading ? Caption::LineColumn : Caption::ItemColumn));
     m_labelSel->adjustSize();
-    m_labelTotal->setText(Caption(reading ? 59 : 57));
+    m_labelTotal->setText(Caption(reading ? Caption::LinesColumn : Caption::TotalColumn));
     m_labelTotal->adjustSize();
 }
 

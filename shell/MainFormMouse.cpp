@@ -9,13 +9,16 @@
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
 #include "core/HostServices.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "search/CSearchSites.h"
 #include "shell/ClickInterpreter.h"
 #include "shell/MainFormViews.h"
 #include "shell/SiteTreeView.h"
 #include "speech/CSpeech.h"
-#include "web/CMessageData.h"
 #include "voicemenu/VoiceMenu.h"
+#include "web/CMessageData.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -274,7 +277,7 @@ void MainForm::Text_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifi
 
 void MainForm::Tree_FocusChanged(bool focused)
 {
-    if (Setting(35) == QLatin1String("3") && !m_tree_clicking && !m_splitter_drag)
+    if (Setting(Option::SiteTree) == QLatin1String("3") && !m_tree_clicking && !m_splitter_drag)
         Switch_TreeView(focused ? m_tree_width : 1000);
 }
 
@@ -282,7 +285,7 @@ void MainForm::Tree_MouseMove()
 {
     if (!isActiveWindow() || m_treeView->hasFocus())
         return;
-    if (Setting(35) != QLatin1String("3") && m_speech && m_speech->IsActive(5))
+    if (Setting(Option::SiteTree) != QLatin1String("3") && m_speech && m_speech->IsActive(5))
         return;
     m_treeView->setFocus(Qt::MouseFocusReason);
 }
@@ -360,7 +363,7 @@ void MainForm::Show_ActionMenu()
     m_action.Make_ActionMenu();
     const int n = m_action.Get_ActionMenuNum();
     // Item 0 cancels; the actions the action-menu rule allows here follow it.
-    m_actionMenu = QStringList{Caption(26)};
+    m_actionMenu = QStringList{Caption(Caption::Cancelled)};
     for (int i = 1; i <= n; ++i) {
         const QString key = m_action.Get_ActionMenuParam(i, 7);
         QString caption = m_action.Get_ActionMenuParam(i, 1);
@@ -392,7 +395,7 @@ int MainForm::Find_ItemByInitial(int vk)
     CShosaiYomi& yomi = *m_views->shosai;
     return FindItemByInitial(vk, vm.Get_Index(), vm.Get_ItemNum(), [&vm, &yomi](int i) {
         // The results list is searched by the results' titles.
-        QString text = vm.Get_MenuNo() == 12 ? vm.Sites().Get_Title(i) : vm.Get_Item(i);
+        QString text = vm.Get_MenuNo() == Menu::SearchResults ? vm.Sites().Get_Title(i) : vm.Get_Item(i);
         return yomi.Get_CharAlphaNumeric(text);
     });
 }
@@ -408,7 +411,7 @@ void MainForm::Toolbar_Click(int index)
 void MainForm::Logo_Click()
 {
     if (m_vmenu && !m_vmenu->IsMenuFixed())
-        m_vmenu->Open_URL(Caption(165), 0);
+        m_vmenu->Open_URL(Caption(Caption::UpdateSiteBase), 0);
 }
 
 void MainForm::On_PulldownMenuEvent(const QString& text, bool disable, bool&)

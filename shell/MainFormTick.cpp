@@ -9,6 +9,8 @@
 #include "core/CWinVersion.h"
 #include "core/GlobalDef.h"
 #include "core/GlobalDefFiles.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "platform/CKeyTable.h"
 #include "platform/Clock.h"
 #include "platform/ExternalProgram.h"
@@ -112,13 +114,13 @@ void MainForm::Timer_Read_Tick()
     if (now == 2 && m_vmenu->IsAllRead())
         m_vmenu->Stop_AllRead(true);
     if (now == 0) {
-        if (m_settings->Get_(73) == QLatin1String("0") && m_vmenu->IsAllRead())
+        if (m_settings->Get_(Option::ReadInBackground) == QLatin1String("0") && m_vmenu->IsAllRead())
             m_vmenu->Stop_AllRead(true);
         GlobalDef::g_Inactive = true;
     }
     Change_ActiveState(m_active_state, now, same_thread, title);
     if ((now == 1 || now == 2) && m_active_state == 0 && m_readconv && m_readconv->IsUpdate())
-        m_speech->Speak(m_strings->Get_(63), true, 0, false, true, true);
+        m_speech->Speak(m_strings->Get_(Caption::DictionaryReloaded), true, 0, false, true, true);
     m_active_state = now;
     if (m_vmenu->IsReadable())
         Set_Counter(m_vmenu->Document().Get_MessageCurrentNum(), m_vmenu->Document().Get_MessageMaxNum());
@@ -175,8 +177,8 @@ void MainForm::Change_ActiveState(int previous, int now, bool same_thread, const
         SetEnable_Hook(true);
         m_speech->Do_Active(QString());
         Refresh_Controls();
-        m_speech->Speak(m_strings->Get_(9) + QStringLiteral(", ") + m_menudata->Get_MenuName(m_vmenu->Get_MenuNo())
-                            + m_strings->Get_(23),
+        m_speech->Speak(m_strings->Get_(Caption::ProgramName) + QStringLiteral(", ") + m_menudata->Get_MenuName(m_vmenu->Get_MenuNo())
+                            + m_strings->Get_(Caption::ActivationEnd),
                         false, 0, false, true, true);
     } else if (previous == 0 && now == 2) {
         mSpeakTextBox::Reset_Caret();
@@ -185,7 +187,7 @@ void MainForm::Change_ActiveState(int previous, int now, bool same_thread, const
         if (previous == 1)
             SetEnable_Hook(false);
         m_speech->Do_NonActive(same_thread, title, false);
-        if (m_settings->Get_(73) == QLatin1String("0"))
+        if (m_settings->Get_(Option::ReadInBackground) == QLatin1String("0"))
             m_vmenu->Stop_Read();
     }
 }
@@ -208,7 +210,7 @@ void MainForm::Going_InTray()
 void MainForm::Swap_Layout()
 {
     const bool reading = m_vmenu->InReadMenu(-1);
-    const QString treeMode = m_settings->Get_(35);
+    const QString treeMode = m_settings->Get_(Option::SiteTree);
     if (reading && !m_in_read_view) {
         // The message box takes the list's place down to where the list ended.
         const QRect frame = Twips(m_frameList);
@@ -219,7 +221,7 @@ void MainForm::Swap_Layout()
             Place(m_textMsg, msg);
         if (treeMode == QLatin1String("2") || treeMode == QLatin1String("3"))
             Switch_TreeView(0);
-        if (m_settings->Get_(41) == QLatin1String("1") && m_appColor) {
+        if (m_settings->Get_(Option::ReadingHighlight) == QLatin1String("1") && m_appColor) {
             m_saved_highlight = m_appColor->Get_CurrentColor(4);
             if (m_appColor->Get_CurrentColor(2) != m_appColor->Get_CurrentColor(3))
                 m_appColor->Set_HighLightColor(3, -1, m_appColor->Get_CurrentColor(2));
@@ -236,7 +238,7 @@ void MainForm::Swap_Layout()
             Switch_TreeView(0);
         else if (treeMode == QLatin1String("3"))
             Switch_TreeView(m_treeView->hasFocus() ? m_tree_width : 1000);
-        if (m_settings->Get_(41) == QLatin1String("1") && m_appColor)
+        if (m_settings->Get_(Option::ReadingHighlight) == QLatin1String("1") && m_appColor)
             m_appColor->Set_HighLightColor(3, m_appColor->Get_CurrentColor(3), m_saved_highlight);
         // One line of text again, and the list below it down to the window's lower margin.
         QRect msg = Twips(m_textMsg);
@@ -387,7 +389,7 @@ void MainForm::Regist_HotKeys()
     if (m_hotKeysAdded > 0)
         return;
     // Until the voice menu registers them itself: F1 and F5 to F12 with the chord of setting 87.
-    const QString chord = m_settings->Get_(87);
+    const QString chord = m_settings->Get_(Option::HotKeyModifiers);
     const int mods = chord == QLatin1String("1")   ? GlobalHotKeys::ModControl | GlobalHotKeys::ModWin
                      : chord == QLatin1String("2") ? GlobalHotKeys::ModAlt | GlobalHotKeys::ModWin
                                                    : GlobalHotKeys::ModControl | GlobalHotKeys::ModShift;
@@ -445,7 +447,7 @@ void MainForm::Hotkey(int key_id)
     if (viewer)
         viewer->close();
     if (isMinimized())
-        setWindowState(m_settings->Get_(23) == QLatin1String("1") ? Qt::WindowMaximized : Qt::WindowNoState);
+        setWindowState(m_settings->Get_(Option::WindowState) == QLatin1String("1") ? Qt::WindowMaximized : Qt::WindowNoState);
     Come_ForwardSilently();
     m_inHotkey = false;
     m_longCancel = false;

@@ -5,6 +5,7 @@
 
 #include "core/CSettings.h"
 #include "core/GlobalDef.h"
+#include "data/names/ActionCodes.h"
 #include "dialogs/MesBox.h"
 #include "speech/CSpeech.h"
 #include "textentry/mSpeakTextBox.h"
@@ -122,7 +123,8 @@ void MainForm::Timer_SRV_Block_Tick()
 
 void MainForm::Command_STD_Click(int index)
 {
-    static const int kActions[] = {6, 85, 86, 29, 28};
+    static const int kActions[] = {Action::TopMenu, Action::GoSearchSites, Action::GoSiteBookmarks,
+                                   Action::PreviousHeadline, Action::NextHeadline};
     if (!m_vmenu || m_vmenu->IsMenuFixed() || index < 0 || index > 4)
         return;
     Entry_Action(kActions[index], true);

@@ -3,6 +3,7 @@
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
 #include "core/HostServices.h"
+#include "data/names/CaptionEntries.h"
 #include "shell/ClickInterpreter.h"
 
 #include <QAction>
@@ -177,7 +178,7 @@ void PulldownSpeech::Speak_Item(QString text, bool disabled, bool checked)
     if (checked) {
         text += QLatin1Char(' ');
         if (GlobalDef::g_StringTable)
-            text += GlobalDef::g_StringTable->Get_(35);
+            text += GlobalDef::g_StringTable->Get_(Caption::Checked);
     }
     if (GlobalDef::g_Speech)
         GlobalDef::g_Speech->Speak(PulldownSpeechText(text), false, disabled ? 5 : 0, false, true, true);

@@ -2,6 +2,7 @@
 
 #include "core/GlobalDef.h"
 #include "core/MigemoQuery.h"
+#include "data/names/MenuNumbers.h"
 #include "dialogs/ColorSelect.h"
 #include "dialogs/ConfirmYN.h"
 #include "dialogs/EditModeViewer.h"
@@ -195,7 +196,7 @@ void ShellInputDialogServices::Speak_EditFocused(const QString& text)
 
 QStringList ShellInputDialogServices::FontSizes()
 {
-    return Dialogs::Services().Get_MenuLists(98);
+    return Dialogs::Services().Get_MenuLists(Menu::FontSize);
 }
 
 void ShellInputDialogServices::Push_DialogHook(QWidget* form)

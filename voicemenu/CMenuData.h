@@ -1,7 +1,5 @@
 #pragma once
 
-#include "data/names/MenuNumbers.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -56,7 +54,7 @@ private:
     };
 
     bool IsVisible(const Menu& menu, int k) const;
-    bool ValidMenu(int menu_no) const { return menu_no >= Menu::Top && menu_no < m_count; }
+    bool ValidMenu(int menu_no) const { return menu_no >= 0 && menu_no < m_count; }
     bool Fail(const QString& why);
     static int ScreenHeight();
 

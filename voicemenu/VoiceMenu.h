@@ -177,7 +177,7 @@ public:
     void Unregist_HotKey();
     void Start_AllRead(bool silent);
     void Stop_AllRead(bool silent);
-    bool IsAllRead() const { return m_allReadMenu > Menu::Top; }
+    bool IsAllRead() const { return m_allReadMenu > 0; }
     void Next_AllRead();
     int Get_NextUnread(int f_idx, int& m_idx);
     int Get_NextScrap(int& m_idx);

@@ -4,6 +4,7 @@
 #include "core/GlobalDef.h"
 #include "core/VbRegExp.h"
 #include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
 #include "data/names/OptionIndex.h"
 #include "speech/CSpeech.h"
 #include "voicemenu/VoiceMenuShared.h"

@@ -63,6 +63,15 @@
     X(WizardBack,                  78, "Back(&B)") \
     X(WizardNext,                  79, "Next(&N)") \
     X(WizardCancel,                80, "Cancel setup(&C)") \
+    X(WizardFinish,                81, "Finish(&F)") \
+    X(WizardFontNormal,            82, "Liberation Mono") \
+    X(WizardFontLarge,             83, "Liberation Mono") \
+    X(WizardFontQuiet,             84, "Liberation Serif") \
+    X(WizardVolume,                85, "Volume ") \
+    X(WizardSpeed,                 86, "Speed ") \
+    X(WizardStyleNormal,           87, "Black text on white, normal size") \
+    X(WizardStyleLarge,            88, "Large white text on navy, maximized") \
+    X(WizardStyleQuiet,            89, "Black text on white, no sounds") \
     X(FindCaption,                 92, "Find") \
     X(FindButton,                  93, "Find(&F)") \
     X(ViewerCaption,               94, "Text viewer") \
@@ -70,8 +79,18 @@
     X(ViewerHelpTopic,             96, "Using the text viewer") \
     X(ColourCaption,               97, "Colour settings") \
     X(ColourSetButton,             98, "Set(&S)") \
+    X(RedLabel,                    99, "R") \
+    X(GreenLabel,                 100, "G") \
+    X(BlueLabel,                  101, "B") \
+    X(TextColourTarget,           102, "Text colour") \
+    X(BackgroundColourTarget,     103, "Background colour") \
+    X(HighlightTextColourTarget,  104, "Cursor text colour") \
+    X(HighlightColourTarget,      105, "Cursor background colour") \
     X(ColourHelp,                 106, ", choose a colour with the arrow keys, Tab g…") \
     X(ColourTargetPrefix,         107, "target ") \
+    X(RedSlider,                  108, "red ") \
+    X(GreenSlider,                109, "green ") \
+    X(BlueSlider,                 110, "blue ") \
     X(ConfirmCaption,             111, "Confirm") \
     X(YesButton,                  112, "Yes(&Y)") \
     X(NoButton,                   113, "No(&N)") \
