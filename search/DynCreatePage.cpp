@@ -358,7 +358,7 @@ QString DynCreatePage::okFocusText() const
 
 QString DynCreatePage::checkStateText(bool checked) const
 {
-    return str(checked ? 35 : 36);
+    return str(checked ? Caption::Checked : Caption::NotChecked);
 }
 
 int DynCreatePage::firstInUse() const

@@ -176,7 +176,7 @@ void historyWalk(const Message& m, Call& call)
     }
     call.echo = smoothReading(boxText());
     if (call.echo.isEmpty())
-        call.echo = entry(down ? 182 : 181);
+        call.echo = entry(down ? Caption::EndOfLine : Caption::StartOfLine);
 }
 
 QString byteCount(const QString& text)

@@ -160,7 +160,7 @@ void upDown(const Message& m, Call& call, int start)
     const QString rest = brk < 0 ? text.mid(caret) : text.mid(caret, brk + 2 - caret);
     call.echo = smoothReading(rest);
     if (call.echo.isEmpty() || call.echo == QLatin1String("\r\n"))
-        call.echo = entry(caret == 0 || text.at(caret - 1) == kLF ? 186 : 187);
+        call.echo = entry(caret == 0 || text.at(caret - 1) == kLF ? Caption::BlankLine : Caption::LineEnd);
     if (settingOn(Option::LineNumbers)) {
         call.echo
             = QString::number(SharedTextBoxCtrl().Get_LineNumber_byte(-1) + 1) + entry(Caption::RowSuffix) + call.echo;
@@ -188,15 +188,15 @@ void keyDownCaret(const Message& m, Call& call, int start, int length)
         if (noModifiers() && !sr)
             deleteKey(call, start);
         else if (ctrlOnly())
-            call.command = entry(length > 0 ? 178 : 233);
+            call.command = entry(length > 0 ? Caption::DeleteKey : Caption::NothingSelectedInBox);
         break;
     case Vk::Home:
     case Vk::End:
         if (!st.shift && !st.alt && !sr) {
             if (m.vk == Vk::Home)
-                call.echo = entry(st.ctrl ? 184 : 181);
+                call.echo = entry(st.ctrl ? Caption::TopOfText : Caption::StartOfLine);
             else
-                call.echo = entry(st.ctrl ? 185 : 182);
+                call.echo = entry(st.ctrl ? Caption::BottomOfText : Caption::EndOfLine);
         }
         break;
     case Vk::Left:

@@ -108,7 +108,7 @@ void keyDownTyping(const Message& m, Call& call)
         if (st.speech->IsEditReadSR())
             stopSapi();
         else
-            call.echo = entry(m.capsOn ? 234 : 235);
+            call.echo = entry(m.capsOn ? Caption::CapsLockOn : Caption::CapsLockOff);
     }
 }
 

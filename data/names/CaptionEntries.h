@@ -140,8 +140,12 @@
     X(BackspaceKey,               179, "Backspace") \
     X(InputCancelled,             180, "Input cancelled") \
     X(StartOfLine,                181, "Start of line") \
+    X(EndOfLine,                  182, "End of line") \
     X(Empty,                      183, "Empty") \
+    X(TopOfText,                  184, "Top") \
+    X(BottomOfText,               185, "Bottom") \
     X(BlankLine,                  186, "Blank line") \
+    X(LineEnd,                    187, "Line end") \
     X(SelectAll,                  188, "Select all") \
     X(BytesCut,                   189, " bytes cut") \
     X(Undo,                       190, "Undo") \
@@ -181,6 +185,9 @@
     X(HistoryCleared,             230, "Input history cleared") \
     X(HistoryPrefix,              231, "History ") \
     X(SelectAllText,              232, "Select all text") \
+    X(NothingSelectedInBox,       233, "Nothing selected") \
+    X(CapsLockOn,                 234, "Caps Lock on") \
+    X(CapsLockOff,                235, "Caps Lock off") \
     X(ResultHasNoText,            240, "This search result has no text of its own.") \
     X(AddressLabel,               241, "Address: ") \
     X(TextHeaderBefore,           243, "Text, ") \
