@@ -36,6 +36,16 @@ wait_window() {
   done
 }
 
+# wait_no_window TITLE: waits until no visible window of the program has a title containing TITLE.
+wait_no_window() {
+  local round=0
+  while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+    [ $((round++)) -lt $ROUNDS ] || fail "the window \"$1\" stayed open for $ROUNDS rounds"
+    kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for the window \"$1\" to close"
+    sleep 0.05
+  done
+}
+
 # lines_between FIRST SECOND THIRD: the last three answers heard, in order, each spoken once:
 # the line holding FIRST, then one holding SECOND, then THIRD at the mark, with nothing else
 # holding any of them in between.

@@ -13,7 +13,9 @@ key F1;     expect "file choice help"
 expect "Choose a file from the folders of the computer."
 expect "Shift and Right, or Enter, choose the file under the cursor."
 expect "End of text."
-# The chooser has the keys again; Escape closes it, then the path dialog.
+# The help viewer closes itself after its last line; then the chooser has the keys again, and
+# Escape closes it, then the path dialog.
+wait_no_window "file choice help"
 key Down;   hear 0 "1 * folder"
 key Escape; expect "path edit"
 key Escape; expect "Cancelled"
