@@ -27,21 +27,20 @@ heard_once() {
 }
 
 # wait_window TITLE: waits until a visible window of the program has a title containing TITLE.
-wait_window() {
-  local round=0
-  until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
-    [ $((round++)) -lt $ROUNDS ] || fail "no window \"$1\" within $ROUNDS rounds"
-    kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for the window \"$1\""
-    sleep 0.05
-  done
-}
+wait_window() { window_until shown "$1"; }
 
 # wait_no_window TITLE: waits until no visible window of the program has a title containing TITLE.
-wait_no_window() {
-  local round=0
-  while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
-    [ $((round++)) -lt $ROUNDS ] || fail "the window \"$1\" stayed open for $ROUNDS rounds"
-    kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for the window \"$1\" to close"
+wait_no_window() { window_until gone "$1"; }
+
+# window_until shown|gone TITLE: waits until a visible window titled with TITLE is shown or gone.
+window_until() {
+  local round=0 want=$1 title=$2 shown
+  while :; do
+    shown=gone
+    xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && shown=shown
+    [ "$shown" = "$want" ] && return 0
+    [ $((round++)) -lt $ROUNDS ] || fail "the window \"$title\" was not $want within $ROUNDS rounds"
+    kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for the window \"$title\""
     sleep 0.05
   done
 }
