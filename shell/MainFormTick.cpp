@@ -138,9 +138,10 @@ int MainForm::Find_ActiveState(bool& same_thread, QString& title) const
     QWidget* active = QApplication::activeWindow();
     if (!active) {
         title.clear();
-        // The window has asked for the focus and no other program holds it: its activation is
-        // on its way however long the display takes, and the program has not been left.
-        if (m_activationPending && isVisible() && !FocusWithAnotherProgram())
+        // The window has asked for the focus, or one of its dialogs is closing and the window
+        // will ask for it next, and no other program holds it: the activation is on its way
+        // however long the display takes, and the program has not been left.
+        if ((m_activationPending || m_open_dlg) && isVisible() && !FocusWithAnotherProgram())
             return m_active_state;
         constexpr double kFocusGraceSeconds = 1.0;
         if (m_activationAsked > 0 && platform::monotonicSeconds() - m_activationAsked < kFocusGraceSeconds

@@ -3,6 +3,8 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/MesBox.h"
 #include "platform/Clock.h"
 #include "platform/ExternalProgram.h"
@@ -129,7 +131,7 @@ TEST(MainForm, AFieldAnnouncementGoesWithTheDialogThatClosesBeforeItsDelay)
         ShellSession s;
         ASSERT_TRUE(s.start());
         // The longest delay of the list, so the dialog surely closes within it.
-        GlobalDef::g_Settings->Set_(78, QStringLiteral("12"));
+        GlobalDef::g_Settings->Set_(Option::EditFieldDelay, QStringLiteral("12"));
         QDialog dialog(s.form.get());
         dialog.setModal(true);
         dialog.show();
@@ -160,7 +162,7 @@ TEST(MainForm, AMessageIsShownInTheSpokenMessageBoxAndTheKeysRestMeanwhile)
         QTest::keyClick(box->Command1(), Qt::Key_Return);
     });
     s.form->ShowMessage(QStringLiteral("The module has no name."));
-    EXPECT_EQ(shown, S(115));
+    EXPECT_EQ(shown, S(Caption::MessageCaption));
     EXPECT_TRUE(bracketed);
     EXPECT_TRUE(heard) << s.spoken().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(s.form->IsOpenDlg());
@@ -199,7 +201,7 @@ TEST(MainForm, ForegroundTrackingTellsOwnDialogsFromOtherWindows)
     EXPECT_EQ(s.form->ActiveState(), 1);
     EXPECT_TRUE(s.form->IsHooked());
     const QString menuName = GlobalDef::g_StringTable ? s.form->Menu()->Get_Item(0) : QString();
-    EXPECT_TRUE(s.waitFor(S(9) + QStringLiteral(", "))) << s.spoken().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(s.waitFor(S(Caption::ProgramName) + QStringLiteral(", "))) << s.spoken().join(QLatin1Char('|')).toStdString();
 }
 
 // Closing one of the program's dialogs onto another leaves no window active for a moment; the
@@ -219,7 +221,7 @@ TEST(MainForm, AMomentWithoutAnActiveWindowBetweenDialogsIsNoLeaving)
     ASSERT_TRUE(waitUntil([&] { return dialog.isActiveWindow(); }));
     s.form->Tick();
     ASSERT_EQ(s.form->ActiveState(), 2);
-    const QString greeting = S(9) + QStringLiteral(", Program for opening files");
+    const QString greeting = S(Caption::ProgramName) + QStringLiteral(", Program for opening files");
     now += 5.0;  // well after the window's own activation at start
 
     s.mark();
@@ -248,40 +250,50 @@ TEST(MainForm, AMomentWithoutAnActiveWindowBetweenDialogsIsNoLeaving)
 }
 
 // The window asks for the focus back when one of its dialogs closes (the help viewer); on a
-// loaded display the activation may take long. While no other program holds the focus, that is
-// no leaving: the window is not greeted anew as if the user came back from elsewhere.
+// loaded display the activation may take long, and a tick may even come between the dialog
+// going and the window asking. While no other program holds the focus, that is no leaving: the
+// window is not greeted anew as if the user came back from elsewhere.
 TEST(MainForm, AnActivationThatTakesLongIsNoLeaving)
 {
-    double now = 1000.0;
-    platform::setMonotonicClockForTesting([&] { return now; });
-    const auto restore = qScopeGuard([] { platform::setMonotonicClockForTesting({}); });
-    ShellSession s;
-    ASSERT_TRUE(s.start());
-    s.form->Tick();
-    QDialog dialog;
-    dialog.setWindowTitle(QStringLiteral("Viewer"));
-    dialog.setModal(true);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 3000));
-    s.form->Tick();
-    ASSERT_EQ(s.form->ActiveState(), 2);
-    now += 5.0;
+    enum class Gap { AfterAsking, BeforeAsking };
+    for (const Gap gap : {Gap::AfterAsking, Gap::BeforeAsking}) {
+        SCOPED_TRACE(gap == Gap::AfterAsking ? "tick after the window asked" : "tick before the window asked");
+        double now = 1000.0;
+        platform::setMonotonicClockForTesting([&] { return now; });
+        const auto restore = qScopeGuard([] { platform::setMonotonicClockForTesting({}); });
+        ShellSession s;
+        ASSERT_TRUE(s.start());
+        s.form->Tick();
+        if (gap == Gap::BeforeAsking)
+            s.form->Open_Dlg();
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("Viewer"));
+        dialog.setModal(true);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 3000));
+        s.form->Tick();
+        ASSERT_EQ(s.form->ActiveState(), 2);
+        now += 5.0;
 
-    s.mark();
-    dialog.hide();
-    s.form->BringForward();
-    QApplication::setActiveWindow(nullptr);
-    s.form->Tick();
-    now += 10.0;  // far beyond any grace of time
-    s.form->Tick();
-    EXPECT_NE(s.form->ActiveState(), 0);
-    QApplication::setActiveWindow(s.form.get());
-    s.form->Tick();
-    EXPECT_EQ(s.form->ActiveState(), 1);
-    const QStringList said = s.spoken();
-    EXPECT_FALSE(std::any_of(said.begin(), said.end(),
-                             [](const QString& line) { return line.contains(S(9) + QStringLiteral(", ")); }))
-        << said.join(QLatin1Char('|')).toStdString();
+        s.mark();
+        dialog.hide();
+        if (gap == Gap::AfterAsking)
+            s.form->BringForward();
+        QApplication::setActiveWindow(nullptr);
+        s.form->Tick();
+        now += 10.0;  // far beyond any grace of time
+        s.form->Tick();
+        EXPECT_NE(s.form->ActiveState(), 0);
+        if (gap == Gap::BeforeAsking)
+            s.form->Close_Dlg();
+        QApplication::setActiveWindow(s.form.get());
+        s.form->Tick();
+        EXPECT_EQ(s.form->ActiveState(), 1);
+        const QStringList said = s.spoken();
+        EXPECT_FALSE(std::any_of(said.begin(), said.end(),
+                                 [](const QString& line) { return line.contains(S(Caption::ProgramName) + QStringLiteral(", ")); }))
+            << said.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST(MainForm, GoingIntoTheTrayWithoutATrayMinimisesTheWindow)
@@ -467,7 +479,7 @@ TEST(MainForm, ExitWithShutdownChosenSwitchesTheComputerOffOnlyWithoutAnUpdate)
     {
         ShellSession s;
         ASSERT_TRUE(s.start());
-        ASSERT_TRUE(GlobalDef::g_Settings->Set_(9, QStringLiteral("3")));
+        ASSERT_TRUE(GlobalDef::g_Settings->Set_(Option::ExitCommand, QStringLiteral("3")));
         s.key(Qt::Key_Q);
         EXPECT_TRUE(waitUntil([&] { return exitStatus == 0; }));
         EXPECT_TRUE(s.form->Menu()->IsShutdown());
