@@ -32,13 +32,9 @@ void ActionSession::writeActionFile(const QStringList& records)
 
 bool ActionSession::start()
 {
-    s.menus.Set_SecondLangQuery([this] { return s.speech.IsEnable_2ndLang(); });
-    if (!s.menus.InitInstance(GlobalDef::g_Lang, s.settings.Get_(64) == QLatin1String("1")))
-        return false;
-    s.vm = std::make_unique<VoiceMenu>(s.menus, s.speech, &host, &viewer);
-    s.vm->Set_SpeechOutput(s.tap.get());
-    const bool ok = s.vm->Initialize();
-    s.settle();
+    const bool ok = s.startWith(host, viewer);
+    if (!s.vm)
+        return false;  // the menus did not load
     action.InitInstance(s.vm.get(), &timer, &s.menus);
     action.Set_TrainingTimer(&training);
     action.Set_Beeper([this] { ++beeps; });

@@ -65,14 +65,7 @@ public:
 // Starts the session's voice menu with this main window in place of the recording one.
 inline bool startWithHost(MenuSession& s, MenuHost& host)
 {
-    s.menus.Set_SecondLangQuery([&s] { return s.speech.IsEnable_2ndLang(); });
-    if (!s.menus.InitInstance(GlobalDef::g_Lang, s.settings.Get_(64) == QLatin1String("1")))
-        return false;
-    s.vm = std::make_unique<VoiceMenu>(s.menus, s.speech, &host, &s.dialogs);
-    s.vm->Set_SpeechOutput(s.tap.get());
-    const bool ok = s.vm->Initialize();
-    s.settle();
-    return ok;
+    return s.startWith(host, s.dialogs);
 }
 
 // Ends the session's voice menu and starts it again on the settings as option.ini holds them.

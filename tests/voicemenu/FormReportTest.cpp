@@ -28,7 +28,7 @@ TEST_F(FormReport, EveryFormAndControlIsWrittenAndTheReportOpened)
     start();
     s.dialogs.addAnswer(url(QStringLiteral("/forms.html")));
     s.vm->Edit_HtmlFormInfo();
-    EXPECT_EQ(s.dialogs.opened, QStringList{QStringLiteral("lineedit: ") + S(277)});
+    EXPECT_EQ(s.dialogs.opened, QStringList{QStringLiteral("lineedit: ") + S(Caption::UrlCaption)});
     const QByteArray bytes = s.home.readFile(QStringLiteral("htmlform.txt"));
     EXPECT_TRUE(bytes.startsWith(Cp932::encode(QStringLiteral("# htmlﾌｫｰﾑ解析結果\r\n"))));
     EXPECT_EQ(reportLines(), (QStringList{
@@ -76,7 +76,7 @@ TEST_F(FormReport, CancellingTheAddressWritesNothing)
     start();
     s.dialogs.addAnswer(QStringLiteral("cancel"));
     s.vm->Edit_HtmlFormInfo();
-    EXPECT_EQ(s.said(), QStringList{line0(S(26))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::Cancelled))});
     EXPECT_FALSE(QFileInfo::exists(report()));
     EXPECT_TRUE(outside.events.isEmpty());
 
@@ -105,7 +105,7 @@ TEST_F(FormReport, TheSavedTextIsNamedAfterItsFirstLineAsOneSafeFileName)
         CScrapBook& book = s.vm->Scrapbook();
         book.Back(true, false);
         ASSERT_EQ(book.Add2(c.first, QStringLiteral("Body line.")), 0);
-        s.vm->Change_Menu(3);
+        s.vm->Change_Menu(Menu::Scrapbook);
         s.vm->Select_(s.find(c.first.left(20)), true, true, false);
         s.said();
         outside.started.clear();
@@ -119,8 +119,8 @@ TEST_F(FormReport, TheSavedTextIsNamedAfterItsFirstLineAsOneSafeFileName)
         EXPECT_TRUE(lines.contains(QStringLiteral("Body line.")));
         ASSERT_EQ(outside.started.size(), 1);
         EXPECT_EQ(outside.started[0].arguments, QStringList{file});
-        EXPECT_EQ(s.vm->Get_MenuNo(), 3);
-        s.vm->Change_Menu(0);
+        EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Scrapbook);
+        s.vm->Change_Menu(Menu::Top);
     }
     // Nothing was written outside the folder.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 4);
@@ -137,7 +137,7 @@ TEST_F(FormReport, ALinkWhereTheTextGoesIsReplacedNotWrittenThrough)
     const QString planted = s.home.path(QStringLiteral("temporary/Trap.txt"));
     ASSERT_TRUE(QFile::link(outsideFile, planted));
     s.vm->Scrapbook().Add2(QStringLiteral("Trap"), QStringLiteral("New text."));
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     s.vm->Select_(s.find(QStringLiteral("Trap")), true, true, false);
     s.vm->Edit();
     QFile precious(outsideFile);
@@ -151,7 +151,7 @@ TEST_F(FormReport, TheModuleFileOpensFromTheModuleList)
     start();
     s.vm->Edit();  // top menu, nothing selected: nothing
     EXPECT_TRUE(outside.started.isEmpty());
-    s.vm->Change_Menu(1);
+    s.vm->Change_Menu(Menu::SearchSites);
     s.vm->Select_(1, true, true, false);
     s.said();
     s.vm->Edit();
@@ -170,7 +170,7 @@ TEST_F(FormReport, AResultTextIsSavedFromTheResultList)
     s.down();
     s.said();
     s.vm->Edit();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 12);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SearchResults);
     ASSERT_EQ(outside.started.size(), 1);
     const QString file = outside.started[0].arguments.value(0);
     EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(s.home.path(QStringLiteral("temporary"))).absoluteFilePath());

@@ -1,5 +1,5 @@
 // The help file: topics, entries and texts, the menu and dialog help, the cache beside the
-// file, and the help as the voice menu shows it (menus 7 and 17, F1 in every menu).
+// file, and the help as the voice menu shows it (its topics and entries menus, F1 in every menu).
 #include "ActionTestSupport.h"
 
 #include "core/Cp932.h"
@@ -202,13 +202,14 @@ TEST_P(ShippedHelp, F1ShowsTheHelpOfEveryMenuUnderItsName)
     ActionSession a(lang, true);
     ASSERT_TRUE(a.start());
     ASSERT_GT(HelpMenu::Global().Get_TopNum(), 2);
-    const QString suffix = a.s.strings.Get_(16);
+    const QString suffix = a.s.strings.Get_(Caption::HelpViewerSuffix);
     EXPECT_FALSE(suffix.trimmed().isEmpty());
     for (int menu = 0; menu < a.s.menus.Get_MenuCount(); ++menu) {
         a.s.vm->GoMain();
-        // Entering a menu runs its list building; 19 (empty here) goes straight back, and 6
-        // would ask the update site for its catalogue (Text_MenuHelp below checks its help).
-        if (menu != 0 && menu != 19 && menu != 6)
+        // Entering a menu runs its list building; the action menu (empty here) goes straight
+        // back, and the modules to download would ask the update site for its catalogue
+        // (Text_MenuHelp below checks its help).
+        if (menu != Menu::Top && menu != Menu::ActionMenu && menu != Menu::WebModules)
             a.s.vm->Change_Menu(menu);
         a.viewer.viewers.clear();
         a.host.calls.clear();
@@ -229,14 +230,14 @@ TEST_P(ShippedHelp, HelpTopicsAndEntriesOpenFromTheHelpMenu)
     ActionSession a(lang, true);
     ASSERT_TRUE(a.start());
     a.s.choose(7);
-    ASSERT_EQ(a.s.vm->Get_MenuNo(), 7);
+    ASSERT_EQ(a.s.vm->Get_MenuNo(), Menu::HelpTopics);
     QStringList tops;
     HelpMenu::Global().Get_Tops(tops);
     ASSERT_EQ(a.s.vm->Get_ItemNum(), tops.size() - 1);
     EXPECT_EQ(a.s.vm->Get_Item(1), tops[1]);
     a.s.said();
     a.s.choose(1);
-    ASSERT_EQ(a.s.vm->Get_MenuNo(), 17);
+    ASSERT_EQ(a.s.vm->Get_MenuNo(), Menu::HelpEntries);
     EXPECT_TRUE(a.s.vm->Get_Text().startsWith(QStringLiteral("Help: ") + tops[1])) << a.s.vm->Get_Text().toStdString();
     EXPECT_TRUE(a.s.said().join(QLatin1Char('\n')).contains(QStringLiteral("Help: ") + tops[1]));
     a.s.choose(2);
@@ -244,7 +245,7 @@ TEST_P(ShippedHelp, HelpTopicsAndEntriesOpenFromTheHelpMenu)
     EXPECT_EQ(a.viewer.viewers[0].caption, a.s.vm->Get_Item(2));
     EXPECT_EQ(a.viewer.viewers[0].text, HelpMenu::Global().Get_Text(1, 2));
     EXPECT_FALSE(a.viewer.viewers[0].text.trimmed().isEmpty());
-    EXPECT_EQ(a.s.vm->Get_MenuNo(), 17);
+    EXPECT_EQ(a.s.vm->Get_MenuNo(), Menu::HelpEntries);
 }
 
 TEST_P(ShippedHelp, AHelpFileWithBrokenSyntaxEndsTheStart)

@@ -16,43 +16,47 @@ TEST_P(MenuFiles, LoadWithTheirFixedShapes)
     MenuSession s{QLatin1String(GetParam())};
     for (bool detail : {false, true}) {
         ASSERT_TRUE(s.menus.InitInstance(QLatin1String(GetParam()), detail)) << s.menus.Get_LoadError().toStdString();
-        EXPECT_EQ(s.menus.Get_MenuListNum(0), 10);
-        EXPECT_EQ(s.menus.Get_Index(77), 98);
-        EXPECT_EQ(s.menus.Get_ID(77), 98);
-        EXPECT_EQ(s.menus.Get_MenuListNum(11), 2);
-        EXPECT_EQ(s.menus.Get_MenuListNum(56), 9);
-        EXPECT_EQ(s.menus.Get_Index_Disp2Real(56, 9), 10);
-        for (int k = 106; k <= 109; ++k)
-            EXPECT_EQ(s.menus.Get_MenuListNum(k), 16);
-        EXPECT_EQ(s.menus.Get_MenuListNum(21), detail ? 18 : 17);
+        EXPECT_EQ(s.menus.Get_MenuListNum(Menu::Top), 10);
+        EXPECT_EQ(s.menus.Get_Index(Menu::FontSizeId), Menu::FontSize);
+        EXPECT_EQ(s.menus.Get_ID(Menu::ContinuousReading), Menu::ContinuousReadingId);
+        EXPECT_EQ(s.menus.Get_MenuListNum(Menu::ExitChoice), 2);
+        EXPECT_EQ(s.menus.Get_MenuListNum(Menu::SpeechOutput), 9);
+        EXPECT_EQ(s.menus.Get_Index_Disp2Real(Menu::SpeechOutput, 9), 10);
+        for (int colour : {Menu::TextColour, Menu::BackgroundColour, Menu::HighlightTextColour, Menu::HighlightColour})
+            EXPECT_EQ(s.menus.Get_MenuListNum(colour), 16);
+        EXPECT_EQ(s.menus.Get_MenuListNum(Menu::GeneralSettings), detail ? 18 : 17);
         // Without a second-language voice the second-language item of the speech settings hides.
-        EXPECT_EQ(s.menus.Get_MenuListNum(22), 2);
+        EXPECT_EQ(s.menus.Get_MenuListNum(Menu::SpeechSettings), 2);
         for (int n = 0; n < CMenuData::kMenuCount; ++n) {
             EXPECT_FALSE(s.menus.Get_MenuName(n).isEmpty()) << n;
-            if (n != 77 && n != 98) {
+            if (n != Menu::ContinuousReading && n != Menu::FontSize) {
                 EXPECT_EQ(s.menus.Get_ID(n), n);
             }
         }
         // Value lists read as numbers.
-        for (int menu : {37, 38, 39, 40, 41, 98})
+        for (int menu : {Menu::ClickWait, Menu::ItemNumberWait, Menu::EditFieldDelay, Menu::FocusTalkEditFieldDelay,
+                         Menu::JumpSize, Menu::FontSize})
             for (int k = 1; k <= s.menus.Get_MenuListNum(menu); ++k)
                 EXPECT_GT(s.menus.Get_MenuList(menu, k).toInt() + 1, 0) << menu << " " << k;
     }
     s.menus.Set_SecondLangQuery([] { return true; });
     ASSERT_TRUE(s.menus.InitInstance(QLatin1String(GetParam()), false));
-    EXPECT_EQ(s.menus.Get_MenuListNum(22), 3);
+    EXPECT_EQ(s.menus.Get_MenuListNum(Menu::SpeechSettings), 3);
 }
 
 TEST_P(MenuFiles, EveryBranchLeadsToItsMenuAndBack)
 {
     MenuSession s{QLatin1String(GetParam())};
     ASSERT_TRUE(s.start());
-    for (int entry : {1, 2, 3, 5, 6, 7}) {
-        s.vm->Change_Menu(0);
+    // The top menu's entry k opens menu k.
+    for (int menu : {Menu::SearchSites, Menu::SiteBookmarks, Menu::Scrapbook, Menu::Settings, Menu::WebModules,
+                     Menu::HelpTopics}) {
+        const int entry = menu;
+        s.vm->Change_Menu(Menu::Top);
         s.choose(entry);
-        EXPECT_EQ(s.vm->Get_MenuNo(), entry);
+        EXPECT_EQ(s.vm->Get_MenuNo(), menu);
         s.back();
-        EXPECT_EQ(s.vm->Get_MenuNo(), 0);
+        EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Top);
         EXPECT_EQ(s.vm->Get_Index(), entry);
     }
     // Every settings menu that leads further: each entry opens its own menu and comes back to
@@ -63,7 +67,7 @@ TEST_P(MenuFiles, EveryBranchLeadsToItsMenuAndBack)
         if (base < 0)
             continue;
         ++branches;
-        s.vm->Change_Menu(0);
+        s.vm->Change_Menu(Menu::Top);
         s.vm->Change_Menu(menu);
         for (int k = 1; k <= s.vm->Get_ItemNum(); ++k) {
             const int n = s.menus.Get_Index_Disp2Real(menu, k);
@@ -92,15 +96,15 @@ TEST_P(MenuFiles, EveryValueListShowsAgainWhatItStored)
         if (!vmenu::PreselectPair(menu, setting, offset))
             continue;
         ++lists;
-        s.vm->Change_Menu(0);
+        s.vm->Change_Menu(Menu::Top);
         s.vm->Change_Menu(menu);
         const int count = s.vm->Get_ItemNum();
         ASSERT_GT(count, 1) << menu;
         for (int k = 1; k <= count; ++k) {
             const int n = s.menus.Get_Index_Disp2Real(menu, k);
-            if (menu == 56 && n == 5)
+            if (menu == Menu::SpeechOutput && n == 5)
                 continue;  // PC-Talker only while it runs
-            if (menu == 56 && n == 4)
+            if (menu == Menu::SpeechOutput && n == 4)
                 s.dialogs.addAnswer(QStringLiteral("yes"));
             s.choose(k);
             EXPECT_EQ(s.settings.Get_(setting), QString::number(n - offset)) << menu << " " << k;
@@ -112,11 +116,11 @@ TEST_P(MenuFiles, EveryValueListShowsAgainWhatItStored)
     GlobalDef::g_Force95Reader = false;
     GlobalDef::g_DebugMode = false;
     // The font size stores the entry's own text.
-    s.vm->Change_Menu(98);
+    s.vm->Change_Menu(Menu::FontSize);
     for (int k = 1; k <= s.vm->Get_ItemNum(); ++k) {
         s.choose(k);
-        EXPECT_EQ(s.settings.Get_(22), s.vm->Get_Item(k));
-        s.vm->Change_Menu(98);
+        EXPECT_EQ(s.settings.Get_(Option::FontSize), s.vm->Get_Item(k));
+        s.vm->Change_Menu(Menu::FontSize);
         EXPECT_EQ(s.vm->Get_Index(), k);
     }
 }

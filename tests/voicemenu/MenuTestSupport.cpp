@@ -41,12 +41,12 @@ MenuSession::~MenuSession()
     GlobalDef::g_LineText.clear();
 }
 
-bool MenuSession::start()
+bool MenuSession::startWith(MenuHost& window, MenuDialogs& shown)
 {
     menus.Set_SecondLangQuery([this] { return speech.IsEnable_2ndLang(); });
-    if (!menus.InitInstance(GlobalDef::g_Lang, settings.Get_(64) == QLatin1String("1")))
+    if (!menus.InitInstance(GlobalDef::g_Lang, settings.Get_(Option::MenuDetail) == QLatin1String("1")))
         return false;
-    vm = std::make_unique<VoiceMenu>(menus, speech, &host, &dialogs);
+    vm = std::make_unique<VoiceMenu>(menus, speech, &window, &shown);
     vm->Set_SpeechOutput(tap.get());
     const bool ok = vm->Initialize();
     settle();

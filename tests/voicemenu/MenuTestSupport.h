@@ -3,6 +3,10 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/DebugLog.h"
+#include "data/names/ActionCodes.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "speech/CSpeech.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
@@ -54,7 +58,9 @@ public:
 
     // Loads settings, captions and menus and starts the voice menu; false when the menu file
     // did not load (the voice menu is then not started).
-    bool start();
+    bool start() { return startWith(host, dialogs); }
+    // The same with this main window and these dialogs in place of the recording ones.
+    bool startWith(MenuHost& window, MenuDialogs& shown);
     // Lets the event loop and automatic reading run until speech rests.
     void settle();
     // What was said since the last call, one "<line type>\t<text>" per text.

@@ -50,23 +50,23 @@ TEST(VoiceMenuMove, ScrapsMoveByStepsAndStopAtTheEnds)
         QString said;  // "" : nothing
         const char* order;
     };
-    const QString to3 = S(275) + QStringLiteral("3") + S(276);
+    const QString to3 = S(Caption::MovedToNumber) + QStringLiteral("3") + S(Caption::MovedToNumberAfter);
     const Case cases[] = {
-        {3, 10, true, 5, S(273), "1,2,4,5,3"},
-        {3, -10, true, 1, S(274), "3,1,2,4,5"},
+        {3, 10, true, 5, S(Caption::MovedToEnd), "1,2,4,5,3"},
+        {3, -10, true, 1, S(Caption::MovedToStart), "3,1,2,4,5"},
         {2, 1, true, 3, to3, "1,3,2,4,5"},
         {1, -1, false, 1, QString(), "1,2,3,4,5"},
         {5, 1, false, 5, QString(), "1,2,3,4,5"},
-        {3, INT_MAX, true, 5, S(273), "1,2,4,5,3"},
-        {3, INT_MIN, true, 1, S(274), "3,1,2,4,5"},
+        {3, INT_MAX, true, 5, S(Caption::MovedToEnd), "1,2,4,5,3"},
+        {3, INT_MIN, true, 1, S(Caption::MovedToStart), "3,1,2,4,5"},
     };
     for (const Case& c : cases) {
         MenuSession s;
         CommandHost host;
-        s.settings.Set_(72, QStringLiteral("0"));
+        s.settings.Set_(Option::ScrapbookOrder, QStringLiteral("0"));
         ASSERT_TRUE(startWithHost(s, host));
         fillScrapbook(s, 0, 5);
-        s.vm->Change_Menu(3);
+        s.vm->Change_Menu(Menu::Scrapbook);
         s.vm->Select_(c.cursor, true, true, false);
         s.said();
         EXPECT_EQ(s.vm->Move_MenuItem(c.step), c.moved) << c.cursor << " " << c.step;
@@ -91,16 +91,16 @@ TEST(VoiceMenuMove, FoldersStayBeforeEntriesAndEntriesAfterFolders)
         const char* order;
     };
     const Case cases[] = {
-        {1, 5, 2, 273, "F2,F1,1,2"},   // a folder stops at the last folder
-        {4, -3, 3, 274, "F1,F2,2,1"},  // an entry stops at the first entry
+        {1, 5, 2, Caption::MovedToEnd, "F2,F1,1,2"},     // a folder stops at the last folder
+        {4, -3, 3, Caption::MovedToStart, "F1,F2,2,1"},  // an entry stops at the first entry
     };
     for (const Case& c : cases) {
         MenuSession s;
         CommandHost host;
-        s.settings.Set_(72, QStringLiteral("0"));
+        s.settings.Set_(Option::ScrapbookOrder, QStringLiteral("0"));
         ASSERT_TRUE(startWithHost(s, host));
         fillScrapbook(s, 2, 2);
-        s.vm->Change_Menu(3);
+        s.vm->Change_Menu(Menu::Scrapbook);
         s.vm->Select_(c.cursor, true, true, false);
         s.said();
         EXPECT_TRUE(s.vm->Move_MenuItem(c.step));
@@ -115,18 +115,18 @@ TEST(VoiceMenuMove, SortedCollectionsAndOtherMenusRefuse)
 {
     MenuSession s;
     CommandHost host;
-    s.settings.Set_(72, QStringLiteral("1"));
+    s.settings.Set_(Option::ScrapbookOrder, QStringLiteral("1"));
     ASSERT_TRUE(startWithHost(s, host));
     fillScrapbook(s, 2, 2);
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     s.vm->Select_(3, true, true, false);
     s.said();
     EXPECT_FALSE(s.vm->Move_MenuItem(1));  // an entry of a sorted scrapbook
     EXPECT_TRUE(s.vm->Move_MenuItem(-1) == false);
     s.vm->Select_(1, true, true, false);
     EXPECT_TRUE(s.vm->Move_MenuItem(1));  // folders always move
-    s.vm->Change_Menu(0);
-    s.vm->Change_Menu(5);
+    s.vm->Change_Menu(Menu::Top);
+    s.vm->Change_Menu(Menu::Settings);
     s.vm->Select_(2, true, true, false);
     s.said();
     EXPECT_FALSE(s.vm->Move_MenuItem(1));
@@ -153,7 +153,7 @@ TEST(VoiceMenuMove, SearchSitesMoveAndTheTreeFollows)
         ASSERT_EQ(list.write(lines), lines.size());
     }
     ASSERT_TRUE(startWithHost(s, host));
-    s.vm->Change_Menu(1);
+    s.vm->Change_Menu(Menu::SearchSites);
     ASSERT_EQ(s.vm->Get_ItemNum(), 3);
     s.vm->Select_(1, true, true, false);
     s.said();
@@ -166,13 +166,13 @@ TEST(VoiceMenuMove, SearchSitesMoveAndTheTreeFollows)
     EXPECT_EQ(s.vm->Get_SiteIdx(), 2);
     EXPECT_EQ(host.calls, (QStringList{QStringLiteral("Init_Tree"), QStringLiteral("Update_CursorTree 2 1"),
                                        QStringLiteral("Update_List 0")}));
-    EXPECT_EQ(s.said(), QStringList{line0(S(275) + QStringLiteral("2") + S(276))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::MovedToNumber) + QStringLiteral("2") + S(Caption::MovedToNumberAfter))});
 }
 
-TEST(VoiceMenuBack, AutomaticReadingStopsBySetting48)
+TEST(VoiceMenuBack, AutomaticReadingStopsByTheJumpsThatStopReadingSetting)
 {
     struct Case {
-        const char* setting48;
+        const char* jumpsThatStop;
         bool backward;
         bool stops;
     };
@@ -180,17 +180,17 @@ TEST(VoiceMenuBack, AutomaticReadingStopsBySetting48)
                           {"1", false, false}, {"2", true, true},  {"2", false, true}};
     for (const Case& c : cases) {
         MenuSession s;
-        s.settings.Set_(48, QLatin1String(c.setting48));
+        s.settings.Set_(Option::JumpsThatStopReading, QLatin1String(c.jumpsThatStop));
         ASSERT_TRUE(s.start());
         ASSERT_GE(s.vm->Scrapbook().Add2(QStringLiteral("Scrap"), QStringLiteral("one\r\ntwo")), 0);
-        s.vm->Change_Menu(3);
+        s.vm->Change_Menu(Menu::Scrapbook);
         s.choose(1);
-        ASSERT_EQ(s.vm->Get_MenuNo(), 15);
+        ASSERT_EQ(s.vm->Get_MenuNo(), Menu::ScrapText);
         s.vm->Set_Readable(true);
         s.vm->Stop_AutoRead(c.backward);
-        EXPECT_EQ(s.vm->IsReadable(), !c.stops) << c.setting48 << " " << c.backward;
+        EXPECT_EQ(s.vm->IsReadable(), !c.stops) << c.jumpsThatStop << " " << c.backward;
         // Outside a text it never acts.
-        s.vm->Change_Menu(5);
+        s.vm->Change_Menu(Menu::Settings);
         s.vm->Set_Readable(true);
         s.vm->Stop_AutoRead(c.backward);
         EXPECT_TRUE(s.vm->IsReadable());
@@ -202,7 +202,7 @@ TEST(VoiceMenuBack, AMessageDuringReadingIsHeardButKeepsTheText)
 {
     MenuSession s;
     ASSERT_TRUE(s.start());
-    s.vm->Change_Menu(5);
+    s.vm->Change_Menu(Menu::Settings);
     const QString text = s.vm->Get_Text();
     s.vm->Set_Readable(true);
     s.said();
@@ -219,7 +219,7 @@ TEST(VoiceMenuBack, UpdateMenuShowsTheChangeAndKeepsTheText)
 {
     MenuSession s;
     ASSERT_TRUE(s.start());
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     s.vm->Disp_Msg(QStringLiteral("kept"), true);
     ASSERT_GE(s.vm->Scrapbook().Add2(QStringLiteral("New"), QStringLiteral("text")), 0);
     EXPECT_EQ(s.vm->Get_ItemNum(), 0);
@@ -235,19 +235,20 @@ TEST(VoiceMenuBack, AnEntryThatChangedWhileAwayIsSaidWithItsNumberApart)
     MenuSession s;
     ASSERT_TRUE(s.start());
     fillScrapbook(s, 0, 2);
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     s.choose(1);
-    ASSERT_EQ(s.vm->Get_MenuNo(), 15);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::ScrapText);
     s.settle();
     // A folder made meanwhile takes the first place, before the scrap that was opened.
     ASSERT_GE(s.vm->Scrapbook().Add_Folder(QStringLiteral("Later")), 0);
     s.vm->Set_Readable(false);
     s.said();
     s.back();
-    ASSERT_EQ(s.vm->Get_MenuNo(), 3);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::Scrapbook);
     // Glued, "1Later" would be heard as one word (in Japanese a counter: "one later").
     ASSERT_TRUE(s.vm->Get_Item(1).startsWith(QLatin1String("Later")));
-    EXPECT_EQ(s.said(), QStringList{line0(s.menus.Get_MenuName(3) + S(24) + QStringLiteral(" 1  ") + s.vm->Get_Item(1))});
+    EXPECT_EQ(s.said(), QStringList{line0(s.menus.Get_MenuName(Menu::Scrapbook) + S(Caption::MenuNameEnd) +
+                                          QStringLiteral(" 1  ") + s.vm->Get_Item(1))});
 }
 
 
@@ -265,26 +266,28 @@ TEST(VoiceMenuBack, ClosingTheTextViewerSaysWhereTheUserIs)
     const Case cases[] = {
         {"the top menu's help",
          [](MenuSession& s) { s.down(); s.down(); }, help,
-         [](MenuSession& s) { return s.menus.Get_MenuName(0) + S(24) + QStringLiteral(" 2  ") + s.vm->Get_Item(2); }},
+         [](MenuSession& s) {
+             return s.menus.Get_MenuName(Menu::Top) + S(Caption::MenuNameEnd) + QStringLiteral(" 2  ") + s.vm->Get_Item(2);
+         }},
         {"help in a scrapbook folder",
          [](MenuSession& s) {
              fillScrapbook(s, 1, 0);
-             s.vm->Change_Menu(3);
+             s.vm->Change_Menu(Menu::Scrapbook);
              s.choose(1);
              ASSERT_GE(s.vm->Scrapbook().Add2(QStringLiteral("Inner"), QStringLiteral("text")), 0);
-             s.vm->Change_Menu(3);
+             s.vm->Change_Menu(Menu::Scrapbook);
              s.down();
          },
-         help, [](MenuSession&) { return QStringLiteral("F1") + S(25) + QStringLiteral(" 1  Inner"); }},
+         help, [](MenuSession&) { return QStringLiteral("F1") + S(Caption::FolderPathEnd) + QStringLiteral(" 1  Inner"); }},
         {"a scrap's text in the viewer",
          [](MenuSession& s) {
              fillScrapbook(s, 0, 1);
-             s.vm->Change_Menu(3);
+             s.vm->Change_Menu(Menu::Scrapbook);
              s.choose(1);
              s.vm->Set_Readable(false);
          },
          [](VoiceMenu& vm) { vm.Open_EditModeViewer(); },
-         [](MenuSession& s) { return s.menus.Get_MenuName(15) + S(24); }},
+         [](MenuSession& s) { return s.menus.Get_MenuName(Menu::ScrapText) + S(Caption::MenuNameEnd); }},
     };
     for (const Case& c : cases) {
         MenuSession s;

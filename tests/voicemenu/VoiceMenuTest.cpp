@@ -21,36 +21,36 @@ QString S(int n)
     return fixtureString(n);
 }
 
-// The menu's name as the menu file gives it, followed by entry 24.
+// The menu's name as the menu file gives it, followed by the end of a menu's name.
 QString title(MenuSession& s, int menu)
 {
-    return s.menus.Get_MenuName(menu) + S(24);
+    return s.menus.Get_MenuName(menu) + S(Caption::MenuNameEnd);
 }
 
 TEST(VoiceMenuStart, ShowsTheTopMenuSilently)
 {
     MenuSession s;
     ASSERT_TRUE(s.start());
-    EXPECT_EQ(s.vm->Get_MenuNo(), 0);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Top);
     EXPECT_EQ(s.vm->Get_Index(), 0);
     EXPECT_EQ(s.vm->Get_ItemNum(), 10);
-    EXPECT_EQ(s.vm->Get_Text(), title(s, 0));
+    EXPECT_EQ(s.vm->Get_Text(), title(s, Menu::Top));
     EXPECT_TRUE(s.said().isEmpty());
-    EXPECT_EQ(s.vm->Get_PrevMenuNo(1), 0);
+    EXPECT_EQ(s.vm->Get_PrevMenuNo(1), Menu::Top);
     EXPECT_TRUE(s.log.IsLogging());
 }
 
 TEST(VoiceMenuStart, FirstActivationRunsTheWizardOnceAndWelcomes)
 {
     MenuSession s;
-    s.settings.Set_(86, QStringLiteral("1"));
+    s.settings.Set_(Option::StartWithComputer, QStringLiteral("1"));
     ASSERT_TRUE(s.start());
     s.vm->InitialSetting();
     s.settle();
     EXPECT_EQ(s.dialogs.opened, QStringList{QStringLiteral("wizard")});
     const QStringList said = s.said();
     ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said[0].startsWith(line0(QStringLiteral("Ferlane") + S(10))));
+    EXPECT_TRUE(said[0].startsWith(line0(QStringLiteral("Ferlane") + S(Caption::PartSeparator))));
     EXPECT_TRUE(said[0].contains(QStringLiteral("常駐")));
     s.vm->InitialSetting();
     EXPECT_TRUE(s.said().isEmpty());
@@ -65,9 +65,9 @@ TEST(VoiceMenuStart, BesideARunningOrcaOffersOnceToSilenceItInOurWindows)
         const char* kept;  // the answer the settings store keeps
     };
     const Case cases[] = {
-        {"yes", 541, true, "yes"},
-        {"no", 542, false, "no"},
-        {"cancel", 542, false, "no"},  // Esc answers no
+        {"yes", Caption::OrcaSilenced, true, "yes"},
+        {"no", Caption::OrcaLeftAlone, false, "no"},
+        {"cancel", Caption::OrcaLeftAlone, false, "no"},  // Esc answers no
     };
     ScopedEnv display("DISPLAY", ":7");
     for (const Case& c : cases) {
@@ -82,10 +82,12 @@ TEST(VoiceMenuStart, BesideARunningOrcaOffersOnceToSilenceItInOurWindows)
         s.dialogs.addAnswer(QString::fromLatin1(c.answer));
         s.vm->InitialSetting();
         s.settle();
-        EXPECT_EQ(s.dialogs.opened, (QStringList{QStringLiteral("wizard"), QStringLiteral("confirm: ") + S(540)}));
+        EXPECT_EQ(s.dialogs.opened,
+                  (QStringList{QStringLiteral("wizard"), QStringLiteral("confirm: ") + S(Caption::OrcaRunning)}));
         const QStringList said = s.said();
         ASSERT_EQ(said.size(), 1);
-        EXPECT_TRUE(said[0].startsWith(line0(S(c.said) + QStringLiteral(" Ferlane") + S(10)))) << said[0].toStdString();
+        EXPECT_TRUE(said[0].startsWith(line0(S(c.said) + QStringLiteral(" Ferlane") + S(Caption::PartSeparator))))
+            << said[0].toStdString();
         const OrcaAppSetting orca;
         EXPECT_EQ(orca.Read(), c.written ? OrcaAppSetting::SpeechOff : OrcaAppSetting::Absent);
         EXPECT_EQ(QFileInfo::exists(orca.Path()), c.written);
@@ -127,7 +129,7 @@ TEST(VoiceMenuStart, NoOfferWithoutAScreenReaderOrWithOrcaAlreadyQuietHere)
     }
 }
 
-TEST(VoiceMenuCursor, WrapsAtTheEndsAndNumbersBySetting29)
+TEST(VoiceMenuCursor, WrapsAtTheEndsAndNumbersByTheItemNumbersSetting)
 {
     struct Case {
         const char* mode;
@@ -145,7 +147,7 @@ TEST(VoiceMenuCursor, WrapsAtTheEndsAndNumbersBySetting29)
     };
     for (const Case& c : cases) {
         MenuSession s;
-        s.settings.Set_(29, QLatin1String(c.mode));
+        s.settings.Set_(Option::ItemNumbers, QLatin1String(c.mode));
         ASSERT_TRUE(s.start());
         s.up();
         s.down();
@@ -180,13 +182,13 @@ TEST(VoiceMenuCursor, AMoveInAnEmptyFolderSaysThereIsNothing)
     MenuSession s;
     ASSERT_TRUE(s.start());
     s.choose(3);  // the scrapbook, empty
-    ASSERT_EQ(s.vm->Get_MenuNo(), 3);
-    EXPECT_EQ(s.said(), QStringList{line0(title(s, 3))});
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::Scrapbook);
+    EXPECT_EQ(s.said(), QStringList{line0(title(s, Menu::Scrapbook))});
     s.down();
-    EXPECT_EQ(s.said(), QStringList{line0(S(27))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NothingHere))});
     EXPECT_EQ(s.vm->Get_Index(), 0);
     s.enter();
-    EXPECT_EQ(s.said(), QStringList{line0(S(28))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NothingSelected))});
 }
 
 TEST(VoiceMenuHistory, PushPopAndClearKeepTheCursors)
@@ -195,49 +197,49 @@ TEST(VoiceMenuHistory, PushPopAndClearKeepTheCursors)
     ASSERT_TRUE(s.start());
     s.vm->Select_(5, true, true, false);
     s.enter();  // settings
-    EXPECT_EQ(s.vm->Get_MenuNo(), 5);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Settings);
     EXPECT_EQ(s.vm->Get_HistoryDepth(), 1);
-    EXPECT_EQ(s.vm->Get_PrevMenuNo(1), 0);
-    EXPECT_EQ(s.said(), QStringList{line0(title(s, 5))});
+    EXPECT_EQ(s.vm->Get_PrevMenuNo(1), Menu::Top);
+    EXPECT_EQ(s.said(), QStringList{line0(title(s, Menu::Settings))});
     s.choose(3);  // reading settings
-    EXPECT_EQ(s.vm->Get_MenuNo(), 23);
-    s.choose(10);  // continuous reading, ID 98
-    EXPECT_EQ(s.vm->Get_MenuNo(), 77);
-    EXPECT_EQ(s.vm->Get_MenuID(-1), 98);
-    EXPECT_EQ(s.vm->Get_PrevMenuNo(2), 5);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ReadingSettings);
+    s.choose(10);  // continuous reading
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ContinuousReading);
+    EXPECT_EQ(s.vm->Get_MenuID(-1), Menu::ContinuousReadingId);
+    EXPECT_EQ(s.vm->Get_PrevMenuNo(2), Menu::Settings);
     s.said();
     s.back();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 23);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ReadingSettings);
     EXPECT_EQ(s.vm->Get_Index(), 10);
     // The entry under the cursor is the one that was left: nothing more is said.
-    EXPECT_EQ(s.said(), QStringList{line0(title(s, 23) + QStringLiteral(" "))});
+    EXPECT_EQ(s.said(), QStringList{line0(title(s, Menu::ReadingSettings) + QStringLiteral(" "))});
     s.vm->Change_Menu(-1);
     s.vm->Change_Menu(-1);
-    EXPECT_EQ(s.vm->Get_MenuNo(), 0);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Top);
     s.vm->Change_Menu(-1);  // at depth 0 nothing moves
-    EXPECT_EQ(s.vm->Get_MenuNo(), 0);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Top);
     EXPECT_EQ(s.vm->Get_Index(), 5);
-    s.vm->Change_Menu(5);
-    s.vm->Change_Menu(21);
+    s.vm->Change_Menu(Menu::Settings);
+    s.vm->Change_Menu(Menu::GeneralSettings);
     s.vm->Select_(2, true, true, false);
     s.top();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 0);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Top);
     EXPECT_EQ(s.vm->Get_Index(), 5);
     EXPECT_EQ(s.vm->Get_HistoryDepth(), 0);
-    EXPECT_EQ(s.said(), QStringList{line0(title(s, 0))});
+    EXPECT_EQ(s.said(), QStringList{line0(title(s, Menu::Top))});
 }
 
 TEST(VoiceMenuHistory, RebuildingInPlaceClampsTheCursor)
 {
     MenuSession s;
     ASSERT_TRUE(s.start());
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     s.vm->Scrapbook().Add2(QStringLiteral("a"), QStringLiteral("text a"));
     s.vm->Scrapbook().Add2(QStringLiteral("b"), QStringLiteral("text b"));
     s.vm->Update_Menu();
     s.vm->Select_(2, true, true, false);
     s.vm->Scrapbook().Delete(1);
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     EXPECT_EQ(s.vm->Get_Index(), 1);
     EXPECT_EQ(s.vm->Get_HistoryDepth(), 1);
 }
@@ -250,11 +252,11 @@ TEST(VoiceMenuHistory, ACollectionKeepsItsFolderOnlyWhileTheUserIsInIt)
     scraps.Add_Folder(QStringLiteral("News"));
     scraps.Go(0);
     scraps.Add2(QStringLiteral("inner"), QStringLiteral("x"));
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     EXPECT_EQ(scraps.Get_Depth(), 1);
-    EXPECT_EQ(s.vm->Get_Text(), QStringLiteral("News") + S(25));
+    EXPECT_EQ(s.vm->Get_Text(), QStringLiteral("News") + S(Caption::FolderPathEnd));
     EXPECT_EQ(s.vm->Get_MenuLevel(), 1);
-    s.vm->Change_Menu(2);  // the site bookmarks: the scrapbook goes back to its top
+    s.vm->Change_Menu(Menu::SiteBookmarks);  // the site bookmarks: the scrapbook goes back to its top
     EXPECT_EQ(scraps.Get_Depth(), 0);
 }
 
@@ -266,16 +268,16 @@ TEST(VoiceMenuEntry, FoldersOpenWithTheirPathAndBackLandsOnThem)
     marks.Back(true);
     const int folders = marks.Get_FolderNum();
     marks.Add_Folder(QStringLiteral("Zeta"));
-    s.vm->Change_Menu(2);
+    s.vm->Change_Menu(Menu::SiteBookmarks);
     const int zeta = s.find(QStringLiteral("Zeta"));
     ASSERT_GT(zeta, 0);
     EXPECT_LE(zeta, folders + 1);
     s.said();
     s.choose(zeta);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("Zeta") + S(25))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("Zeta") + S(Caption::FolderPathEnd))});
     EXPECT_EQ(s.vm->Get_Index(), 0);
     s.back();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 2);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SiteBookmarks);
     EXPECT_EQ(s.vm->Get_Index(), zeta);
 }
 
@@ -284,12 +286,12 @@ TEST(VoiceMenuEntry, ABookmarkOfAModuleNotInstalledSaysSo)
     MenuSession s;
     ASSERT_TRUE(s.start());
     s.vm->Bookmarks().Add2(QStringLiteral("Gone"), QStringLiteral("fl_gone.pr1"));
-    s.vm->Change_Menu(2);
+    s.vm->Change_Menu(Menu::SiteBookmarks);
     const int gone = s.find(QStringLiteral("Gone"));
     ASSERT_GT(gone, 0);
     s.said();
     s.choose(gone);
-    EXPECT_EQ(s.said(), QStringList{line0(S(342) + QStringLiteral(" fl_gone.pr1"))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::ModuleNotInstalled) + QStringLiteral(" fl_gone.pr1"))});
 }
 
 TEST(VoiceMenuEntry, TheExitChoiceEndsTheProgram)
@@ -297,7 +299,7 @@ TEST(VoiceMenuEntry, TheExitChoiceEndsTheProgram)
     for (int entry : {1, 2}) {
         MenuSession s;
         ASSERT_TRUE(s.start());
-        s.vm->Change_Menu(11);
+        s.vm->Change_Menu(Menu::ExitChoice);
         s.choose(entry);
         EXPECT_TRUE(s.host.end);
         EXPECT_EQ(s.vm->IsShutdown(), entry == 2);
@@ -312,8 +314,20 @@ TEST(VoiceMenuEntry, SettingsSubMenusFollowTheirBases)
         int entry;
         int target;
     };
-    const Case cases[] = {{5, 3, 23}, {24, 4, 100}, {21, 9, 35}, {35, 10, 54}, {22, 2, 57}, {57, 4, 62},
-                          {58, 5, 67}, {76, 3, 80}, {23, 9, 76}, {80, 2, 90}, {100, 4, 109}, {77, 5, 96}};
+    const Case cases[] = {
+        {Menu::Settings, 3, Menu::ReadingSettings},
+        {Menu::DisplaySettings, 4, Menu::OwnColours},
+        {Menu::GeneralSettings, 9, Menu::WebPageSettings},
+        {Menu::WebPageSettings, 10, Menu::FavouritesOrder},
+        {Menu::SpeechSettings, 2, Menu::MainVoice},
+        {Menu::MainVoice, 4, Menu::MainVoiceName},
+        {Menu::SecondLanguageSpeech, 5, Menu::UseSecondVoice},
+        {Menu::CharacterReading, 3, Menu::SmoothReadingSymbols},
+        {Menu::ReadingSettings, 9, Menu::CharacterReading},
+        {Menu::SmoothReadingSymbols, 2, Menu::Brackets},
+        {Menu::OwnColours, 4, Menu::HighlightColour},
+        {Menu::ContinuousReading, 5, Menu::ContinuousRemaining},
+    };
     for (const Case& c : cases) {
         MenuSession s;
         ASSERT_TRUE(s.start());
@@ -327,28 +341,31 @@ TEST(VoiceMenuEntry, DialUpSettingsWithoutEntriesSayThereAreNone)
 {
     MenuSession s;
     ASSERT_TRUE(s.start());
-    s.vm->Change_Menu(25);
+    s.vm->Change_Menu(Menu::ConnectionSettings);
     s.said();
     s.choose(2);
-    EXPECT_EQ(s.vm->Get_MenuNo(), 25);
-    EXPECT_EQ(s.said(), (QStringList{line0(S(362)), line0(S(362))}));
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ConnectionSettings);
+    EXPECT_EQ(s.said(), (QStringList{line0(S(Caption::NoDialUpEntries)), line0(S(Caption::NoDialUpEntries))}));
 }
 
 TEST(VoiceMenuSettings, ChoosingAValueStoresItAndConfirms)
 {
     MenuSession s;
     ASSERT_TRUE(s.start());
-    s.vm->Change_Menu(5);
+    s.vm->Change_Menu(Menu::Settings);
     s.choose(3);   // reading settings
     s.said();
-    s.choose(1);   // item numbers: setting 29
-    EXPECT_EQ(s.vm->Get_MenuNo(), 68);
+    s.choose(1);   // item numbers
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ItemNumbers);
     EXPECT_EQ(s.vm->Get_Index(), 1);  // "0" preselects the first entry
-    EXPECT_EQ(s.said(), QStringList{line0(title(s, 68) + S(10) + S(10) + S(21) + QStringLiteral("常に読む") + S(22))});
+    EXPECT_EQ(s.said(), QStringList{line0(title(s, Menu::ItemNumbers) + S(Caption::PartSeparator) +
+                                          S(Caption::PartSeparator) + S(Caption::ValueBefore) +
+                                          QStringLiteral("常に読む") + S(Caption::ValueAfter))});
     s.choose(4);
-    EXPECT_EQ(s.settings.Get_(29), QStringLiteral("3"));
-    EXPECT_EQ(s.said(), QStringList{line0(S(39) + QStringLiteral("折り返した時に読む") + S(40))});
-    EXPECT_EQ(s.vm->Get_MenuNo(), 68);
+    EXPECT_EQ(s.settings.Get_(Option::ItemNumbers), QStringLiteral("3"));
+    EXPECT_EQ(s.said(),
+              QStringList{line0(S(Caption::ChosenBefore) + QStringLiteral("折り返した時に読む") + S(Caption::ChosenAfter))});
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ItemNumbers);
     EXPECT_TRUE(s.home.readFile(QStringLiteral("option.ini")).contains(";3;1;0;0;0;2;"));
     s.back();
     s.choose(1);
@@ -359,21 +376,21 @@ TEST(VoiceMenuSettings, ValuesStoredAsNumbersAndHiddenItems)
 {
     MenuSession s;
     ASSERT_TRUE(s.start());
-    s.settings.Set_(77, QStringLiteral("10"));
-    s.vm->Change_Menu(56);  // item 6 is hidden: NVDA is the ninth entry heard
+    s.settings.Set_(Option::SpeechOutput, QStringLiteral("10"));
+    s.vm->Change_Menu(Menu::SpeechOutput);  // item 6 is hidden: NVDA is the ninth entry heard
     EXPECT_EQ(s.vm->Get_Index(), 9);
-    s.settings.Set_(9, QStringLiteral("x"));
-    s.vm->Change_Menu(33);
+    s.settings.Set_(Option::ExitCommand, QStringLiteral("x"));
+    s.vm->Change_Menu(Menu::ExitCommand);
     EXPECT_EQ(s.vm->Get_Index(), 0);  // not a number: nothing preselected
     s.choose(1);
-    EXPECT_EQ(s.settings.Get_(9), QStringLiteral("1"));
-    s.settings.Set_(22, QStringLiteral("28"));
-    s.vm->Change_Menu(98);
+    EXPECT_EQ(s.settings.Get_(Option::ExitCommand), QStringLiteral("1"));
+    s.settings.Set_(Option::FontSize, QStringLiteral("28"));
+    s.vm->Change_Menu(Menu::FontSize);
     EXPECT_EQ(s.vm->Get_Item(s.vm->Get_Index()), QStringLiteral("28"));
     s.choose(s.vm->Get_Index() - 1);
-    EXPECT_EQ(s.settings.Get_(22), QStringLiteral("24"));
+    EXPECT_EQ(s.settings.Get_(Option::FontSize), QStringLiteral("24"));
     s.choose(s.vm->Get_Index() + 1);
-    EXPECT_EQ(s.settings.Get_(23), QStringLiteral("1"));
+    EXPECT_EQ(s.settings.Get_(Option::WindowState), QStringLiteral("1"));
     EXPECT_TRUE(s.host.calls.contains(QStringLiteral("Set_WindowState 2")));
 }
 
@@ -381,30 +398,30 @@ TEST(VoiceMenuSettings, VoiceValuesPreviewAndBackRestores)
 {
     MenuSession s;
     ASSERT_TRUE(s.start());
-    s.vm->Change_Menu(59);
+    s.vm->Change_Menu(Menu::MainVolume);
     EXPECT_EQ(s.vm->Get_Index(), 10);
     s.said();
     s.up();
     EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("9"))});
     s.back();
-    EXPECT_EQ(s.settings.Get_(1), QStringLiteral("10"));
+    EXPECT_EQ(s.settings.Get_(Option::MainVolume), QStringLiteral("10"));
 }
 
 TEST(VoiceMenuSettings, VoiceSourceEntryFourAsksFirst)
 {
     MenuSession s;
     ASSERT_TRUE(s.start());
-    s.vm->Change_Menu(22);
+    s.vm->Change_Menu(Menu::SpeechSettings);
     s.choose(1);
-    ASSERT_EQ(s.vm->Get_MenuNo(), 56);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::SpeechOutput);
     s.dialogs.addAnswer(QStringLiteral("no"));
     s.said();
     s.choose(4);
-    EXPECT_EQ(s.settings.Get_(77), QStringLiteral("2"));
-    EXPECT_EQ(s.said(), QStringList{line0(S(26))});
+    EXPECT_EQ(s.settings.Get_(Option::SpeechOutput), QStringLiteral("2"));
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::Cancelled))});
     s.dialogs.addAnswer(QStringLiteral("yes"));
     s.choose(4);
-    EXPECT_EQ(s.settings.Get_(77), QStringLiteral("4"));
+    EXPECT_EQ(s.settings.Get_(Option::SpeechOutput), QStringLiteral("4"));
     EXPECT_TRUE(GlobalDef::g_Force95Reader);
     GlobalDef::g_Force95Reader = false;
     EXPECT_EQ(s.host.calls.count(QStringLiteral("Open_Dlg")), 2);
@@ -417,17 +434,20 @@ TEST(VoiceMenuSettings, ProxyEntryIsCheckedBeforeItIsStored)
         int said;
         const char* stored;
     };
-    const Case cases[] = {{"proxy.example:3128", 41, "proxy.example:3128"}, {":8080", 41, ":8080"},
-                          {"proxy.example", 261, ""}, {"proxy.example:", 261, ""}, {"cancel", 26, ""}};
+    const Case cases[] = {{"proxy.example:3128", Caption::ProxyStored, "proxy.example:3128"},
+                          {":8080", Caption::ProxyStored, ":8080"},
+                          {"proxy.example", Caption::ProxyRefused, ""},
+                          {"proxy.example:", Caption::ProxyRefused, ""},
+                          {"cancel", Caption::Cancelled, ""}};
     for (const Case& c : cases) {
         MenuSession s;
         ASSERT_TRUE(s.start());
-        s.vm->Change_Menu(35);
+        s.vm->Change_Menu(Menu::WebPageSettings);
         s.dialogs.addAnswer(QLatin1String(c.answer));
         s.said();
         s.choose(9);
         EXPECT_EQ(s.said(), QStringList{line0(S(c.said))}) << c.answer;
-        EXPECT_EQ(s.settings.Get_(51), QLatin1String(c.stored));
+        EXPECT_EQ(s.settings.Get_(Option::ProxyServer), QLatin1String(c.stored));
         EXPECT_EQ(GlobalDef::g_LineEditResult, QString());
     }
 }
@@ -437,15 +457,16 @@ TEST(VoiceMenuReading, AScrapIsReadToItsEndOnce)
     MenuSession s;
     ASSERT_TRUE(s.start());
     s.vm->Scrapbook().Add2(QStringLiteral("Note"), QStringLiteral("first line\r\nsecond line"));
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     s.said();
     s.choose(1);
-    EXPECT_EQ(s.vm->Get_MenuNo(), 15);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ScrapText);
     const QStringList said = s.said();
     ASSERT_GE(said.size(), 3);
-    EXPECT_EQ(said.first(), line0(S(243) + QString::number(s.vm->Document().Get_MessageMaxNum()) + S(244)));
+    EXPECT_EQ(said.first(), line0(S(Caption::TextHeaderBefore) + QString::number(s.vm->Document().Get_MessageMaxNum()) +
+                                  S(Caption::TextHeaderAfter)));
     EXPECT_TRUE(said.contains(line0(QStringLiteral("first line"))));
-    EXPECT_EQ(said.last(), line0(S(34)));
+    EXPECT_EQ(said.last(), line0(S(Caption::EndOfText)));
     EXPECT_FALSE(s.vm->IsReadable());
     EXPECT_FALSE(s.vm->IsReading());
     EXPECT_EQ(s.vm->Get_Index(), s.vm->Document().Get_MessageMaxNum());
@@ -454,28 +475,28 @@ TEST(VoiceMenuReading, AScrapIsReadToItsEndOnce)
     EXPECT_TRUE(s.said().isEmpty());
     // Enter after the reading ended reads on from the current line.
     s.enter();
-    EXPECT_EQ(s.said().first(), line0(S(32)));
+    EXPECT_EQ(s.said().first(), line0(S(Caption::ReadingResumed)));
     // The first Back leaves the text.
     s.back();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 3);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Scrapbook);
 }
 
-TEST(VoiceMenuReading, EndOfTextFollowsSetting57AndStopsWithoutSpeech)
+TEST(VoiceMenuReading, EndOfTextFollowsItsSettingAndStopsWithoutSpeech)
 {
     for (const char* mode : {"0", "1"}) {
         MenuSession s;
-        s.settings.Set_(57, QLatin1String(mode));
+        s.settings.Set_(Option::EndOfTextAnnouncement, QLatin1String(mode));
         ASSERT_TRUE(s.start());
         s.vm->Scrapbook().Add2(QStringLiteral("Note"), QStringLiteral("one\r\ntwo\r\nthree"));
-        s.vm->Change_Menu(3);
+        s.vm->Change_Menu(Menu::Scrapbook);
         s.choose(1);
-        EXPECT_EQ(s.said().last() == line0(S(34)), QLatin1String(mode) == QLatin1String("1")) << mode;
+        EXPECT_EQ(s.said().last() == line0(S(Caption::EndOfText)), QLatin1String(mode) == QLatin1String("1")) << mode;
     }
     MenuSession off;
-    off.settings.Set_(66, QStringLiteral("1"));
+    off.settings.Set_(Option::AutoReading, QStringLiteral("1"));
     ASSERT_TRUE(off.start());
     off.vm->Scrapbook().Add2(QStringLiteral("Note"), QStringLiteral("one\r\ntwo"));
-    off.vm->Change_Menu(3);
+    off.vm->Change_Menu(Menu::Scrapbook);
     off.said();
     off.choose(1);
     EXPECT_EQ(off.said().size(), 1);  // the header only
@@ -483,7 +504,7 @@ TEST(VoiceMenuReading, EndOfTextFollowsSetting57AndStopsWithoutSpeech)
     EXPECT_EQ(off.said().size(), 1);  // one line, by the cursor
 }
 
-TEST(VoiceMenuReading, LinkAddressesAreRewrittenBySetting54)
+TEST(VoiceMenuReading, LinkAddressesAreRewrittenByTheirSetting)
 {
     struct Case {
         const char* mode;
@@ -492,12 +513,12 @@ TEST(VoiceMenuReading, LinkAddressesAreRewrittenBySetting54)
     };
     for (const Case c : {Case{"0", true, true}, Case{"1", false, true}, Case{"2", false, false}}) {
         MenuSession s;
-        s.settings.Set_(54, QLatin1String(c.mode));
-        s.settings.Set_(45, QStringLiteral("2"));  // link lines show their address
+        s.settings.Set_(Option::LinkAddresses, QLatin1String(c.mode));
+        s.settings.Set_(Option::LinkLayout, QStringLiteral("2"));  // link lines show their address
         ASSERT_TRUE(s.start());
         s.vm->Scrapbook().Add2(QStringLiteral("Links"),
                                QStringLiteral("<p>intro</p><a href=\"https://example.org/page\">Example</a>"));
-        s.vm->Change_Menu(3);
+        s.vm->Change_Menu(Menu::Scrapbook);
         s.choose(1);
         // Link lines only (type 1): the rewriting leaves other lines alone.
         QString link;
@@ -513,21 +534,21 @@ TEST(VoiceMenuReading, LinkAddressesAreRewrittenBySetting54)
 TEST(VoiceMenuExit, TheExitCommandFollowsTheExitSetting)
 {
     struct Case {
-        const char* setting9;
+        const char* exitCommand;
         bool ends;
         int menu;
         bool shutdown;
     };
     const Case cases[] = {
-        {"1", true, 0, false},
-        {"2", false, 11, false},
-        {"3", true, 0, true},
-        {"0", false, 0, false},
+        {"1", true, Menu::Top, false},
+        {"2", false, Menu::ExitChoice, false},
+        {"3", true, Menu::Top, true},
+        {"0", false, Menu::Top, false},
     };
     QStringList farewells;
     for (const Case& c : cases) {
         MenuSession s;
-        s.settings.Set_(9, QLatin1String(c.setting9));
+        s.settings.Set_(Option::ExitCommand, QLatin1String(c.exitCommand));
         ASSERT_TRUE(s.start());
         s.down();
         s.enter();
@@ -535,13 +556,13 @@ TEST(VoiceMenuExit, TheExitCommandFollowsTheExitSetting)
         s.vm->JumpExit(false);
         s.settle();
         const QStringList said = s.said();
-        EXPECT_EQ(s.host.end, c.ends) << c.setting9;
-        EXPECT_EQ(s.vm->Get_MenuNo(), c.menu) << c.setting9;
-        EXPECT_EQ(s.vm->IsShutdown(), c.shutdown) << c.setting9;
-        if (c.menu == 0) {
-            EXPECT_EQ(s.vm->Get_Index(), 10) << c.setting9;
+        EXPECT_EQ(s.host.end, c.ends) << c.exitCommand;
+        EXPECT_EQ(s.vm->Get_MenuNo(), c.menu) << c.exitCommand;
+        EXPECT_EQ(s.vm->IsShutdown(), c.shutdown) << c.exitCommand;
+        if (c.menu == Menu::Top) {
+            EXPECT_EQ(s.vm->Get_Index(), 10) << c.exitCommand;
         }
-        ASSERT_EQ(said.size(), 1) << c.setting9 << " " << said.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(said.size(), 1) << c.exitCommand << " " << said.join(QLatin1Char('|')).toStdString();
         if (c.ends)
             farewells.append(said[0]);
     }
@@ -553,7 +574,7 @@ TEST(VoiceMenuExit, TheExitCommandFollowsTheExitSetting)
 TEST(VoiceMenuExit, TheTopMenusExitEntrySpeaksTheFarewellOnce)
 {
     MenuSession s;
-    s.settings.Set_(9, QStringLiteral("1"));
+    s.settings.Set_(Option::ExitCommand, QStringLiteral("1"));
     ASSERT_TRUE(s.start());
     s.vm->Select_(10, true, true, false);
     s.said();
@@ -583,17 +604,19 @@ TEST(VoiceMenuStart, LaterStartsRewriteTheUpdateAddressesWithoutTheWizard)
     ASSERT_TRUE(s.start());
     s.vm->InitialSetting();
     EXPECT_TRUE(s.dialogs.opened.isEmpty());
-    EXPECT_EQ(store.getSetting(app, update, QStringLiteral("URL")), S(165) + QStringLiteral("fl/updurl.txt"));
-    EXPECT_EQ(store.getSetting(app, update, QStringLiteral("Version")), S(165) + QStringLiteral("fl/version.txt"));
+    EXPECT_EQ(store.getSetting(app, update, QStringLiteral("URL")),
+              S(Caption::UpdateSiteBase) + QStringLiteral("fl/updurl.txt"));
+    EXPECT_EQ(store.getSetting(app, update, QStringLiteral("Version")),
+              S(Caption::UpdateSiteBase) + QStringLiteral("fl/version.txt"));
 }
 
 TEST(VoiceMenuLists, TheActionMenuWithoutActionsReturnsAtOnce)
 {
     MenuSession s;
     ASSERT_TRUE(s.start());
-    s.vm->Change_Menu(5);
-    s.vm->Change_Menu(19);
-    EXPECT_EQ(s.vm->Get_MenuNo(), 5);
+    s.vm->Change_Menu(Menu::Settings);
+    s.vm->Change_Menu(Menu::ActionMenu);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Settings);
     EXPECT_EQ(s.vm->Get_HistoryDepth(), 1);
 }
 
@@ -605,21 +628,21 @@ TEST(VoiceMenuLists, TheFolderChooserListsTheTopFolderFirst)
     scraps.Add_Folder(QStringLiteral("Empty"));
     scraps.Add2(QStringLiteral("loose"), QStringLiteral("x"));
     s.vm->Set_FolderChooser(3);
-    s.vm->Change_Menu(20);
+    s.vm->Change_Menu(Menu::FolderChoice);
     EXPECT_EQ(s.vm->Get_ItemNum(), 2);
-    EXPECT_EQ(s.vm->Get_Item(1), S(332));
+    EXPECT_EQ(s.vm->Get_Item(1), S(Caption::TopFolder));
     EXPECT_EQ(s.vm->Get_Item(2), QStringLiteral("Empty"));
     // A folder without folders inside is not entered.
     s.said();
     s.choose(2);
-    EXPECT_EQ(s.said(), QStringList{line0(S(333))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NoSubFolders))});
     EXPECT_EQ(s.vm->Get_Index(), 2);
     EXPECT_EQ(scraps.Get_Depth(), 0);
     s.choose(1);
-    EXPECT_EQ(s.said(), QStringList{line0(S(333))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NoSubFolders))});
     // Without a collection the chooser lists nothing and Enter does nothing.
     s.vm->Set_FolderChooser(0);
-    s.vm->Change_Menu(20);
+    s.vm->Change_Menu(Menu::FolderChoice);
     s.enter();
     EXPECT_TRUE(s.said().isEmpty());
 }
@@ -629,7 +652,7 @@ TEST(VoiceMenuReading, EnterWhileReadingCarriesOutTheLineSilently)
     MenuSession s;
     ASSERT_TRUE(s.start());
     s.vm->Scrapbook().Add2(QStringLiteral("Note"), QStringLiteral("one\r\ntwo\r\nthree"));
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     s.vm->Select_(1, true, true, false);
     s.vm->Entry(false, false, false);  // opened; reading has not run yet
     s.said();
@@ -644,15 +667,15 @@ TEST(VoiceMenuEntry, NoSpeakStillClearsTheSuffix)
 {
     MenuSession s;
     ASSERT_TRUE(s.start());
-    s.vm->Change_Menu(68);
+    s.vm->Change_Menu(Menu::ItemNumbers);
     s.vm->Select_(2, true, true, false);
     s.said();
     s.vm->Entry(false, true, false);
     s.settle();
     EXPECT_TRUE(s.said().isEmpty());
-    EXPECT_EQ(s.settings.Get_(29), QStringLiteral("1"));
+    EXPECT_EQ(s.settings.Get_(Option::ItemNumbers), QStringLiteral("1"));
     s.enter();
-    EXPECT_EQ(s.said(), QStringList{line0(S(39) + QStringLiteral("読まない") + S(40))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::ChosenBefore) + QStringLiteral("読まない") + S(Caption::ChosenAfter))});
 }
 
 }  // namespace
@@ -664,41 +687,42 @@ TEST(VoiceMenuLists, ValueListsNameWhatIsStored)
     MenuSession s;
     ASSERT_TRUE(s.start());
     // Main voice settings: volume, speed and pitch in one phrase.
-    s.vm->Change_Menu(22);
+    s.vm->Change_Menu(Menu::SpeechSettings);
     s.said();
     s.choose(2);
-    ASSERT_EQ(s.vm->Get_MenuNo(), 57);
-    EXPECT_EQ(s.said(), QStringList{line0(title(s, 57) + S(10) + S(21) + QStringLiteral("10") + S(10) +
-                                          QStringLiteral("6") + S(10) + QStringLiteral("5") + S(22))});
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::MainVoice);
+    EXPECT_EQ(s.said(), QStringList{line0(title(s, Menu::MainVoice) + S(Caption::PartSeparator) + S(Caption::ValueBefore) +
+                                          QStringLiteral("10") + S(Caption::PartSeparator) + QStringLiteral("6") +
+                                          S(Caption::PartSeparator) + QStringLiteral("5") + S(Caption::ValueAfter))});
     // The engine's voices, with the stored one under the cursor.
-    s.vm->Change_Menu(62);
+    s.vm->Change_Menu(Menu::MainVoiceName);
     ASSERT_EQ(s.vm->Get_ItemNum(), s.speech.Get_Num(false, false));
     ASSERT_GE(s.vm->Get_ItemNum(), 1);
     EXPECT_EQ(s.vm->Get_Index(), 1);
     EXPECT_EQ(s.vm->Get_Item(1), s.speech.Get_Name(1, false));
     // Dial-up entries: none on this system, so the "no connection" entry alone.
-    s.vm->Change_Menu(111);
+    s.vm->Change_Menu(Menu::DialUpEntry);
     EXPECT_EQ(s.vm->Get_ItemNum(), 1);
-    EXPECT_EQ(s.vm->Get_Item(1), S(361));
+    EXPECT_EQ(s.vm->Get_Item(1), S(Caption::NoDialUpEntry));
     EXPECT_EQ(s.vm->Get_Index(), 1);
-    // The font size of setting 22 ("11" by default).
-    s.vm->Change_Menu(98);
+    // The font size setting ("11" by default).
+    s.vm->Change_Menu(Menu::FontSize);
     EXPECT_EQ(s.vm->Get_Item(s.vm->Get_Index()), QStringLiteral("11"));
     // A stored value outside the list selects nothing.
-    s.settings.Set_(61, QStringLiteral("7"));
-    s.vm->Change_Menu(29);
+    s.settings.Set_(Option::KeyTraining, QStringLiteral("7"));
+    s.vm->Change_Menu(Menu::KeyTraining);
     EXPECT_EQ(s.vm->Get_Index(), 0);
 }
 
 TEST(VoiceMenuReading, StepsStopAtTheLastLineAndSilentMovesSayNothing)
 {
     MenuSession s;
-    s.settings.Set_(66, QStringLiteral("1"));  // automatic reading off
+    s.settings.Set_(Option::AutoReading, QStringLiteral("1"));  // automatic reading off
     ASSERT_TRUE(s.start());
     s.vm->Scrapbook().Add2(QStringLiteral("Note"), QStringLiteral("one\r\ntwo"));
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     s.choose(1);
-    ASSERT_EQ(s.vm->Get_MenuNo(), 15);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::ScrapText);
     const int last = s.vm->Document().Get_MessageMaxNum();
     s.vm->Select_(last, true, true, false);
     EXPECT_EQ(s.vm->Get_Index(), last);
