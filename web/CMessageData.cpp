@@ -192,7 +192,6 @@ int CMessageData::InitInstance(const QString& header, QString message,
     }
     const QString m1 = Mark(1), m2 = Mark(2), m3 = Mark(3), m4 = Mark(4), m5 = Mark(5),
                   m6 = Mark(6), m7 = Mark(7), m8 = Mark(8);
-    const QString e12 = BlankClass();
     const QString allMarks = m1 + m2 + m3 + m4 + m5 + m6;
 
     // 1. Reset.
@@ -223,9 +222,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
 
     if (is_html) {
         // 3. HTML.
-        const QList<VbMatch> base =
-            Re(QStringLiteral("^<base +href=[\"']*([^\"' >]+)")).Execute(T);
-        m_baseUrl = base.isEmpty() ? QString() : base.first().SubMatches.value(0);
+        m_baseUrl = BaseHrefAtStart(T);
         m_title = CharRef().decode(m_title);
         Advance(T, Replace_HtmlTags(std::move(T), location_url));
         Report(0.26f);
@@ -272,18 +269,10 @@ int CMessageData::InitInstance(const QString& header, QString message,
     // 6. A link, mail address or textless anchor right after another link line shares its
     // row in the text view when it is short.
     {
-        const QString pattern = QStringLiteral("([") + m2 + m4 + m6 + QStringLiteral("]&_rr;)[") + e12
-                                + QStringLiteral("\\t\\r\\n]*(&_rr;([") + m1 + m3 + QStringLiteral("][^")
-                                + m1 + m2 + m3 + m4 + QStringLiteral("]+|") + m5 + m5
-                                + QStringLiteral("))");
-        Advance(T, ReplaceSpans(
-            T, pattern,
-            [](const VbMatch& m) {
-                const QString s1 = m.SubMatches.value(0);
-                const QString s2 = m.SubMatches.value(1);
-                const QString s3 = m.SubMatches.value(2);
-                return s1 + (s3.size() < 10 ? QStringLiteral(" ") : kCrLf) + s2;
-            },
+        const QString blanks = BlankChars() + QStringLiteral("\t\r\n");
+        const std::vector<MarkedSpan> rows = FindLinkRows(T, m2 + m4 + m6, m1 + m3, m1 + m2 + m3 + m4, m5.at(0), blanks);
+        Advance(T, SpliceSpans(
+            T, rows, [&](size_t, const QString& row) { return JoinedLinkRow(row, blanks); },
             0.267f, 0.058f, nullptr));
         Report(0.325f);
         if (StopHere())
@@ -396,9 +385,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
     if (m_reading.size() - 1 < m_count) {
         if (GlobalDef::g_DebugMode)
             GlobalDef::Host().ShowMessage(QStringLiteral("Error: Cannot load message text."));
-        const QString title =
-            ReplaceAll(m_title, QStringLiteral("(&_rr;|&_hl;|[") + allMarks + QStringLiteral("])"),
-                       QString());
+        const QString title = WithoutMarkup(m_title, allMarks);
         m_display = QStringList{QString(), title + kCrLf + kCrLf, m_rawText};
         m_reading = m_display;
         m_count = 2;
@@ -450,20 +437,6 @@ int CMessageData::InitInstance(const QString& header, QString message,
     Report(1.0f);
     Jump_AnchorIndex(location_url);
     return 0;
-}
-
-QString CMessageData::ReplaceSpans(const QString& subject, const QString& pattern,
-                                   const std::function<QString(const VbMatch&)>& replacement,
-                                   float from, float span, QSet<QString>* seen)
-{
-    const QList<VbMatch> matches = Re(pattern).Execute(subject);
-    std::vector<MarkedSpan> spans;
-    spans.reserve(static_cast<size_t>(matches.size()));
-    for (const VbMatch& m : matches)
-        spans.push_back({m.FirstIndex, m.Length});
-    return SpliceSpans(
-        subject, spans, [&](size_t k, const QString&) { return replacement(matches[static_cast<qsizetype>(k)]); },
-        from, span, seen);
 }
 
 QString CMessageData::SpliceSpans(const QString& subject, const std::vector<MarkedSpan>& spans,
@@ -609,29 +582,16 @@ QString CMessageData::Mark_QuoteLevel(const QString& text)
     QString result = MarkQuoteLevels(text, QuoteChars(), BlankChars(), &yieldNow);
     // A line break token before a close marker goes after it.
     if (result.contains(QLatin1String("quo&&>")))
-        Advance(result, ReplaceAll(result, QStringLiteral("&_rr;(;[0-9]{1,2}quo&&>)"), QStringLiteral("$1&_rr;")));
+        Advance(result, MoveBreaksAfterQuoteEnds(result));
     return result;
 }
 
 QString CMessageData::Remove_TitleLine(const QString& text)
 {
-    const QString e12 = BlankClass();
-    const QString special = QStringLiteral("([\\(\\)\\[\\]\\{\\}\\\\\\|\\.\\+\\?\\/\\$\\^\\*])");
-    const QString t = ReplaceAll(TrimChars(m_title, u" "), special, QStringLiteral("\\$1"));
-    QString out = text;
-    // Patterns made from a title are used once: kept out of the cache, which would otherwise
-    // grow with every page opened in the same document.
-    VbRegExp first(QStringLiteral("^[") + e12 + QStringLiteral("\\r\\n]*(&_hl;&_rr;){0,1}[")
-                   + e12 + QStringLiteral("\\r\\n]*") + t + QStringLiteral("([") + e12
-                   + QStringLiteral("\\r\\n]+)"), true, true);
-    if (first.Test(out))
-        out = first.Replace(out, QStringLiteral("$2"));
-    const QString bare = ReplaceAll(m_title, QStringLiteral("[（(][^）)]+[）)]$"), QString());
-    const QString u = ReplaceAll(bare, special, QStringLiteral("\\$1"));
-    VbRegExp second(QStringLiteral("^[\\r\\n]*") + u + QStringLiteral("([\\r\\n]+)"), true, true);
-    if (second.Test(out))
-        out = second.Replace(out, QStringLiteral("$1"));
-    return out;
+    // The title read literally: found by hand, whatever it holds and however many blanks the
+    // page starts with.
+    const QString out = WithoutTitleLine(text, TrimChars(m_title, u" "), BlankChars() + QStringLiteral("\r\n"), true);
+    return WithoutTitleLine(out, WithoutBracketedEnd(m_title), u"\r\n", false);
 }
 
 int CMessageData::Jump_AnchorIndex(const QString& url)

@@ -161,9 +161,6 @@ private:
     int Get_ByteLength(const QString& text) const;
     bool IsBlank(int idx) const;
     bool IsHeadlineBlank(int idx) const;
-    QString ReplaceSpans(const QString& subject, const QString& pattern,
-                         const std::function<QString(const VbMatch&)>& replacement, float from,
-                         float span, QSet<QString>* seen);
     // The subject with span k replaced by replacement(k, its text), reporting progress from
     // `from` over `span`; `seen` collects the texts whose replacement differs from them.
     QString SpliceSpans(const QString& subject, const std::vector<PageMatchers::MarkedSpan>& spans,

@@ -11,6 +11,7 @@
 #include "web/CMessageData.h"
 #include "web/CUrl.h"
 #include "web/MessageDataSteps.h"
+#include "web/PageMatchers.h"
 #include "web/PageTextMarkers.h"
 
 #include <QCoreApplication>
@@ -299,13 +300,13 @@ int CSimpleBrowser::Build_Document(QString contents, const QString& location)
 
 bool CSimpleBrowser::Get_PageTitle(const QString& contents, QString& title)
 {
-    VbRegExp re(QStringLiteral("<[ \\r\\n\\t]*title[^>]*>([^<]+)<[ \\r\\n\\t]*/[ \\r\\n\\t]*title[^>]*>"),
-                true, false);
-    const QList<VbMatch> m = re.Execute(contents);
-    if (m.isEmpty())
+    QString found;
+    if (!PageMatchers::FindPageTitle(contents, found))
         return false;
-    VbRegExp breaks(QStringLiteral("[\\r\\n\\t]+"), true, true);
-    title = breaks.Replace(m.first().SubMatches.value(0), QString());
+    // Tabs and line breaks go.
+    for (const QChar c : {QLatin1Char('\r'), QLatin1Char('\n'), QLatin1Char('\t')})
+        found.remove(c);
+    title = found;
     return true;
 }
 
@@ -434,17 +435,8 @@ bool CSimpleBrowser::Expand_Frames(QString& contents, QString& url, QString& ref
 QString CSimpleBrowser::Extract_HtmlBody(QString text, bool& is_html)
 {
     is_html = false;
-    VbRegExp html(QStringLiteral("(^[ \\r\\n\\t]*<![^>]+>|^[ \\r\\n\\t]*<[ \\r\\n\\t]*html[^>]*>|^[ "
-                                 "\\r\\n\\t]*<[ \\r\\n\\t]*script[^>]*>|[ \\r\\n\\t]*/[ \\r\\n\\t]*html[^>]*>[ "
-                                 "\\r\\n\\t]*$)"),
-                  true, false);
-    bool isHtml = html.Test(text);
-    if (!isHtml) {
-        VbRegExp starts(QStringLiteral("^\\s*.?<"), true, false);
-        VbRegExp ends(QStringLiteral(">\\s*$"), true, false);
-        isHtml = starts.Test(text) && ends.Test(text);
-    }
-    if (!isHtml)
+    // Every search of the whole page below is made by hand in one pass (web/PageMatchers).
+    if (!PageMatchers::LooksLikeHtml(text) && !(PageMatchers::StartsLikeMarkup(text) && PageMatchers::EndsLikeMarkup(text)))
         return text;
     is_html = true;
     QString t = std::move(text);
@@ -461,15 +453,12 @@ QString CSimpleBrowser::Extract_HtmlBody(QString text, bool& is_html)
         }
     }
     t = RemoveComments(std::move(t));
-    VbRegExp base(QStringLiteral("(<base[^>]+>)"), true, false);
-    const QList<VbMatch> bases = base.Execute(t);
-    VbRegExp bodyOpen(QStringLiteral("<[ \\r\\n\\t]*body[^>]*>"), true, false);
-    VbRegExp bodyClose(QStringLiteral("<[ \\r\\n\\t]*/[ \\r\\n\\t]*body[^>]*>"), true, true);
-    const QList<VbMatch> opens = bodyOpen.Execute(t);
-    if (!opens.isEmpty()) {
-        const qsizetype start = opens.first().FirstIndex + opens.first().Length;
-        const QList<VbMatch> closes = bodyClose.Execute(t);
-        const qsizetype end = closes.isEmpty() ? -1 : closes.last().FirstIndex;
+    const PageMatchers::MarkedSpan baseTag = PageMatchers::FirstBaseTag(t);
+    const QString base = baseTag.start < 0 ? QString() : t.mid(baseTag.start, baseTag.length);
+    const PageMatchers::MarkedSpan open = PageMatchers::FirstBodyTag(t);
+    if (open.start >= 0) {
+        const qsizetype start = open.start + open.length;
+        const qsizetype end = PageMatchers::LastBodyEndTag(t);
         // The body is cut out of the page in place rather than copied out of it.
         if (start < end) {
             t.truncate(end);
@@ -477,11 +466,10 @@ QString CSimpleBrowser::Extract_HtmlBody(QString text, bool& is_html)
         }
     }
     QString body = std::move(t);
-    VbRegExp leftover(QStringLiteral("<!--[^->]+-->"), true, true);
     if (HasText(body, u"<!--"))
-        TextBuffers::Advance(body, leftover.Replace(body, QString()));
-    if (!bases.isEmpty())
-        return bases.first().Value + body;
+        TextBuffers::Advance(body, PageMatchers::WithoutShortComments(body));
+    if (baseTag.start >= 0)
+        return base + body;
     return body;
 }
 

@@ -144,4 +144,46 @@ QString ShortenBreakRunsBeforeTokens(const QString& text);
 QString MarkQuoteLevels(const QString& text, QStringView quotes, QStringView blanks,
                         void (*tick)() = nullptr);
 
+// The page document's base address: group 1 of "^<base +href=[\"']*([^\"' >]+)" (case ignored),
+// "" when the text does not start so.
+QString BaseHrefAtStart(QStringView text);
+// The title line at the start of a page's text: where a match of
+// "^[" + B + "]*(&_hl;&_rr;){0,1}[" + B + "]*" + T + "([" + B + "]+)" (`headline` true) or
+// "^[" + B + "]*" + T + "([" + B + "]+)" (false) ends its T, T being `title` read literally and
+// B `blanks` (case ignored), or -1 when none matches.
+qsizetype TitleLineEnd(QStringView text, QStringView title, QStringView blanks, bool headline);
+// The text from there on (replaced by "$2", or "$1" without `headline`), or the text itself.
+QString WithoutTitleLine(const QString& text, QStringView title, QStringView blanks, bool headline);
+// "[（(][^）)]+[）)]$" removed from a title.
+QString WithoutBracketedEnd(const QString& title);
+// The non-overlapping matches, left to right, of
+// "([" + closes + "]&_rr;)[" + blanks + "]*(&_rr;([" + opens + "][^" + marks + "]+|" + M5 + M5 + "))"
+// (case ignored): a link, mail address or textless anchor right after another link line.
+std::vector<MarkedSpan> FindLinkRows(QStringView text, QStringView closes, QStringView opens, QStringView marks,
+                                     QChar m5, QStringView blanks);
+// Such a match as it becomes: "$1" + (" " when "$3" is shorter than 10 characters, else CR LF)
+// + "$2".
+QString JoinedLinkRow(QStringView row, QStringView blanks);
+// "&_rr;(;[0-9]{1,2}quo&&>)" replaced by "$1&_rr;" (case ignored): a line break token before a
+// quote's close marker goes after it.
+QString MoveBreaksAfterQuoteEnds(const QString& text);
+
+// The browser's searches of a whole page, case ignored throughout.
+// The title: group 1 of the first match of
+// "<[ \r\n\t]*title[^>]*>([^<]+)<[ \r\n\t]*/[ \r\n\t]*title[^>]*>"; false when none.
+bool FindPageTitle(QStringView page, QString& title);
+// Whether "(^[ \r\n\t]*<![^>]+>|^[ \r\n\t]*<[ \r\n\t]*html[^>]*>|^[ \r\n\t]*<[ \r\n\t]*script[^>]*>|"
+// "[ \r\n\t]*/[ \r\n\t]*html[^>]*>[ \r\n\t]*$)" matches.
+bool LooksLikeHtml(QStringView text);
+// Whether "^\s*.?<" matches; whether ">\s*$" matches.
+bool StartsLikeMarkup(QStringView text);
+bool EndsLikeMarkup(QStringView text);
+// The first match of "(<base[^>]+>)", of "<[ \r\n\t]*body[^>]*>" ({-1, 0} when none), and where
+// the last match of a global "<[ \r\n\t]*/[ \r\n\t]*body[^>]*>" starts (-1 when none).
+MarkedSpan FirstBaseTag(QStringView text);
+MarkedSpan FirstBodyTag(QStringView text);
+qsizetype LastBodyEndTag(QStringView text);
+// "<!--[^->]+-->" removed.
+QString WithoutShortComments(const QString& text);
+
 }  // namespace PageMatchers

@@ -8,9 +8,6 @@
 #include "web/PageTextMarkers.h"
 #include "WebTestUtil.h"
 
-#include <QDirIterator>
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 using namespace PageMatchers;
@@ -30,45 +27,12 @@ QString m(int k)
     return VbRegExp::escape(Mark(k));
 }
 
-// The texts: tricky ones, then random ones from the pieces.
-QStringList texts(const QStringList& tricky, const QStringList& pieces, unsigned seed, int count = 2000, int length = 20)
-{
-    QStringList all = tricky;
-    std::mt19937 rng(seed);
-    for (int i = 0; i < count; ++i)
-        all.append(randomText(rng, pieces, length));
-    return all;
-}
 
 QString withoutBlanks(QString text)
 {
     return text.remove(QLatin1Char(' '));
 }
 
-// Real pages: the HTML documentation on this machine (Debian's, English and Japanese), read as
-// UTF-8, up to `count` pages of at most `maxBytes` each, in a fixed order.
-QStringList realPages(int count, qint64 maxBytes)
-{
-    QStringList paths;
-    for (const char* root : {"/usr/share/doc", "/usr/share/debian-reference"}) {
-        QDirIterator it(QString::fromLatin1(root), {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            if (it.fileInfo().size() <= maxBytes)
-                paths.append(it.filePath());
-        }
-    }
-    paths.sort();
-    // Spread over the whole list, so that both languages and many packages come in.
-    QStringList pages;
-    const qsizetype step = qMax<qsizetype>(1, paths.size() / qMax(count, 1));
-    for (qsizetype i = 0; i < paths.size() && pages.size() < count; i += step) {
-        QFile file(paths[i]);
-        if (file.open(QIODevice::ReadOnly))
-            pages.append(QString::fromUtf8(file.readAll()));
-    }
-    return pages;
-}
 
 }  // namespace
 
@@ -472,21 +436,7 @@ TEST(PageMatcherAgreement, AnchorsAfterElementsWithAnId)
         ASSERT_EQ(AnchorElementIds(text), replaceAll(text, pattern, replacement)) << qPrintable(text);
 }
 
-QString renderSpans(const QString& text, const std::vector<MarkedSpan>& spans)
-{
-    QStringList parts;
-    for (const MarkedSpan& s : spans)
-        parts.append(QStringLiteral("%1:%2").arg(s.start).arg(text.mid(s.start, s.length)));
-    return parts.join(QLatin1Char(' '));
-}
 
-QString renderMatches(const QList<VbMatch>& matches)
-{
-    QStringList parts;
-    for (const VbMatch& m : matches)
-        parts.append(QStringLiteral("%1:%2").arg(m.FirstIndex).arg(m.Value));
-    return parts.join(QLatin1Char(' '));
-}
 
 const QString kMailPattern =
     QStringLiteral("([-_.!~*'a-zA-Z0-9?&=+$%#]+@[-_!~*'a-zA-Z0-9?&=+$%#]+\\.[-_.!~*'a-zA-Z0-9?&=+$%#]+)");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/HostServices.h"
+#include "core/VbRegExp.h"
+#include "web/PageMatchers.h"
 #include "tests/support/RecordingSpeech.h"
 
 #include <QByteArray>
@@ -14,6 +16,15 @@ QByteArray encodeAs(const char* codePage, const QString& text);
 
 // Up to `maxPieces` pieces drawn at random, joined.
 QString randomText(std::mt19937& rng, const QStringList& pieces, int maxPieces);
+// The texts of an agreement test: the tricky ones, then `count` random ones of up to `length`
+// of the pieces.
+QStringList texts(const QStringList& tricky, const QStringList& pieces, unsigned seed, int count = 2000, int length = 20);
+// Real pages: the HTML documentation on this machine (Debian's, English and Japanese), read as
+// UTF-8, up to `count` pages of at most `maxBytes` each, in a fixed order.
+QStringList realPages(int count, qint64 maxBytes);
+// "start:text" of each span or match, joined by blanks.
+QString renderSpans(const QString& text, const std::vector<PageMatchers::MarkedSpan>& spans);
+QString renderMatches(const QList<VbMatch>& matches);
 
 // Counts what the progress bar is asked to do.
 class CountingHost : public HostServices {

@@ -9,20 +9,27 @@ serve_stall() {
   : > "$WORK/stall.events"
   "$server" "$WORK/stall.events" < "$WORK/stall.in" > "$WORK/stall.port" 2> "$WORK/stall.err" &
   exec 8> "$WORK/stall.in"
-  local round=0
-  until [ -s "$WORK/stall.port" ]; do
-    [ $((round++)) -lt $ROUNDS ] || fail "the stall server did not start"
-    sleep 0.05
-  done
-  STALL_PORT=$(head -n 1 "$WORK/stall.port")
+  read_port "$WORK/stall.port" "the stall server" STALL_PORT
 }
 
-# stall_module FILE NAME RESULT_URL: a search module left in the program folder (installed at
-# the next start) whose one input page asks for a keyword, sent as "q" to RESULT_URL.
+# read_port FILE NAME VARIABLE: waits until the server NAME, started beside the scenario, has
+# written its port to FILE, and sets VARIABLE to it.
+read_port() {
+  local round=0
+  until [ -s "$1" ]; do
+    [ $((round++)) -lt $ROUNDS ] || fail "$2 did not start"
+    sleep 0.05
+  done
+  printf -v "$3" '%s' "$(head -n 1 "$1")"
+}
+
+# stall_module FILE NAME RESULT_URL [HIT]: a search module left in the program folder
+# (installed at the next start) whose one input page asks for a keyword, sent as "q" to
+# RESULT_URL; HIT is its hit pattern (a list of class "hits" unless given).
 stall_module() {
   printf '%s\r\n' "[FileInfo]" "Author=Test Author" "Update=2026/01/01" "[Module]" "Name=$2" \
     "Comment=A site that fails" "Charset=utf8" "[Input]" "Comment=Type a word" "Text=Keyword,q" \
-    "Submit=1,get" "[Result]" "URL=$3" 'Hit=<ul class="hits">' "Delimiter=<li>" "[Title]" \
+    "Submit=1,get" "[Result]" "URL=$3" "Hit=${4:-<ul class=\"hits\">}" "Delimiter=<li>" "[Title]" \
     'RegExp=<a href="([^"]*)">([^<]*)</a>' 'Title=$2' "[Body]" 'RegExp=<p>([\s\S]*)</p>' 'Body=$1' \
     > "$FERLANE_HOME/$1"
 }
@@ -46,8 +53,9 @@ search_named_site() {
   choose_site "$1" "$2"
 }
 
-# choose_site NAME WORD: in the search sites, runs the module called NAME (the list is walked
-# from its top) with WORD, up to the typed keyword's Enter.
+# choose_site NAME WORD [HEARD]: in the search sites, runs the module called NAME (the list is
+# walked from its top) with WORD, up to the typed keyword's Enter; HEARD is how WORD's last
+# letter is echoed (the letter itself unless given: the Japanese interface names it in kana).
 choose_site() {
   key Home;   expect "1  "
   local i=1
@@ -57,6 +65,18 @@ choose_site() {
     key Down; expect "$i  "
   done
   key Return; expect "Keyword"
-  mark; xdotool type "$2"; expect "${2: -1}"
+  mark; xdotool type "$2"; expect "${3:-${2: -1}}"
   key Return
 }
+
+# serve_folder DIR: the fixture web server on a folder the scenario made (pages generated for
+# it), beside any other; sets FOLDER_PORT. It ends when the scenario does.
+serve_folder() {
+  local name
+  name=folder$((++FOLDER_SERVERS))
+  mkfifo "$WORK/$name.in"
+  "$SERVER" "$1" < "$WORK/$name.in" > "$WORK/$name.port" 2> "$WORK/$name.err" &
+  exec {FOLDER_FD}> "$WORK/$name.in"
+  read_port "$WORK/$name.port" "the fixture server on $1" FOLDER_PORT
+}
+FOLDER_SERVERS=0
