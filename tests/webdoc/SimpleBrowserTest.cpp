@@ -450,3 +450,21 @@ TEST_F(Browser, BodyExtraction)
     EXPECT_EQ(browser.Extract_HtmlBody(plain, html), plain);
     EXPECT_FALSE(html);
 }
+
+// A page whose head holds 200,000 "<title" that never close before its real title, and
+// "<base" and "<body" that never close: the title, the base address and the body are found
+// all the same (the title pattern used to stop at its work budget there and read as no title).
+TEST_F(Browser, AHostileHeadKeepsThePagesTitleBaseAndBody)
+{
+    std::string head;
+    for (int i = 0; i < 200000; ++i)
+        head += "<title";
+    page("/hostile.html", "<html><head>" + head + ">x<title>Real title</title><base href=\"" +
+                              url("/sub/").toStdString() + "\"><base<body<base</head><body class=\"b\"><p>Body text.</p>"
+                              "<a href=\"page2.html\">Second</a></body><!--<body-->");
+    ASSERT_EQ(browser.Go(url("/hostile.html"), QStringLiteral("Hit"), false), 0);
+    EXPECT_EQ(browser.Get_Title(), QStringLiteral("Real title"));
+    EXPECT_TRUE(text().contains(QStringLiteral("Body text."))) << qPrintable(text());
+    EXPECT_FALSE(text().contains(QStringLiteral("<title"))) << qPrintable(text().left(200));
+    EXPECT_EQ(linkTargets(), QStringList{url("/sub/page2.html")});
+}
