@@ -271,8 +271,9 @@ TEST(PageSearchAgreement, BaseLinkRowsAndQuoteEnds)
 }
 
 // On the HTML pages of this machine, where the patterns get through whole: the browser's
-// searches on each page, the title line on the page's title and text, and the link rows on the
-// page's links written as the page document writes them.
+// searches on each page, the base address from its base tag, the title line and the bracket
+// at a title's end on the page's title and text, and the link rows on the page's links written
+// as the page document writes them.
 TEST(PageSearchAgreement, RealPages)
 {
     const QStringList pages = realPages(80, 400 * 1024);
@@ -285,13 +286,23 @@ TEST(PageSearchAgreement, RealPages)
     static const QRegularExpression links(QStringLiteral("<a [^>]*href=\"([^\"]*)\"[^>]*>([^<]*)</a>"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    VbRegExp base(QStringLiteral("^<base +href=[\"']*([^\"' >]+)"), true, true);
+    VbRegExp bracket(QStringLiteral("[\uFF08(][^\uFF09)]+[\uFF09)]$"), true, true);
     int titled = 0;
     int rowsFound = 0;
     for (const QString& page : pages) {
         expectBrowserSearchesAgree(page);
+        // The base address as the page document reads it, from the page's first "<base" on.
+        const qsizetype baseAt = page.indexOf(QStringLiteral("<base"), 0, Qt::CaseInsensitive);
+        if (baseAt >= 0) {
+            const QString fromBase = page.mid(baseAt);
+            const QList<VbMatch> b = base.Execute(fromBase);
+            ASSERT_EQ(BaseHrefAtStart(fromBase), b.isEmpty() ? QString() : b.first().SubMatches.value(0));
+        }
         QString title;
         if (FindPageTitle(page, title)) {
             ++titled;
+            ASSERT_EQ(WithoutBracketedEnd(title), bracket.Replace(title, QString()));
             title = title.simplified();
             QString text = page;
             text.replace(tags, QString());
