@@ -41,6 +41,7 @@
     X(LineNumberSeparator,         47, ": ") \
     X(Dot,                         48, "dot") \
     X(CountWord,                   49, " items") \
+    X(FolderInList,                51, " folder ") \
     X(ModuleCountLabel,            52, "count: ") \
     X(PointSuffix,                 53, " point") \
     X(NoDialogMenu,                55, "This dialog has no menu") \
@@ -250,7 +251,18 @@
     X(MarkedUnread,               302, "Marked as unread.") \
     X(PageNotOpened,              303, "The page could not be opened.") \
     X(Reloading,                  304, "Reloading.") \
+    X(UpdateVersionBefore,        306, "This program is version ") \
+    X(UpdateVersionAfter,         307, ". ") \
+    X(UpToDate,                   308, "It is the latest version.") \
+    X(UpdateCheckFailed,          309, "The version check failed: cannot connect to …") \
+    X(UpdateAskBefore,            310, "Version ") \
+    X(UpdateAskAfter,             311, " is available. Update now?") \
+    X(UpdateDownloading,          312, "Downloading the update.") \
+    X(UpdateNotSigned,            313, " The download is not signed by the project a…") \
+    X(UpdateNotOnSite,            314, " Its address is not on the update site.") \
+    X(UpdateNotSaved,             315, " The installer could not be saved.") \
     X(UpdateExit,                 316, "Closing Ferlane to install the update.") \
+    X(UpdateFailed,               317, "The update failed.") \
     X(ContinuousReadingStarts,    318, "Continuous reading starts.") \
     X(ContinuousReadingEnds,      319, "Continuous reading ends.") \
     X(NothingMoreToRead,          320, "Nothing more to read.") \
@@ -306,6 +318,12 @@
     X(ScrapbookNotSaved,          521, "The scrapbook could not be saved.") \
     X(SiteBookmarksNotSaved,      522, "The site bookmarks could not be saved.") \
     X(SettingNotSaved,            523, "The setting is used now but could not be sav…") \
+    X(ReleaseNotSigned,           524, " The release statement is not signed by the …") \
+    X(VersionNotNewer,            525, " The offered version is not newer than this …") \
+    X(DownloadMismatch,           526, " The download does not match the release sta…") \
+    X(UpdateThroughPackages,      527, " This copy of Ferlane cannot be changed by y…") \
+    X(UpdateNotInstalled,         528, "The update was not installed.") \
+    X(ArchiveNotUnpacked,         529, " The update archive could not be unpacked.") \
     X(OrcaRunning,                540, "A screen reader, Orca, is running and reads…") \
     X(OrcaSilenced,               541, "Orca's speech is off in Ferlane's windows fr…") \
     X(OrcaLeftAlone,              542, "Orca's settings are left as they are. To sil…") \

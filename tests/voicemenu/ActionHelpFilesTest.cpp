@@ -5,6 +5,9 @@
 #include "core/CStringTable.h"
 #include "core/Cp932.h"
 #include "core/TextFile.h"
+#include "data/names/ActionCodes.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
@@ -117,15 +120,36 @@ TEST_P(ActionFile, HoldsOneWholeRecordPerAction)
 
 // The candidates of each cell of the main window's key map and of the click interpreter.
 const QList<QList<int>> kKeyCells = {
-    {59}, {94}, {95}, {96}, {97}, {72}, {125}, {73}, {126}, {99}, {98}, {65}, {7}, {6}, {64},
-    {31, 69}, {70}, {79}, {27, 29}, {77}, {78}, {30, 66}, {67}, {76}, {26, 28}, {74}, {75}, {20}, {47},
-    {24, 23, 25, 44}, {86}, {50, 49}, {52, 51}, {32}, {14, 9, 10, 101}, {33}, {91, 60}, {91},
-    {41, 45, 46}, {88}, {38}, {61}, {108, 42}, {87}, {85}, {17, 18, 19}, {90}, {82}, {106}, {107},
-    {39, 40}, {21, 22}, {81}, {57, 56}, {58}, {89}, {48}, {80}, {16}, {93}, {43}, {15}, {92},
-    {35, 36, 37}, {83}, {84}, {109}, {110}, {111}, {112}, {113}, {114}, {115}, {116}, {117}, {118},
-    {119}, {120}, {121}, {122}, {123}, {124},
+    {Action::SearchAgain}, {Action::NextLink}, {Action::PreviousLink}, {Action::NextParagraph},
+    {Action::PreviousParagraph}, {Action::JumpUp}, {Action::LargerText}, {Action::JumpDown}, {Action::SmallerText},
+    {Action::LastEntry}, {Action::FirstEntry}, {Action::PreviousCharacterInDetail}, {Action::Special},
+    {Action::TopMenu}, {Action::NextCharacterInDetail}, {Action::PreviousResult, Action::Up100}, {Action::Up10},
+    {Action::MoveEntryUp}, {Action::PreviousUnreadResult, Action::PreviousHeadline}, {Action::MoveEntryUp100},
+    {Action::MoveEntryUp10}, {Action::NextResult, Action::Down100}, {Action::Down10}, {Action::MoveEntryDown},
+    {Action::NextUnreadResult, Action::NextHeadline}, {Action::MoveEntryDown100}, {Action::MoveEntryDown10},
+    {Action::DeleteByKey}, {Action::ContinuousReading},
+    {Action::NewScrapFolder, Action::NewSiteBookmarkFolder, Action::NewFavouriteFolder, Action::DownloadAll},
+    {Action::GoSiteBookmarks}, {Action::OpenPageInWebProgram, Action::OpenResultInWebProgram},
+    {Action::OpenPageInMailProgram, Action::OpenResultInMailProgram}, {Action::MoreResults},
+    {Action::CopyByKey, Action::CopyLine, Action::CopyEntry, Action::Copy}, {Action::AllFurtherResults},
+    {Action::CopyAll, Action::InputComments}, {Action::CopyAll},
+    {Action::EditModule, Action::EditText, Action::EditWebPage}, {Action::GoScrapbook}, {Action::FindInTexts},
+    {Action::AnalyseForms}, {Action::ReadEntryInFull, Action::ReadLineInFull}, {Action::GoFavourites},
+    {Action::GoSearchSites}, {Action::RenameSiteBookmark, Action::RenameFavourite, Action::RenameScrap},
+    {Action::GoSettings}, {Action::Pitch}, {Action::Exit}, {Action::ExitAtOnce}, {Action::Reload, Action::ReloadByKey},
+    {Action::MarkRead, Action::MarkReadByKey}, {Action::Speed},
+    {Action::AddResultToScrapbook, Action::AddReadResultToScrapbook}, {Action::AddAllToScrapbook},
+    {Action::OpenAddress}, {Action::CopyTitleAndAddress}, {Action::Volume}, {Action::PasteByKey}, {Action::PasteAll},
+    {Action::MailAuthor}, {Action::CutByKey}, {Action::CutAll},
+    {Action::ShowResultInViewer, Action::ShowPageInViewer, Action::ShowScrapInViewer}, {Action::Help}, {Action::Find},
+    {Action::FunctionKeyF5}, {Action::FunctionKeyF6}, {Action::FunctionKeyF7}, {Action::FunctionKeyF8},
+    {Action::FunctionKeyF9}, {Action::FunctionKeyF10}, {Action::FunctionKeyF11}, {Action::FunctionKeyF12},
+    {Action::AssignF5}, {Action::AssignF6}, {Action::AssignF7}, {Action::AssignF8}, {Action::AssignF9},
+    {Action::AssignF10}, {Action::AssignF11}, {Action::AssignF12},
     // clicks and Enter: single and double presses
-    {1}, {3}, {5}, {11, 8}, {12}, {13}, {34}, {53}, {54},
+    {Action::Open}, {Action::Confirm}, {Action::Back}, {Action::FollowLineLink, Action::OpenLineLink},
+    {Action::OpenLinkInWebProgram}, {Action::OpenLinkInMailProgram}, {Action::SearchAllResults},
+    {Action::OpenFavouriteInWebProgram}, {Action::OpenFavouriteInMailProgram},
 };
 
 TEST_P(ActionFile, EveryKeyOfTheKeyMapRunsSomethingSomewhere)
@@ -142,9 +166,11 @@ TEST_P(ActionFile, EveryKeyOfTheKeyMapRunsSomethingSomewhere)
         EXPECT_TRUE(any) << "no candidate allowed anywhere, first " << cell.first();
     }
     // Keys that work everywhere.
-    for (int action : {1, 3, 5, 6, 68, 71, 83, 84, 98, 99, 100, 106, 107})
+    for (int action : {Action::Open, Action::Confirm, Action::Back, Action::TopMenu, Action::Down, Action::Up,
+                       Action::Help, Action::Find, Action::FirstEntry, Action::LastEntry, Action::ActionMenu,
+                       Action::Exit, Action::ExitAtOnce})
         for (int id : menus.ids) {
-            if (id != 19 || action != 100) {
+            if (id != Menu::ActionMenu || action != Action::ActionMenu) {
                 EXPECT_TRUE(allows(records[action - 1][3], id)) << "action " << action << " in menu ID " << id;
             }
         }
@@ -163,7 +189,7 @@ TEST_P(ActionFile, LoadsWholeAsTheProgramReadsIt)
     EXPECT_EQ(table.Get_Num(), 126);
     // No line was dropped, so nothing was kept aside as damaged.
     EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral(".broken")));
-    EXPECT_EQ(table.Get_Param(83, 7), QStringLiteral("F1"));
+    EXPECT_EQ(table.Get_Param(Action::Help, 7), QStringLiteral("F1"));
 }
 
 TEST(ActionFiles, BothLanguagesShareTheirRules)
@@ -202,12 +228,14 @@ TEST_P(HelpFile, ParsesAndCoversEveryMenuAndDialog)
     ASSERT_TRUE(strings.InitInstance());
     ASSERT_EQ(strings.Get_Lang(), lang);
     QStringList captions;
-    for (int n : {74, 92, 94, 96, 97, 111, 115, 118})
+    for (int n : {Caption::WizardCaption, Caption::FindCaption, Caption::ViewerCaption, Caption::ViewerHelpTopic,
+                  Caption::ColourCaption, Caption::ConfirmCaption, Caption::MessageCaption, Caption::PathCaption})
         captions.append(strings.Get_(n));
-    for (const QString& page : strings.Get_(75).split(QLatin1Char(',')))
-        captions.append(page + strings.Get_(76));
+    for (const QString& page : strings.Get_(Caption::WizardPages).split(QLatin1Char(',')))
+        captions.append(page + strings.Get_(Caption::PageSuffix));
     // Captions the openers give their one-line and path dialogs, once they have a text.
-    for (int n : {166, 253, 256, 259, 277, 282})
+    for (int n : {Caption::NameCaption, Caption::FileProgramCaption, Caption::OutsideProgramCaption,
+                  Caption::ProxyCaption, Caption::UrlCaption, Caption::BodyFindCaption})
         if (!strings.Get_(n).trimmed().isEmpty())
             captions.append(strings.Get_(n));
     for (const QString& caption : captions) {

@@ -32,7 +32,7 @@ protected:
     {
         ASSERT_TRUE(startOverFixtureSearch(s, host, web, dialog, QStringLiteral("allread/www")));
     }
-    // The four search results, none read, in menu 12.
+    // The four search results, none read, in the search results menu.
     void openResults() { ASSERT_TRUE(openFixtureResults(s, host, 4)); }
     // The bodies read, in the order they were read (English lines of the Japanese interface
     // are spoken in the second language, line type 100).
@@ -70,16 +70,18 @@ TEST_F(AllRead, FromTheListTheSelectedUnreadResultIsReadFirstAndTheRunEndsInTheL
     s.vm->Select_(2, true, true, false);
     start();
     const QStringList said = s.said();
-    EXPECT_EQ(said.first(), line0(S(318)));
+    EXPECT_EQ(said.first(), line0(S(Caption::ContinuousReadingStarts)));
     EXPECT_EQ(read(said), bodies({2, 3, 4}));
     // Each text opens with its number and how many unread results remain from it.
-    const QString second = QStringLiteral("2") + S(266) + S(268) + QStringLiteral("2") + S(269) + QStringLiteral(" ");
+    const QString second = QStringLiteral("2") + S(Caption::ItemNumberAfter) + S(Caption::ItemsLeftBefore)
+                           + QStringLiteral("2") + S(Caption::ItemsLeftAfter) + QStringLiteral(" ");
     EXPECT_TRUE(said.contains(line0(second)));
-    EXPECT_TRUE(said.contains(line0(QStringLiteral("4") + S(266) + S(267) + QStringLiteral(" "))));
-    EXPECT_EQ(said.last(), line0(S(320)));
+    EXPECT_TRUE(said.contains(
+        line0(QStringLiteral("4") + S(Caption::ItemNumberAfter) + S(Caption::LastItem) + QStringLiteral(" "))));
+    EXPECT_EQ(said.last(), line0(S(Caption::NothingMoreToRead)));
     EXPECT_FALSE(s.vm->IsAllRead());
     EXPECT_FALSE(host.timer);
-    EXPECT_EQ(s.vm->Get_MenuNo(), 12);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SearchResults);
     for (int r = 2; r <= 4; ++r)
         EXPECT_TRUE(s.vm->Sites().IsRead(r));
     EXPECT_FALSE(s.vm->Sites().IsRead(1));
@@ -101,20 +103,20 @@ TEST_F(AllRead, FromAResultTextTheRunGoesOnAfterItAndEndsInTheText)
 {
     openResults();
     s.choose(1);
-    ASSERT_EQ(s.vm->Get_MenuNo(), 13);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::ResultText);
     s.said();
     start();
     const QStringList said = s.said();
     EXPECT_EQ(read(said), bodies({2, 3, 4}));
-    EXPECT_EQ(said.last(), line0(S(320)));
-    EXPECT_EQ(s.vm->Get_MenuNo(), 13);
+    EXPECT_EQ(said.last(), line0(S(Caption::NothingMoreToRead)));
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ResultText);
     EXPECT_EQ(s.vm->Get_MessageIdx(), 4);
 }
 
 TEST_F(AllRead, AWebPageStartsNothingAndASecondPressStopsTheRun)
 {
     ASSERT_GE(s.vm->Browser().Go(web.url(QStringLiteral("/pages/page.html")), QStringLiteral("Page"), true), 0);
-    s.vm->Change_Menu(14);
+    s.vm->Change_Menu(Menu::WebPage);
     s.said();
     s.vm->Start_AllRead(false);
     EXPECT_FALSE(s.vm->IsAllRead());
@@ -128,7 +130,8 @@ TEST_F(AllRead, AWebPageStartsNothingAndASecondPressStopsTheRun)
     s.vm->Start_AllRead(false);
     EXPECT_FALSE(s.vm->IsAllRead());
     EXPECT_FALSE(host.timer);
-    EXPECT_EQ(s.said(), (QStringList{line0(S(318)), line0(S(319))}));
+    EXPECT_EQ(s.said(),
+              (QStringList{line0(S(Caption::ContinuousReadingStarts)), line0(S(Caption::ContinuousReadingEnds))}));
 }
 
 TEST_F(AllRead, UnderAFindOnlyTheLevelsUnreadHitsAreRead)
@@ -142,8 +145,8 @@ TEST_F(AllRead, UnderAFindOnlyTheLevelsUnreadHitsAreRead)
     const QStringList said = s.said();
     EXPECT_EQ(read(said), bodies({1, 3}));
     // Under a find the remaining count of the whole list would mislead: only the number.
-    EXPECT_TRUE(said.contains(line0(QStringLiteral("3") + S(266) + QStringLiteral(" "))));
-    EXPECT_EQ(s.vm->Get_MenuNo(), 12);
+    EXPECT_TRUE(said.contains(line0(QStringLiteral("3") + S(Caption::ItemNumberAfter) + QStringLiteral(" "))));
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SearchResults);
     EXPECT_FALSE(s.vm->Sites().IsRead(2));
 }
 
@@ -153,15 +156,15 @@ TEST_F(AllRead, InTheScrapbookReadingStartsAtTheSelectedScrapAndSkipsFolders)
     book.Add_Folder(QStringLiteral("Kept"));
     for (const char* name : {"one", "two", "three", "four"})
         book.Add2(QLatin1String(name), QStringLiteral("<p>scrap ") + QLatin1String(name) + QStringLiteral("</p>"));
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     ASSERT_EQ(s.vm->Get_ItemNum(), 5);
     s.vm->Select_(4, true, true, false);  // the third scrap
     s.said();
     start();
     const QStringList said = s.said();
     EXPECT_EQ(read(said), bodies({7, 8}));
-    EXPECT_EQ(said.last(), line0(S(320)));
-    EXPECT_EQ(s.vm->Get_MenuNo(), 3);
+    EXPECT_EQ(said.last(), line0(S(Caption::NothingMoreToRead)));
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Scrapbook);
 
     // From the top of the list the folder is passed over.
     s.vm->Set_Index(0);

@@ -4,6 +4,10 @@
 
 #include "collections/CScrapBook.h"
 #include "core/GlobalDef.h"
+#include "data/names/ActionCodes.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "voicemenu/HelpMenu.h"
 
 #include <QProcess>
@@ -26,6 +30,12 @@ QStringList everythingAllowed()
     return records;
 }
 
+// A menu's ID as the rules of the action file write it.
+QString id(Menu::Number menu)
+{
+    return QString::number(menu);
+}
+
 QString calls(std::initializer_list<const char*> list)
 {
     QStringList out;
@@ -42,113 +52,113 @@ struct DispatchCase {
 std::vector<DispatchCase> dispatchTable()
 {
     std::vector<DispatchCase> t = {
-        {1, calls({"Entry(false,false,false)"})},
-        {2, calls({"Entry(false,true,false)"})},
-        {3, calls({"Entry(false,false,true)"})},
-        {4, calls({"Entry(false,true,true)"})},
-        {5, calls({"GoBack()"})},
-        {6, calls({"GoMain()"})},
-        {7, calls({"Special()"})},
-        {62, calls({"Special()"})},
-        {63, calls({"Special()"})},
+        {Action::Open, calls({"Entry(false,false,false)"})},
+        {Action::OpenQuietly, calls({"Entry(false,true,false)"})},
+        {Action::Confirm, calls({"Entry(false,false,true)"})},
+        {Action::ConfirmQuietly, calls({"Entry(false,true,true)"})},
+        {Action::Back, calls({"GoBack()"})},
+        {Action::TopMenu, calls({"GoMain()"})},
+        {Action::Special, calls({"Special()"})},
+        {Action::AddToSiteBookmarks, calls({"Special()"})},
+        {Action::AddToFavourites, calls({"Special()"})},
         // Outside a text the current line is the past-the-end text.
-        {8, calls({"Do_ReadingAction(*,0,false)"})},
-        {11, calls({"Do_ReadingAction(*,0,false)"})},
-        {12, calls({"Open_Link(1)"})},
-        {13, calls({"Open_Link(2)"})},
-        {17, calls({"Rename_SearchBookmark()"})},
-        {18, calls({"Rename_Bookmark()"})},
-        {19, calls({"Rename_Scrapbook()"})},
-        {20, calls({"Delete()"})},
-        {105, calls({"Delete()"})},
-        {21, calls({"Change_ReadState()"})},
-        {22, calls({"Change_ReadState()"})},
-        {26, calls({"Jump_NextUnread(false,false)"})},
-        {28, calls({"Jump_NextUnread(false,false)"})},
-        {27, calls({"Jump_NextUnread(true,false)"})},
-        {29, calls({"Jump_NextUnread(true,false)"})},
-        {30, calls({"Jump_NextUnread(false,true)"})},
-        {31, calls({"Jump_NextUnread(true,true)"})},
-        {32, calls({"Do_ContinueResult(false)"})},
-        {33, calls({"Do_ContinueResult(true)"})},
-        {34, calls({"Do_SearchAllResult()"})},
-        {38, calls({"Find_(true)"})},
-        {84, calls({"Find_(false)"})},
-        {39, calls({"reload()"})},
-        {40, calls({"reload()"})},
-        {43, calls({"Make_Mailto_author()"})},
-        {44, calls({"Do_AllDownload()"})},
-        {47, calls({"Start_AllRead(false)"})},
-        {48, calls({"Clip_TitleURL()"})},
-        {49, calls({"Open_CurrentURL(1)"})},
-        {50, calls({"Open_CurrentURL(1)"})},
-        {51, calls({"Open_CurrentURL(2)"})},
-        {52, calls({"Open_CurrentURL(2)"})},
-        {53, calls({"Open_Bookmark(1)"})},
-        {54, calls({"Open_Bookmark(2)"})},
-        {55, QString()},
-        {56, calls({"Add_FI_Item(3,false,false)"})},
-        {57, calls({"Add_FI_Item(3,false,false)"})},
-        {58, calls({"Add_FI_Item(3,false,true)"})},
-        {59, calls({"Do_BackFromResult()"})},
-        {60, calls({"Do_CommentOnOff()"})},
-        {61, calls({"Edit_HtmlFormInfo()"})},
-        {64, calls({"Set_AutoShosai(1)"})},
-        {65, calls({"Set_AutoShosai(2)"})},
-        {66, calls({"Stop_AutoRead(false)", "Select_(100,false,false,false)"})},
-        {67, calls({"Stop_AutoRead(false)", "Select_(10,false,false,false)"})},
-        {68, calls({"Stop_AutoRead(false)", "Select_(1,false,false,false)"})},
-        {69, calls({"Stop_AutoRead(true)", "Select_(-100,false,false,false)"})},
-        {70, calls({"Stop_AutoRead(true)", "Select_(-10,false,false,false)"})},
-        {71, calls({"Stop_AutoRead(true)", "Select_(-1,false,false,false)"})},
-        {74, calls({"Move_MenuItem(100)"})},
-        {75, calls({"Move_MenuItem(10)"})},
-        {76, calls({"Move_MenuItem(1)"})},
-        {77, calls({"Move_MenuItem(-100)"})},
-        {78, calls({"Move_MenuItem(-10)"})},
-        {79, calls({"Move_MenuItem(-1)"})},
-        {80, calls({"JumpAudioConfig(59)"})},
-        {81, calls({"JumpAudioConfig(60)"})},
-        {82, calls({"JumpAudioConfig(61)"})},
-        {83, calls({"Help()"})},
-        {85, calls({"Jump_SearchSites(false)"})},
-        {86, calls({"Jump_Bookmark()"})},
-        {87, calls({"JumpBBookMark()"})},
-        {88, calls({"Jump_Scrapbook()"})},
-        {89, calls({"Jump_URLInput()"})},
-        {90, calls({"JumpConfig()"})},
-        {94, calls({"Jump_NextLink(false)"})},
-        {95, calls({"Jump_NextLink(true)"})},
-        {96, calls({"Jump_NextParagraph(false)"})},
-        {97, calls({"Jump_NextParagraph(true)"})},
-        {98, calls({"Go_First()"})},
-        {99, calls({"Go_Bottom()"})},
-        {100, calls({"Go_ContextMenu()"})},
-        {106, calls({"JumpExit(false)"})},
-        {107, calls({"JumpEmergencyExit()"})},
-        {125, calls({"Zoom_UpDown(true)"})},
-        {126, calls({"Zoom_UpDown(false)"})},
+        {Action::OpenLineLink, calls({"Do_ReadingAction(*,0,false)"})},
+        {Action::FollowLineLink, calls({"Do_ReadingAction(*,0,false)"})},
+        {Action::OpenLinkInWebProgram, calls({"Open_Link(1)"})},
+        {Action::OpenLinkInMailProgram, calls({"Open_Link(2)"})},
+        {Action::RenameSiteBookmark, calls({"Rename_SearchBookmark()"})},
+        {Action::RenameFavourite, calls({"Rename_Bookmark()"})},
+        {Action::RenameScrap, calls({"Rename_Scrapbook()"})},
+        {Action::DeleteByKey, calls({"Delete()"})},
+        {Action::Delete, calls({"Delete()"})},
+        {Action::MarkRead, calls({"Change_ReadState()"})},
+        {Action::MarkReadByKey, calls({"Change_ReadState()"})},
+        {Action::NextUnreadResult, calls({"Jump_NextUnread(false,false)"})},
+        {Action::NextHeadline, calls({"Jump_NextUnread(false,false)"})},
+        {Action::PreviousUnreadResult, calls({"Jump_NextUnread(true,false)"})},
+        {Action::PreviousHeadline, calls({"Jump_NextUnread(true,false)"})},
+        {Action::NextResult, calls({"Jump_NextUnread(false,true)"})},
+        {Action::PreviousResult, calls({"Jump_NextUnread(true,true)"})},
+        {Action::MoreResults, calls({"Do_ContinueResult(false)"})},
+        {Action::AllFurtherResults, calls({"Do_ContinueResult(true)"})},
+        {Action::SearchAllResults, calls({"Do_SearchAllResult()"})},
+        {Action::FindInTexts, calls({"Find_(true)"})},
+        {Action::Find, calls({"Find_(false)"})},
+        {Action::Reload, calls({"reload()"})},
+        {Action::ReloadByKey, calls({"reload()"})},
+        {Action::MailAuthor, calls({"Make_Mailto_author()"})},
+        {Action::DownloadAll, calls({"Do_AllDownload()"})},
+        {Action::ContinuousReading, calls({"Start_AllRead(false)"})},
+        {Action::CopyTitleAndAddress, calls({"Clip_TitleURL()"})},
+        {Action::OpenResultInWebProgram, calls({"Open_CurrentURL(1)"})},
+        {Action::OpenPageInWebProgram, calls({"Open_CurrentURL(1)"})},
+        {Action::OpenResultInMailProgram, calls({"Open_CurrentURL(2)"})},
+        {Action::OpenPageInMailProgram, calls({"Open_CurrentURL(2)"})},
+        {Action::OpenFavouriteInWebProgram, calls({"Open_Bookmark(1)"})},
+        {Action::OpenFavouriteInMailProgram, calls({"Open_Bookmark(2)"})},
+        {Action::Nothing, QString()},
+        {Action::AddReadResultToScrapbook, calls({"Add_FI_Item(3,false,false)"})},
+        {Action::AddResultToScrapbook, calls({"Add_FI_Item(3,false,false)"})},
+        {Action::AddAllToScrapbook, calls({"Add_FI_Item(3,false,true)"})},
+        {Action::SearchAgain, calls({"Do_BackFromResult()"})},
+        {Action::InputComments, calls({"Do_CommentOnOff()"})},
+        {Action::AnalyseForms, calls({"Edit_HtmlFormInfo()"})},
+        {Action::NextCharacterInDetail, calls({"Set_AutoShosai(1)"})},
+        {Action::PreviousCharacterInDetail, calls({"Set_AutoShosai(2)"})},
+        {Action::Down100, calls({"Stop_AutoRead(false)", "Select_(100,false,false,false)"})},
+        {Action::Down10, calls({"Stop_AutoRead(false)", "Select_(10,false,false,false)"})},
+        {Action::Down, calls({"Stop_AutoRead(false)", "Select_(1,false,false,false)"})},
+        {Action::Up100, calls({"Stop_AutoRead(true)", "Select_(-100,false,false,false)"})},
+        {Action::Up10, calls({"Stop_AutoRead(true)", "Select_(-10,false,false,false)"})},
+        {Action::Up, calls({"Stop_AutoRead(true)", "Select_(-1,false,false,false)"})},
+        {Action::MoveEntryDown100, calls({"Move_MenuItem(100)"})},
+        {Action::MoveEntryDown10, calls({"Move_MenuItem(10)"})},
+        {Action::MoveEntryDown, calls({"Move_MenuItem(1)"})},
+        {Action::MoveEntryUp100, calls({"Move_MenuItem(-100)"})},
+        {Action::MoveEntryUp10, calls({"Move_MenuItem(-10)"})},
+        {Action::MoveEntryUp, calls({"Move_MenuItem(-1)"})},
+        {Action::Volume, QStringLiteral("JumpAudioConfig(%1)").arg(Menu::MainVolume)},
+        {Action::Speed, QStringLiteral("JumpAudioConfig(%1)").arg(Menu::MainSpeed)},
+        {Action::Pitch, QStringLiteral("JumpAudioConfig(%1)").arg(Menu::MainPitch)},
+        {Action::Help, calls({"Help()"})},
+        {Action::GoSearchSites, calls({"Jump_SearchSites(false)"})},
+        {Action::GoSiteBookmarks, calls({"Jump_Bookmark()"})},
+        {Action::GoFavourites, calls({"JumpBBookMark()"})},
+        {Action::GoScrapbook, calls({"Jump_Scrapbook()"})},
+        {Action::OpenAddress, calls({"Jump_URLInput()"})},
+        {Action::GoSettings, calls({"JumpConfig()"})},
+        {Action::NextLink, calls({"Jump_NextLink(false)"})},
+        {Action::PreviousLink, calls({"Jump_NextLink(true)"})},
+        {Action::NextParagraph, calls({"Jump_NextParagraph(false)"})},
+        {Action::PreviousParagraph, calls({"Jump_NextParagraph(true)"})},
+        {Action::FirstEntry, calls({"Go_First()"})},
+        {Action::LastEntry, calls({"Go_Bottom()"})},
+        {Action::ActionMenu, calls({"Go_ContextMenu()"})},
+        {Action::Exit, calls({"JumpExit(false)"})},
+        {Action::ExitAtOnce, calls({"JumpEmergencyExit()"})},
+        {Action::LargerText, calls({"Zoom_UpDown(true)"})},
+        {Action::SmallerText, calls({"Zoom_UpDown(false)"})},
     };
-    for (int n : {9, 10, 14, 101})
+    for (int n : {Action::CopyLine, Action::CopyEntry, Action::CopyByKey, Action::Copy})
         t.push_back({n, calls({"Copy(false)"})});
-    t.push_back({91, calls({"Copy(true)"})});
-    for (int n : {15, 102})
+    t.push_back({Action::CopyAll, calls({"Copy(true)"})});
+    for (int n : {Action::CutByKey, Action::Cut})
         t.push_back({n, calls({"Cut(false)"})});
-    t.push_back({92, calls({"Cut(true)"})});
-    for (int n : {16, 103})
+    t.push_back({Action::CutAll, calls({"Cut(true)"})});
+    for (int n : {Action::PasteByKey, Action::Paste})
         t.push_back({n, calls({"Paste(false)"})});
-    t.push_back({93, calls({"Paste(true)"})});
-    for (int n : {23, 24, 25, 104})
+    t.push_back({Action::PasteAll, calls({"Paste(true)"})});
+    for (int n : {Action::NewSiteBookmarkFolder, Action::NewScrapFolder, Action::NewFavouriteFolder, Action::NewFolder})
         t.push_back({n, calls({"Add()"})});
-    for (int n : {35, 36, 37})
+    for (int n : {Action::ShowResultInViewer, Action::ShowPageInViewer, Action::ShowScrapInViewer})
         t.push_back({n, calls({"Open_EditModeViewer()"})});
-    for (int n : {41, 45, 46})
+    for (int n : {Action::EditModule, Action::EditText, Action::EditWebPage})
         t.push_back({n, calls({"Edit()"})});
-    for (int n : {42, 108})
+    for (int n : {Action::ReadLineInFull, Action::ReadEntryInFull})
         t.push_back({n, calls({"Read_AllInfo()"})});
     for (int f = 1; f <= 8; ++f) {
-        t.push_back({108 + f, QStringLiteral("Do_Function(%1,)").arg(f)});
-        t.push_back({116 + f, QStringLiteral("Regist_Function(%1)").arg(f)});
+        t.push_back({Action::FunctionKeyF5 + f - 1, QStringLiteral("Do_Function(%1,)").arg(f)});
+        t.push_back({Action::AssignF5 + f - 1, QStringLiteral("Regist_Function(%1)").arg(f)});
     }
     return t;
 }
@@ -158,10 +168,10 @@ TEST(CAction, EveryActionNumberRunsItsCommandWithItsArguments)
     ActionSession a;
     a.writeActionFile(everythingAllowed());
     ASSERT_TRUE(a.start());
-    a.s.settings.Set_(79, QStringLiteral("2"));  // the second jump size of menu 41: 10
+    a.s.settings.Set_(Option::JumpSize, QStringLiteral("2"));  // the second size of the jump-size menu: 10
     std::vector<DispatchCase> table = dispatchTable();
-    table.push_back({72, calls({"Stop_AutoRead(true)", "Select_(-10,false,false,false)"})});
-    table.push_back({73, calls({"Stop_AutoRead(true)", "Select_(10,false,false,false)"})});
+    table.push_back({Action::JumpUp, calls({"Stop_AutoRead(true)", "Select_(-10,false,false,false)"})});
+    table.push_back({Action::JumpDown, calls({"Stop_AutoRead(true)", "Select_(10,false,false,false)"})});
     std::set<int> covered;
     for (const DispatchCase& c : table) {
         a.s.vm->GoMain();
@@ -189,12 +199,12 @@ TEST(CAction, JumpsBySizeOnlyWithANumericJumpSetting)
     ActionSession a;
     a.writeActionFile(everythingAllowed());
     ASSERT_TRUE(a.start());
-    a.s.settings.Set_(79, QStringLiteral("x"));
-    a.run(72);
-    a.run(73);
+    a.s.settings.Set_(Option::JumpSize, QStringLiteral("x"));
+    a.run(Action::JumpUp);
+    a.run(Action::JumpDown);
     EXPECT_TRUE(a.takeCalls().isEmpty());
-    a.s.settings.Set_(79, QStringLiteral("1"));
-    a.run(73);
+    a.s.settings.Set_(Option::JumpSize, QStringLiteral("1"));
+    a.run(Action::JumpDown);
     EXPECT_EQ(a.takeCalls().join(QLatin1Char('|')), calls({"Stop_AutoRead(true)", "Select_(5,false,false,false)"}));
     EXPECT_EQ(a.s.vm->Get_Index(), 5);
 }
@@ -204,10 +214,10 @@ TEST(CAction, CursorActionsMoveAndSpeakThroughTheVoiceMenu)
     ActionSession a(QStringLiteral("en"), true);
     ASSERT_TRUE(a.start());
     a.s.said();
-    a.run(68);
-    a.run(68);
+    a.run(Action::Down);
+    a.run(Action::Down);
     EXPECT_EQ(a.s.vm->Get_Index(), 2);
-    a.run(71);
+    a.run(Action::Up);
     EXPECT_EQ(a.s.vm->Get_Index(), 1);
     const QStringList said = a.s.said();
     ASSERT_EQ(said.size(), 3);
@@ -222,17 +232,18 @@ TEST(CAction, TheMainWindowFollowsMenuChangesAndCursorMoves)
     a.writeActionFile(everythingAllowed());
     ASSERT_TRUE(a.start());
     a.host.calls.clear();
-    a.run(68);
-    EXPECT_EQ(a.host.calls, (QStringList{QStringLiteral("Update_CursorList -1 0"), QStringLiteral("Update_CursorTree 0 1")}));
+    a.run(Action::Down);
+    EXPECT_EQ(a.host.calls,
+              (QStringList{QStringLiteral("Update_CursorList -1 0"), QStringLiteral("Update_CursorTree 0 1")}));
     a.host.calls.clear();
-    a.run(3);  // Enter on the first entry of the top menu: the search sites
-    EXPECT_EQ(a.s.vm->Get_MenuNo(), 1);
+    a.run(Action::Confirm);  // Enter on the first entry of the top menu: the search sites
+    EXPECT_EQ(a.s.vm->Get_MenuNo(), Menu::SearchSites);
     ASSERT_GE(a.host.calls.size(), 2);
     EXPECT_EQ(a.host.calls.mid(a.host.calls.size() - 2),
               (QStringList{QStringLiteral("Update_List 0"),
                            QStringLiteral("Set_Counter %1 %2").arg(a.s.vm->Get_Index()).arg(a.s.vm->Get_ItemNum())}));
     a.host.calls.clear();
-    a.run(98);  // not one of the menu changes
+    a.run(Action::FirstEntry);  // not one of the menu changes
     EXPECT_FALSE(a.host.calls.contains(QStringLiteral("Update_List 0")));
 }
 
@@ -246,23 +257,26 @@ TEST(CAction, TheDriverRunsActionsByNumberAndRefusesWhatTheRulesRefuse)
     env.insert(QStringLiteral("FERLANE_SPEECH_ENGINE"), QStringLiteral("recording"));
     p.setProcessEnvironment(env);
     p.start(qEnvironmentVariable("FERLANE_TESTDRIVER"),
-            {QStringLiteral("menu"), QStringLiteral("--home"), dir.path(), QStringLiteral("down"), QStringLiteral("68"),
-             QStringLiteral("71"), QStringLiteral("99"), QStringLiteral("21"), QStringLiteral("up")});
+            {QStringLiteral("menu"), QStringLiteral("--home"), dir.path(), QStringLiteral("down"),
+             QString::number(Action::Down), QString::number(Action::Up), QString::number(Action::LastEntry),
+             QString::number(Action::MarkRead), QStringLiteral("up")});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 5);
-    // 21 (mark read) is no action of the top menu: nothing is said for it.
+    // Mark read is no action of the top menu: nothing is said for it.
     EXPECT_EQ(lines.filter(QStringLiteral("0\t1  ")).size(), 2);
     EXPECT_EQ(lines.filter(QStringLiteral("0\t2  ")).size(), 1);
-    EXPECT_EQ(lines.last(), QStringLiteral("menu\t0\t9"));
-    for (const char* bad : {"0", "55", "127", "help"}) {
+    EXPECT_EQ(lines.last(), QStringLiteral("menu\t%1\t9").arg(Menu::Top));
+    // Outside the table, the action that does nothing, and no number at all.
+    for (const QString& bad : {QStringLiteral("0"), QString::number(Action::Nothing), QStringLiteral("127"),
+                               QStringLiteral("help")}) {
         QProcess q;
         q.setProcessEnvironment(env);
         q.start(qEnvironmentVariable("FERLANE_TESTDRIVER"),
-                {QStringLiteral("menu"), QStringLiteral("--home"), dir.path(), QString::fromLatin1(bad)});
+                {QStringLiteral("menu"), QStringLiteral("--home"), dir.path(), bad});
         ASSERT_TRUE(q.waitForFinished(60000));
-        EXPECT_EQ(q.exitCode(), 2) << bad;
+        EXPECT_EQ(q.exitCode(), 2) << bad.toStdString();
     }
 }
 
@@ -288,10 +302,10 @@ TEST(CAction, ASecondRequestWaitsForNothingWhileOneIsPending)
     ActionSession a;
     a.writeActionFile(everythingAllowed());
     ASSERT_TRUE(a.start());
-    a.action.Entry(68, false);
-    a.action.Entry(98, false);
+    a.action.Entry(Action::Down, false);
+    a.action.Entry(Action::FirstEntry, false);
     EXPECT_TRUE(a.action.IsEntried(false));
-    EXPECT_EQ(a.action.Get_EntriedAction(), 68);
+    EXPECT_EQ(a.action.Get_EntriedAction(), Action::Down);
     EXPECT_FALSE(a.timer.isActive());  // nothing runs before Go
     a.action.Go();
     EXPECT_TRUE(a.action.IsBusy());
@@ -299,7 +313,7 @@ TEST(CAction, ASecondRequestWaitsForNothingWhileOneIsPending)
     a.drain();
     EXPECT_EQ(a.takeCalls().join(QLatin1Char('|')), calls({"Stop_AutoRead(false)", "Select_(1,false,false,false)"}));
     // The number stays readable after the run.
-    EXPECT_EQ(a.action.Get_EntriedAction(), 68);
+    EXPECT_EQ(a.action.Get_EntriedAction(), Action::Down);
 }
 
 TEST(CAction, FunctionKeyActionsDoNotCountAsPendingForKeys)
@@ -307,12 +321,12 @@ TEST(CAction, FunctionKeyActionsDoNotCountAsPendingForKeys)
     ActionSession a;
     a.writeActionFile(everythingAllowed());
     ASSERT_TRUE(a.start());
-    a.action.Entry(111, false);
+    a.action.Entry(Action::FunctionKeyF7, false);
     EXPECT_TRUE(a.action.IsEntried(false));
     EXPECT_FALSE(a.action.IsEntried(true));
     a.action.Go();
     a.drain();
-    a.action.Entry(108, false);
+    a.action.Entry(Action::ReadEntryInFull, false);
     EXPECT_TRUE(a.action.IsEntried(true));
 }
 
@@ -324,7 +338,7 @@ TEST(CAction, ToolbarButtonsRequestTheFunctionKeyActions)
     a.action.Entry_Toolbar(3);
     a.drain();
     EXPECT_EQ(a.takeCalls(), QStringList{QStringLiteral("Do_Function(3,)")});
-    EXPECT_EQ(a.action.Get_EntriedAction(), 111);
+    EXPECT_EQ(a.action.Get_EntriedAction(), Action::FunctionKeyF7);
     for (int idx : {0, 9}) {
         a.action.Entry_Toolbar(idx);
         a.drain();
@@ -333,19 +347,23 @@ TEST(CAction, ToolbarButtonsRequestTheFunctionKeyActions)
     EXPECT_EQ(a.beeps, 0);
 }
 
-// Rules are tried in the top menu (ID 0) and the site bookmarks (menu 2, ID 2).
+// Rules are tried in the top menu and the site bookmarks. The actions are the records of this
+// test's own action file, by their place in it.
 TEST(CAction, KeyRulesFollowTheMenuIdsWithNot)
 {
+    const QString top = id(Menu::Top);
+    const QString bookmarks = id(Menu::SiteBookmarks);
     ActionSession a;
     a.writeActionFile({
         actionRecord(QStringLiteral("empty"), QString()),
         actionRecord(QStringLiteral("not alone"), QStringLiteral("NOT")),
-        actionRecord(QStringLiteral("not before"), QStringLiteral("NOT;2")),
-        actionRecord(QStringLiteral("not after"), QStringLiteral("2;NOT")),
-        actionRecord(QStringLiteral("listed"), QStringLiteral("5;2")),
+        actionRecord(QStringLiteral("not before"), QStringLiteral("NOT;") + bookmarks),
+        actionRecord(QStringLiteral("not after"), bookmarks + QStringLiteral(";NOT")),
+        actionRecord(QStringLiteral("listed"), id(Menu::Settings) + QLatin1Char(';') + bookmarks),
         actionRecord(QStringLiteral("needs a selection"), QStringLiteral("NOT"), QString(), QString(), QString(), QString()),
-        actionRecord(QStringLiteral("case"), QStringLiteral("not;0")),
-        actionRecord(QStringLiteral("blanks"), QStringLiteral(" 0;2 ")),
+        actionRecord(QStringLiteral("case"), QStringLiteral("not;") + top),
+        actionRecord(QStringLiteral("blanks"),
+                     QLatin1Char(' ') + top + QLatin1Char(';') + bookmarks + QLatin1Char(' ')),
     });
     ASSERT_TRUE(a.start());
     struct Expect {
@@ -358,7 +376,7 @@ TEST(CAction, KeyRulesFollowTheMenuIdsWithNot)
                              {5, false, true},  {6, false, false}, {7, true, false}, {8, false, false}};
     for (const Expect& e : expect)
         EXPECT_EQ(a.action.IsActionEnable(e.action, false), e.top) << "top, action " << e.action;
-    a.s.vm->Change_Menu(2);
+    a.s.vm->Change_Menu(Menu::SiteBookmarks);
     ASSERT_EQ(a.s.vm->Get_Index(), 0);
     for (const Expect& e : expect)
         EXPECT_EQ(a.action.IsActionEnable(e.action, false), e.bookmarks) << "bookmarks, action " << e.action;
@@ -372,7 +390,7 @@ TEST(CAction, KeyRulesFollowTheMenuIdsWithNot)
 TEST(CAction, ActionsThatNeedASelectionWaitForTheCursor)
 {
     ActionSession a;
-    a.writeActionFile({actionRecord(QStringLiteral("selected"), QStringLiteral("0"), QString(), QString(), QString(),
+    a.writeActionFile({actionRecord(QStringLiteral("selected"), id(Menu::Top), QString(), QString(), QString(),
                                     QString())});
     ASSERT_TRUE(a.start());
     EXPECT_FALSE(a.action.IsActionEnable(1, false));
@@ -383,7 +401,8 @@ TEST(CAction, ActionsThatNeedASelectionWaitForTheCursor)
 TEST(CAction, LineTypesCountOnlyInsideTheReadingMenus)
 {
     ActionSession a;
-    a.writeActionFile({actionRecord(QStringLiteral("link"), QStringLiteral("15;0"), QString(), QStringLiteral("1;101"))});
+    a.writeActionFile({actionRecord(QStringLiteral("link"), id(Menu::ScrapText) + QLatin1Char(';') + id(Menu::Top),
+                                    QString(), QStringLiteral("1;101"))});
     {
         CScrapBook scraps;
         scraps.InitInstance();
@@ -394,7 +413,7 @@ TEST(CAction, LineTypesCountOnlyInsideTheReadingMenus)
     EXPECT_TRUE(a.action.IsActionEnable(1, false));  // the top menu ignores line types
     a.s.choose(3);
     a.s.choose(1);
-    ASSERT_EQ(a.s.vm->Get_MenuNo(), 15);
+    ASSERT_EQ(a.s.vm->Get_MenuNo(), Menu::ScrapText);
     for (const auto& [type, allowed] : std::vector<std::pair<int, bool>>{{0, false}, {1, true}, {101, true}, {10, false}}) {
         GlobalDef::g_LineType = type;
         EXPECT_EQ(a.action.IsActionEnable(1, false), allowed) << type;
@@ -413,7 +432,7 @@ TEST(CAction, ReadingActionsGetTheCurrentLineTrimmed)
     ASSERT_TRUE(a.start());
     a.s.choose(3);
     a.s.choose(1);
-    ASSERT_EQ(a.s.vm->Get_MenuNo(), 15);
+    ASSERT_EQ(a.s.vm->Get_MenuNo(), Menu::ScrapText);
     int line = 0;
     for (int k = 1; k <= a.s.vm->Get_ItemNum() && line == 0; ++k)
         if (a.s.vm->Get_Item(k).contains(QStringLiteral("Boats")))
@@ -421,7 +440,7 @@ TEST(CAction, ReadingActionsGetTheCurrentLineTrimmed)
     ASSERT_GT(line, 0);
     a.s.vm->Select_(line, true, true, false);
     a.takeCalls();
-    a.run(8);
+    a.run(Action::OpenLineLink);
     // English text in the Japanese interface: the line type carries 100.
     EXPECT_EQ(GlobalDef::g_LineType, 100);
     EXPECT_EQ(a.takeCalls(), QStringList{QStringLiteral("Do_ReadingAction(Boats leave at six.,100,false)")});
@@ -432,10 +451,10 @@ TEST(CAction, TheActionMenuListsWhatItsRuleAllowsHere)
 {
     ActionSession a;
     a.writeActionFile({
-        actionRecord(QStringLiteral("Back"), QStringLiteral("NOT"), QStringLiteral("NOT;0")),
+        actionRecord(QStringLiteral("Back"), QStringLiteral("NOT"), QStringLiteral("NOT;") + id(Menu::Top)),
         actionRecord(QStringLiteral("Find"), QStringLiteral("NOT"), QStringLiteral("NOT"), QString(),
                      QStringLiteral("Slash"), QStringLiteral("1"), QStringLiteral("Narrows the list.")),
-        actionRecord(QStringLiteral("Offered only"), QStringLiteral("2"), QStringLiteral("0")),
+        actionRecord(QStringLiteral("Offered only"), id(Menu::SiteBookmarks), id(Menu::Top)),
         actionRecord(QStringLiteral("Exit"), QStringLiteral("NOT"), QStringLiteral("NOT"), QString(), QString(),
                      QStringLiteral("1"), QStringLiteral("Ends the program.")),
     });
@@ -449,8 +468,8 @@ TEST(CAction, TheActionMenuListsWhatItsRuleAllowsHere)
     EXPECT_EQ(a.action.Get_ActionMenuParam(1, 10), QString());
 
     a.s.said();
-    a.s.vm->Change_Menu(19);
-    EXPECT_EQ(a.s.vm->Get_MenuNo(), 19);
+    a.s.vm->Change_Menu(Menu::ActionMenu);
+    EXPECT_EQ(a.s.vm->Get_MenuNo(), Menu::ActionMenu);
     EXPECT_EQ(a.s.vm->Get_ItemNum(), 3);
     EXPECT_EQ(a.s.vm->Get_Item(1), QStringLiteral("Find(Slash)"));
     EXPECT_EQ(a.s.vm->Get_Item(2), QStringLiteral("Offered only"));
@@ -463,31 +482,32 @@ TEST(CAction, TheActionMenuListsWhatItsRuleAllowsHere)
 
     // Enter runs the chosen action in the menu the action menu was opened from.
     a.s.vm->Select_(2, true, true, false);
-    a.action.Entry(1, false);  // Enter itself is pending while the menu runs it
+    a.action.Entry(Action::Open, false);  // Enter itself is pending while the menu runs it
     a.s.vm->Entry(false, false, false);
     a.drain();
-    EXPECT_EQ(a.s.vm->Get_MenuNo(), 0);
+    EXPECT_EQ(a.s.vm->Get_MenuNo(), Menu::Top);
     EXPECT_EQ(a.beeps, 1);  // "Offered only" is not allowed by keys in the top menu
     EXPECT_FALSE(a.action.IsEntried(false));
-    a.s.vm->Change_Menu(19);
+    a.s.vm->Change_Menu(Menu::ActionMenu);
     a.s.vm->Select_(1, true, true, false);
-    a.action.Entry(1, false);
+    a.action.Entry(Action::Open, false);
     a.s.vm->Entry(false, false, false);
     a.drain();
-    EXPECT_EQ(a.s.vm->Get_MenuNo(), 0);
-    EXPECT_EQ(a.action.Get_EntriedAction(), 2);
+    EXPECT_EQ(a.s.vm->Get_MenuNo(), Menu::Top);
+    EXPECT_EQ(a.action.Get_EntriedAction(), Action::OpenQuietly);  // the second record, here named "Find"
     EXPECT_EQ(a.takeCalls().last(), QStringLiteral("Entry(false,true,false)"));
 }
 
 TEST(CAction, AnEmptyActionMenuGoesBackAtOnce)
 {
     ActionSession a;
-    a.writeActionFile({actionRecord(QStringLiteral("Back"), QStringLiteral("NOT"), QStringLiteral("NOT;0"))});
+    a.writeActionFile(
+        {actionRecord(QStringLiteral("Back"), QStringLiteral("NOT"), QStringLiteral("NOT;") + id(Menu::Top))});
     ASSERT_TRUE(a.start());
     a.action.Make_ActionMenu();
     EXPECT_EQ(a.action.Get_ActionMenuNum(), 0);
-    a.s.vm->Change_Menu(19);
-    EXPECT_EQ(a.s.vm->Get_MenuNo(), 0);
+    a.s.vm->Change_Menu(Menu::ActionMenu);
+    EXPECT_EQ(a.s.vm->Get_MenuNo(), Menu::Top);
 }
 
 TEST(CAction, WithoutAnActionFileNothingIsAllowed)
@@ -508,17 +528,20 @@ TEST(CAction, KeyTrainingExplainsFirstAndRunsOnAQuickRepeat)
     ActionSession a;
     a.writeActionFile(everythingAllowed());
     ASSERT_TRUE(a.start());
-    a.s.settings.Set_(61, QStringLiteral("1"));
+    a.s.settings.Set_(Option::KeyTraining, QStringLiteral("1"));
     a.s.said();
     const auto press = [&](quint32 key) {
-        a.action.Entry(98, false);
+        a.action.Entry(Action::FirstEntry, false);
         a.action.Set_KeyInput(key, false, false, false);
         a.action.Go();
         a.drain();
     };
     press(36);  // Home: explained, not run
     EXPECT_TRUE(a.takeCalls().isEmpty());
-    EXPECT_EQ(a.s.said(), QStringList{QStringLiteral("5\tAction 98≪11≫Action 98 does it")});
+    const QString name = QStringLiteral("Action %1").arg(Action::FirstEntry);  // as everythingAllowed() names it
+    EXPECT_EQ(a.s.said(),
+              QStringList{QStringLiteral("5\t") + name + fixtureString(Caption::CommaSeparator) + name
+                          + QStringLiteral(" does it")});
     EXPECT_TRUE(a.training.isActive());
 
     a.now += 4.875;
@@ -540,16 +563,16 @@ TEST(CAction, NavigationKeysRunAtOnceWhileTraining)
     ActionSession a;
     a.writeActionFile(everythingAllowed());
     ASSERT_TRUE(a.start());
-    a.s.settings.Set_(61, QStringLiteral("1"));
-    a.action.Entry(68, false);
+    a.s.settings.Set_(Option::KeyTraining, QStringLiteral("1"));
+    a.action.Entry(Action::Down, false);
     a.action.Set_KeyInput(40, false, false, false);  // Down
     a.action.Go();
     a.drain();
     EXPECT_EQ(a.takeCalls().size(), 2);
     EXPECT_FALSE(a.action.IsTrainingMarked());
     // Training off: every key runs at once.
-    a.s.settings.Set_(61, QStringLiteral("0"));
-    a.action.Entry(98, false);
+    a.s.settings.Set_(Option::KeyTraining, QStringLiteral("0"));
+    a.action.Entry(Action::FirstEntry, false);
     a.action.Set_KeyInput(36, false, false, false);
     a.action.Go();
     a.drain();
@@ -565,7 +588,7 @@ TEST(CAction, AQuickAltTapSendsTabAndOpensTheActionMenu)
     a.now += 0.1875;
     EXPECT_TRUE(a.action.IsContextMenuEnable(18, false, false));
     EXPECT_EQ(a.keys.events, (QStringList{QStringLiteral("9 down"), QStringLiteral("9 up")}));
-    EXPECT_EQ(a.action.Get_EntriedAction(), 100);
+    EXPECT_EQ(a.action.Get_EntriedAction(), Action::ActionMenu);
     EXPECT_TRUE(a.action.IsBusy());
     a.drain();
     EXPECT_EQ(a.takeCalls(), QStringList{QStringLiteral("Go_ContextMenu()")});

@@ -1,5 +1,6 @@
 #include "MenuTestSupport.h"
 
+#include "data/names/MenuNumbers.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,7 +80,9 @@ TEST_F(CMenuDataTest, IdsMapToMenuNumbers)
 
 TEST_F(CMenuDataTest, FontSizesAreCutOnSmallScreens)
 {
-    const QMap<int, QString> lines{{77, QStringLiteral("77,Sizes,8,10,72,80,96,100")}};
+    // The cut follows the line's ID; here the line of that number carries it.
+    const int sizes = Menu::FontSizeId;
+    const QMap<int, QString> lines{{sizes, QStringLiteral("%1,Sizes,8,10,72,80,96,100").arg(sizes)}};
     struct Case {
         int height;
         int count;
@@ -87,19 +90,20 @@ TEST_F(CMenuDataTest, FontSizesAreCutOnSmallScreens)
     for (const Case c : {Case{590, 3}, Case{700, 5}, Case{768, 6}, Case{1080, 6}}) {
         CMenuData::Set_ScreenHeightQuery([c] { return c.height; });
         ASSERT_TRUE(load(menuFile(lines)));
-        EXPECT_EQ(menus.Get_MenuListNum(77), c.count) << c.height;
+        EXPECT_EQ(menus.Get_MenuListNum(sizes), c.count) << c.height;
     }
 }
 
 TEST_F(CMenuDataTest, SecondLanguageItemsHideWithoutASecondVoice)
 {
-    const QMap<int, QString> lines{{22, QStringLiteral("22,Speech,Voice,Main,Voice two,Other")}};
+    const int speech = Menu::SpeechSettings;
+    const QMap<int, QString> lines{{speech, QStringLiteral("%1,Speech,Voice,Main,Voice two,Other").arg(speech)}};
     ASSERT_TRUE(load(menuFile(lines)));
-    EXPECT_EQ(menus.Get_MenuLists(22), (QStringList{QString(), QStringLiteral("Voice"), QStringLiteral("Main"),
-                                                    QStringLiteral("Other")}));
+    EXPECT_EQ(menus.Get_MenuLists(speech), (QStringList{QString(), QStringLiteral("Voice"), QStringLiteral("Main"),
+                                                        QStringLiteral("Other")}));
     menus.Set_SecondLangQuery([] { return true; });
     ASSERT_TRUE(load(menuFile(lines)));
-    EXPECT_EQ(menus.Get_MenuListNum(22), 4);
+    EXPECT_EQ(menus.Get_MenuListNum(speech), 4);
 }
 
 TEST_F(CMenuDataTest, DamagedFilesAreRefused)
@@ -117,7 +121,8 @@ TEST_F(CMenuDataTest, DamagedFilesAreRefused)
         {"ID with a blank", menuFile({{4, QStringLiteral(" 4,Menu")}})},
         {"ID above 114", menuFile({{4, QStringLiteral("200,Menu")}})},
         {"negative ID", menuFile({{4, QStringLiteral("-4,Menu")}})},
-        {"font size not a number", menuFile({{77, QStringLiteral("77,Sizes,8,big")}})},
+        {"font size not a number",
+         menuFile({{Menu::FontSizeId, QStringLiteral("%1,Sizes,8,big").arg(Menu::FontSizeId)}})},
         {"binary", QByteArray(4000, '\0')},
     };
     for (const Case& c : cases) {

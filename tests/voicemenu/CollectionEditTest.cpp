@@ -21,7 +21,7 @@ protected:
         ASSERT_EQ(book.Add_Folder(QStringLiteral("Beta")), 0);
         for (const QString& name : scraps)
             ASSERT_EQ(book.Add2(name, QStringLiteral("Text of ") + name), 0);
-        s.vm->Change_Menu(3);
+        s.vm->Change_Menu(Menu::Scrapbook);
         s.said();
     }
     void cursorOn(const QString& entry)
@@ -40,7 +40,7 @@ protected:
             names.append(book.Get_(0, v));
         return names;
     }
-    QString menuText(int menu) { return s.menus.Get_MenuName(menu) + S(24); }
+    QString menuText(int menu) { return s.menus.Get_MenuName(menu) + S(Caption::MenuNameEnd); }
 };
 
 TEST_F(CollectionEdit, AResultIsKeptAsAScrapWithItsSiteDateAndAddress)
@@ -51,8 +51,8 @@ TEST_F(CollectionEdit, AResultIsKeptAsAScrapWithItsSiteDateAndAddress)
     s.down();
     s.said();
     s.vm->Add_FI_Item(3, false, false);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(329))});
-    EXPECT_EQ(s.vm->Get_MenuNo(), 12);
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(Caption::ScrapsAdded))});
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SearchResults);
     CScrapBook& book = s.vm->Scrapbook();
     ASSERT_EQ(book.Get_Num(), 1);
     EXPECT_EQ(book.Get_(0, 0), QStringLiteral("Lighthouses of the north Paged search ") + s.vm->Sites().Get_Date(1));
@@ -78,14 +78,14 @@ TEST_F(CollectionEdit, KeepingEveryResultAddsThemOnceAndThenSaysNoneWasAdded)
     search(1);
     s.said();
     s.vm->Add_ScrapBook(true);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("2") + S(329))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("2") + S(Caption::ScrapsAdded))});
     s.vm->Add_ScrapBook(true);
-    EXPECT_EQ(s.said(), QStringList{line0(S(331))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NoScrapAdded))});
     EXPECT_EQ(s.vm->Scrapbook().Get_Num(), 2);
     // In an open result, "every result" keeps nothing.
     s.down();
     s.enter();
-    ASSERT_EQ(s.vm->Get_MenuNo(), 13);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::ResultText);
     s.said();
     s.vm->Add_ScrapBook(true);
     EXPECT_TRUE(s.said().isEmpty());
@@ -99,15 +99,15 @@ TEST_F(CollectionEdit, AScrapIsFiledIntoTheFolderChosenInTheFolderChooser)
     s.said();
     s.down();
     s.vm->Add_FI_Item(3, false, false);
-    ASSERT_EQ(s.vm->Get_MenuNo(), 20);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::FolderChoice);
     EXPECT_FALSE(s.said().isEmpty());
     const int beta = s.find(QStringLiteral("Beta"));
     ASSERT_GT(beta, 0);
     s.vm->Select_(beta, true, true, false);
     s.vm->Entry(false, false, true);
     s.settle();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 12);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(329))});
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SearchResults);
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(Caption::ScrapsAdded))});
     CScrapBook& book = s.vm->Scrapbook();
     EXPECT_EQ(book.Get_Depth(), 0);
     book.Go(1);
@@ -122,13 +122,13 @@ TEST_F(CollectionEdit, AModuleIsBookmarkedOnce)
     CSiteBookmark& marks = s.vm->Bookmarks();
     marks.Back(true, false);
     const int before = marks.Get_Num();
-    s.vm->Change_Menu(1);
+    s.vm->Change_Menu(Menu::SearchSites);
     s.vm->Select_(1, true, true, false);
     s.said();
     s.vm->Add_Bookmark();
-    EXPECT_EQ(s.said(), QStringList{line0(S(326))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::SiteBookmarked))});
     s.vm->Add_Bookmark();
-    EXPECT_EQ(s.said(), QStringList{line0(S(327))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::BookmarkAlreadyThere))});
     EXPECT_EQ(marks.Get_Num(), before + 1);
 }
 
@@ -141,16 +141,16 @@ TEST_F(CollectionEdit, AnAddWhoseFileCannotBeWrittenIsSaidToBeUnsaved)
     s.said();
     platform::setAtomicWriteFailsBeforeRename(true);
     s.vm->Add_FI_Item(3, false, false);
-    EXPECT_EQ(s.said(), QStringList{line0(S(521))});
-    s.vm->Change_Menu(1);
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::ScrapbookNotSaved))});
+    s.vm->Change_Menu(Menu::SearchSites);
     s.vm->Select_(1, true, true, false);
     s.said();
     s.vm->Add_Bookmark();
-    EXPECT_EQ(s.said(), QStringList{line0(S(522))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::SiteBookmarksNotSaved))});
     platform::setAtomicWriteFailsBeforeRename(false);
     // Once the disk takes it again, adds are said as before.
     s.vm->Add_Bookmark();
-    EXPECT_EQ(s.said(), QStringList{line0(S(327))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::BookmarkAlreadyThere))});
 }
 
 TEST_F(CollectionEdit, AWebPageBecomesAFavouriteUnderItsTitle)
@@ -163,7 +163,7 @@ TEST_F(CollectionEdit, AWebPageBecomesAFavouriteUnderItsTitle)
     fav.Back(true, false, false);
     const int before = fav.Get_Num();
     s.vm->Add_BBookmark();
-    EXPECT_EQ(s.vm->Get_Text(), S(374));
+    EXPECT_EQ(s.vm->Get_Text(), S(Caption::FavouriteAdded));
     EXPECT_TRUE(s.said().isEmpty());
     ASSERT_EQ(fav.Get_Num(), before + 1);
     bool found = false;
@@ -172,7 +172,7 @@ TEST_F(CollectionEdit, AWebPageBecomesAFavouriteUnderItsTitle)
                           fav.Get_(1, v) == url(QStringLiteral("/page1.html")));
     EXPECT_TRUE(found);
     s.vm->Add_BBookmark();
-    EXPECT_EQ(s.vm->Get_Text(), S(375));
+    EXPECT_EQ(s.vm->Get_Text(), S(Caption::FavouriteNotAdded));
 }
 
 TEST_F(CollectionEdit, ANewFolderIsAnnouncedRefusedWhenTakenAndCancelledOnEsc)
@@ -183,16 +183,18 @@ TEST_F(CollectionEdit, ANewFolderIsAnnouncedRefusedWhenTakenAndCancelledOnEsc)
     s.vm->Add();
     const QString entry = s.vm->Get_Item(s.vm->Get_Index());
     EXPECT_TRUE(entry.contains(QStringLiteral("Archive"))) << entry.toStdString();
-    EXPECT_EQ(s.said(), QStringList{line0(entry + S(10) + S(42))});
+    EXPECT_EQ(s.said(), QStringList{line0(entry + S(Caption::PartSeparator) + S(Caption::FolderCreated))});
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Open_Dlg")));
 
     s.dialogs.addAnswer(QStringLiteral("Beta"));
     s.vm->Add();
-    EXPECT_EQ(s.said(), QStringList{line0(S(335) + S(10) + menuText(3))});
+    EXPECT_EQ(s.said(),
+              QStringList{line0(S(Caption::FolderNameTaken) + S(Caption::PartSeparator) + menuText(Menu::Scrapbook))});
 
     s.dialogs.addAnswer(QStringLiteral("cancel"));
     s.vm->Add();
-    EXPECT_EQ(s.said(), QStringList{line0(S(26) + S(10) + menuText(3))});
+    EXPECT_EQ(s.said(),
+              QStringList{line0(S(Caption::Cancelled) + S(Caption::PartSeparator) + menuText(Menu::Scrapbook))});
     EXPECT_EQ(s.vm->Scrapbook().Get_FolderNum(), 3);
 }
 
@@ -202,13 +204,13 @@ TEST_F(CollectionEdit, AnEntryCutInOneFolderIsPastedIntoAnother)
     fillScrapbook({QStringLiteral("Note one"), QStringLiteral("Note two")});
     cursorOn(QStringLiteral("Note one"));
     s.vm->Cut(false);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(283))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(Caption::ItemsCut))});
 
     s.choose(s.find(QStringLiteral("Beta")));
     ASSERT_EQ(s.vm->Scrapbook().Get_Path(), QStringLiteral("Beta"));
     s.said();
     s.vm->Paste(false);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(288))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(Caption::ItemsPasted))});
     EXPECT_EQ(scrapNames(), QStringList{QStringLiteral("Note one")});
 
     s.back();
@@ -228,7 +230,8 @@ TEST_F(CollectionEdit, PastingOnAFolderAsksWhereTheEntriesGo)
     s.dialogs.addAnswer(QStringLiteral("yes"));
     s.vm->Paste(false);
     ASSERT_FALSE(s.dialogs.opened.isEmpty());
-    EXPECT_EQ(s.dialogs.opened.last(), QStringLiteral("confirm: ") + S(321) + QStringLiteral("Alpha") + S(322));
+    EXPECT_EQ(s.dialogs.opened.last(), QStringLiteral("confirm: ") + S(Caption::PasteQuestionBefore)
+                                           + QStringLiteral("Alpha") + S(Caption::PasteQuestionAfter));
     EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("Alphaグループに1項目をペーストしました"))});
     EXPECT_FALSE(scrapNames().contains(QStringLiteral("Note two")));
 
@@ -239,11 +242,11 @@ TEST_F(CollectionEdit, PastingOnAFolderAsksWhereTheEntriesGo)
     s.choose(s.find(QStringLiteral("Alpha")));
     ASSERT_EQ(s.vm->Scrapbook().Get_Path(), QStringLiteral("Alpha"));
     ASSERT_EQ(s.vm->Scrapbook().Add_Folder(QStringLiteral("Inner")), 0);
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     cursorOn(QStringLiteral("Inner"));
     s.dialogs.addAnswer(QStringLiteral("no"));
     s.vm->Paste(false);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(288))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(Caption::ItemsPasted))});
     QStringList names = scrapNames();
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Inner"), QStringLiteral("Note one"), QStringLiteral("Note two")}));
@@ -255,10 +258,10 @@ TEST_F(CollectionEdit, AFolderCannotBePastedIntoItself)
     fillScrapbook({});
     cursorOn(QStringLiteral("Alpha"));
     s.vm->Cut(false);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(141) + S(285))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(Caption::FolderCountWord) + S(Caption::FoldersCut))});
     s.dialogs.addAnswer(QStringLiteral("yes"));
     s.vm->Paste(false);
-    EXPECT_EQ(s.said(), QStringList{line0(S(323))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::PasteIntoItself))});
     EXPECT_EQ(s.vm->Scrapbook().Get_FolderNum(), 2);
 }
 
@@ -267,7 +270,8 @@ TEST_F(CollectionEdit, CuttingEverythingCountsFoldersAndEntries)
     start();
     fillScrapbook({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
     s.vm->Cut(true);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("2") + S(141) + QStringLiteral(",3") + S(283))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("2") + S(Caption::FolderCountWord) + QStringLiteral(",3")
+                                          + S(Caption::ItemsCut))});
     EXPECT_EQ(s.vm->Scrapbook().Get_PushedNum(), 5);
 }
 
@@ -281,7 +285,7 @@ TEST_F(CollectionEdit, NothingToCopyOrPasteIsHandledQuietlyOrSaid)
     EXPECT_EQ(host.clipboard, QStringLiteral("(untouched)"));
     cursorOn(QStringLiteral("One"));
     s.vm->Paste(false);
-    EXPECT_EQ(s.said(), QStringList{line0(S(287))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::ClipboardEmpty))});
 }
 
 TEST_F(CollectionEdit, CopyPutsTheAddressTextOrEntryOnTheClipboard)
@@ -291,14 +295,14 @@ TEST_F(CollectionEdit, CopyPutsTheAddressTextOrEntryOnTheClipboard)
     cursorOn(QStringLiteral("One"));
     s.vm->Copy(false);
     EXPECT_EQ(host.clipboard, QStringLiteral("Text of One"));
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(284))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(Caption::ItemsCopied))});
 
-    s.vm->Change_Menu(1);
+    s.vm->Change_Menu(Menu::SearchSites);
     s.vm->Select_(1, true, true, false);
     s.said();
     s.vm->Copy(false);
     EXPECT_EQ(host.clipboard, s.vm->Get_Item(1));
-    EXPECT_EQ(s.said(), QStringList{line0(S(281))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::ItemCopied))});
 
     s.vm->Open_URL(url(QStringLiteral("/page1.html")), 0);
     s.settle();
@@ -308,7 +312,7 @@ TEST_F(CollectionEdit, CopyPutsTheAddressTextOrEntryOnTheClipboard)
     s.said();
     s.vm->Copy(false);
     EXPECT_EQ(host.clipboard, url(QStringLiteral("/page2.html")));
-    EXPECT_EQ(s.said(), QStringList{line0(S(279))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::AddressCopied))});
 }
 
 TEST_F(CollectionEdit, DeletingAnEntryOrAConfirmedFolder)
@@ -317,14 +321,15 @@ TEST_F(CollectionEdit, DeletingAnEntryOrAConfirmedFolder)
     fillScrapbook({QStringLiteral("One"), QStringLiteral("Two")});
     cursorOn(QStringLiteral("One"));
     s.vm->Delete();
-    EXPECT_EQ(s.said(), QStringList{line0(S(43) + S(10) + s.vm->Get_Item(s.vm->Get_Index()))});
+    EXPECT_EQ(s.said(),
+              QStringList{line0(S(Caption::Deleted) + S(Caption::PartSeparator) + s.vm->Get_Item(s.vm->Get_Index()))});
     EXPECT_EQ(scrapNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Two")}));
 
     cursorOn(QStringLiteral("Alpha"));
     s.dialogs.addAnswer(QStringLiteral("no"));
     s.vm->Delete();
-    EXPECT_EQ(s.said(), QStringList{line0(S(26))});
-    EXPECT_EQ(s.dialogs.opened.last(), QStringLiteral("confirm: Alpha") + S(289));
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::Cancelled))});
+    EXPECT_EQ(s.dialogs.opened.last(), QStringLiteral("confirm: Alpha") + S(Caption::DeleteFolderQuestion));
     s.dialogs.addAnswer(QStringLiteral("yes"));
     s.vm->Delete();
     EXPECT_EQ(scrapNames(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Two")}));
@@ -333,7 +338,7 @@ TEST_F(CollectionEdit, DeletingAnEntryOrAConfirmedFolder)
 TEST_F(CollectionEdit, DeletingInAnEmptyListSaysNothing)
 {
     start();
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     s.said();
     ASSERT_EQ(s.vm->Get_ItemNum(), 0);
     s.vm->Delete();
@@ -346,13 +351,13 @@ TEST_F(CollectionEdit, DeletingModulesRemovesTheirBookmarksAndEndsWithNoCursor)
     CSiteBookmark& marks = s.vm->Bookmarks();
     marks.Back(true, false);
     ASSERT_EQ(marks.Add2(QStringLiteral("Paged"), QStringLiteral("fl_pages.pr1")), 0);
-    s.vm->Change_Menu(1);
+    s.vm->Change_Menu(Menu::SearchSites);
     s.vm->Select_(1, true, true, false);
     s.said();
     s.dialogs.addAnswer(QStringLiteral("yes"));
     s.vm->Delete();
     EXPECT_EQ(s.vm->Sites().Get_Num(), 1);
-    EXPECT_EQ(s.said(), QStringList{line0(S(43) + S(10) + s.vm->Get_Item(1))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::Deleted) + S(Caption::PartSeparator) + s.vm->Get_Item(1))});
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Init_Tree")));
     for (int v = 0; v < marks.Get_Num(); ++v)
         EXPECT_NE(marks.Get_(1, v), QStringLiteral("fl_pages.pr1"));
@@ -362,7 +367,7 @@ TEST_F(CollectionEdit, DeletingModulesRemovesTheirBookmarksAndEndsWithNoCursor)
     s.vm->Delete();
     EXPECT_EQ(s.vm->Sites().Get_Num(), 0);
     EXPECT_EQ(s.vm->Get_Index(), 0);
-    EXPECT_EQ(s.said(), QStringList{line0(S(43))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::Deleted))});
 }
 
 TEST_F(CollectionEdit, RenamingAnEntryOrAFolder)
@@ -372,14 +377,15 @@ TEST_F(CollectionEdit, RenamingAnEntryOrAFolder)
     cursorOn(QStringLiteral("Note one"));
     s.dialogs.addAnswer(QStringLiteral("Aardvark"));
     s.vm->Rename_Scrapbook();
-    EXPECT_EQ(s.said(), QStringList{line0(S(39) + QStringLiteral("Aardvark") + S(40))});
+    EXPECT_EQ(s.said(),
+              QStringList{line0(S(Caption::ChosenBefore) + QStringLiteral("Aardvark") + S(Caption::ChosenAfter))});
     EXPECT_TRUE(s.vm->Get_Item(s.vm->Get_Index()).contains(QStringLiteral("Aardvark")));
     EXPECT_TRUE(scrapNames().contains(QStringLiteral("Aardvark")));
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Update2_List")));
 
     s.dialogs.addAnswer(QStringLiteral("cancel"));
     s.vm->Rename_Scrapbook();
-    EXPECT_EQ(s.said(), QStringList{line0(S(26))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::Cancelled))});
 
     // Another collection's rename does nothing here.
     s.vm->Rename_Bookmark();
@@ -389,7 +395,7 @@ TEST_F(CollectionEdit, RenamingAnEntryOrAFolder)
     cursorOn(QStringLiteral("Alpha"));
     s.dialogs.addAnswer(QStringLiteral("Beta"));
     s.vm->Rename_Scrapbook();
-    EXPECT_EQ(s.said(), QStringList{line0(S(335))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::FolderNameTaken))});
     EXPECT_TRUE(scrapNames().contains(QStringLiteral("Alpha")));
 }
 

@@ -22,7 +22,7 @@ class FindEdit : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(startWithHost(s, host)); }
 
-    // The scrapbook's top folder: the folders named, then the scraps, in menu 3.
+    // The scrapbook's top folder: the folders named, then the scraps, in the scrapbook menu.
     void openScrapbook(const QStringList& folders, const QStringList& scraps)
     {
         CScrapBook& book = s.vm->Scrapbook();
@@ -30,7 +30,7 @@ protected:
             ASSERT_EQ(book.Add_Folder(name), 0);
         for (const QString& name : scraps)
             ASSERT_EQ(book.Add2(name, QStringLiteral("Text of ") + name), 0);
-        s.vm->Change_Menu(3);
+        s.vm->Change_Menu(Menu::Scrapbook);
         s.settle();
         s.said();
     }
@@ -78,7 +78,7 @@ TEST_F(FindEdit, DeletingAHitTakesItOutOfTheFindAndSpeaksTheHitThatTookItsPlace)
 
     select(2);
     s.vm->Delete();
-    EXPECT_EQ(s.said(), QStringList{line0(S(43) + S(10) + s.vm->Get_Item(5))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::Deleted) + S(Caption::PartSeparator) + s.vm->Get_Item(5))});
     EXPECT_EQ(s.vm->Get_Item(5), QStringLiteral("tide 3"));
     EXPECT_EQ(s.vm->Get_ItemNum(), 2);
     EXPECT_EQ(s.vm->Get_Index(), 2);
@@ -87,7 +87,7 @@ TEST_F(FindEdit, DeletingAHitTakesItOutOfTheFindAndSpeaksTheHitThatTookItsPlace)
 
     // The last hit: the cursor falls back onto the one before it.
     s.vm->Delete();
-    EXPECT_EQ(s.said(), QStringList{line0(S(43) + S(10) + QStringLiteral("tide 1"))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::Deleted) + S(Caption::PartSeparator) + QStringLiteral("tide 1"))});
     EXPECT_EQ(listed(), QStringList{QStringLiteral("tide 1")});
 
     // Out of the find the full list is what the store holds.
@@ -134,21 +134,22 @@ TEST_F(FindEdit, AHitCutAndPastedIntoAFolderOfTheFindLeavesNoStaleList)
     ASSERT_EQ(listed().mid(1), (QStringList{QStringLiteral("tide 1"), QStringLiteral("tide 2"), QStringLiteral("tide 3")}));
     select(2);
     s.vm->Cut(false);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(283))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(Caption::ItemsCut))});
 
     // Into the folder, which the find lists too, and paste there.
     s.choose(1);
     ASSERT_EQ(s.vm->Scrapbook().Get_Path(), QStringLiteral("Tide box"));
     s.said();
     s.vm->Paste(false);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(288))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(Caption::ItemsPasted))});
     EXPECT_EQ(stored(), QStringList{QStringLiteral("tide 1")});
 
     // Back in the top folder every entry listed is one the folder still holds, and the cursor
     // is on the folder the user came from.
     s.back();
     EXPECT_EQ(s.vm->Get_Index(), 1);
-    EXPECT_EQ(s.said(), QStringList{line0(s.menus.Get_MenuName(3) + S(24) + QStringLiteral(" "))});
+    EXPECT_EQ(s.said(), QStringList{line0(s.menus.Get_MenuName(Menu::Scrapbook)
+ + S(Caption::MenuNameEnd) + QStringLiteral(" "))});
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("Tide box"), QStringLiteral("wind"), QStringLiteral("tide 2"),
                                      QStringLiteral("tide 3")}));
     EXPECT_EQ(listed(), s.vm->Scrapbook().Get_DispLists().mid(1));
@@ -162,7 +163,7 @@ TEST_F(FindEdit, DeletingInAFolderLeavesTheFindOfTheFolderAboveAlone)
     ASSERT_EQ(s.vm->Scrapbook().Go(0), true);
     s.vm->Scrapbook().Add2(QStringLiteral("inner"), QStringLiteral("Inner text"));
     s.vm->Scrapbook().Back(true);
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     find(QStringLiteral("tide"));
     const QStringList hits = listed();
     ASSERT_EQ(hits.size(), 3);
@@ -170,7 +171,7 @@ TEST_F(FindEdit, DeletingInAFolderLeavesTheFindOfTheFolderAboveAlone)
     s.choose(1);
     select(1);
     s.vm->Delete();
-    EXPECT_EQ(s.said(), QStringList{line0(S(43))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::Deleted))});
     EXPECT_TRUE(stored().isEmpty());
 
     // The folder above lists the same entries under the find; only the folder's count changed.
@@ -188,7 +189,8 @@ TEST_F(FindEdit, ARenameUnderAFindKeepsTheOrderTheFindWasMadeIn)
     select(1);
     s.dialogs.addAnswer(QStringLiteral("z tide"));
     s.vm->Rename_Scrapbook();
-    EXPECT_EQ(s.said(), QStringList{line0(S(39) + QStringLiteral("z tide") + S(40))});
+    EXPECT_EQ(s.said(),
+              QStringList{line0(S(Caption::ChosenBefore) + QStringLiteral("z tide") + S(Caption::ChosenAfter))});
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("z tide"), QStringLiteral("d tide")}));
     EXPECT_EQ(s.vm->Get_Index(), 1);
 }
@@ -209,7 +211,7 @@ TEST(FindModules, RemovingAModuleUnderAFindTakesItOutOfTheFind)
     for (const char* lang : {"ja", "en"})
         ASSERT_TRUE(s.home.writeFile(QStringLiteral("lang/%1/module.%1").arg(QLatin1String(lang)), list));
     ASSERT_TRUE(startWithHost(s, host));
-    s.vm->Change_Menu(1);
+    s.vm->Change_Menu(Menu::SearchSites);
     s.settle();
     host.answers.append(QStringLiteral("tide"));
     s.vm->HFind().Find_(false);
@@ -224,7 +226,7 @@ TEST(FindModules, RemovingAModuleUnderAFindTakesItOutOfTheFind)
     EXPECT_EQ(s.vm->Get_ItemNum(), 1);
     EXPECT_EQ(s.vm->HFind().Get_Item(1), s.vm->Get_Item(2));
     EXPECT_TRUE(s.vm->Get_Item(2).contains(QStringLiteral("Tide charts"))) << s.vm->Get_Item(2).toStdString();
-    EXPECT_EQ(s.said(), QStringList{line0(S(43) + S(10) + s.vm->Get_Item(2))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::Deleted) + S(Caption::PartSeparator) + s.vm->Get_Item(2))});
 }
 
 TEST(FindSearch, StartingASearchEndsAFindOnTheResults)
@@ -246,9 +248,10 @@ TEST(FindSearch, StartingASearchEndsAFindOnTheResults)
     s.vm->Jump_Search(site, false, QString(), false);
     s.settle();
     EXPECT_FALSE(s.vm->HFind().IsFindMode());
-    EXPECT_EQ(s.vm->Get_MenuNo(), 12);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SearchResults);
     EXPECT_EQ(s.vm->Get_ItemNum(), 4);
-    EXPECT_TRUE(s.vm->Get_Text().startsWith(QStringLiteral("4") + S(49))) << s.vm->Get_Text().toStdString();
+    EXPECT_TRUE(s.vm->Get_Text().startsWith(QStringLiteral("4") + S(Caption::CountWord)))
+        << s.vm->Get_Text().toStdString();
 }
 
 }  // namespace

@@ -26,12 +26,12 @@ class HierarchicalFind : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(startWithHost(s, host)); }
 
-    // The scrapbook holding the scraps, open in menu 3.
+    // The scrapbook holding the scraps, open in the scrapbook menu.
     void openScrapbook(const QStringList& names = kScraps)
     {
         for (const QString& name : names)
             s.vm->Scrapbook().Add2(name, name + QStringLiteral(" text.\r\nSecond line."));
-        s.vm->Change_Menu(3);
+        s.vm->Change_Menu(Menu::Scrapbook);
         s.settle();
         s.said();
         host.calls.clear();
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(HierarchicalFind, AnEmptyListOpensNoDialog)
 {
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     s.said();
     find(QStringLiteral("a"));
     EXPECT_FALSE(host.calls.contains(QStringLiteral("FindDlg ")));
@@ -70,7 +70,7 @@ TEST_F(HierarchicalFind, ALiteralKeyMatchesItsCharactersAnyCaseAndTheHitsBecomeT
     find(QStringLiteral("a.b"));
     EXPECT_EQ(host.calls.mid(0, 3),
               (QStringList{QStringLiteral("Open_Dlg"), QStringLiteral("FindDlg "), QStringLiteral("Close_Dlg")}));
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("2") + S(31))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("2") + S(Caption::HitCountWord))});
     EXPECT_EQ(hitTexts(), (QStringList{QStringLiteral("a.b test"), QStringLiteral("A.B upper")}));
     EXPECT_TRUE(hf().IsFindMode());
     EXPECT_EQ(s.vm->Get_Index(), 0);
@@ -82,11 +82,11 @@ TEST_F(HierarchicalFind, ALiteralKeyMatchesItsCharactersAnyCaseAndTheHitsBecomeT
     EXPECT_EQ(s.vm->Get_ScrapIdx(), 5);
     // Enter opens the entry under the cursor, not the fifth entry's position.
     s.enter();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 15);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ScrapText);
     EXPECT_EQ(s.vm->Document().Get_Title(), QStringLiteral("A.B upper"));
     // Back in the scrapbook the find level is there again, the cursor on the same hit.
     s.back();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 3);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Scrapbook);
     EXPECT_TRUE(hf().IsFindMode());
     EXPECT_EQ(s.vm->Get_ItemNum(), 2);
     EXPECT_EQ(s.vm->Get_Index(), 2);
@@ -111,10 +111,10 @@ TEST_F(HierarchicalFind, CancelledOrEmptyAnswersChangeNothing)
         QString spoken;
     };
     const Case cases[] = {
-        {QStringLiteral("__escape_cancel__"), S(26)},  // Esc
-        {QString(), S(26)},                            // nothing typed and nothing searched before
-        {QStringLiteral("zzz"), S(30)},                // no match
-        {QStringLiteral("__escape_cancel__"), S(26)},  // Esc after a search
+        {QStringLiteral("__escape_cancel__"), S(Caption::Cancelled)},  // Esc
+        {QString(), S(Caption::Cancelled)},                           // nothing typed and nothing searched before
+        {QStringLiteral("zzz"), S(Caption::NotFound)},                 // no match
+        {QStringLiteral("__escape_cancel__"), S(Caption::Cancelled)},  // Esc after a search
     };
     for (const Case& c : cases) {
         find(c.answer);
@@ -141,7 +141,7 @@ TEST_F(HierarchicalFind, NarrowingPushesLevelsAndBackStepsOutOneAtATime)
     // An empty answer repeats the last key on the same level: no new level, cursor cleared.
     find(QString());
     EXPECT_EQ(hf().Get_Level(), 2);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("2") + S(31))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("2") + S(Caption::HitCountWord))});
     EXPECT_EQ(s.vm->Get_Index(), 0);
     s.down();
     s.down();
@@ -152,13 +152,13 @@ TEST_F(HierarchicalFind, NarrowingPushesLevelsAndBackStepsOutOneAtATime)
     EXPECT_EQ(hf().Get_Level(), 1);
     EXPECT_EQ(s.vm->Get_ItemNum(), 3);
     EXPECT_EQ(s.vm->Get_Index(), 3);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("a ") + s.menus.Get_MenuName(16) + QStringLiteral(" - 3") +
-                                          S(31) + QStringLiteral("  "))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("a ") + s.menus.Get_MenuName(Menu::FindResults)
+                                          + QStringLiteral(" - 3") + S(Caption::HitCountWord) + QStringLiteral("  "))});
     // Back again leaves find mode with the cursor on that entry in the full list.
     s.back();
     EXPECT_EQ(hf().Get_Level(), 0);
     EXPECT_FALSE(hf().IsFindMode());
-    EXPECT_EQ(s.vm->Get_MenuNo(), 3);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Scrapbook);
     EXPECT_EQ(s.vm->Get_ItemNum(), kScraps.size());
     EXPECT_EQ(s.vm->Get_Index(), 5);
 }
@@ -171,7 +171,7 @@ TEST_F(HierarchicalFind, TopLeavesEveryLevelAtOnce)
     s.down();
     s.top();
     EXPECT_EQ(hf().Get_Level(), 0);
-    EXPECT_EQ(s.vm->Get_MenuNo(), 3);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Scrapbook);
     EXPECT_EQ(s.vm->Get_Index(), 2);
 }
 
@@ -214,7 +214,7 @@ TEST_F(HierarchicalFind, RomajiKeysAskMigemoAndOnlySingleByteKeysDo)
 
     // An answer that is no valid pattern finds nothing, and says so.
     find(QStringLiteral("broken"));
-    EXPECT_EQ(s.said(), QStringList{line0(S(30))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NotFound))});
 }
 
 TEST_F(HierarchicalFind, WithoutAnOpenMigemoRomajiIsLiteral)
@@ -225,7 +225,7 @@ TEST_F(HierarchicalFind, WithoutAnOpenMigemoRomajiIsLiteral)
     openScrapbook();
     find(QStringLiteral("kaki"));
     EXPECT_TRUE(migemo.asked.isEmpty());
-    EXPECT_EQ(s.said(), QStringList{line0(S(30))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NotFound))});
 }
 
 TEST_F(HierarchicalFind, RomajiFindsJapaneseWithTheDebianDictionary)
@@ -247,14 +247,14 @@ TEST_F(HierarchicalFind, AFindInTheOpenTextListsTheHitLinesAndEnterReadsFromOne)
     const QString text = QStringLiteral("<p>Tide one.</p><p>Calm sea.</p><p>Tide two.</p><p>Wind.</p><p>Tide three.</p>"
                                         "<p>Tide four.</p><p>Rain.</p><p>Tide five.</p>");
     s.vm->Scrapbook().Add2(QStringLiteral("Sea log"), text);
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     s.choose(1);
-    ASSERT_EQ(s.vm->Get_MenuNo(), 15);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::ScrapText);
     s.said();
 
     find(QStringLiteral("tide"));
-    EXPECT_EQ(s.vm->Get_MenuNo(), 16);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("5") + S(31))});
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::FindResults);
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("5") + S(Caption::HitCountWord))});
     ASSERT_EQ(s.vm->Get_ItemNum(), 5);
     s.down();
     s.down();
@@ -262,18 +262,18 @@ TEST_F(HierarchicalFind, AFindInTheOpenTextListsTheHitLinesAndEnterReadsFromOne)
     const int line = hf().Get_Index(2, true);
 
     s.enter();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 15);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ScrapText);
     EXPECT_EQ(hf().Get_Level(), 0);
     const QStringList said = s.said();
     ASSERT_GE(said.size(), 2);
-    EXPECT_EQ(said[0], line0(S(32)));
+    EXPECT_EQ(said[0], line0(S(Caption::ReadingResumed)));
     EXPECT_EQ(said[1], QStringLiteral("100\t\r\nTide two."));
     EXPECT_GT(line, 1);
 
     // A further find from the hit list searches the whole text again.
     find(QStringLiteral("tide"));
     find(QStringLiteral("four"));
-    EXPECT_EQ(s.vm->Get_MenuNo(), 15);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ScrapText);
     EXPECT_EQ(s.said().last(), QStringLiteral("100\t\r\nTide four."));
 }
 
@@ -307,19 +307,19 @@ TEST_F(ResultFind, TitlesAreSearchedAndTheListColumnsFollowTheHits)
 TEST_F(ResultFind, TheBodySearchLooksIntoEachResultsText)
 {
     find(QStringLiteral("noon"), true);
-    EXPECT_TRUE(host.calls.contains(QStringLiteral("FindDlg ") + S(282)));
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("FindDlg ") + S(Caption::BodyFindCaption)));
     EXPECT_EQ(s.said().last(), line0(QStringLiteral("2  Tide tables")));
     EXPECT_FALSE(s.vm->IsMenuFixed());
     // Titles alone do not hold the word.
     find(QStringLiteral("noon"));
-    EXPECT_EQ(s.said(), QStringList{line0(S(30))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NotFound))});
     // Outside the result list the body search finds nothing.
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     s.vm->Scrapbook().Add2(QStringLiteral("noon"), QStringLiteral("noon"));
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     s.said();
     find(QStringLiteral("noon"), true);
-    EXPECT_EQ(s.said(), QStringList{line0(S(30))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NotFound))});
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include "collections/CScrapBook.h"
 #include "core/Cp932.h"
+#include "data/names/ActionCodes.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "tests/support/FixtureWebServer.h"
 
 #include <QDir>
@@ -43,20 +47,42 @@ QStringList words(const char* actions)
     return QString::fromLatin1(actions).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+// One step of a driver script: the driver's own words ("down enter back", several at once) or
+// an action the dispatcher runs.
+struct Step {
+    Step(const char* driverWords) : keys(words(driverWords)) {}
+    Step(Action::Code action) : keys{QString::number(action)} {}
+    QStringList keys;
+};
+
+QStringList script(std::initializer_list<Step> steps)
+{
+    QStringList out;
+    for (const Step& step : steps)
+        out += step.keys;
+    return out;
+}
+
+// The driver's last line: the menu it ended in and the cursor there.
+QString endsIn(Menu::Number menu, int index)
+{
+    return QStringLiteral("menu\t%1\t%2").arg(menu).arg(index);
+}
+
 TEST(MenuDriver, ChangesASettingAndWalksBackToTheTop)
 {
     QTemporaryDir dir;
-    const DriverRun run = runDriver(dir.path(), words("98 down down down down enter down down down enter down enter "
-                                                "down down down enter back back back back"));
+    const DriverRun run = runDriver(dir.path(), script({Action::FirstEntry, "down down down down enter down down down "
+                                                        "enter down enter down down down enter back back back back"}));
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
     EXPECT_EQ(run.lines.first(), QStringLiteral("0\tFerlane Welcome."));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\tSettings.")));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\tItem numbers.  now set to Always.")));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\tSet to When the list wraps.")));
-    EXPECT_EQ(run.lines.last(), QStringLiteral("menu\t0\t5"));
+    EXPECT_EQ(run.lines.last(), endsIn(Menu::Top, 5));
     QFile option(dir.filePath(QStringLiteral("option.ini")));
     ASSERT_TRUE(option.open(QIODevice::ReadOnly));
-    EXPECT_EQ(option.readAll().split(';').value(29), QByteArray("3"));
+    EXPECT_EQ(option.readAll().split(';').value(Option::ItemNumbers), QByteArray("3"));
 }
 
 TEST(MenuDriver, WalksIntoEverySubMenuOfTheTopAndBack)
@@ -71,17 +97,18 @@ TEST(MenuDriver, WalksIntoEverySubMenuOfTheTopAndBack)
         EXPECT_TRUE(run.lines.contains(QString::fromUtf8(title))) << title;
     EXPECT_TRUE(run.lines.filter(QStringLiteral("Search modules to download")).size() == 1);
     EXPECT_EQ(run.lines.filter(QStringLiteral("0\tTop menu. ")).size(), 6);
-    EXPECT_EQ(run.lines.last(), QStringLiteral("menu\t0\t7"));
+    EXPECT_EQ(run.lines.last(), endsIn(Menu::Top, 7));
 }
 
 TEST(MenuDriver, SettingsAndNamesApply)
 {
     QTemporaryDir dir;
-    const DriverRun run = runDriver(dir.path(), QStringList{QStringLiteral("--setting"), QStringLiteral("29=1"),
-                                                      QStringLiteral("up"), QStringLiteral("top")});
+    const DriverRun run = runDriver(dir.path(), QStringList{QStringLiteral("--setting"),
+                                                            QStringLiteral("%1=1").arg(Option::ItemNumbers),
+                                                            QStringLiteral("up"), QStringLiteral("top")});
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\tExit Ferlane")));
-    EXPECT_EQ(run.lines.last(), QStringLiteral("menu\t0\t10"));
+    EXPECT_EQ(run.lines.last(), endsIn(Menu::Top, 10));
 }
 
 TEST(MenuDriver, ReadsAScrapToItsEnd)
@@ -102,7 +129,7 @@ TEST(MenuDriver, ReadsAScrapToItsEnd)
     for (const QString& line : run.lines)
         EXPECT_FALSE(line.contains(QLatin1Char('\r'))) << line.toStdString();
     EXPECT_EQ(run.lines[run.lines.size() - 2], QStringLiteral("0\tEnd of text."));
-    EXPECT_TRUE(run.lines.last().startsWith(QStringLiteral("menu\t15\t")));
+    EXPECT_TRUE(run.lines.last().startsWith(QStringLiteral("menu\t%1\t").arg(Menu::ScrapText)));
 }
 
 TEST(MenuDriver, SearchesAndOpensAResultFromTheFixtureServer)
@@ -128,7 +155,7 @@ TEST(MenuDriver, SearchesAndOpensAResultFromTheFixtureServer)
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\t1  Lighthouses of the north")));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\t2  Tide tables")));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\t1  Lighthouses of the north")));
-    EXPECT_TRUE(run.lines.last().startsWith(QStringLiteral("menu\t13\t")));
+    EXPECT_TRUE(run.lines.last().startsWith(QStringLiteral("menu\t%1\t").arg(Menu::ResultText)));
     EXPECT_EQ(run.lines[run.lines.size() - 2], QStringLiteral("0\tEnd of text."));
 }
 
@@ -150,12 +177,12 @@ bool placeFixtureSite(FixtureWebServer& web, const QString& home, const QString&
     return listOnlyTheFixtureModule(home);
 }
 
-QStringList withAnswers(const QStringList& answers, const char* actions)
+QStringList withAnswers(const QStringList& answers, std::initializer_list<Step> steps)
 {
     QStringList args;
     for (const QString& a : answers)
         args << QStringLiteral("--answer") << a;
-    return args + words(actions);
+    return args + script(steps);
 }
 
 // Whether every expected line comes in the output, each after the one before it.
@@ -236,41 +263,55 @@ TEST(MenuDriverWalk, SearchReadFollowKeepFindAndFileAScrapInAnotherFolder)
     if (!placeFixtureMigemo(home))
         GTEST_SKIP() << "the cmigemo CP932 tables are not installed";
     const DriverRun run = runDriver(home.path(),
-                                        withAnswers({QStringLiteral("q=lighthouse"), QStringLiteral("tou")},
-                                                    "down enter down enter down enter 98 96 94 11 back 56 down 3 back "
-                                                    "47 88 84 down down 15 back 98 enter 16"),
+                                    withAnswers({QStringLiteral("q=lighthouse"), QStringLiteral("tou")},
+                                                {"down enter down enter down enter", Action::FirstEntry,
+                                                 Action::NextParagraph, Action::NextLink, Action::FollowLineLink,
+                                                 "back", Action::AddReadResultToScrapbook, "down", Action::Confirm,
+                                                 "back", Action::ContinuousReading, Action::GoScrapbook, Action::Find,
+                                                 "down down", Action::CutByKey, "back", Action::FirstEntry, "enter",
+                                                 Action::PasteByKey}),
                                     "ja_JP.UTF-8");
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
     EXPECT_TRUE(saidInOrder(run.lines, {
         // The count of the search.
-        QStringLiteral("0\t1  Fixture search"), QStringLiteral("0\t3") + N(49) + N(10) + QStringLiteral("検索結果") + N(24),
+        QStringLiteral("0\t1  Fixture search"),
+        QStringLiteral("0\t3") + N(Caption::CountWord) + N(Caption::PartSeparator) + QStringLiteral("検索結果")
+            + N(Caption::MenuNameEnd),
         // The hit, read to its end.
-        QStringLiteral("0\t1  灯台の話"), QStringLiteral("0\t") + N(243) + QStringLiteral("7") + N(244),
+        QStringLiteral("0\t1  灯台の話"),
+        QStringLiteral("0\t") + N(Caption::TextHeaderBefore) + QStringLiteral("7") + N(Caption::TextHeaderAfter),
         QStringLiteral("100\tThe first lamp was lit in 1820."), QStringLiteral("101\t〈The keeper's own page〉"),
-        QStringLiteral("0\t") + N(34),
+        QStringLiteral("0\t") + N(Caption::EndOfText),
         // Paragraph and link jumps.
         QStringLiteral("0\t灯台の話"), QStringLiteral("100\tskipped 1 sentence, The first lamp was lit in 1820."),
         QStringLiteral("101\t〈The keeper's own page〉"),
         // The link's page, read.
-        QStringLiteral("0\t") + N(246) + QStringLiteral("24") + N(247) + QStringLiteral("3") + N(248) + N(14) + N(11),
+        QStringLiteral("0\t") + N(Caption::PageHeaderBefore) + QStringLiteral("24") + N(Caption::PageHeaderLines)
+            + QStringLiteral("3") + N(Caption::PageHeaderLinks) + N(Caption::InAll) + N(Caption::CommaSeparator),
         QStringLiteral("0\t最初の灯台は石で造られました。"), QStringLiteral("1\t〈潮の表〉"),
         QStringLiteral("0\tおしまい。"),
         // Back to the hit and kept through the folder chooser.
-        QStringLiteral("0\t") + N(271) + QStringLiteral(" "), QStringLiteral("0\tフォルダーの選択") + N(24),
-        QStringLiteral("0\t1  ") + N(332), QStringLiteral("0\t1") + N(329),
+        QStringLiteral("0\t") + N(Caption::BackFromFirstPage) + QStringLiteral(" "),
+        QStringLiteral("0\tフォルダーの選択") + N(Caption::MenuNameEnd),
+        QStringLiteral("0\t1  ") + N(Caption::TopFolder), QStringLiteral("0\t1") + N(Caption::ScrapsAdded),
         // The unread results, one after the other.
-        QStringLiteral("0\t") + N(318), QStringLiteral("0\tTide tables"), QStringLiteral("0\tHigh water at noon."),
-        QStringLiteral("0\tHarbour lights"), QStringLiteral("0\t") + N(320),
+        QStringLiteral("0\t") + N(Caption::ContinuousReadingStarts), QStringLiteral("0\tTide tables"),
+        QStringLiteral("0\tHigh water at noon."),
+        QStringLiteral("0\tHarbour lights"), QStringLiteral("0\t") + N(Caption::NothingMoreToRead),
         // The romaji find, the cut and the paste.
-        QStringLiteral("0\tスクラップブック") + N(24), QStringLiteral("0\t2") + N(31), QStringLiteral("0\t1  塔の写真"),
+        QStringLiteral("0\tスクラップブック") + N(Caption::MenuNameEnd), QStringLiteral("0\t2") + N(Caption::HitCountWord),
+        QStringLiteral("0\t1  塔の写真"),
     }));
-    const qsizetype kept = run.lines.indexOf(QStringLiteral("0\t2") + N(31)) + 2;
+    const qsizetype kept = run.lines.indexOf(QStringLiteral("0\t2") + N(Caption::HitCountWord)) + 2;
     ASSERT_LT(kept, run.lines.size());
     EXPECT_TRUE(run.lines[kept].startsWith(QStringLiteral("0\t2  灯台の話 Fixture search 20"))) << run.lines[kept].toStdString();
     EXPECT_EQ(run.lines.mid(kept + 1), (QStringList{
-        QStringLiteral("0\t1") + N(283), QStringLiteral("0\tスクラップブック") + N(24) + QStringLiteral(" "),
-        QStringLiteral("0\t1  Archive") + N(51) + QStringLiteral("(0") + N(49) + QStringLiteral(")"),
-        QStringLiteral("0\tArchive") + N(25), QStringLiteral("0\t1") + N(288), QStringLiteral("menu\t3\t0")}));
+        QStringLiteral("0\t1") + N(Caption::ItemsCut),
+        QStringLiteral("0\tスクラップブック") + N(Caption::MenuNameEnd) + QStringLiteral(" "),
+        QStringLiteral("0\t1  Archive") + N(Caption::FolderInList) + QStringLiteral("(0") + N(Caption::CountWord)
+            + QStringLiteral(")"),
+        QStringLiteral("0\tArchive") + N(Caption::FolderPathEnd), QStringLiteral("0\t1") + N(Caption::ItemsPasted),
+        endsIn(Menu::Scrapbook, 0)}));
 
     // The scrap moved into Archive, with the result's text and address.
     const QStringList archive = storedScraps(QStringLiteral("Archive"));
@@ -279,11 +320,14 @@ TEST(MenuDriverWalk, SearchReadFollowKeepFindAndFileAScrapInAnotherFolder)
     EXPECT_EQ(storedScraps(), (QStringList{QStringLiteral("Archive"), QStringLiteral("塔の写真")}));
 
     // The next session finds it there and reads it.
-    const DriverRun next = runDriver(home.path(), words("88 98 enter down enter"), "ja_JP.UTF-8");
+    const DriverRun next =
+        runDriver(home.path(), script({Action::GoScrapbook, Action::FirstEntry, "enter down enter"}), "ja_JP.UTF-8");
     ASSERT_EQ(next.status, 0) << next.errors.toStdString();
-    EXPECT_TRUE(saidInOrder(next.lines, {QStringLiteral("0\t1  Archive") + N(51) + QStringLiteral("(1") + N(49) + QStringLiteral(")"),
-                                         QStringLiteral("0\tArchive") + N(25), QStringLiteral("100\tThe first lamp was lit in 1820."),
-                                         QStringLiteral("101\t〈The keeper's own page〉"), QStringLiteral("0\t") + N(34)}));
+    EXPECT_TRUE(saidInOrder(next.lines, {
+        QStringLiteral("0\t1  Archive") + N(Caption::FolderInList) + QStringLiteral("(1") + N(Caption::CountWord)
+            + QStringLiteral(")"),
+        QStringLiteral("0\tArchive") + N(Caption::FolderPathEnd), QStringLiteral("100\tThe first lamp was lit in 1820."),
+        QStringLiteral("101\t〈The keeper's own page〉"), QStringLiteral("0\t") + N(Caption::EndOfText)}));
     EXPECT_TRUE(next.lines.filter(QStringLiteral("0\t1  灯台の話 Fixture search ")).size() == 1);
 }
 
@@ -296,10 +340,10 @@ TEST(MenuDriverFind, RomajiGoesThroughMigemoOnlyInTheJapaneseInterface)
         QString said;
     };
     const Case cases[] = {
-        {"ja_JP.UTF-8", "ja", "tou", QStringLiteral("0\t2") + N(31)},
-        {"en_US.UTF-8", "en", "tou", QStringLiteral("0\t") + N(30)},
+        {"ja_JP.UTF-8", "ja", "tou", QStringLiteral("0\t2") + N(Caption::HitCountWord)},
+        {"en_US.UTF-8", "en", "tou", QStringLiteral("0\t") + N(Caption::NotFound)},
         {"ja_JP.UTF-8", "ja", "塔", QStringLiteral("0\t1  塔の写真")},
-        {"ja_JP.UTF-8", "ja", "cancel", QStringLiteral("0\t") + N(26)},
+        {"ja_JP.UTF-8", "ja", "cancel", QStringLiteral("0\t") + N(Caption::Cancelled)},
     };
     for (const Case& c : cases) {
         TempHome home;
@@ -307,8 +351,8 @@ TEST(MenuDriverFind, RomajiGoesThroughMigemoOnlyInTheJapaneseInterface)
                                                          QStringLiteral("Harbour notes")});
         if (!placeFixtureMigemo(home))
             GTEST_SKIP() << "the cmigemo CP932 tables are not installed";
-        const DriverRun run = runDriver(home.path(), withAnswers({QString::fromUtf8(c.key)}, "88 84"),
-                                        c.locale);
+        const DriverRun run = runDriver(
+            home.path(), withAnswers({QString::fromUtf8(c.key)}, {Action::GoScrapbook, Action::Find}), c.locale);
         ASSERT_EQ(run.status, 0) << run.errors.toStdString();
         EXPECT_EQ(run.lines.value(run.lines.size() - 2), c.said) << c.locale << " " << c.key;
     }
@@ -321,7 +365,8 @@ TEST(MenuDriverFind, RomajiFindsJapaneseWithTheDebianDictionary)
     TempHome home;
     fillHome(home, QStringLiteral("ja"), {}, {QStringLiteral("塔の写真"), QStringLiteral("灯台の話"),
                                               QStringLiteral("Harbour notes")});
-    const DriverRun run = runDriver(home.path(), withAnswers({QStringLiteral("toudai")}, "88 84"), "ja_JP.UTF-8");
+    const DriverRun run = runDriver(
+        home.path(), withAnswers({QStringLiteral("toudai")}, {Action::GoScrapbook, Action::Find}), "ja_JP.UTF-8");
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
     EXPECT_EQ(run.lines.value(run.lines.size() - 2), QStringLiteral("0\t2  灯台の話"));
 }
@@ -332,14 +377,16 @@ TEST(MenuDriverFind, DeletingUnderANarrowedFindCountsRightOnTheWayOut)
     fillHome(home, QStringLiteral("en"), {}, {QStringLiteral("tide one"), QStringLiteral("tide two"),
                                               QStringLiteral("tide three"), QStringLiteral("wind one")});
     const DriverRun run = runDriver(home.path(), withAnswers({QStringLiteral("tide"), QStringLiteral("o")},
-                                                             "88 84 84 down 20 back down down"));
+                                                             {Action::GoScrapbook, Action::Find, Action::Find, "down",
+                                                              Action::DeleteByKey, "back down down"}));
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
     // "o" narrows the three tides to two; deleting one leaves one there and two a level up.
     EXPECT_EQ(run.lines.mid(2), (QStringList{
-        QStringLiteral("0\t3") + N(31), QStringLiteral("0\t2") + N(31), QStringLiteral("0\t1  tide one"),
-        QStringLiteral("0\t") + N(43) + N(10) + QStringLiteral("tide two"),
-        QStringLiteral("0\ttide Find results - 2") + N(31) + QStringLiteral("  "),
-        QStringLiteral("0\t2  tide three"), QStringLiteral("0\t1  tide two"), QStringLiteral("menu\t3\t1")}));
+        QStringLiteral("0\t3") + N(Caption::HitCountWord), QStringLiteral("0\t2") + N(Caption::HitCountWord),
+        QStringLiteral("0\t1  tide one"),
+        QStringLiteral("0\t") + N(Caption::Deleted) + N(Caption::PartSeparator) + QStringLiteral("tide two"),
+        QStringLiteral("0\ttide Find results - 2") + N(Caption::HitCountWord) + QStringLiteral("  "),
+        QStringLiteral("0\t2  tide three"), QStringLiteral("0\t1  tide two"), endsIn(Menu::Scrapbook, 1)}));
     EXPECT_EQ(storedScraps(), (QStringList{QStringLiteral("tide two"), QStringLiteral("tide three"),
                                            QStringLiteral("wind one")}));
 }
@@ -369,7 +416,7 @@ TEST(MenuDriver, RefusesUnknownActions)
 {
     QTemporaryDir dir;
     EXPECT_EQ(runDriver(dir.path(), words("sideways")).status, 2);
-    EXPECT_EQ(runDriver(dir.path(), words("55")).status, 2);
+    EXPECT_EQ(runDriver(dir.path(), script({Action::Nothing})).status, 2);
 }
 
 }  // namespace

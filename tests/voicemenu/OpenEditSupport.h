@@ -6,6 +6,9 @@
 #include "MenuTestSupport.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "platform/ExternalProgram.h"
 #include "platform/Sound.h"
 #include "search/ScriptedInputDialog.h"
@@ -95,7 +98,7 @@ protected:
         for (const char* lang : {"ja", "en"})
             ASSERT_TRUE(s.home.writeFile(QStringLiteral("lang/%1/module.%1").arg(QLatin1String(lang)), list));
         s.menus.Set_SecondLangQuery([this] { return s.speech.IsEnable_2ndLang(); });
-        ASSERT_TRUE(s.menus.InitInstance(GlobalDef::g_Lang, s.settings.Get_(64) == QLatin1String("1")));
+        ASSERT_TRUE(s.menus.InitInstance(GlobalDef::g_Lang, s.settings.Get_(Option::MenuDetail) == QLatin1String("1")));
         s.vm = std::make_unique<VoiceMenu>(s.menus, s.speech, &host, &s.dialogs);
         s.vm->Set_SpeechOutput(s.tap.get());
         ASSERT_TRUE(s.vm->Initialize());
@@ -107,7 +110,7 @@ protected:
     // Runs the search module `site` (1 paged, 2 single) from the module list.
     void search(int site)
     {
-        s.vm->Change_Menu(1);
+        s.vm->Change_Menu(Menu::SearchSites);
         s.vm->Select_(site, true, true, false);
         s.said();
         s.enter();

@@ -32,7 +32,7 @@ TEST_F(OpenPages, AnAddressOpensAsTheWebPageMenuAndItsLinkIsFollowed)
     start();
     s.vm->Open_URL(url(QStringLiteral("/page1.html")), 0);
     s.settle();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 14);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::WebPage);
     EXPECT_FALSE(s.vm->IsMenuFixed());
     EXPECT_EQ(host.caption, QStringLiteral("Ferlane     ") + url(QStringLiteral("/page1.html")));
     const QStringList first = s.said();
@@ -43,7 +43,7 @@ TEST_F(OpenPages, AnAddressOpensAsTheWebPageMenuAndItsLinkIsFollowed)
     s.vm->Select_(link, true, true, false);
     s.vm->Open_Link(0);
     s.settle();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 14);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::WebPage);
     EXPECT_EQ(s.vm->Browser().Get_URL(), url(QStringLiteral("/page2.html")));
     EXPECT_TRUE(saidContains(s.said(), QStringLiteral("The harbour office opens at eight.")));
 }
@@ -62,7 +62,7 @@ TEST_F(OpenPages, OnlyLinkLinesAreFollowed)
     EXPECT_EQ(s.vm->Browser().Get_URL(), url(QStringLiteral("/page1.html")));
     EXPECT_TRUE(outside.started.isEmpty());
     // Outside the reading menus the command does nothing.
-    s.vm->Change_Menu(1);
+    s.vm->Change_Menu(Menu::SearchSites);
     s.said();
     s.vm->Open_Link(1);
     EXPECT_TRUE(s.said().isEmpty());
@@ -71,7 +71,7 @@ TEST_F(OpenPages, OnlyLinkLinesAreFollowed)
 TEST_F(OpenPages, AnAddressOfHostOnlyGetsItsSlash)
 {
     start();
-    s.settings.Set_(42, QStringLiteral("2"));
+    s.settings.Set_(Option::WhereWebPagesOpen, QStringLiteral("2"));
     const struct {
         QString given;
         QString opened;
@@ -94,7 +94,7 @@ TEST_F(OpenPages, AnAddressOfHostOnlyGetsItsSlash)
 TEST_F(OpenPages, TheSettingsChooseTheTextBrowserOrAnOutsideProgram)
 {
     start();
-    s.settings.Set_(44, QStringLiteral("html,txt"));
+    s.settings.Set_(Option::TextPageExtensions, QStringLiteral("html,txt"));
     const struct {
         const char* mode;
         const char* path;
@@ -109,13 +109,13 @@ TEST_F(OpenPages, TheSettingsChooseTheTextBrowserOrAnOutsideProgram)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.path + " " + std::to_string(c.gaibu));
-        s.settings.Set_(42, QLatin1String(c.mode));
-        s.vm->Change_Menu(0);
+        s.settings.Set_(Option::WhereWebPagesOpen, QLatin1String(c.mode));
+        s.vm->Change_Menu(Menu::Top);
         outside.started.clear();
         s.vm->Open_URL(url(QLatin1String(c.path)), c.gaibu);
         s.settle();
         EXPECT_EQ(!outside.started.isEmpty(), c.outside);
-        EXPECT_EQ(s.vm->Get_MenuNo() == 14, !c.outside);
+        EXPECT_EQ(s.vm->Get_MenuNo() == Menu::WebPage, !c.outside);
         s.vm->Browser().Clear();
     }
 }
@@ -123,8 +123,8 @@ TEST_F(OpenPages, TheSettingsChooseTheTextBrowserOrAnOutsideProgram)
 TEST_F(OpenPages, APageAddressReachesTheOutsideProgramAsOneArgumentAfterTheSound)
 {
     start();
-    s.settings.Set_(80, QStringLiteral("mybrowser --new-tab %s"));
-    s.settings.Set_(81, QStringLiteral("otherbrowser %s"));
+    s.settings.Set_(Option::WebProgram, QStringLiteral("mybrowser --new-tab %s"));
+    s.settings.Set_(Option::MailProgram, QStringLiteral("otherbrowser %s"));
     // Text a page may put in a link: blanks, quotes and shell syntax stay inside the argument.
     const QString hostile = url(QStringLiteral("/a b;touch x'$(id)`id`\"&c=|d"));
     s.vm->Open_URL(hostile, 1);
@@ -149,10 +149,10 @@ TEST_F(OpenPages, APageAddressReachesTheOutsideProgramAsOneArgumentAfterTheSound
 TEST_F(OpenPages, AFileAddressIsRefusedForOutsidePrograms)
 {
     start();
-    s.settings.Set_(80, QStringLiteral("mybrowser %s"));
+    s.settings.Set_(Option::WebProgram, QStringLiteral("mybrowser %s"));
     for (const QString& address : {QStringLiteral("file:///etc/passwd"), QStringLiteral("FILE:///home")}) {
         s.vm->Open_URL(address, 1);
-        EXPECT_EQ(s.said(), QStringList{line0(S(290))});
+        EXPECT_EQ(s.said(), QStringList{line0(S(Caption::FileUrlRefused))});
     }
     EXPECT_TRUE(outside.events.isEmpty());
 }
@@ -160,17 +160,17 @@ TEST_F(OpenPages, AFileAddressIsRefusedForOutsidePrograms)
 TEST_F(OpenPages, APageThatCannotBeFetchedIsSaidAndTheMenuStays)
 {
     start();
-    s.vm->Change_Menu(1);
+    s.vm->Change_Menu(Menu::SearchSites);
     s.said();
     web.stop();
     s.vm->Open_URL(url(QStringLiteral("/page1.html")), 0);
     s.settle();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 1);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SearchSites);
     EXPECT_FALSE(s.vm->IsMenuFixed());
     const QStringList said = s.said();
     ASSERT_FALSE(said.isEmpty());
     // With why: the site could not be reached.
-    EXPECT_EQ(said.last(), line0(S(303) + QLatin1Char(' ') + S(480)));
+    EXPECT_EQ(said.last(), line0(S(Caption::PageNotOpened) + QLatin1Char(' ') + S(Caption::CannotConnect)));
 }
 
 TEST_F(OpenPages, TheBusyLockRefusesASecondOpenWhileAPageLoads)
@@ -198,9 +198,9 @@ TEST_F(OpenPages, TheBusyLockRefusesASecondOpenWhileAPageLoads)
     s.vm->Open_URL(url(QStringLiteral("/slow.html")), 0);
     s.settle();
     EXPECT_TRUE(fixedDuringLoad);
-    EXPECT_EQ(menuDuringLoad, 0);
+    EXPECT_EQ(menuDuringLoad, Menu::Top);
     EXPECT_TRUE(s.dialogs.opened.isEmpty());
-    EXPECT_EQ(s.vm->Get_MenuNo(), 14);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::WebPage);
     EXPECT_EQ(s.vm->Browser().Get_URL(), url(QStringLiteral("/slow.html")));
     EXPECT_FALSE(s.vm->IsMenuFixed());
     EXPECT_TRUE(saidContains(s.said(), QStringLiteral("At last.")));
@@ -209,33 +209,33 @@ TEST_F(OpenPages, TheBusyLockRefusesASecondOpenWhileAPageLoads)
 TEST_F(OpenPages, AFavouriteOpensAndAFolderOfFavouritesIsEntered)
 {
     start();
-    s.settings.Set_(80, QStringLiteral("mybrowser %s"));
+    s.settings.Set_(Option::WebProgram, QStringLiteral("mybrowser %s"));
     CFavoriteList2& fav = s.vm->Favorites();
     fav.Back(true, false, false);
     ASSERT_EQ(fav.Add_Folder(QStringLiteral("Ports")), 0);
     ASSERT_EQ(fav.Add2(QStringLiteral("Harbour"), url(QStringLiteral("/page1.html"))), 0);
-    s.vm->Change_Menu(4);
+    s.vm->Change_Menu(Menu::Favourites);
     const int entry = s.find(QStringLiteral("Harbour"));
     ASSERT_GT(entry, 0);
     s.vm->Select_(entry, true, true, false);
     s.vm->Open_Bookmark(1);
     ASSERT_EQ(outside.started.size(), 1);
     EXPECT_EQ(outside.started[0].arguments, QStringList{url(QStringLiteral("/page1.html"))});
-    EXPECT_EQ(s.vm->Get_MenuNo(), 4);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Favourites);
     EXPECT_EQ(s.vm->Get_Item(s.vm->Get_Index()), QStringLiteral("Harbour"));
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Update_CursorList %1").arg(s.vm->Get_Index())));
 
     // Enter on the favourite opens it in the text browser.
     s.vm->Open_Bookmark(0);
     s.settle();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 14);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::WebPage);
     EXPECT_EQ(s.vm->Browser().Get_URL(), url(QStringLiteral("/page1.html")));
 
-    s.vm->Change_Menu(0);
-    s.vm->Change_Menu(4);
+    s.vm->Change_Menu(Menu::Top);
+    s.vm->Change_Menu(Menu::Favourites);
     s.vm->Select_(s.find(QStringLiteral("Ports")), true, true, false);
     s.vm->Open_Bookmark(0);
-    EXPECT_EQ(s.vm->Get_MenuNo(), 4);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Favourites);
     EXPECT_EQ(fav.Get_Path(), QStringLiteral("Ports"));
     EXPECT_EQ(s.vm->Get_Index(), 0);
 }
@@ -243,9 +243,9 @@ TEST_F(OpenPages, AFavouriteOpensAndAFolderOfFavouritesIsEntered)
 TEST_F(OpenPages, TheCurrentAddressOfAResultGoesToTheOutsideProgram)
 {
     start();
-    s.settings.Set_(80, QStringLiteral("mybrowser %s"));
+    s.settings.Set_(Option::WebProgram, QStringLiteral("mybrowser %s"));
     search(1);
-    ASSERT_EQ(s.vm->Get_MenuNo(), 12);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::SearchResults);
     s.vm->Open_CurrentURL(1);
     EXPECT_TRUE(outside.started.isEmpty());  // no result selected
     s.down();
@@ -263,11 +263,11 @@ TEST_F(OpenPages, ReloadFetchesThePageAgain)
         res.set_content("<html><head><title>Counter</title></head><body><p>Counted.</p></body></html>", "text/html");
     });
     start();
-    s.vm->Change_Menu(14);
+    s.vm->Change_Menu(Menu::WebPage);
     s.said();
     s.vm->reload();  // no page yet: nothing
     EXPECT_TRUE(s.said().isEmpty());
-    s.vm->Change_Menu(0);
+    s.vm->Change_Menu(Menu::Top);
     s.vm->Open_URL(url(QStringLiteral("/count.html")), 0);
     s.settle();
     ASSERT_EQ(fetched, 1);
@@ -277,8 +277,8 @@ TEST_F(OpenPages, ReloadFetchesThePageAgain)
     EXPECT_EQ(fetched, 2);
     const QStringList said = s.said();
     ASSERT_FALSE(said.isEmpty());
-    EXPECT_EQ(said.first(), line0(S(304)));
-    EXPECT_EQ(s.vm->Get_MenuNo(), 14);
+    EXPECT_EQ(said.first(), line0(S(Caption::Reloading)));
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::WebPage);
 }
 
 }  // namespace

@@ -39,19 +39,19 @@ protected:
     void openPage(const QString& name)
     {
         ASSERT_GE(s.vm->Browser().Go(web.url(QStringLiteral("/pages/") + name), QStringLiteral("Page"), true), 0);
-        s.vm->Change_Menu(14);
+        s.vm->Change_Menu(Menu::WebPage);
         s.vm->Select_(1, true, true, false);
         s.settle();
         s.said();
         host.calls.clear();
     }
-    // The four search results, none read, in menu 12.
+    // The four search results, none read, in the search results menu.
     void openResults() { ASSERT_TRUE(openFixtureResults(s, host, 4)); }
     // Opens result r and reads it to its end.
     void openResult(int r)
     {
         s.choose(r);
-        ASSERT_EQ(s.vm->Get_MenuNo(), 13);
+        ASSERT_EQ(s.vm->Get_MenuNo(), Menu::ResultText);
         s.said();
         host.calls.clear();
     }
@@ -98,8 +98,8 @@ TEST_F(ReadingCommands, ParagraphJumpsSayHowManyLinesTheySkipped)
     EXPECT_EQ(s.vm->Document().Get_MessageCurrentNum(), keeper);
     EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("2文戻って、灯台守は毎晩火をともしました。"))});
 
-    // Setting 31 "1" jumps without the count.
-    s.settings.Set_(31, QStringLiteral("1"));
+    // With the sentence count setting at "1" the jump says no count.
+    s.settings.Set_(Option::SentenceCount, QStringLiteral("1"));
     goLine(first);
     s.vm->Jump_NextParagraph(false);
     EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("灯台守は毎晩火をともしました。"))});
@@ -182,12 +182,15 @@ TEST_F(ReadingCommands, JumpsThatFindNothingSaySoAndStay)
         int from;
         void (VoiceMenu::*jump)(bool);
         bool back;
-        int spoken;
+        Caption::Entry spoken;
     };
     const Case cases[] = {
-        {end, &VoiceMenu::Jump_NextParagraph, false, 292}, {1, &VoiceMenu::Jump_NextParagraph, true, 291},
-        {end, &VoiceMenu::Jump_NextLink, false, 294},      {1, &VoiceMenu::Jump_NextLink, true, 293},
-        {end, &VoiceMenu::Jump_NextHeadline, false, 296},  {1, &VoiceMenu::Jump_NextHeadline, true, 295},
+        {end, &VoiceMenu::Jump_NextParagraph, false, Caption::NoNextParagraph},
+        {1, &VoiceMenu::Jump_NextParagraph, true, Caption::NoPreviousParagraph},
+        {end, &VoiceMenu::Jump_NextLink, false, Caption::NoNextLink},
+        {1, &VoiceMenu::Jump_NextLink, true, Caption::NoPreviousLink},
+        {end, &VoiceMenu::Jump_NextHeadline, false, Caption::NoNextHeadline},
+        {1, &VoiceMenu::Jump_NextHeadline, true, Caption::NoPreviousHeadline},
     };
     for (const Case& c : cases) {
         goLine(c.from);
@@ -217,7 +220,7 @@ TEST_F(ReadingCommands, LinkAndHeadlineJumpsSpeakTheLineWithItsType)
     EXPECT_EQ(s.vm->Document().Get_MessageCurrentNum(), ships);
     s.said();
     s.vm->Jump_NextLink(false);
-    EXPECT_EQ(s.said(), QStringList{line0(S(294))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NoNextLink))});
 
     goLine(tides);
     host.calls.clear();
@@ -229,7 +232,7 @@ TEST_F(ReadingCommands, LinkAndHeadlineJumpsSpeakTheLineWithItsType)
 
 TEST_F(ReadingCommands, OutsideATextTheLineJumpsDoNothing)
 {
-    s.vm->Change_Menu(0);
+    s.vm->Change_Menu(Menu::Top);
     s.said();
     s.vm->Jump_NextParagraph(false);
     s.vm->Jump_NextLink(false);
@@ -246,7 +249,7 @@ TEST_F(ReadingCommands, InAWebPageNextUnreadIsTheHeadlineJump)
     goLine(1);
     s.vm->Jump_NextUnread(false, false);
     EXPECT_EQ(s.vm->Document().Get_MessageCurrentNum(), lineOf(QStringLiteral("灯台の歴史")));
-    EXPECT_EQ(s.vm->Get_MenuNo(), 14);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::WebPage);
 }
 
 TEST_F(ReadingCommands, ReadAllInfoSpeaksTheLinkAddressOrTheNumberedLine)
@@ -262,7 +265,8 @@ TEST_F(ReadingCommands, ReadAllInfoSpeaksTheLinkAddressOrTheNumberedLine)
     const int plain = lineOf(QStringLiteral("おしまい"));
     goLine(plain);
     s.vm->Read_AllInfo();
-    EXPECT_EQ(s.said(), QStringList{line0(QString::number(plain) + S(47) + QStringLiteral("おしまい。"))});
+    EXPECT_EQ(s.said(),
+              QStringList{line0(QString::number(plain) + S(Caption::LineNumberSeparator) + QStringLiteral("おしまい。"))});
 }
 
 TEST_F(ReadingCommands, AMailLineGoesToTheMailHandlerAsOneArgument)
@@ -314,7 +318,7 @@ TEST_F(ReadingCommands, NextUnreadMovesInTheListAndOpensFromAText)
 
     openResult(1);
     s.vm->Jump_NextUnread(false, false);
-    EXPECT_EQ(s.vm->Get_MenuNo(), 13);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ResultText);
     EXPECT_EQ(s.vm->Get_MessageIdx(), 2);
     EXPECT_TRUE(s.vm->Sites().IsRead(2));
     EXPECT_FALSE(GlobalDef::g_Inactive);
@@ -324,12 +328,12 @@ TEST_F(ReadingCommands, NextUnreadMovesInTheListAndOpensFromAText)
 
     // Backward: the unread result before the open one is result... none, 1 was read.
     s.vm->Jump_NextUnread(true, false);
-    EXPECT_EQ(s.said(), QStringList{line0(S(299))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NoPreviousUnread))});
     s.vm->Sites().Set_ReadState(3, true);
     s.vm->Sites().Set_ReadState(4, true);
     s.vm->Jump_NextUnread(false, false);
-    EXPECT_EQ(s.said(), QStringList{line0(S(300))});
-    EXPECT_EQ(s.vm->Get_MenuNo(), 13);
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NoNextUnread))});
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ResultText);
     EXPECT_EQ(s.vm->Get_MessageIdx(), 2);
 }
 
@@ -353,7 +357,7 @@ TEST_F(ReadingCommands, UnderAFindOnTheResultsNextUnreadStaysAmongTheHits)
     s.said();
     // Result 2 is unread but no hit; result 1 was read when it opened.
     s.vm->Jump_NextUnread(true, false);
-    EXPECT_EQ(s.said(), QStringList{line0(S(299))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NoPreviousUnread))});
     // The plain kind steps through the hits too.
     s.vm->Jump_NextUnread(true, true);
     EXPECT_EQ(s.vm->Get_MessageIdx(), 1);
@@ -364,14 +368,14 @@ TEST_F(ReadingCommands, NextResultWhateverItsMarkStopsAtTheEnds)
     openResults();
     openResult(1);
     s.vm->Jump_NextUnread(true, true);
-    EXPECT_EQ(s.said(), QStringList{line0(S(297))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NoPreviousItem))});
     s.vm->Jump_NextUnread(false, true);
     EXPECT_EQ(s.vm->Get_MessageIdx(), 2);
     s.settle();
     s.said();
     // In the list the plain kind does nothing.
     s.back();
-    ASSERT_EQ(s.vm->Get_MenuNo(), 12);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::SearchResults);
     s.said();
     s.vm->Jump_NextUnread(false, true);
     EXPECT_TRUE(s.said().isEmpty());
@@ -383,20 +387,20 @@ TEST_F(ReadingCommands, InTheScrapbookTextNextGoesToTheNextScrapNeverIntoFolders
     book.Add_Folder(QStringLiteral("Old"));
     book.Add2(QStringLiteral("First"), QStringLiteral("<p>one</p>"));
     book.Add2(QStringLiteral("Second"), QStringLiteral("<p>two</p>"));
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     ASSERT_EQ(s.vm->Get_ItemNum(), 3);
     s.choose(2);
-    ASSERT_EQ(s.vm->Get_MenuNo(), 15);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::ScrapText);
     s.said();
     s.vm->Jump_NextUnread(true, false);
-    EXPECT_EQ(s.said(), QStringList{line0(S(297))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NoPreviousItem))});
     s.vm->Jump_NextUnread(false, false);
-    EXPECT_EQ(s.vm->Get_MenuNo(), 15);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ScrapText);
     EXPECT_EQ(s.vm->Document().Get_Title(), QStringLiteral("Second"));
     s.settle();
     s.said();
     s.vm->Jump_NextUnread(false, false);
-    EXPECT_EQ(s.said(), QStringList{line0(S(298))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NoNextItem))});
     s.vm->Jump_NextUnread(true, false);
     EXPECT_EQ(s.vm->Document().Get_Title(), QStringLiteral("First"));
 }
@@ -407,25 +411,26 @@ TEST_F(ReadingCommands, TheReadMarkTogglesAndTheSiteNodeIsRenamed)
     s.vm->Select_(3, true, true, false);
     s.vm->Change_ReadState();
     EXPECT_TRUE(s.vm->Sites().IsRead(3));
-    EXPECT_EQ(s.said(), QStringList{line0(S(301))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::MarkedRead))});
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Update_Node 0")));
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Update2_List")));
     EXPECT_EQ(s.vm->Get_Index(), 3);
     s.vm->Change_ReadState();
     EXPECT_FALSE(s.vm->Sites().IsRead(3));
-    EXPECT_EQ(s.said(), QStringList{line0(S(302))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::MarkedUnread))});
 }
 
 TEST_F(ReadingCommands, ReadAllInfoInTheListsSpeaksTheWholeEntry)
 {
-    s.vm->Change_Menu(1);
+    s.vm->Change_Menu(Menu::SearchSites);
     s.vm->Select_(1, true, true, false);
     s.said();
     s.vm->Read_AllInfo();
     const QString blank = QStringLiteral(" ");
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1 Fixture search Searches the fixture server ") + S(338) +
-                                          QStringLiteral(" Test Author ") + S(339) + blank + S(341) + blank + S(340) +
-                                          QStringLiteral(" 2026/01/01"))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1 Fixture search Searches the fixture server ")
+                                          + S(Caption::AuthorLabel) + QStringLiteral(" Test Author ")
+                                          + S(Caption::MailLabel) + blank + S(Caption::NotGiven) + blank
+                                          + S(Caption::DateLabel) + QStringLiteral(" 2026/01/01"))});
     openResults();
     s.vm->Read_AllInfo();
     EXPECT_TRUE(s.said().isEmpty());  // nothing selected
@@ -443,7 +448,7 @@ TEST_F(ReadingCommands, TheViewerShowsTheSelectedResultsText)
     s.vm->Open_EditModeViewer();
     EXPECT_EQ(s.dialogs.opened, QStringList{QStringLiteral("viewer: ")});
     EXPECT_EQ(host.calls, (QStringList{QStringLiteral("Open_Dlg"), QStringLiteral("Close_Dlg")}));
-    EXPECT_EQ(s.vm->Get_MenuNo(), 12);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SearchResults);
     EXPECT_EQ(s.vm->Document().Get_Title(), QStringLiteral("Tide tables"));
     EXPECT_FALSE(s.vm->IsMenuFixed());
 }

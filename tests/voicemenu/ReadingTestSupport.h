@@ -7,6 +7,9 @@
 
 #include "core/GlobalDef.h"
 #include "core/MigemoQuery.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "search/ScriptedInputDialog.h"
 #include "tests/support/FixtureWebServer.h"
 #include "tests/support/MigemoPatternTable.h"
@@ -85,7 +88,7 @@ public:
 inline bool startWithHost(MenuSession& s, MenuHost& host, MenuDialogs* dialogs = nullptr)
 {
     s.menus.Set_SecondLangQuery([&s] { return s.speech.IsEnable_2ndLang(); });
-    if (!s.menus.InitInstance(GlobalDef::g_Lang, s.settings.Get_(64) == QLatin1String("1")))
+    if (!s.menus.InitInstance(GlobalDef::g_Lang, s.settings.Get_(Option::MenuDetail) == QLatin1String("1")))
         return false;
     s.vm = std::make_unique<VoiceMenu>(s.menus, s.speech, &host, dialogs ? dialogs : &s.dialogs);
     s.vm->Set_SpeechOutput(s.tap.get());
@@ -138,13 +141,13 @@ inline bool startOverFixtureSearch(MenuSession& s, ReadingHost& host, FixtureWeb
     return true;
 }
 
-// Runs the search from the search-site menu: its results in menu 12, nothing selected, what
+// Runs the search from the search-site menu: its results in the results menu, nothing selected, what
 // was said and done so far forgotten.
 inline bool openFixtureResults(MenuSession& s, ReadingHost& host, int count)
 {
-    s.vm->Change_Menu(1);
+    s.vm->Change_Menu(Menu::SearchSites);
     s.choose(1);
     s.said();
     host.calls.clear();
-    return s.vm->Get_MenuNo() == 12 && s.vm->Get_ItemNum() == count;
+    return s.vm->Get_MenuNo() == Menu::SearchResults && s.vm->Get_ItemNum() == count;
 }

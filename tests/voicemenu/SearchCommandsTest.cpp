@@ -17,18 +17,25 @@ namespace {
 
 using SearchCommands = OpenEditTest;
 
-QString menuText(MenuSession& s, int menu)
+// The results menu's name as it is said.
+QString results(MenuSession& s)
 {
-    return s.menus.Get_MenuName(menu) + S(24);
+    return s.menus.Get_MenuName(Menu::SearchResults) + S(Caption::MenuNameEnd);
+}
+
+// A count of results as it is said: "N items ".
+QString resultCount(int n)
+{
+    return QString::number(n) + S(Caption::CountWord) + S(Caption::PartSeparator);
 }
 
 TEST_F(SearchCommands, ASearchSaysItsCountAndThatMoreCanBeFetched)
 {
     start();
     search(1);
-    EXPECT_EQ(s.vm->Get_MenuNo(), 12);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SearchResults);
     EXPECT_EQ(s.vm->Get_ItemNum(), 2);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("2") + S(49) + S(10) + S(352) + menuText(s, 12))});
+    EXPECT_EQ(s.said(), QStringList{line0(resultCount(2) + S(Caption::MoreResults) + results(s))});
 }
 
 TEST_F(SearchCommands, FurtherPagesAreFetchedOneAtATimeUntilNoneIsLeft)
@@ -38,14 +45,14 @@ TEST_F(SearchCommands, FurtherPagesAreFetchedOneAtATimeUntilNoneIsLeft)
     s.said();
     s.vm->Do_ContinueResult(false);
     EXPECT_EQ(s.vm->Get_ItemNum(), 4);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("4") + S(49) + S(10) + S(352) + menuText(s, 12))});
+    EXPECT_EQ(s.said(), QStringList{line0(resultCount(4) + S(Caption::MoreResults) + results(s))});
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Update_List 1")));
     s.vm->Do_ContinueResult(false);
     EXPECT_EQ(s.vm->Get_ItemNum(), 5);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("5") + S(49) + S(10) + menuText(s, 12))});
+    EXPECT_EQ(s.said(), QStringList{line0(resultCount(5) + results(s))});
     s.vm->Do_ContinueResult(false);
     EXPECT_EQ(s.vm->Get_ItemNum(), 5);
-    EXPECT_EQ(s.said(), QStringList{line0(S(353))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NoFurtherResults))});
     EXPECT_FALSE(s.vm->IsMenuFixed());
 }
 
@@ -56,7 +63,7 @@ TEST_F(SearchCommands, AllFurtherPagesAreFetchedAtOnce)
     s.said();
     s.vm->Do_ContinueResult(true);
     EXPECT_EQ(s.vm->Get_ItemNum(), 5);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("5") + S(49) + S(10) + menuText(s, 12))});
+    EXPECT_EQ(s.said(), QStringList{line0(resultCount(5) + results(s))});
 }
 
 // Esc stops the page that is arriving at once: the results so far stay and the listener hears
@@ -86,7 +93,8 @@ TEST_F(SearchCommands, EscStopsARunOfPagesAndThePageBeingFetched)
     EXPECT_TRUE(escPressed);
     EXPECT_EQ(s.vm->Get_ItemNum(), 2);
     EXPECT_EQ(s.said(),
-              QStringList{line0(S(26) + S(10) + QStringLiteral("2") + S(49) + S(10) + S(352) + menuText(s, 12))});
+              QStringList{line0(S(Caption::Cancelled) + S(Caption::PartSeparator) + resultCount(2)
+                                + S(Caption::MoreResults) + results(s))});
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Hide_Progress")));
     // The flag was cleared: the next run goes on to the end.
     s.vm->Do_ContinueResult(true);
@@ -99,17 +107,17 @@ TEST_F(SearchCommands, FetchingMoreFromAnOpenResultSaysOnlyTheCount)
     search(1);
     s.down();
     s.enter();
-    ASSERT_EQ(s.vm->Get_MenuNo(), 13);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::ResultText);
     s.said();
     s.vm->Do_ContinueResult(false);
-    EXPECT_EQ(s.vm->Get_MenuNo(), 13);
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("4") + S(49) + S(10) + S(352))});
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ResultText);
+    EXPECT_EQ(s.said(), QStringList{line0(resultCount(4) + S(Caption::MoreResults))});
 }
 
 TEST_F(SearchCommands, FetchingMoreOutsideTheResultsDoesNothing)
 {
     start();
-    s.vm->Change_Menu(1);
+    s.vm->Change_Menu(Menu::SearchSites);
     s.said();
     s.vm->Do_ContinueResult(false);
     EXPECT_TRUE(s.said().isEmpty());
@@ -118,26 +126,26 @@ TEST_F(SearchCommands, FetchingMoreOutsideTheResultsDoesNothing)
 TEST_F(SearchCommands, SearchingAllPagesFetchesEveryPageFromTheModuleList)
 {
     start();
-    s.vm->Change_Menu(1);
+    s.vm->Change_Menu(Menu::SearchSites);
     s.vm->Select_(1, true, true, false);
     s.said();
     s.vm->Do_SearchAllResult();
     s.settle();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 12);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SearchResults);
     EXPECT_EQ(s.vm->Get_ItemNum(), 5);
     const QStringList said = s.said();
     ASSERT_FALSE(said.isEmpty());
-    EXPECT_EQ(said.last(), line0(QStringLiteral("5") + S(49) + S(10) + menuText(s, 12)));
+    EXPECT_EQ(said.last(), line0(resultCount(5) + results(s)));
 }
 
 TEST_F(SearchCommands, ASingleHitIsOpenedAtOnceWithoutACount)
 {
     start();
     search(2);
-    EXPECT_EQ(s.vm->Get_MenuNo(), 13);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ResultText);
     const QStringList said = s.said();
     ASSERT_FALSE(said.isEmpty());
-    EXPECT_FALSE(said.first().contains(S(49)));
+    EXPECT_FALSE(said.first().contains(S(Caption::CountWord)));
     EXPECT_TRUE(said.join(u'|').contains(QStringLiteral("It stands alone on the rock.")));
 }
 
@@ -147,25 +155,25 @@ TEST_F(SearchCommands, ASearchFromAnOpenResultEndsInTheResultsAboveTheModuleList
     search(1);
     s.down();
     s.enter();
-    ASSERT_EQ(s.vm->Get_MenuNo(), 13);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::ResultText);
     int site = 0;
     s.vm->Jump_Search(site, false, QString(), false);
     EXPECT_EQ(site, 1);
-    EXPECT_EQ(s.vm->Get_MenuNo(), 12);
-    EXPECT_EQ(s.vm->Get_PrevMenuNo(1), 1);
-    EXPECT_EQ(s.vm->Get_PrevMenuNo(2), 0);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SearchResults);
+    EXPECT_EQ(s.vm->Get_PrevMenuNo(1), Menu::SearchSites);
+    EXPECT_EQ(s.vm->Get_PrevMenuNo(2), Menu::Top);
 }
 
 TEST_F(SearchCommands, ASearchWhileBusyChangesNothing)
 {
     start();
-    s.vm->Change_Menu(1);
+    s.vm->Change_Menu(Menu::SearchSites);
     const QString before = s.vm->Get_Text();
     s.vm->Set_MenuFix(true);
     int site = 1;
     s.vm->Jump_Search(site, false, QString(), false);
     s.vm->Set_MenuFix(false);
-    EXPECT_EQ(s.vm->Get_MenuNo(), 1);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SearchSites);
     EXPECT_EQ(s.vm->Get_Text(), before);
     EXPECT_TRUE(s.said().isEmpty());
 }
@@ -173,7 +181,7 @@ TEST_F(SearchCommands, ASearchWhileBusyChangesNothing)
 TEST_F(SearchCommands, TheCharacterUnderTheCursorIsReadInDetailOnlyInReadingMenus)
 {
     start();
-    s.vm->Change_Menu(1);
+    s.vm->Change_Menu(Menu::SearchSites);
     s.said();
     s.vm->Set_AutoShosai(1);
     EXPECT_TRUE(s.said().isEmpty());
@@ -181,7 +189,7 @@ TEST_F(SearchCommands, TheCharacterUnderTheCursorIsReadInDetailOnlyInReadingMenu
     search(1);
     s.down();
     s.enter();
-    ASSERT_EQ(s.vm->Get_MenuNo(), 13);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::ResultText);
     s.said();
     s.vm->Set_AutoShosai(1);
     const QStringList said = s.said();

@@ -2,6 +2,9 @@
 #include "CommandHost.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "platform/ExternalProgram.h"
 #include "platform/Sound.h"
 #include "platform/WindowsVersion.h"
@@ -67,7 +70,7 @@ protected:
     {
         ASSERT_TRUE(writeTwoModules(s, author, mail));
         ASSERT_TRUE(startWithHost(s, host));
-        s.vm->Change_Menu(1);
+        s.vm->Change_Menu(Menu::SearchSites);
         ASSERT_EQ(s.vm->Get_ItemNum(), 2);
         s.vm->Select_(k, true, true, false);
         ASSERT_EQ(s.vm->Get_SiteIdx(), k);
@@ -81,7 +84,7 @@ protected:
     QStringList started;
 };
 
-TEST_F(HotKeyCommands, ModifiersFollowSetting87AndOnlyTheNTLineRegisters)
+TEST_F(HotKeyCommands, ModifiersFollowTheHotKeyModifierSettingAndOnlyTheNTLineRegisters)
 {
     struct Case {
         const char* setting;
@@ -90,7 +93,7 @@ TEST_F(HotKeyCommands, ModifiersFollowSetting87AndOnlyTheNTLineRegisters)
     const Case cases[] = {{"0", 6}, {"1", 10}, {"2", 9}, {"x", 6}, {"", 6}};
     ASSERT_TRUE(startWithHost(s, host));
     for (const Case& c : cases) {
-        s.settings.Set_(87, QLatin1String(c.setting));
+        s.settings.Set_(Option::HotKeyModifiers, QLatin1String(c.setting));
         host.calls.clear();
         s.vm->Regist_HotKey();
         QStringList expected{QStringLiteral("Add_HotKey 1 112 %1").arg(c.modifiers)};
@@ -116,14 +119,15 @@ TEST_F(HotKeyCommands, ModifiersFollowSetting87AndOnlyTheNTLineRegisters)
     EXPECT_TRUE(s.said().isEmpty());
 }
 
-TEST_F(HotKeyCommands, ReadingMenusAreThirteenToFifteen)
+TEST_F(HotKeyCommands, ReadingMenusAreTheResultTextTheWebPageAndTheScrapText)
 {
     ASSERT_TRUE(startWithHost(s, host));
-    for (int menu = 0; menu <= 20; ++menu)
-        EXPECT_EQ(s.vm->InReadMenu(menu), menu >= 13 && menu <= 15) << menu;
-    s.vm->Change_Menu(14);
+    for (int menu = Menu::Top; menu <= Menu::FolderChoice; ++menu)
+        EXPECT_EQ(s.vm->InReadMenu(menu), menu == Menu::ResultText || menu == Menu::WebPage || menu == Menu::ScrapText)
+            << menu;
+    s.vm->Change_Menu(Menu::WebPage);
     EXPECT_TRUE(s.vm->InReadMenu(-1));
-    s.vm->Change_Menu(12);
+    s.vm->Change_Menu(Menu::SearchResults);
     EXPECT_FALSE(s.vm->InReadMenu(-1));
 }
 
@@ -132,24 +136,26 @@ TEST_F(HotKeyCommands, AFunctionKeyIsAssignedThenTakenOffAgain)
     startOnSite(2);
     s.vm->Regist_Function(3);
     s.settle();
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("Second search") + S(345) + QStringLiteral("F7") + S(346))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("Second search") + S(Caption::KeyAssigned) + QStringLiteral("F7")
+                                          + S(Caption::KeyAssignedAfter))});
     EXPECT_EQ(s.vm->Sites().Get_FunctionSiteIdx(7), 2);
     EXPECT_EQ(s.vm->Get_Item(2), QStringLiteral("Second search  F7"));
     EXPECT_EQ(s.vm->Get_Index(), 2);
-    EXPECT_EQ(s.vm->Get_MenuNo(), 1);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SearchSites);
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Switch_FontSize")));
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Switch_TreeView 0")));
 
     s.vm->Regist_Function(3);
     s.settle();
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("Second search") + S(347) + QStringLiteral("F7") + S(348))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("Second search") + S(Caption::KeyTakenOff) + QStringLiteral("F7")
+                                          + S(Caption::KeyTakenOffAfter))});
     EXPECT_EQ(s.vm->Sites().Get_FunctionSiteIdx(7), 0);
     EXPECT_EQ(s.vm->Get_HistoryDepth(), 1);
 
     // Out of range, or not in the site list: nothing.
     s.vm->Regist_Function(0);
     s.vm->Regist_Function(9);
-    s.vm->Change_Menu(5);
+    s.vm->Change_Menu(Menu::Settings);
     s.vm->Select_(1, true, true, false);
     s.vm->Regist_Function(1);
     s.settle();
@@ -167,7 +173,7 @@ TEST_F(HotKeyCommands, AFunctionKeyWithoutAModuleSaysSoAndOutOfRangeKeysSayNothi
     EXPECT_TRUE(host.calls.isEmpty());
     s.vm->Do_Function(3, QString());
     s.settle();
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("F7") + S(344))});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("F7") + S(Caption::KeyUnassigned))});
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("Update_List 0")});
 }
 
@@ -178,14 +184,14 @@ TEST_F(HotKeyCommands, AFunctionKeyStartsItsModulesSearch)
     startOnSite(1);
     s.vm->Set_SearchServices(&dialog, nullptr);
     s.vm->Regist_Function(1);
-    s.vm->Change_Menu(0);
+    s.vm->Change_Menu(Menu::Top);
     s.said();
     s.vm->Do_Function(1, QStringLiteral("lighthouse"));
     s.settle();
     EXPECT_EQ(dialog.openedPages, QList<int>{1});
     const QStringList said = s.said();
     ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said[0].startsWith(line0(S(26)))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].startsWith(line0(S(Caption::Cancelled)))) << said[0].toStdString();
 }
 
 TEST_F(HotKeyCommands, InputCommentsSwitchOffAndOn)
@@ -194,8 +200,8 @@ TEST_F(HotKeyCommands, InputCommentsSwitchOffAndOn)
     s.vm->Do_CommentOnOff();
     s.vm->Do_CommentOnOff();
     s.settle();
-    EXPECT_EQ(s.said(), (QStringList{line0(S(356)), line0(S(355))}));
-    s.vm->Change_Menu(0);
+    EXPECT_EQ(s.said(), (QStringList{line0(S(Caption::InputCommentsOff)), line0(S(Caption::InputCommentsOn))}));
+    s.vm->Change_Menu(Menu::Top);
     s.vm->Do_CommentOnOff();
     s.settle();
     EXPECT_TRUE(s.said().isEmpty());
@@ -207,12 +213,12 @@ TEST_F(HotKeyCommands, DownloadingEveryModuleAsksFirstAndCountsTheDownloads)
     s.dialogs.addAnswer(QStringLiteral("yes"));
     s.vm->Do_AllDownload();  // not the catalogue: nothing, no question
     EXPECT_TRUE(s.dialogs.opened.isEmpty());
-    s.vm->Change_Menu(6);
+    s.vm->Change_Menu(Menu::WebModules);
     s.said();
     s.vm->Do_AllDownload();
     s.settle();
-    EXPECT_EQ(s.dialogs.opened, QStringList{QStringLiteral("confirm: ") + S(358)});
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("0") + S(49) + S(349))});
+    EXPECT_EQ(s.dialogs.opened, QStringList{QStringLiteral("confirm: ") + S(Caption::DownloadAllQuestion)});
+    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("0") + S(Caption::CountWord) + S(Caption::Downloaded))});
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Init_Tree")));
     EXPECT_FALSE(s.vm->IsMenuFixed());
 
@@ -244,7 +250,7 @@ TEST_F(HotKeyCommands, MailWithoutAuthorAndInEnglish)
     MenuSession en(QStringLiteral("en"));
     ASSERT_TRUE(writeTwoModules(en, "", "author@example.com"));
     ASSERT_TRUE(startWithHost(en, host));
-    en.vm->Change_Menu(1);
+    en.vm->Change_Menu(Menu::SearchSites);
     en.vm->Select_(1, true, true, false);
     en.vm->Make_Mailto_author();
     ASSERT_EQ(started.size(), 1);
@@ -263,12 +269,12 @@ TEST_F(HotKeyCommands, AModuleWithoutAPlainMailAddressGetsNoMail)
         CommandHost h;
         ASSERT_TRUE(writeTwoModules(t, "Author", c.mail));
         ASSERT_TRUE(startWithHost(t, h));
-        t.vm->Change_Menu(1);
+        t.vm->Change_Menu(Menu::SearchSites);
         t.vm->Select_(1, true, true, false);
         t.said();
         t.vm->Make_Mailto_author();
         t.settle();
-        EXPECT_EQ(t.said(), QStringList{line0(S(357))}) << c.mail;
+        EXPECT_EQ(t.said(), QStringList{line0(S(Caption::NoMailAddress))}) << c.mail;
     }
     EXPECT_TRUE(started.isEmpty());
     EXPECT_TRUE(sound.played.isEmpty());
@@ -277,7 +283,7 @@ TEST_F(HotKeyCommands, AModuleWithoutAPlainMailAddressGetsNoMail)
 TEST_F(HotKeyCommands, ZoomStepsThroughTheFontSizes)
 {
     ASSERT_TRUE(startWithHost(s, host));
-    const QStringList sizes = s.menus.Get_MenuLists(98);
+    const QStringList sizes = s.menus.Get_MenuLists(Menu::FontSize);
     const int count = static_cast<int>(sizes.size()) - 1;
     ASSERT_GT(count, 3);
     struct Case {
@@ -294,21 +300,21 @@ TEST_F(HotKeyCommands, ZoomStepsThroughTheFontSizes)
         {QStringLiteral("13.5"), true, QString()},
     };
     for (const Case& c : cases) {
-        s.settings.Set_(22, c.before);
+        s.settings.Set_(Option::FontSize, c.before);
         host.calls.clear();
         s.vm->Zoom_UpDown(c.up);
         s.settle();
         const QStringList said = s.said();
         if (c.after.isEmpty()) {
-            EXPECT_EQ(s.settings.Get_(22), c.before) << c.before.toStdString();
+            EXPECT_EQ(s.settings.Get_(Option::FontSize), c.before) << c.before.toStdString();
             EXPECT_TRUE(said.isEmpty());
             EXPECT_TRUE(host.calls.isEmpty());
             continue;
         }
-        EXPECT_EQ(s.settings.Get_(22), c.after);
-        EXPECT_EQ(said, QStringList{line0(c.after + S(53))});
+        EXPECT_EQ(s.settings.Get_(Option::FontSize), c.after);
+        EXPECT_EQ(said, QStringList{line0(c.after + S(Caption::PointSuffix))});
         const int points = c.after.toInt();
-        EXPECT_EQ(s.settings.Get_(23), points > 27 ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(s.settings.Get_(Option::WindowState), points > 27 ? QStringLiteral("1") : QStringLiteral("0"));
         EXPECT_EQ(host.calls, (QStringList{QStringLiteral("Set_WindowState %1").arg(points > 27 ? 2 : 0),
                                            QStringLiteral("Set_ListLargeFont %1").arg(points > 36),
                                            QStringLiteral("Switch_FontSize")}))
@@ -316,16 +322,16 @@ TEST_F(HotKeyCommands, ZoomStepsThroughTheFontSizes)
     }
     // A maximised window stays maximised at a small size.
     host.formState = 2;
-    s.settings.Set_(22, sizes[2]);
+    s.settings.Set_(Option::FontSize, sizes[2]);
     s.vm->Zoom_UpDown(false);
-    EXPECT_EQ(s.settings.Get_(23), QStringLiteral("1"));
+    EXPECT_EQ(s.settings.Get_(Option::WindowState), QStringLiteral("1"));
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Set_WindowState 2")));
 }
 
 TEST_F(HotKeyCommands, SearchingAgainFromTheResultsOnlyThere)
 {
     ASSERT_TRUE(startWithHost(s, host));
-    s.vm->Change_Menu(5);
+    s.vm->Change_Menu(Menu::Settings);
     s.vm->Do_BackFromResult();
     s.settle();
     EXPECT_TRUE(s.said().isEmpty());
@@ -335,7 +341,7 @@ TEST_F(HotKeyCommands, SearchingAgainFromTheResultsOnlyThere)
 TEST_F(HotKeyCommands, TheActionMenuSpeaksWhereItLeavesTheUser)
 {
     ASSERT_TRUE(startWithHost(s, host));
-    s.vm->Change_Menu(5);
+    s.vm->Change_Menu(Menu::Settings);
     s.vm->Set_Readable(true);
     s.said();
     s.vm->Go_ContextMenu();

@@ -5,6 +5,9 @@
 #include "collections/CFavoriteList2.h"
 #include "collections/CScrapBook.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "search/CSearchSites.h"
 #include "search/ScriptedInputDialog.h"
 #include "tests/support/FixtureWebServer.h"
@@ -24,15 +27,16 @@ QString S(int n)
 
 QString title(MenuSession& s, int menu)
 {
-    return s.menus.Get_MenuName(menu) + S(24);
+    return s.menus.Get_MenuName(menu) + S(Caption::MenuNameEnd);
 }
 
-// Walks into the reading settings' item-number list: menu 5, 23, 68, two levels deep.
+// Walks into the reading settings' item-number list: the settings, the reading settings, the
+// item numbers, two levels deep.
 void walkDeep(MenuSession& s)
 {
-    s.vm->Change_Menu(5);
-    s.vm->Change_Menu(23);
-    s.vm->Change_Menu(68);
+    s.vm->Change_Menu(Menu::Settings);
+    s.vm->Change_Menu(Menu::ReadingSettings);
+    s.vm->Change_Menu(Menu::ItemNumbers);
     s.vm->Set_Readable(true);
     s.said();
 }
@@ -42,18 +46,20 @@ TEST(VoiceMenuJumps, EachJumpLandsInItsMenuWithTheRightHistory)
     struct Case {
         const char* name;
         std::function<void(VoiceMenu&)> jump;
-        int menu;
+        Menu::Number menu;
         bool clearsHistory;  // otherwise one level is added
         bool treeUpdate;
     };
     const Case cases[] = {
-        {"Jump_SearchSites", [](VoiceMenu& vm) { vm.Jump_SearchSites(false); }, 1, true, true},
-        {"Jump_SearchSites quiet tree", [](VoiceMenu& vm) { vm.Jump_SearchSites(true); }, 1, true, false},
-        {"Jump_Bookmark", [](VoiceMenu& vm) { vm.Jump_Bookmark(); }, 2, true, false},
-        {"Jump_Scrapbook", [](VoiceMenu& vm) { vm.Jump_Scrapbook(); }, 3, true, false},
-        {"JumpConfig", [](VoiceMenu& vm) { vm.JumpConfig(); }, 5, true, false},
-        {"JumpAudioConfig", [](VoiceMenu& vm) { vm.JumpAudioConfig(60); }, 60, false, false},
-        {"Jump_Menu", [](VoiceMenu& vm) { vm.Jump_Menu(24); }, 24, false, false},
+        {"Jump_SearchSites", [](VoiceMenu& vm) { vm.Jump_SearchSites(false); }, Menu::SearchSites, true, true},
+        {"Jump_SearchSites quiet tree", [](VoiceMenu& vm) { vm.Jump_SearchSites(true); }, Menu::SearchSites, true,
+         false},
+        {"Jump_Bookmark", [](VoiceMenu& vm) { vm.Jump_Bookmark(); }, Menu::SiteBookmarks, true, false},
+        {"Jump_Scrapbook", [](VoiceMenu& vm) { vm.Jump_Scrapbook(); }, Menu::Scrapbook, true, false},
+        {"JumpConfig", [](VoiceMenu& vm) { vm.JumpConfig(); }, Menu::Settings, true, false},
+        {"JumpAudioConfig", [](VoiceMenu& vm) { vm.JumpAudioConfig(Menu::MainSpeed); }, Menu::MainSpeed, false,
+         false},
+        {"Jump_Menu", [](VoiceMenu& vm) { vm.Jump_Menu(Menu::DisplaySettings); }, Menu::DisplaySettings, false, false},
     };
     for (const Case& c : cases) {
         MenuSession s;
@@ -67,10 +73,10 @@ TEST(VoiceMenuJumps, EachJumpLandsInItsMenuWithTheRightHistory)
         EXPECT_FALSE(s.vm->IsReadable()) << c.name;
         if (c.clearsHistory) {
             EXPECT_EQ(s.vm->Get_HistoryDepth(), 1) << c.name;
-            EXPECT_EQ(s.vm->Get_PrevMenuNo(1), 0) << c.name;
+            EXPECT_EQ(s.vm->Get_PrevMenuNo(1), Menu::Top) << c.name;
         } else {
             EXPECT_EQ(s.vm->Get_HistoryDepth(), depth + 1) << c.name;
-            EXPECT_EQ(s.vm->Get_PrevMenuNo(1), 68) << c.name;
+            EXPECT_EQ(s.vm->Get_PrevMenuNo(1), Menu::ItemNumbers) << c.name;
         }
         const QStringList said = s.said();
         ASSERT_EQ(said.size(), 1) << c.name;
@@ -80,7 +86,7 @@ TEST(VoiceMenuJumps, EachJumpLandsInItsMenuWithTheRightHistory)
         EXPECT_EQ(host.calls.contains(QStringLiteral("Update_CursorTree 0 1")), c.treeUpdate) << c.name;
         // Back from a jump that cleared the history leads to the top menu.
         s.back();
-        EXPECT_EQ(s.vm->Get_MenuNo(), c.clearsHistory ? 0 : 68) << c.name;
+        EXPECT_EQ(s.vm->Get_MenuNo(), c.clearsHistory ? Menu::Top : Menu::ItemNumbers) << c.name;
     }
 }
 
@@ -89,17 +95,18 @@ TEST(VoiceMenuJumps, TheVoiceValueJumpSaysTheStoredValueAndBackRestoresThePrevie
     MenuSession s;
     CommandHost host;
     ASSERT_TRUE(startWithHost(s, host));
-    s.settings.Set_(2, QStringLiteral("4"));
-    s.vm->JumpAudioConfig(60);
+    s.settings.Set_(Option::MainSpeed, QStringLiteral("4"));
+    s.vm->JumpAudioConfig(Menu::MainSpeed);
     s.settle();
     const QStringList said = s.said();
     ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said[0].endsWith(S(21) + s.vm->Get_Item(4) + S(22))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].endsWith(S(Caption::ValueBefore) + s.vm->Get_Item(4) + S(Caption::ValueAfter)))
+        << said[0].toStdString();
     EXPECT_EQ(s.vm->Get_Index(), 4);
     s.up();
     s.back();
-    EXPECT_EQ(s.settings.Get_(2), QStringLiteral("4"));
-    EXPECT_EQ(s.vm->Get_MenuNo(), 0);
+    EXPECT_EQ(s.settings.Get_(Option::MainSpeed), QStringLiteral("4"));
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Top);
 }
 
 TEST(VoiceMenuJumps, NothingMovesWhileTheMenuIsBusy)
@@ -107,18 +114,18 @@ TEST(VoiceMenuJumps, NothingMovesWhileTheMenuIsBusy)
     MenuSession s;
     CommandHost host;
     ASSERT_TRUE(startWithHost(s, host));
-    s.vm->Change_Menu(5);
+    s.vm->Change_Menu(Menu::Settings);
     s.vm->Set_MenuFix(true);
     s.vm->Jump_SearchSites(false);
     s.vm->Jump_Bookmark();
     s.vm->Jump_Scrapbook();
     s.vm->JumpConfig();
-    s.vm->JumpAudioConfig(59);
-    s.vm->Jump_Menu(24);
+    s.vm->JumpAudioConfig(Menu::MainVolume);
+    s.vm->Jump_Menu(Menu::DisplaySettings);
     s.vm->JumpBBookMark();
     s.vm->Jump_URLInput();
     s.settle();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 5);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Settings);
     EXPECT_TRUE(s.said().isEmpty());
     EXPECT_TRUE(host.calls.isEmpty());
     EXPECT_TRUE(s.dialogs.opened.isEmpty());
@@ -129,25 +136,25 @@ TEST(VoiceMenuJumps, FavouritesOpenAtTheirTopUnlessTheCurrentFolderIsEmpty)
 {
     MenuSession s;
     CommandHost host;
-    s.settings.Set_(89, QStringLiteral("0"));  // the list file alone, no Favorites folder
+    s.settings.Set_(Option::LinkFavouritesFolder, QStringLiteral("0"));  // the list file alone, no Favorites folder
     ASSERT_TRUE(startWithHost(s, host));
     // No favourites at all.
-    s.vm->Change_Menu(5);
+    s.vm->Change_Menu(Menu::Settings);
     s.said();
     s.vm->JumpBBookMark();
     s.settle();
-    EXPECT_EQ(s.said(), QStringList{line0(S(373))});
-    EXPECT_EQ(s.vm->Get_MenuNo(), 5);
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NoFavourites))});
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Settings);
 
     CFavoriteList2& fav = s.vm->Favorites();
     ASSERT_GE(fav.Add_Folder(QStringLiteral("Empty")), 0);
     ASSERT_GE(fav.Add2(QStringLiteral("Page"), QStringLiteral("http://example.com/")), 0);
     s.vm->JumpBBookMark();
     s.settle();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 4);
-    EXPECT_EQ(s.vm->Get_PrevMenuNo(1), 5);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Favourites);
+    EXPECT_EQ(s.vm->Get_PrevMenuNo(1), Menu::Settings);
     EXPECT_EQ(s.vm->Get_ItemNum(), 2);
-    EXPECT_EQ(s.said(), QStringList{line0(title(s, 4))});
+    EXPECT_EQ(s.said(), QStringList{line0(title(s, Menu::Favourites))});
 
     // Inside the empty folder: the command stays there, although the top holds a favourite.
     ASSERT_TRUE(fav.Go(0));
@@ -155,8 +162,8 @@ TEST(VoiceMenuJumps, FavouritesOpenAtTheirTopUnlessTheCurrentFolderIsEmpty)
     const int depth = s.vm->Get_HistoryDepth();
     s.vm->JumpBBookMark();
     s.settle();
-    EXPECT_EQ(s.said(), QStringList{line0(S(373))});
-    EXPECT_EQ(s.vm->Get_MenuNo(), 4);
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NoFavourites))});
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Favourites);
     EXPECT_EQ(s.vm->Get_HistoryDepth(), depth);
     EXPECT_EQ(fav.Get_Depth(), 1);
 }
@@ -165,7 +172,7 @@ TEST(VoiceMenuExit, ASecondExitWhileEndingEndsAtOnce)
 {
     MenuSession s;
     CommandHost host;
-    s.settings.Set_(9, QStringLiteral("1"));
+    s.settings.Set_(Option::ExitCommand, QStringLiteral("1"));
     ASSERT_TRUE(startWithHost(s, host));
     s.vm->JumpExit(false);
     s.settle();
@@ -177,31 +184,31 @@ TEST(VoiceMenuExit, ASecondExitWhileEndingEndsAtOnce)
     EXPECT_TRUE(host.emergencyEnd);
     const QStringList said = s.said();
     ASSERT_FALSE(said.isEmpty());
-    EXPECT_EQ(said[0], line0(S(44)));
+    EXPECT_EQ(said[0], line0(S(Caption::EmergencyExit)));
 }
 
 TEST(VoiceMenuExit, ResidentModeGoesToTheTrayOnceAndAWaitingUpdateAlwaysEnds)
 {
     struct Case {
         const char* name;
-        const char* setting86;
+        const char* startWithComputer;
         bool updateWaits;
         bool alreadyInTray;
         bool ends;
         bool toTray;
-        int said;  // 0: the farewell
+        int said;  // a caption entry; 0: the farewell
     };
     const Case cases[] = {
-        {"resident", "1", false, false, false, true, 363},
+        {"resident", "1", false, false, false, true, Caption::GoingToTray},
         {"resident, already going", "1", false, true, true, false, 0},
-        {"update waits", "1", true, false, true, false, 316},
-        {"update waits, not resident", "0", true, false, true, false, 316},
+        {"update waits", "1", true, false, true, false, Caption::UpdateExit},
+        {"update waits, not resident", "0", true, false, true, false, Caption::UpdateExit},
     };
     for (const Case& c : cases) {
         MenuSession s;
         CommandHost host;
-        s.settings.Set_(9, QStringLiteral("1"));
-        s.settings.Set_(86, QLatin1String(c.setting86));
+        s.settings.Set_(Option::ExitCommand, QStringLiteral("1"));
+        s.settings.Set_(Option::StartWithComputer, QLatin1String(c.startWithComputer));
         host.updateEnd = c.updateWaits;
         host.goingInTray = c.alreadyInTray;
         ASSERT_TRUE(startWithHost(s, host));
@@ -216,7 +223,7 @@ TEST(VoiceMenuExit, ResidentModeGoesToTheTrayOnceAndAWaitingUpdateAlwaysEnds)
         } else {
             EXPECT_FALSE(said[0].contains(QStringLiteral("≪"))) << c.name;
         }
-        EXPECT_EQ(s.vm->Get_MenuNo(), 0) << c.name;
+        EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Top) << c.name;
         EXPECT_EQ(s.vm->Get_Index(), 10) << c.name;
     }
 }
@@ -225,7 +232,7 @@ TEST(VoiceMenuExit, SilentExitSaysNothingAndTheEmergencyExitSaysAlreadyClosingOn
 {
     struct Case {
         const char* name;
-        const char* setting86;
+        const char* startWithComputer;
         bool exitFirst;
         bool alreadyClosing;
     };
@@ -234,8 +241,8 @@ TEST(VoiceMenuExit, SilentExitSaysNothingAndTheEmergencyExitSaysAlreadyClosingOn
         SCOPED_TRACE(c.name);
         MenuSession s;
         CommandHost host;
-        s.settings.Set_(9, QStringLiteral("1"));
-        s.settings.Set_(86, QLatin1String(c.setting86));
+        s.settings.Set_(Option::ExitCommand, QStringLiteral("1"));
+        s.settings.Set_(Option::StartWithComputer, QLatin1String(c.startWithComputer));
         ASSERT_TRUE(startWithHost(s, host));
         if (c.exitFirst) {
             s.vm->JumpExit(true);
@@ -248,10 +255,10 @@ TEST(VoiceMenuExit, SilentExitSaysNothingAndTheEmergencyExitSaysAlreadyClosingOn
         const QStringList said = s.said();
         ASSERT_EQ(said.size(), 1);
         if (c.alreadyClosing) {
-            EXPECT_EQ(said[0], line0(S(44)));
+            EXPECT_EQ(said[0], line0(S(Caption::EmergencyExit)));
         } else {
             // The farewell, a text of the program's own (no caption entry).
-            EXPECT_NE(said[0], line0(S(44)));
+            EXPECT_NE(said[0], line0(S(Caption::EmergencyExit)));
             EXPECT_FALSE(said[0].contains(QStringLiteral("≪")));
         }
     }
@@ -261,16 +268,16 @@ TEST(VoiceMenuExit, TheExitChoiceMenuSitsAboveTheTopMenusExitEntry)
 {
     MenuSession s;
     CommandHost host;
-    s.settings.Set_(9, QStringLiteral("2"));
+    s.settings.Set_(Option::ExitCommand, QStringLiteral("2"));
     ASSERT_TRUE(startWithHost(s, host));
     walkDeep(s);
     s.vm->JumpExit(false);
     s.settle();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 11);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ExitChoice);
     EXPECT_EQ(s.vm->Get_HistoryDepth(), 1);
     EXPECT_FALSE(host.end);
     s.back();
-    EXPECT_EQ(s.vm->Get_MenuNo(), 0);
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Top);
     EXPECT_EQ(s.vm->Get_Index(), 10);
 }
 
@@ -285,8 +292,8 @@ TEST(VoiceMenuJumps, ACancelledOrEmptyUrlOpensNothing)
         s.vm->Set_Readable(true);
         s.vm->Jump_URLInput();
         s.settle();
-        EXPECT_EQ(s.dialogs.opened, QStringList{QStringLiteral("lineedit: ") + S(277)}) << answer;
-        EXPECT_EQ(s.said(), QStringList{line0(S(26))}) << answer;
+        EXPECT_EQ(s.dialogs.opened, QStringList{QStringLiteral("lineedit: ") + S(Caption::UrlCaption)}) << answer;
+        EXPECT_EQ(s.said(), QStringList{line0(S(Caption::Cancelled))}) << answer;
         EXPECT_FALSE(s.vm->IsReadable());
         EXPECT_EQ(GlobalDef::g_LineEditResult, QString());
         EXPECT_FALSE(s.home.readFile(QStringLiteral("debug.log")).contains("Go_URL"));
@@ -307,7 +314,7 @@ TEST(VoiceMenuJumps, ATypedAddressIsOpenedDirectly)
     EXPECT_EQ(host.callsStartingWith(QStringLiteral("Open_Dlg")).size(), 1);
     // The address is fetched as typed, with http:// before it; ".invalid" never resolves,
     // so the user hears once that the page could not be opened, and why.
-    EXPECT_EQ(s.said().count(line0(S(303) + QLatin1Char(' ') + S(480))), 1);
+    EXPECT_EQ(s.said().count(line0(S(Caption::PageNotOpened) + QLatin1Char(' ') + S(Caption::CannotConnect))), 1);
     EXPECT_TRUE(s.home.readFile(QStringLiteral("debug.log")).contains("http:request"));
     GlobalDef::g_DebugMode = false;
 }
@@ -328,14 +335,14 @@ TEST(VoiceMenuJumps, AScrapsNameAndLastLineGoToTheClipboard)
         CommandHost host;
         ASSERT_TRUE(startWithHost(s, host));
         ASSERT_GE(s.vm->Scrapbook().Add2(QStringLiteral("Scrap"), QString::fromUtf8(c.text)), 0);
-        s.vm->Change_Menu(3);
+        s.vm->Change_Menu(Menu::Scrapbook);
         s.vm->Select_(1, true, true, false);
         s.said();
         s.vm->Clip_TitleURL();
         s.settle();
         EXPECT_EQ(host.clipboard, QStringList{QString::fromUtf8(c.copied)}) << c.text;
-        EXPECT_EQ(s.said(), QStringList{line0(S(376))});
-        EXPECT_EQ(s.vm->Get_Text(), S(376));
+        EXPECT_EQ(s.said(), QStringList{line0(S(Caption::TitleAndUrlCopied))});
+        EXPECT_EQ(s.vm->Get_Text(), S(Caption::TitleAndUrlCopied));
     }
 }
 
@@ -345,11 +352,11 @@ TEST(VoiceMenuJumps, CopyingOutsideTextsAndFoldersDoesNothing)
     CommandHost host;
     ASSERT_TRUE(startWithHost(s, host));
     ASSERT_GE(s.vm->Scrapbook().Add_Folder(QStringLiteral("Folder")), 0);
-    s.vm->Change_Menu(3);
+    s.vm->Change_Menu(Menu::Scrapbook);
     s.vm->Select_(1, true, true, false);
     s.said();
     s.vm->Clip_TitleURL();
-    s.vm->Change_Menu(5);
+    s.vm->Change_Menu(Menu::Settings);
     s.vm->Select_(1, true, true, false);
     s.vm->Clip_TitleURL();
     s.settle();
@@ -363,7 +370,7 @@ TEST(VoiceMenuJumps, SpecialActsOnlyOnAnEntry)
     CommandHost host;
     ASSERT_TRUE(startWithHost(s, host));
     GlobalDef::g_DebugMode = true;
-    s.vm->Change_Menu(5);
+    s.vm->Change_Menu(Menu::Settings);
     s.said();
     s.vm->Special();  // no entry selected, no page
     s.vm->Select_(1, true, true, false);
@@ -395,7 +402,7 @@ TEST(VoiceMenuJumps, AResultsTitleAndAddressGoToTheClipboard)
     s.vm->Set_SearchServices(&dialog, nullptr);
     s.vm->Jump_SearchSites(true);
     s.choose(1);
-    ASSERT_EQ(s.vm->Get_MenuNo(), 12);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::SearchResults);
     s.vm->Clip_TitleURL();  // no result chosen yet
     EXPECT_TRUE(host.clipboard.isEmpty());
     s.vm->Select_(2, true, true, false);
@@ -405,7 +412,7 @@ TEST(VoiceMenuJumps, AResultsTitleAndAddressGoToTheClipboard)
     ASSERT_EQ(host.clipboard.size(), 1);
     EXPECT_EQ(host.clipboard[0], s.vm->Sites().Get_Title(2) + QStringLiteral("\r\n") + s.vm->Sites().Get_URL(2));
     EXPECT_TRUE(host.clipboard[0].contains(QStringLiteral("http://127.0.0.1:")));
-    EXPECT_EQ(s.said(), QStringList{line0(fixtureString(376))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::TitleAndUrlCopied))});
 }
 
 TEST(VoiceMenuJumps, EnterOnFavouritesWithNoneSaysSoOnce)
@@ -416,8 +423,8 @@ TEST(VoiceMenuJumps, EnterOnFavouritesWithNoneSaysSoOnce)
     ASSERT_EQ(s.vm->Favorites().Get_Num(), 0);
     s.said();
     s.choose(4);
-    EXPECT_EQ(s.said(), QStringList{line0(S(373))});
-    EXPECT_EQ(s.vm->Get_MenuNo(), 0);
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::NoFavourites))});
+    EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Top);
 }
 
 }  // namespace

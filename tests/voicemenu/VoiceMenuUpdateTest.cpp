@@ -1,6 +1,8 @@
 #include "MenuTestSupport.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
 #include "platform/ExternalProgram.h"
 #include "platform/SettingsStore.h"
 #include "search/CSearchSites.h"
@@ -100,7 +102,7 @@ protected:
         s.top();
         s.said();
         for (int k = 1; k <= s.vm->Get_ItemNum(); ++k) {
-            if (s.menus.Get_Index_Disp2Real(0, k) == 8) {
+            if (s.menus.Get_Index_Disp2Real(Menu::Top, k) == 8) {
                 s.choose(k);
                 return;
             }
@@ -132,22 +134,23 @@ TEST_F(VoiceMenuUpdateTest, UpdateItemAnswersEachSiteOnceAndOnlyASignedInstaller
         QStringList said;       // what the user hears, in order
         bool installed;
     };
-    const QString local = f(306) + QStringLiteral("1.24") + f(307);
+    const QString local = f(Caption::UpdateVersionBefore) + QStringLiteral("1.24") + f(Caption::UpdateVersionAfter);
     const std::vector<Case> cases = {
         {"the same version is up to date", "1.24", kInstaller, key.statement(QStringLiteral("1.24"), kName, kInstaller), QString(),
-         {line0(local + f(308))}, false},
+         {line0(local + f(Caption::UpToDate))}, false},
         {"an unreadable version is a failed check", "<html>", kInstaller, key.statement(QStringLiteral("1.3"), kName, kInstaller), QString(),
-         {line0(local + f(309))}, false},
+         {line0(local + f(Caption::UpdateCheckFailed))}, false},
         {"declined: nothing is fetched", "1.3", kInstaller, key.statement(QStringLiteral("1.3"), kName, kInstaller), QStringLiteral("no"),
-         {line0(f(26))}, false},
+         {line0(f(Caption::Cancelled))}, false},
         {"a statement signed by another key is refused", "1.3", kInstaller,
          stranger.statement(QStringLiteral("1.3"), kName, kInstaller), QStringLiteral("yes"),
-         {line0(f(312)), line0(f(317) + f(524))}, false},
+         {line0(f(Caption::UpdateDownloading)), line0(f(Caption::UpdateFailed) + f(Caption::ReleaseNotSigned))}, false},
         {"altered bytes are refused", "1.3", kInstaller + "rm -rf ~\n", key.statement(QStringLiteral("1.3"), kName, kInstaller),
-         QStringLiteral("yes"), {line0(f(312)), line0(f(317) + f(526))}, false},
+         QStringLiteral("yes"),
+         {line0(f(Caption::UpdateDownloading)), line0(f(Caption::UpdateFailed) + f(Caption::DownloadMismatch))}, false},
         {"a valid statement keeps the archive and ends with the update exit", "1.3", kInstaller,
          key.statement(QStringLiteral("1.3"), kName, kInstaller),
-         QStringLiteral("yes"), {line0(f(312)), line0(f(316))}, true},
+         QStringLiteral("yes"), {line0(f(Caption::UpdateDownloading)), line0(f(Caption::UpdateExit))}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +180,8 @@ TEST_F(VoiceMenuUpdateTest, UpdateItemAnswersEachSiteOnceAndOnlyASignedInstaller
         if (c.answer.isEmpty()) {
             EXPECT_TRUE(s.dialogs.opened.isEmpty());
         } else {
-            EXPECT_EQ(s.dialogs.opened, QStringList{QStringLiteral("confirm: ") + local + f(310) + QStringLiteral("1.3") + f(311)});
+            EXPECT_EQ(s.dialogs.opened, QStringList{QStringLiteral("confirm: ") + local + f(Caption::UpdateAskBefore)
+                                                    + QStringLiteral("1.3") + f(Caption::UpdateAskAfter)});
             EXPECT_EQ(window.calls, (QStringList{QStringLiteral("Open_Dlg"), QStringLiteral("Close_Dlg")}));
         }
         if (c.answer == QLatin1String("no")) {
