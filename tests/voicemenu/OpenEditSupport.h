@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #define OPENEDIT_FIXTURES FERLANE_TEST_SOURCE_DIR "/voicemenu/fixtures/openedit"
 
 class EditHost final : public HeadlessMenuHost {
@@ -72,6 +75,35 @@ public:
     QStringList events;
 };
 
+// Holds back replies of the fixture server until the test opens it: a handler waits on it on
+// the server's thread, the test opens it once it has done what it does while the reply is out.
+class ReplyGate {
+public:
+    void open()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+    bool isOpen()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_open;
+    }
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_opened.wait(lock, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
+
 class OpenEditTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -79,6 +111,8 @@ protected:
         web.mount(QStringLiteral("/"), QStringLiteral(OPENEDIT_FIXTURES "/www"));
         dialog.setAnswer(QStringLiteral("q"), QStringLiteral("lighthouse"));
     }
+    // A reply still held when the test ends is let go, so the server can stop.
+    void TearDown() override { held.open(); }
 
     // Starts the fixture server (handlers are registered before) and the voice menu with the
     // recording main window; it rests on the top menu. The paged module fetches its further
@@ -131,6 +165,7 @@ protected:
     QByteArray continuePrefix;
     EditHost host;
     OutsideWorld outside;
+    ReplyGate held;  // outlives the server, whose handlers wait on it
     FixtureWebServer web;
     MenuSession s;
     ScriptedInputDialog dialog;

@@ -12,8 +12,6 @@
 #include <httplib.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -175,11 +173,8 @@ TEST_F(OpenPages, APageThatCannotBeFetchedIsSaidAndTheMenuStays)
 
 TEST_F(OpenPages, TheBusyLockRefusesASecondOpenWhileAPageLoads)
 {
-    std::atomic<bool> release{false};
     web.server().Get("/slow.html", [&](const httplib::Request&, httplib::Response& res) {
-        // Held until the test has tried its commands during the load (bounded, never a hang).
-        for (int i = 0; i < 1000 && !release; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        held.wait();  // until the test has tried its commands during the load
         res.set_content("<html><head><title>Slow</title></head><body><p>At last.</p></body></html>", "text/html");
     });
     start();
@@ -193,7 +188,7 @@ TEST_F(OpenPages, TheBusyLockRefusesASecondOpenWhileAPageLoads)
         s.vm->Edit_HtmlFormInfo();
         s.vm->GoBack();
         menuDuringLoad = s.vm->Get_MenuNo();
-        release = true;
+        held.open();
     });
     s.vm->Open_URL(url(QStringLiteral("/slow.html")), 0);
     s.settle();

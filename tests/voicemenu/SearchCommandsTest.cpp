@@ -9,10 +9,6 @@
 
 #include <httplib.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 namespace {
 
 using SearchCommands = OpenEditTest;
@@ -71,11 +67,10 @@ TEST_F(SearchCommands, AllFurtherPagesAreFetchedAtOnce)
 TEST_F(SearchCommands, EscStopsARunOfPagesAndThePageBeingFetched)
 {
     // Further pages come through /held/; the second is held until Esc has been pressed.
-    std::atomic<bool> escPressed{false};
     web.server().Get(R"(/held/(p\d)\.html)", [&](const httplib::Request& req, httplib::Response& res) {
         const std::string name = req.matches[1];
-        for (int i = 0; name == "p2" && i < 1000 && !escPressed; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (name == "p2")
+            held.wait();
         QFile page(QStringLiteral(OPENEDIT_FIXTURES "/www/") + QString::fromStdString(name) + QStringLiteral(".html"));
         page.open(QIODevice::ReadOnly);
         res.set_content(page.readAll().toStdString(), "text/html");
@@ -87,10 +82,10 @@ TEST_F(SearchCommands, EscStopsARunOfPagesAndThePageBeingFetched)
     host.calls.clear();
     QTimer::singleShot(0, [&] {
         s.vm->Set_LongCancel(true);
-        escPressed = true;
+        held.open();
     });
     s.vm->Do_ContinueResult(true);
-    EXPECT_TRUE(escPressed);
+    EXPECT_TRUE(held.isOpen());
     EXPECT_EQ(s.vm->Get_ItemNum(), 2);
     EXPECT_EQ(s.said(),
               QStringList{line0(S(Caption::Cancelled) + S(Caption::PartSeparator) + resultCount(2)
