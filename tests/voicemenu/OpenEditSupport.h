@@ -131,11 +131,7 @@ protected:
                                 "fl_one.pr1,Single search,One hit,Test Author,,2026/01/01,0,\r\n";
         for (const char* lang : {"ja", "en"})
             ASSERT_TRUE(s.home.writeFile(QStringLiteral("lang/%1/module.%1").arg(QLatin1String(lang)), list));
-        s.menus.Set_SecondLangQuery([this] { return s.speech.IsEnable_2ndLang(); });
-        ASSERT_TRUE(s.menus.InitInstance(GlobalDef::g_Lang, s.settings.Get_(Option::MenuDetail) == QLatin1String("1")));
-        s.vm = std::make_unique<VoiceMenu>(s.menus, s.speech, &host, &s.dialogs);
-        s.vm->Set_SpeechOutput(s.tap.get());
-        ASSERT_TRUE(s.vm->Initialize());
+        ASSERT_TRUE(s.startWith(host, s.dialogs));
         s.vm->Set_SearchServices(&dialog, nullptr);
         s.settle();
         s.said();

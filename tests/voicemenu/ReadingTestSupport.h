@@ -87,14 +87,7 @@ public:
 // with these dialogs in place of the session's).
 inline bool startWithHost(MenuSession& s, MenuHost& host, MenuDialogs* dialogs = nullptr)
 {
-    s.menus.Set_SecondLangQuery([&s] { return s.speech.IsEnable_2ndLang(); });
-    if (!s.menus.InitInstance(GlobalDef::g_Lang, s.settings.Get_(Option::MenuDetail) == QLatin1String("1")))
-        return false;
-    s.vm = std::make_unique<VoiceMenu>(s.menus, s.speech, &host, dialogs ? dialogs : &s.dialogs);
-    s.vm->Set_SpeechOutput(s.tap.get());
-    const bool ok = s.vm->Initialize();
-    s.settle();
-    return ok;
+    return s.startWith(host, dialogs ? *dialogs : s.dialogs);
 }
 
 // The main window's all-read timer: one step each time the program rests (not speaking, not

@@ -63,12 +63,7 @@ protected:
         trust = {key.publicKey(), QStringLiteral("http"), QStringLiteral("127.0.0.1"), web.port()};
         ProgramUpdate::Set_TrustForTesting(&trust);
 
-        s.menus.Set_SecondLangQuery([this] { return s.speech.IsEnable_2ndLang(); });
-        ASSERT_TRUE(s.menus.InitInstance(GlobalDef::g_Lang, false));
-        s.vm = std::make_unique<VoiceMenu>(s.menus, s.speech, &window, &s.dialogs);
-        s.vm->Set_SpeechOutput(s.tap.get());
-        ASSERT_TRUE(s.vm->Initialize());
-        s.settle();
+        ASSERT_TRUE(s.startWith(window, s.dialogs));
         const QString app = QStringLiteral("ferlane");
         platform::settingsStore().saveSetting(app, QStringLiteral("Update"), QStringLiteral("Version"),
                                               web.url(QStringLiteral("/fl/version.txt")));
