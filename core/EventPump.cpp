@@ -8,6 +8,7 @@ namespace {
 
 std::atomic<long long> g_pumps{0};
 std::function<EventPump::Clock::time_point()> g_clock;
+thread_local int t_depth = 0;
 
 EventPump::Clock::time_point now()
 {
@@ -44,7 +45,9 @@ void EventPump::Mark_Pumped()
 void EventPump::Pump_Now()
 {
     ++g_pumps;
+    ++t_depth;
     QCoreApplication::processEvents();
+    --t_depth;
     lastRun() = now();
 }
 
@@ -52,6 +55,11 @@ EventPump& EventPump::Shared()
 {
     static EventPump pump;
     return pump;
+}
+
+int EventPump::Depth()
+{
+    return t_depth;
 }
 
 long long EventPump::Count()

@@ -29,6 +29,9 @@ public:
     static EventPump& Shared();
     // How many times any pump ran events (tests).
     static long long Count();
+    // How deep this thread is inside runs of the event loop that pumps made: 0 outside them,
+    // 1 in what an event run by a pump does, and so on.
+    static int Depth();
     // Tests: the time the pumps read; an empty function goes back to the steady clock.
     static void Set_ClockForTests(std::function<Clock::time_point()> now);
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
+
 // The user's stop of the page load under way: Esc and the keys that leave the place ask for it
 // from the event loop (which long work lets run now and then), and the load looks at it at
-// counted points of its work, the page build included (every few thousand lines, links or
-// spans, and between its steps), so that it ends soon after, whatever the machine's speed.
-// A stop asked for while no load runs is forgotten.
+// counted points of its work, the page build included (between its steps, and inside each
+// whole-page step every few thousand characters, lines, links or spans), so that it ends soon
+// after, whatever the machine's speed. A stop asked for while no load runs is forgotten.
 class LoadStop {
 public:
     // A load runs while a Scope lives (scopes may nest; the stop is forgotten when the
@@ -30,4 +32,38 @@ public:
     {
         return item % every == 0 && Requested();
     }
+
+    // Watches the loops of one whole-page step (a pass over the page's text, a tag scan, the
+    // decoding of its references, the lines of the document) for the stop. At(position), with
+    // the place a loop has reached in its text (or any count of its work that grows with it),
+    // looks once every kStride characters the loop has moved on, and again whenever the place
+    // goes back (a new pass): it lets the event loop run when that is due, so that the key that
+    // stops is seen during the step, and answers true once the load was asked to stop, and from
+    // then on. The step then ends at once, and the build drops what it made. Outside a load, on
+    // another thread than the load's, and in work that the event loop runs meanwhile (which is
+    // not the load's to cut short), it runs no events and answers false.
+    class Watch {
+    public:
+        static constexpr long long kStride = 4096;
+        // `step` names the step for the hook below; a literal, kept as it is.
+        explicit Watch(const char* step) : m_step(step) {}
+        bool At(long long position)
+        {
+            if (position - m_from >= kStride || position < m_from)
+                return Look(position);
+            return m_stopped;
+        }
+        // Whether a look has answered true.
+        bool Stopped() const { return m_stopped; }
+
+    private:
+        bool Look(long long position);
+        const char* m_step;
+        long long m_from = 0;
+        bool m_stopped = false;
+    };
+
+    // Tests and benchmarks: called with the step's name at each look of a Watch of the load,
+    // before the stop is looked at (it may ask for the stop); an empty function removes it.
+    static void Set_WatchHookForTests(std::function<void(const char* step)> hook);
 };

@@ -2,6 +2,7 @@
 
 #include "core/Cp932.h"
 #include "core/EventPump.h"
+#include "core/LoadStop.h"
 #include "core/TextBuffers.h"
 #include "web/NamedCharRefTable.h"
 #include "web/modUrlEncode.h"
@@ -71,7 +72,7 @@ QStringView escapedForMarkup(QStringView value)
 
 // Removes every occurrence of `what` in one left-to-right pass and notes where the removed
 // pieces were (positions in the new text).
-bool removeAll(QString& text, const QString& what, std::vector<qsizetype>& joints)
+bool removeAll(QString& text, const QString& what, std::vector<qsizetype>& joints, LoadStop::Watch& stop)
 {
     joints.clear();
     qsizetype at = text.indexOf(what);
@@ -79,7 +80,7 @@ bool removeAll(QString& text, const QString& what, std::vector<qsizetype>& joint
         return false;
     QString out = TextBuffers::Take(text.size());
     qsizetype from = 0;
-    while (at >= 0) {
+    while (at >= 0 && !stop.At(at)) {
         out += QStringView(text).mid(from, at - from);
         joints.push_back(out.size());
         from = at + what.size();
@@ -109,9 +110,9 @@ QString referenceAcross(const QString& text, qsizetype j)
 // Whether a reference "&...;" of `text` spans one of the joints (sorted positions where
 // removed pieces were): one look at every "&" and the characters after it, so linear however
 // long the runs of letters around the joints are.
-bool joinsReference(const QString& text, const std::vector<qsizetype>& joints)
+bool joinsReference(const QString& text, const std::vector<qsizetype>& joints, LoadStop::Watch& stop)
 {
-    for (qsizetype b = text.indexOf(QLatin1Char('&')); b >= 0; b = text.indexOf(QLatin1Char('&'), b + 1)) {
+    for (qsizetype b = text.indexOf(QLatin1Char('&')); b >= 0 && !stop.At(b); b = text.indexOf(QLatin1Char('&'), b + 1)) {
         qsizetype e = b + 1;
         while (e < text.size() && isRefChar(text.at(e).unicode()))
             ++e;
@@ -173,7 +174,8 @@ QString CCharRef::decodeNumeric(const QString& text, bool hex, Context context)
     const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
     QString out;
     qsizetype copied = 0;  // text before this is in `out`
-    for (qsizetype i = text.indexOf(QLatin1String("&#")); i >= 0 && i < n;
+    LoadStop::Watch stop("references");
+    for (qsizetype i = text.indexOf(QLatin1String("&#")); i >= 0 && i < n && !stop.At(i);
          i = text.indexOf(QLatin1String("&#"), i + 1)) {
         qsizetype p = i + 2;
         if (hex) {
@@ -230,10 +232,10 @@ QStringView ownValue(QLatin1StringView name)
 // each "&" (a legacy name also without its ";"). "&amp;" is left for the last step. In an
 // attribute value a legacy name without ";" that a letter, a digit or "=" follows stays as
 // it is, as HTML reads attributes: it is most likely part of a query ("&copy=2").
-QString replaceNamedReferences(const QString& text, CCharRef::Context context)
+QString replaceNamedReferences(const QString& text, CCharRef::Context context, LoadStop::Watch& stop)
 {
     TextBuffers::Spliced out(text, text.size() + text.size() / 8);
-    for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0; i = text.indexOf(QLatin1Char('&'), i + 1)) {
+    for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0 && !stop.At(i); i = text.indexOf(QLatin1Char('&'), i + 1)) {
         const QStringView rest = QStringView(text).sliced(i + 1);
         const NamedCharRefTable::Entry* ref = NamedCharRefTable::LongestPrefix(rest);
         if (!ref)
@@ -302,8 +304,11 @@ QString CCharRef::Decode_Character(const QString& text)
 
 QString CCharRef::decodeNamed(const QString& text, Context context)
 {
-    QString s = replaceNamedReferences(text, context);
+    LoadStop::Watch stop("references");
+    QString s = replaceNamedReferences(text, context, stop);
     EventPump::Shared().Pump_IfDue();
+    if (stop.Stopped())
+        return s;  // the load was stopped: the build drops the text
 
     // Every other reference goes, each removed everywhere in the order found; a removal may
     // join two pieces into a reference found earlier; only then does a later duplicate of it
@@ -316,6 +321,8 @@ QString CCharRef::decodeNamed(const QString& text, Context context)
     std::vector<std::pair<qsizetype, qsizetype>> removed;  // where the references to remove are
     bool mayJoin = false;
     for (qsizetype i = s.indexOf(QLatin1Char('&')); i >= 0; i = s.indexOf(QLatin1Char('&'), i + 1)) {
+        if (stop.At(i))
+            return s;  // the load was stopped: the build drops the text
         qsizetype e = i + 1;
         while (e < s.size() && isRefChar(s.at(e).unicode()))
             ++e;
@@ -334,13 +341,15 @@ QString CCharRef::decodeNamed(const QString& text, Context context)
         std::vector<qsizetype> joints;
         qsizetype from = 0;
         for (const auto& [b, e] : removed) {
+            if (stop.At(b))
+                return s;  // the load was stopped: the build drops the text
             out += QStringView(s).mid(from, b - from);
             if (joints.empty() || joints.back() != out.size())
                 joints.push_back(out.size());
             from = e;
         }
         out += QStringView(s).mid(from);
-        mayJoin = joinsReference(out, joints);
+        mayJoin = joinsReference(out, joints, stop);
         if (!mayJoin) {
             s = std::move(out);
             found.clear();
@@ -348,14 +357,18 @@ QString CCharRef::decodeNamed(const QString& text, Context context)
     }
     QHash<QString, bool> mayBePresent;  // removed texts, and whether a removal joined them anew
     std::vector<qsizetype> joints;
+    long long work = 0;  // the text's length once per removal pass
     for (const QString& ref : std::as_const(found)) {
+        if (stop.At(work))
+            return s;  // the load was stopped: the build drops the text
         if (kept(ref))
             continue;
         const auto seen = mayBePresent.constFind(ref);
         if (seen != mayBePresent.cend() && !seen.value())
             continue;
         mayBePresent.insert(ref, false);
-        if (!removeAll(s, ref, joints))
+        work += s.size();
+        if (!removeAll(s, ref, joints, stop))
             continue;
         for (qsizetype j : joints) {
             const QString joined = referenceAcross(s, j);
@@ -370,7 +383,7 @@ QString CCharRef::decodeNamed(const QString& text, Context context)
     if (!s.contains(QLatin1String("&amp;"), Qt::CaseInsensitive))
         return s;
     QString out = TextBuffers::Take(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
+    for (qsizetype i = 0; i < s.size() && !stop.At(i); ++i) {
         out += s.at(i);
         if (s.at(i) == QLatin1Char('&') && isAmp(s, i + 1)) {
             while (isAmp(s, i + 1))

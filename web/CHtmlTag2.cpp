@@ -54,7 +54,8 @@ bool nameAt(const QString& text, qsizetype at, const QString& foldedName)
 // Reads the attributes of a tag from `from`; returns the index of the ">" that ends the tag, or
 // the text's length when the text ends first. Every character read is taken from `budget`;
 // (an attribute costs more); when none is left the tag reads as if the text had ended.
-qsizetype parseTagArgs(const QString& t, qsizetype from, QList<CHtmlTag2::TagArg>& args, qsizetype& budget)
+qsizetype parseTagArgs(const QString& t, qsizetype from, QList<CHtmlTag2::TagArg>& args, qsizetype& budget,
+                       LoadStop::Watch& stop)
 {
     enum State { Name, AfterName, Value, AfterValue };
     State state = Name;
@@ -73,7 +74,7 @@ qsizetype parseTagArgs(const QString& t, qsizetype from, QList<CHtmlTag2::TagArg
             args.last().value = exact(value);
     };
     for (qsizetype i = from; i < t.size(); ++i) {
-        if (--budget < 0)
+        if (--budget < 0 || stop.At(i))
             break;
         const QChar c = t.at(i);
         switch (state) {
@@ -227,15 +228,15 @@ void CHtmlTag2::buildBracketTables() const
     const char16_t* d = reinterpret_cast<const char16_t*>(m_text.constData());
     const qsizetype n = m_text.size();
     size_t lts = 0, gts = 0;
-    forEachAngleBracket(d, n, true, [&](qsizetype, bool opening) {
+    forEachAngleBracket(d, n, true, [&](qsizetype i, bool opening) {
         ++(opening ? lts : gts);
-        return true;
+        return !m_stop.At(i);
     });
     m_lt.reserve(lts);
     m_gt.reserve(gts);
     forEachAngleBracket(d, n, true, [&](qsizetype i, bool opening) {
         (opening ? m_lt : m_gt).push_back(i);
-        return true;
+        return !m_stop.At(i);
     });
     m_tablesBuilt = true;
 }
@@ -250,7 +251,8 @@ qsizetype CHtmlTag2::nextClosingText(const QString& closing, qsizetype from)
             if (m_closingTexts.size() < kSearchedNames) {
                 // A page has few of them: each is found by one search through the text.
                 std::vector<qsizetype>& found = m_closingTexts[key];
-                for (qsizetype at = m_text.indexOf(closing); at >= 0; at = m_text.indexOf(closing, at + 1))
+                for (qsizetype at = m_text.indexOf(closing); at >= 0 && !m_stop.At(at);
+                     at = m_text.indexOf(closing, at + 1))
                     found.push_back(at);
                 return firstAtOrAfter(found, from);
             }
@@ -258,7 +260,8 @@ qsizetype CHtmlTag2::nextClosingText(const QString& closing, qsizetype from)
             // to the next ">", so every "</" is filed once under what follows it.
             m_closingIndexed = true;
             m_closingTexts.clear();
-            for (qsizetype at = m_text.indexOf(QLatin1String("</")); at >= 0; at = m_text.indexOf(QLatin1String("</"), at + 1)) {
+            for (qsizetype at = m_text.indexOf(QLatin1String("</")); at >= 0 && !m_stop.At(at);
+                 at = m_text.indexOf(QLatin1String("</"), at + 1)) {
                 const qsizetype gt = nextGt(at + 2);
                 if (gt >= 0 && gt - at - 2 <= kIndexedNameLength)
                     m_closingTexts[m_text.mid(at + 2, gt - at - 2)].push_back(at);
@@ -290,6 +293,8 @@ void CHtmlTag2::findTags(const QString& name)
     // a few of builds none.
     m_lookBudget = 4 * n;
     forEachAngleBracket(reinterpret_cast<const char16_t*>(t.constData()), n, false, [&](qsizetype lt, bool) {
+        if (m_stop.At(lt))
+            return false;  // the load was stopped: the load drops the scan
         qsizetype j = lt + 1;
         while (j < n && isWs(t.at(j)))
             ++j;
@@ -344,7 +349,7 @@ bool CHtmlTag2::opensAgain(size_t k, qsizetype contentStart, qsizetype closeStar
 
 void CHtmlTag2::collectInlineTags(Occurrence& item, qsizetype from, qsizetype to) const
 {
-    for (qsizetype lt = nextLt(from); lt >= 0 && lt < to; lt = nextLt(lt + 1)) {
+    for (qsizetype lt = nextLt(from); lt >= 0 && lt < to && !m_stop.At(lt); lt = nextLt(lt + 1)) {
         qsizetype j = lt + 1;
         while (j < to && isWs(m_text.at(j)))
             ++j;
@@ -427,6 +432,7 @@ int CHtmlTag2::Initialize(const QString& tag_name, const QString& text)
         return 0;
     Release();
     m_text = text;
+    m_stop = LoadStop::Watch("tag scan");
     scan(tag_name);
     // The tables of every "<" and ">" and of the tags found serve the scan only; on a large
     // page they take more memory than the text itself.
@@ -454,10 +460,14 @@ void CHtmlTag2::scan(const QString& tag_name)
     m_items.resize(m_openings.size());
     for (size_t k = 0; k < m_openings.size(); ++k) {
         const Opening& o = m_openings[k];
+        if (m_stop.At(o.start)) {
+            m_items.resize(k);  // the load was stopped: the load drops the scan
+            break;
+        }
         Occurrence& item = m_items[k];
         qsizetype cs = o.end;
         if (!o.hasGt) {
-            const qsizetype gt = parseTagArgs(m_text, o.end, item.args, argBudget);
+            const qsizetype gt = parseTagArgs(m_text, o.end, item.args, argBudget, m_stop);
             item.args.squeeze();
             cs = gt < n ? gt + 1 : n;
         }
@@ -517,7 +527,10 @@ QString CHtmlTag2::Replace_Tags(const QStringList& replace_text)
     // again and again (each time in fresh memory).
     QString out = TextBuffers::Take(m_text.size());
     out += QStringView(m_text).left(m_items[0].positions[1] - 1);
+    LoadStop::Watch stop("tag replace");
     for (int k = 0; k < count; ++k) {
+        if (stop.At(m_items[k].positions[1]))
+            break;  // the load was stopped: the load drops the text
         if (!skipped[k]) {
             out += replace_text.at(k + 1);
             const qsizetype from = m_items[k].positions[4] - 1;

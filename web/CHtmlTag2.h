@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LoadStop.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -15,7 +17,9 @@
 //
 // Each Initialize replaces the previous scan; a caller that needs two scans at once uses two
 // instances. Positions count UTF-16 units from 1. The scan lets the event loop run now and
-// then, so nothing run meanwhile may use the same instance.
+// then, so nothing run meanwhile may use the same instance. During a load (LoadStop) a scan
+// and a replacement end early when the user stops it: the scan then holds the occurrences
+// found so far, and the load drops what is made from it.
 //
 // What the scanner matches, with case ignored ("ws" is space, tab, CR or LF):
 //   opening tag      "<" ws* name [ws / >]+
@@ -125,6 +129,7 @@ private:
     // Whether m_closingTexts files every "</" of the text, or only the names asked for.
     bool m_closingIndexed = false;
     qsizetype m_searchBudget = 0;
+    mutable LoadStop::Watch m_stop{"tag scan"};
     qsizetype m_textBudget = 0;
     bool m_textOverBudget = false;
 };

@@ -287,7 +287,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
         if (StopHere())
             return kStopped;
     } else if (!T.contains(QChar(0x3002))) {
-        T.replace(kCrLf, kRr + kCrLf);
+        Advance(T, BreakTokensBeforeLineEnds(T));
         yieldNow();
         if (StopHere())
             return kStopped;
@@ -373,9 +373,11 @@ int CMessageData::InitInstance(const QString& header, QString message,
     // their lines (a line is copied only when one of its forms changes), and neither whole
     // text is kept past this point.
     const bool sameText = R == T;
-    m_display = T.split(kRr);
+    m_display = SplitAtBreakTokens(T);
     T = QString();
-    m_reading = sameText ? m_display : R.split(kRr);
+    if (StopHere())
+        return kStopped;
+    m_reading = sameText ? m_display : SplitAtBreakTokens(R);
     R = QString();
     TextBuffers::Release();
     m_count = static_cast<int>(m_display.size()) - 1;
@@ -400,6 +402,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
     const int every = m_count / 5 + 1;
     long long bytes = 0;
     int level = 0;
+    LoadStop::Watch stop("lines");
     for (int i = 1; i <= m_count; ++i) {
         QString& D = m_display[i];
         QString& R2 = m_reading[i];
@@ -428,7 +431,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
             R2 = D;
         if (i % every == 0)
             Report(0.9f + 0.1f * static_cast<float>(i) / static_cast<float>(m_count));
-        if (LoadStop::Requested_Every(i) && StopHere())
+        if (stop.At(m_lines[i].start + m_lines[i].length) && StopHere())
             return kStopped;
     }
 
@@ -450,10 +453,11 @@ QString CMessageData::SpliceSpans(const QString& subject, const std::vector<Mark
     QString out = TextBuffers::Take(subject.size());
     qsizetype at = 0;
     const size_t count = spans.size();
+    LoadStop::Watch stop("spans");
     for (size_t k = 0; k < count; ++k) {
-        if (LoadStop::Requested_Every(static_cast<long long>(k)))
-            break;  // the load was stopped: the build drops this text
         const MarkedSpan& m = spans[k];
+        if (stop.At(m.start))
+            break;  // the load was stopped: the build drops this text
         out.append(QStringView(subject).mid(at, m.start - at));
         const QString value = subject.mid(m.start, m.length);
         const QString r = replacement(k, value);
@@ -654,6 +658,30 @@ void ReplaceScannedTags(QString& text, CHtmlTag2& scanner, const QStringList& re
     QString next = scanner.Replace_Tags(replacements);
     scanner.Release();
     Advance(text, std::move(next));
+}
+
+QString BreakTokensBeforeLineEnds(const QString& text)
+{
+    TextBuffers::Spliced out(text, text.size() + text.size() / 4);
+    LoadStop::Watch stop("sentences");
+    for (qsizetype at = FindText(text, kCrLf); at >= 0 && !stop.At(at); at = FindText(text, kCrLf, at + 2))
+        out.Replace(at, at, {kRr});
+    return out.Finish();
+}
+
+QStringList SplitAtBreakTokens(const QString& text)
+{
+    QStringList lines;
+    LoadStop::Watch stop("lines split");
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(kRr); at >= 0; at = text.indexOf(kRr, from)) {
+        if (stop.At(at))
+            return lines;  // the load was stopped: the build drops the lines
+        lines.append(text.mid(from, at - from));
+        from = at + kRr.size();
+    }
+    lines.append(text.mid(from));
+    return lines;
 }
 
 QString Prepended(const QString& head, const QString& text)

@@ -80,6 +80,8 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         return text;  // the load was stopped: the caller drops the text
     // 4. Option texts.
     Advance(text, RemoveOptionTexts(text));
+    if (LoadStop::Requested())
+        return text;  // the load was stopped: the caller drops the text
     // 5. Image-map areas become links.
     const QString s53 = Setting(53);
     if (s53 != QLatin1String("0")) {
@@ -105,7 +107,11 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         const int n = tag1.Initialize(QStringLiteral("ol"), text);
         if (n > 0) {
             QStringList repl(n + 1);
+            LoadStop::Watch stop("lists");
+            std::array<int, 5> at{};
             for (int k = 1; k <= n; ++k) {
+                if (LoadStop::Requested() || (tag1.Get_Position(k, at) && stop.At(at[1])))
+                    break;  // the load was stopped: the caller drops the text
                 QString t = tag1.Get_Text(k, false);
                 const QString type = argOf(tag1, k, QStringLiteral("type"));
                 if (hasInlineTag(tag1, k, QStringLiteral("li"))) {
@@ -162,10 +168,18 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         }
         tag1.Release();
     }
+    if (LoadStop::Requested())
+        return text;  // the load was stopped: the caller drops the text
     // 10. Other elements with an id get an anchor right after their tag.
     Advance(text, AnchorElementIds(text));
+    if (LoadStop::Requested())
+        return text;  // the load was stopped: the caller drops the text
     // 11. Links.
     const int n = tag1.Initialize(QStringLiteral("a"), text);
+    if (LoadStop::Requested()) {
+        tag1.Release();
+        return text;  // the load was stopped: the caller drops the text
+    }
     if (n == 0) {
         tag1.Release();
         Advance(text, FindReplace_Link(text));
@@ -181,9 +195,11 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         m_linkGrowthLeft = text.size() + kLinkGrowthFloor;
         m_linksRefused = 0;
         out += FindReplace_Link(area[0].toString());
+        LoadStop::Watch stop("links");
+        std::array<int, 5> at{};
         for (int k = 1; k <= n; ++k) {
-            if (LoadStop::Requested_Every(k))
-                break;
+            if (LoadStop::Requested() || (tag1.Get_Position(k, at) && stop.At(at[1])))
+                break;  // the load was stopped: the caller drops the text
             out += ConvertLink(k, location_url);
             // Reported (and the event loop let run) when the hundredth changes, not per link.
             ReportConversion(progress + 0.11 + 0.10 * k / n);
@@ -198,6 +214,8 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
                                .arg(m_linksRefused)
                                .arg(kMaxResolvedAddress));
     }
+    if (LoadStop::Requested())
+        return text;  // the load was stopped: the caller drops the text
     // 12. Three or more line breaks with only blanks (no-break spaces too) between them make
     // one blank line.
     Advance(text, CollapseBlankLines(text, BlankChars() + QStringLiteral("\t\u00A0")));
@@ -311,9 +329,13 @@ QString CMessageData::FindReplace_Link(const QString& input)
         if (text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('\t')))
             Advance(text, HtmlBreaksAndTags(text));
         yieldSoon();
+        if (LoadStop::Requested())
+            return text;  // the load was stopped: the build drops the text
         if (text.contains(QLatin1Char('&')))
             Advance(text, CharRef().decode(text));
         yieldSoon();
+        if (LoadStop::Requested())
+            return text;  // the load was stopped: the build drops the text
     }
     const QString& m1 = m_marks[1];
     const QString& m2 = m_marks[2];
@@ -326,7 +348,7 @@ QString CMessageData::FindReplace_Link(const QString& input)
         Advance(text, MarkFileAddresses(text, before, after));
         yieldSoon();
     }
-    if (!text.contains(QLatin1Char('@')))
+    if (!text.contains(QLatin1Char('@')) || LoadStop::Requested())
         return text;
     const std::vector<MarkedSpan> mails = FindMailAddresses(text);
     if (mails.empty())

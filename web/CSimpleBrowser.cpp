@@ -453,6 +453,8 @@ QString CSimpleBrowser::Extract_HtmlBody(QString text, bool& is_html)
         }
     }
     t = RemoveComments(std::move(t));
+    if (LoadStop::Requested())
+        return t;  // the load was stopped: the caller drops the text
     const PageMatchers::MarkedSpan baseTag = PageMatchers::FirstBaseTag(t);
     const QString base = baseTag.start < 0 ? QString() : t.mid(baseTag.start, baseTag.length);
     const PageMatchers::MarkedSpan open = PageMatchers::FirstBodyTag(t);

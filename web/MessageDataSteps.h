@@ -29,6 +29,11 @@ using TextBuffers::Advance;
 // that its memory is reused.
 void ReplaceScannedTags(QString& text, CHtmlTag2& scanner, const QStringList& replacements);
 
+// Every CR LF with a line-break token before it (a text without sentence ends breaks at every
+// line end).
+QString BreakTokensBeforeLineEnds(const QString& text);
+// The text cut at every line-break token, as QString::split cuts it (case kept).
+QStringList SplitAtBreakTokens(const QString& text);
 // `head` and then `text`, in reused memory.
 QString Prepended(const QString& head, const QString& text);
 

@@ -1,5 +1,6 @@
 #include "web/PageMatchers.h"
 
+#include "core/LoadStop.h"
 #include "core/TextBuffers.h"
 #include "web/CharSet.h"
 #include "web/PageTextMarkers.h"
@@ -217,7 +218,10 @@ QString ReplaceHeadingTags(const QString& text, bool closing, QStringView replac
         return -1;
     };
     Spliced out(text, n + n / 16);
+    LoadStop::Watch stop("heading tags");
     for (qsizetype lt = text.indexOf(QLatin1Char('<')); lt >= 0; lt = text.indexOf(QLatin1Char('<'), lt + 1)) {
+        if (stop.At(lt))
+            break;  // the load was stopped: the build drops the text
         const qsizetype end = tagEnd(lt);
         if (end < 0)
             continue;
@@ -232,11 +236,14 @@ QString HtmlBreaksAndTags(const QString& input)
     const QLatin1String crlf("\r\n");
     // 1. <dd> and <dt>.
     QString text;
+    LoadStop::Watch stop("html breaks");
     {
         const qsizetype n = input.size();
         qsizetype from = 0;
         for (qsizetype i = input.indexOf(QLatin1Char('<')); i >= 0 && i < n;
              i = input.indexOf(QLatin1Char('<'), i + 1)) {
+            if (stop.At(i))
+                return input;  // the load was stopped: the build drops the text
             if (letterIs(input, i + 1, 'd') && (letterIs(input, i + 2, 'd') || letterIs(input, i + 2, 't'))
                 && i + 3 < n && input.at(i + 3) == QLatin1Char('>')) {
                 if (text.isNull())
@@ -261,6 +268,8 @@ QString HtmlBreaksAndTags(const QString& input)
         qsizetype from = 0;
         for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0 && i < n;
              i = text.indexOf(QLatin1Char('<'), i + 1)) {
+            if (stop.At(i))
+                return text;  // the load was stopped: the build drops the text
             qsizetype j = i + 1;
             while (j < n && isTagBlank(text.at(j)))
                 ++j;
@@ -319,7 +328,10 @@ QString RemoveTags(const QString& broken, bool lineBreaks)
         separated = false;
         out.append(QStringView(broken).mid(from, to - from));
     };
+    LoadStop::Watch stop("tag removal");
     for (qsizetype i = 0; i < n; ++i) {
+        if (stop.At(i))
+            return broken;  // the load was stopped: the build drops the text
         const QChar c = broken.at(i);
         qsizetype next = -1;
         bool separator = false;
@@ -419,7 +431,10 @@ QString ReplaceMarkedSpans(const QString& text, const QHash<QString, QString>& c
         return from;
     };
     Spliced out(text, n);
+    LoadStop::Watch stop("marked spans");
     for (qsizetype i = 0; i < n;) {
+        if (stop.At(i))
+            break;  // the load was stopped: the build drops the text
         if (!isOpen.contains(text.at(i))) {
             ++i;
             continue;
@@ -452,7 +467,10 @@ QString WithoutMarkedText(const QString& text, QStringView marks)
         left.append(QStringView(text).sliced(kept, from - kept));
         kept = to;
     };
+    LoadStop::Watch stop("language");
     for (qsizetype i = 0; i < n;) {
+        if (stop.At(i))
+            return left;  // the load was stopped: the build drops the text
         const QChar c = text.at(i);
         if (c == m1 || c == m3 || c == m5) {
             qsizetype j = i + 1;
@@ -493,8 +511,11 @@ std::vector<MarkedSpan> FindMarkedSpans(QStringView text, QStringView opens, QSt
             ++from;
         return from;
     };
+    LoadStop::Watch stop("marked spans");
     qsizetype i = 0;
     while (i < n) {
+        if (stop.At(i))
+            break;  // the load was stopped: the build drops the spans
         if (!isOpen.contains(text.at(i))) {
             ++i;
             continue;
@@ -530,7 +551,10 @@ QString WithoutMarkup(const QString& text, QStringView marks)
     const qsizetype n = text.size();
     const CharSet isMark(marks);
     qsizetype from = 0;
+    LoadStop::Watch stop("raw text");
     for (qsizetype i = 0; i < n;) {
+        if (stop.At(i))
+            return out;  // the load was stopped: the build drops the text
         const QChar c = text.at(i);
         qsizetype skip = 0;
         if (c == QLatin1Char('&')
@@ -563,9 +587,10 @@ QString BreakParagraphs(const QString& text, QStringView blanks)
     const qsizetype n = text.size();
     Spliced out(text, n + n / 16);
     qsizetype searchFrom = 0;
+    LoadStop::Watch stop("paragraphs");
     for (;;) {
         const qsizetype c = FindText(text, kCrLf, searchFrom);
-        if (c < 0)
+        if (c < 0 || stop.At(c))
             break;
         qsizetype l = c;
         while (l > searchFrom && isBlank(text.at(l - 1)))
@@ -603,7 +628,10 @@ QString EndQuoteBlankRuns(const QString& text, QStringView blanks, QStringView p
     Spliced out(text, text.size() + text.size() / 16);
     qsizetype lineStart = 0;
     int run = 0;  // line ends that can belong to the current run
+    LoadStop::Watch stop("quote blank lines");
     for (;;) {
+        if (stop.At(lineStart))
+            break;  // the load was stopped: the build drops the text
         const qsizetype end = FindText(text, kCrLf, lineStart);
         const bool qualifies =
             end >= 0 && isQuoteBlankLine(QStringView(text).mid(lineStart, end - lineStart), blanks, prefixes);
@@ -631,7 +659,8 @@ QString CollapseBlankLines(const QString& text, QStringView blanks)
         return i + 1 < n && text.at(i) == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n');
     };
     Spliced out(text, n);
-    for (qsizetype at = FindText(text, kCrLf); at >= 0;) {
+    LoadStop::Watch stop("blank lines");
+    for (qsizetype at = FindText(text, kCrLf); at >= 0 && !stop.At(at);) {
         // The run of line breaks from here, each with the blanks after it.
         int breaks = 0;
         qsizetype end = at;
@@ -658,9 +687,10 @@ QString JoinHeadlineRuns(const QString& text, QStringView blanks)
     const qsizetype n = text.size();
     Spliced out(text, n + n / 16);
     qsizetype i = 0;
+    LoadStop::Watch stop("headline runs");
     for (;;) {
         const qsizetype t = text.indexOf(token, i, Qt::CaseInsensitive);
-        if (t < 0)
+        if (t < 0 || stop.At(t))
             break;
         qsizetype l = t;
         while (l > i && isBlank(text.at(l - 1)))
@@ -704,7 +734,8 @@ QString RemoveCjkBlanks(const QString& text, QStringView blanks)
 {
     QString out = TextBuffers::Take(text.size());
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n;) {
+    LoadStop::Watch stop("blanks");
+    for (qsizetype i = 0; i < n && !stop.At(i);) {
         if (!InSet(blanks, text.at(i))) {
             out.append(text.at(i++));
             continue;
@@ -736,7 +767,8 @@ QString replaceLineMatches(const QString& text, TryLine tryLine)
         end = tryLine(2, out);
     if (end >= 0)
         from = end;
-    for (qsizetype c = FindText(text, kCrLf, from); c >= 0; c = FindText(text, kCrLf, from)) {
+    LoadStop::Watch stop("quote breaks");
+    for (qsizetype c = FindText(text, kCrLf, from); c >= 0 && !stop.At(c); c = FindText(text, kCrLf, from)) {
         end = tryLine(c + 2, out);
         from = end >= 0 ? end : c + 1;
     }
@@ -753,7 +785,9 @@ QString AnchorsOnLinesOfTheirOwn(const QString& text, QChar m5, QChar m6, QStrin
     const QStringView opening(pair, 2);
     Spliced out(text, n + n / 16);
     qsizetype m6At = -1;  // the first M6 from where the last anchor's text began
-    for (qsizetype a = FindText(text, opening, 0); a >= 0; a = FindText(text, opening, std::max(a + 1, out.Copied()))) {
+    LoadStop::Watch stop("anchor lines");
+    for (qsizetype a = FindText(text, opening, 0); a >= 0 && !stop.At(a);
+         a = FindText(text, opening, std::max(a + 1, out.Copied()))) {
         // The anchor: M5 M5, at least one character that is not M6, M6.
         if (m6At < a + 2)
             m6At = text.indexOf(m6, a + 2);
@@ -832,7 +866,10 @@ QString MarkSentenceEnds(const QString& text, QStringView punctuation, bool capi
 {
     const qsizetype n = text.size();
     Spliced out(text, n + n / 16);
+    LoadStop::Watch stop("sentences");
     for (qsizetype i = 0; i < n; ++i) {
+        if (stop.At(i))
+            break;  // the load was stopped: the build drops the text
         if (!InSet(punctuation, text.at(i)))
             continue;
         // The whole run of punctuation, then blanks and line ends (and a capital or the end).
@@ -863,8 +900,11 @@ QString MarkJapaneseSentenceEnds(const QString& text, bool commas)
             ++from;
         return from;
     };
+    LoadStop::Watch stop("sentences");
     qsizetype i = 0;
     while (i < n) {
+        if (stop.At(i))
+            break;  // the load was stopped: the build drops the text
         const char16_t c = text.at(i).unicode();
         // One character: a surrogate pair whole; a lone surrogate matches nothing.
         qsizetype width = 1;
@@ -893,7 +933,8 @@ QString ShortenBreakRunsBeforeTokens(const QString& text)
 {
     const qsizetype n = text.size();
     Spliced out(text, n);
-    for (qsizetype at = FindText(text, kCrLf); at >= 0;) {
+    LoadStop::Watch stop("break runs");
+    for (qsizetype at = FindText(text, kCrLf); at >= 0 && !stop.At(at);) {
         qsizetype end = at;
         while (end + 1 < n && text.at(end) == QLatin1Char('\r') && text.at(end + 1) == QLatin1Char('\n'))
             end += 2;
@@ -912,10 +953,15 @@ QString MarkQuoteLevels(const QString& text, QStringView quotes, QStringView bla
         if (tick && (j & 4095) == 0)
             tick();
     };
+    // Each pass over the lines counts the text's length once more.
+    LoadStop::Watch stop("quote levels");
+    const qsizetype n = text.size();
     // Line j is text[start[j], end[j]); start[j] moves past the quote characters taken off.
     std::vector<qsizetype> start{0};
     std::vector<qsizetype> end;
     for (qsizetype at = FindText(text, kCrLf); at >= 0; at = FindText(text, kCrLf, at + 2)) {
+        if (stop.At(at))
+            return text;  // the load was stopped: the build drops the text
         end.push_back(at);
         start.push_back(at + 2);
     }
@@ -943,6 +989,8 @@ QString MarkQuoteLevels(const QString& text, QStringView quotes, QStringView bla
     for (int level = 1; level <= 95 && any; ++level) {
         bool inRun = false;
         for (size_t j = 0; j < lines; ++j) {
+            if (stop.At(level * n + end[j]))
+                return text;  // the load was stopped: the build drops the text
             const bool isQuoted = quoted(j);
             if (isQuoted && !inRun && hasContent(j)) {
                 opens.push_back({j, level});
@@ -970,6 +1018,8 @@ QString MarkQuoteLevels(const QString& text, QStringView quotes, QStringView bla
     QString out = TextBuffers::Take(text.size() + 2 + 12 * qsizetype(opens.size() + closes.size()));
     size_t o = 0, c = 0;
     for (size_t j = 0; j < lines; ++j) {
+        if (stop.At(96 * n + end[j]))
+            break;  // the load was stopped: the build drops the text
         for (; o < opens.size() && opens[o].line == j; ++o)
             out += QStringLiteral("<&&quo%1;").arg(opens[o].level);
         out += QStringView(text).sliced(start[j], end[j] - start[j]);

@@ -1,6 +1,7 @@
 // The addresses of a text, matched by hand: mail addresses, web and file addresses.
 #include "web/PageMatchers.h"
 
+#include "core/LoadStop.h"
 #include "core/TextBuffers.h"
 
 namespace {
@@ -66,7 +67,8 @@ QString markAddresses(const QString& text, QStringView before, QStringView after
     const qsizetype n = text.size();
     TextBuffers::Spliced out(text, n + n / 8);
     qsizetype from = 0;
-    for (qsizetype colon = text.indexOf(QLatin1String("://")); colon >= 0;
+    LoadStop::Watch stop("addresses");
+    for (qsizetype colon = text.indexOf(QLatin1String("://")); colon >= 0 && !stop.At(colon);
          colon = text.indexOf(QLatin1String("://"), colon + 1)) {
         const qsizetype start = startAt(colon, from);
         if (start < 0)
@@ -102,8 +104,9 @@ std::vector<MarkedSpan> FindMailAddresses(QStringView text)
 {
     std::vector<MarkedSpan> found;
     const qsizetype n = text.size();
+    LoadStop::Watch stop("mail addresses");
     qsizetype i = 0;
-    while (i < n) {
+    while (i < n && !stop.At(i)) {
         if (!isAddressChar(text.at(i), true)) {
             ++i;
             continue;

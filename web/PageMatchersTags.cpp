@@ -2,6 +2,7 @@
 // id, the removal of option texts, and the test for quoted lines.
 #include "web/PageMatchers.h"
 
+#include "core/LoadStop.h"
 #include "core/TextBuffers.h"
 #include "web/CharSet.h"
 
@@ -130,7 +131,8 @@ QString AnchorElementIds(const QString& text)
     qsizetype gt = -2;  // the first ">" at or after the current tag's words; -1 none
     std::vector<qsizetype> blanks;
     TextBuffers::Spliced out(text, n + n / 8);
-    for (qsizetype lt = text.indexOf(QLatin1Char('<')); lt >= 0 && lt + 1 < n;
+    LoadStop::Watch stop("element ids");
+    for (qsizetype lt = text.indexOf(QLatin1Char('<')); lt >= 0 && lt + 1 < n && !stop.At(lt);
          lt = text.indexOf(QLatin1Char('<'), lt + 1)) {
         // "<", one character but "a", the letters.
         qsizetype q = lt + 1;
@@ -194,7 +196,8 @@ QString RemoveOptionTexts(const QString& text)
     NextPlace lone(view, [&](qsizetype i) { return IsLoneSurrogateAt(view, i); });
     TextBuffers::Spliced out(text, n);
     const QLatin1String option("<option");
-    for (qsizetype lt = text.indexOf(option, 0, Qt::CaseInsensitive); lt >= 0;
+    LoadStop::Watch stop("option texts");
+    for (qsizetype lt = text.indexOf(option, 0, Qt::CaseInsensitive); lt >= 0 && !stop.At(lt);
          lt = text.indexOf(option, lt + 1, Qt::CaseInsensitive)) {
         const qsizetype from = lt + option.size();
         const qsizetype gt = greater.from(from);
@@ -217,7 +220,8 @@ bool HasQuotedLine(QStringView text, QStringView quotes)
     const auto quoted = [&](qsizetype i) { return i < text.size() && InSet(quotes, text.at(i)); };
     if (quoted(0))
         return true;
-    for (qsizetype i = text.indexOf(u"\r\n"); i >= 0; i = text.indexOf(u"\r\n", i + 1)) {
+    LoadStop::Watch stop("quote test");
+    for (qsizetype i = text.indexOf(u"\r\n"); i >= 0 && !stop.At(i); i = text.indexOf(u"\r\n", i + 1)) {
         if (quoted(i + 2))
             return true;
     }

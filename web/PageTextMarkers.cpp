@@ -3,6 +3,7 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "core/LoadStop.h"
 #include "core/TextBuffers.h"
 #include "web/CharSet.h"
 
@@ -103,8 +104,11 @@ QString EscapeMarkers(const QString& text)
                 return k + 1;
         return 0;
     };
+    LoadStop::Watch stop("marker escapes");
     qsizetype first = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if (stop.At(i))
+            return text;  // the load was stopped: the build drops the text
         if (markIndex(text.at(i))) {
             first = i;
             break;
@@ -115,6 +119,8 @@ QString EscapeMarkers(const QString& text)
     QString out = TextBuffers::Take(text.size() + 64);
     out.append(QStringView(text).left(first));
     for (qsizetype i = first; i < text.size(); ++i) {
+        if (stop.At(i))
+            break;
         const QChar c = text.at(i);
         const int k = markIndex(c);
         if (k)
@@ -256,9 +262,11 @@ void trimmedBounds(QStringView text, QStringView chars, qsizetype& b, qsizetype&
 {
     b = 0;
     e = text.size();
-    while (b < e && InSet(chars, text.at(b)))
+    // Only a page of blanks makes these runs long.
+    LoadStop::Watch stop("trimming");
+    while (b < e && InSet(chars, text.at(b)) && !stop.At(b))
         ++b;
-    while (e > b && InSet(chars, text.at(e - 1)))
+    while (e > b && InSet(chars, text.at(e - 1)) && !stop.At(text.size() - e))
         --e;
 }
 
@@ -287,7 +295,10 @@ qsizetype FindText(QStringView text, QStringView needle, qsizetype from)
         return from <= text.size() ? from : -1;
     const QChar first = needle.at(0);
     const qsizetype last = text.size() - needle.size();
+    LoadStop::Watch stop("text search");
     for (qsizetype i = text.indexOf(first, from); i >= 0 && i <= last; i = text.indexOf(first, i + 1)) {
+        if (stop.At(i - from))
+            return -1;  // the load was stopped: the build drops the text
         if (text.mid(i, needle.size()) == needle)
             return i;
     }
@@ -297,10 +308,13 @@ qsizetype FindText(QStringView text, QStringView needle, qsizetype from)
 QString NormalizeLineEnds(const QString& text)
 {
     // Most texts already break lines with CR LF only.
+    LoadStop::Watch stop("line ends");
     bool clean = true;
     const qsizetype size = text.size();
     const QChar* d = text.constData();
     for (qsizetype i = 0; i < size && clean; ++i) {
+        if (stop.At(i))
+            return text;  // the load was stopped: the build drops the text
         if (d[i] == QLatin1Char('\r'))
             clean = i + 1 < size && d[i + 1] == QLatin1Char('\n') && ++i;
         else if (d[i] == QLatin1Char('\n'))
@@ -311,6 +325,8 @@ QString NormalizeLineEnds(const QString& text)
     QString out = TextBuffers::Take(size + size / 16);
     qsizetype from = 0;
     for (qsizetype i = 0; i < size; ++i) {
+        if (stop.At(i))
+            break;
         const QChar c = d[i];
         if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
             continue;
@@ -332,7 +348,10 @@ QString RemoveComments(QString text)
     QString buf = std::move(text);
     const qsizetype n = buf.size();
     qsizetype w = 0, r = 0;
+    LoadStop::Watch stop("comments");
     for (;;) {
+        if (stop.At(r))
+            break;  // the load was stopped: the build drops the text
         const qsizetype i = FindText(buf, QStringView(u"<!--"), r);
         if (i < 0)
             break;
