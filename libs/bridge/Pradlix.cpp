@@ -82,6 +82,11 @@ PRADLIX_EXPORT int32_t KtosInitialize(void)
         sayLine("can't load ktosusr.dll");
         return 0;
     }
+    // Addresses from an earlier load may point into a library freed since: a function this
+    // load does not find forwards nothing (its forwarder gives 0).
+    g_status = nullptr;
+    g_get = nullptr;
+    g_set = nullptr;
     const struct {
         const char* name;
         void** slot;

@@ -143,6 +143,24 @@ TEST_F(PradlixTest, MissingSetStatusLeavesTheOthersForwarding)
     EXPECT_EQ(fakeLog(FAKE_KTOS_PARTIAL_DIR), "KtosStatus()\nKtosGetStatus(30,0,0)\n");
 }
 
+TEST_F(PradlixTest, AFunctionMissingFromANewLoadIsNotCalledThroughTheLibraryFreedBefore)
+{
+    {
+        ScopedEnv path("LD_LIBRARY_PATH", FAKE_KTOS_COMPLETE_DIR);
+        ASSERT_EQ(bridge.initialize(), 1);
+        EXPECT_NE(bridge.end(), 0);
+        ASSERT_FALSE(fakeLoaded(FAKE_KTOS_COMPLETE_DIR));
+    }
+    ScopedEnv path("LD_LIBRARY_PATH", FAKE_KTOS_PARTIAL_DIR);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(bridge.initialize(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't get func pointer. (KtosSetStatus)\n");
+    fakeAnswers(FAKE_KTOS_PARTIAL_DIR, 4, 3);
+    EXPECT_EQ(bridge.set(30, 1, 0), 0);
+    EXPECT_EQ(bridge.get(30, 0, 0), 3);
+    EXPECT_EQ(fakeLog(FAKE_KTOS_PARTIAL_DIR), "KtosGetStatus(30,0,0)\n");
+}
+
 TEST_F(PradlixTest, EndFreesOnceAndTheNextCallLoadsAgain)
 {
     ScopedEnv path("LD_LIBRARY_PATH", FAKE_KTOS_COMPLETE_DIR);
