@@ -22,9 +22,10 @@ build: deps configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
-# The unit tests alone (label "unit"): no servers, daemons, other programs or windows.
+# The unit tests alone (label "unit": no servers, daemons, other programs or windows), each test
+# program in a few whole processes; the cases that failed are named at the end.
 check: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -L '^unit$$' --output-on-failure -j $(JOBS) --timeout 300
+	@scripts/check $(BUILD) $(JOBS)
 
 $(ASAN_BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERLANE_SANITIZE=ON

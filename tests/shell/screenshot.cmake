@@ -7,4 +7,5 @@ ferlane_warnings(shell_screenshot_tests)
 add_dependencies(shell_screenshot_tests ferlane_data ferlane-testdriver)
 add_test(NAME shell.ButtonCaptionsAreDrawnWhole
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/run-on-xvfb.sh $<TARGET_FILE:shell_screenshot_tests>)
-set_tests_properties(shell.ButtonCaptionsAreDrawnWhole PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+set_tests_properties(shell.ButtonCaptionsAreDrawnWhole PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
+  LABELS integration)
