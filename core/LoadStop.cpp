@@ -1,6 +1,10 @@
 #include "core/LoadStop.h"
 
 #include "core/EventPump.h"
+#include "core/GlobalDef.h"
+
+#include <QByteArrayList>
+#include <QThread>
 
 #include <atomic>
 
@@ -13,6 +17,33 @@ std::atomic<bool> g_requested{false};
 thread_local int t_scopes = 0;
 thread_local int t_eventDepth = 0;
 std::function<void(const char*)> g_hook;
+
+// The end-to-end tests' hold: FERLANE_TEST_HOLD_LOAD names steps ("line ends,tag scan"); a
+// load that reaches one of them not held in before waits at that step's first look, running
+// the event loop, until the user stops the load. A key is then sure to come while that step
+// runs, whatever the machine's speed.
+QByteArrayList& stepsToHold()
+{
+    static QByteArrayList steps = [] {
+        QByteArrayList named = qgetenv("FERLANE_TEST_HOLD_LOAD").split(',');
+        named.removeAll(QByteArray());
+        return named;
+    }();
+    return steps;
+}
+
+void holdIfAsked(const char* step)
+{
+    QByteArrayList& steps = stepsToHold();
+    if (steps.isEmpty() || !steps.removeOne(QByteArray(step)))
+        return;
+    GlobalDef::Log(QStringLiteral("load: held in the step \"%1\" until the load is stopped").arg(QLatin1String(step)));
+    while (!g_requested) {
+        EventPump::Shared().Pump_Now();
+        if (!g_requested)
+            QThread::msleep(10);
+    }
+}
 
 }  // namespace
 
@@ -55,6 +86,7 @@ bool LoadStop::Watch::Look(long long position)
         return false;
     if (g_hook)
         g_hook(m_step);
+    holdIfAsked(m_step);
     EventPump::Shared().Pump_IfDue();
     m_stopped = g_requested;
     return m_stopped;
