@@ -43,24 +43,7 @@ hostile "$tmp/base-208k.html" 50000 4000
 hostile "$tmp/base-2m.html" 50000 45000
 # Japanese text with links and headlines in Shift_JIS, no charset declared.
 largest=$(printf '%s\n' $sizes | sort -n | tail -n 1)
-python3 - "$tmp/japanese-$largest.html" "$largest" <<'PY'
-import random, sys
-out, size = sys.argv[1], int(sys.argv[2])
-rnd = random.Random(20261217)
-words = "検索 結果 本文 音声 読み上げ ページ リンク 見出し 段落 文書 日本語 の を に は が で と".split()
-parts = [b"<html><head><title>\x93\xfa\x96\x7b\x8c\xea</title></head><body>\n"]
-length = len(parts[0])
-n = 0
-while length < size:
-    n += 1
-    text = "".join(rnd.choice(words) for _ in range(rnd.randint(10, 40))) + "。"
-    block = ('<h3>見出し%d</h3>\n<p>%s<a href="/p/%d.html">リンク%d</a>、%s</p>\n'
-             % (n, text, n, n, text)).encode("cp932")
-    parts.append(block)
-    length += len(block)
-parts.append(b"</body></html>\n")
-open(out, "wb").write(b"".join(parts))
-PY
+python3 "$here/webdoc-japanese-page.py" "$tmp/japanese-$largest.html" "$largest"
 
 if [ "$route" = http ]; then
   # A plain local web server for the folder; its port is read from its first line.

@@ -351,8 +351,8 @@ QString CMessageData::FindReplace_Link(const QString& input)
     if (!text.contains(QLatin1Char('@')) || LoadStop::Requested())
         return text;
     const std::vector<MarkedSpan> mails = FindMailAddresses(text);
-    if (mails.empty())
-        return text;
+    if (mails.empty() || LoadStop::Requested())
+        return text;  // none, or the load was stopped: the build drops the text
     // Whether the result so far ends inside a link whose close marker has not come yet:
     // some M1 after the last M2 with at least one character after it.
     QString result = TextBuffers::Take(text.size() + mails.size() * 16);
