@@ -5,6 +5,7 @@
 // a page holds.
 #include "web/PageMatchers.h"
 
+#include "core/LoadStop.h"
 #include "core/TextBuffers.h"
 #include "web/CharSet.h"
 #include "web/PageTextMarkers.h"
@@ -87,7 +88,8 @@ qsizetype tagEndAt(QStringView text, qsizetype s, QStringView name, bool blanksA
 PageMatchers::MarkedSpan firstTag(QStringView text, QStringView name, bool blanksAfterOpen)
 {
     TagEnd end(text);
-    for (qsizetype s = text.indexOf(QLatin1Char('<')); s >= 0; s = text.indexOf(QLatin1Char('<'), s + 1)) {
+    LoadStop::Watch stop("body");
+    for (qsizetype s = text.indexOf(QLatin1Char('<')); s >= 0 && !stop.At(s); s = text.indexOf(QLatin1Char('<'), s + 1)) {
         if (const qsizetype g = tagEndAt(text, s, name, blanksAfterOpen, end); g >= 0)
             return {s, g + 1 - s};
         if (end.exhausted())
@@ -227,7 +229,8 @@ std::vector<MarkedSpan> FindLinkRows(QStringView text, QStringView closes, QStri
     std::vector<MarkedSpan> rows;
     const CharSet isClose(closes), isOpen(opens), isMark(marks), isBlank(blanks);
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    LoadStop::Watch stop("link rows");
+    for (qsizetype i = 0; i < n && !stop.At(i); ++i) {
         if (!isClose.contains(text.at(i)) || !IsBreakTokenAt(text, i + 1))
             continue;
         qsizetype k = i + 6;
@@ -272,7 +275,8 @@ QString MoveBreaksAfterQuoteEnds(const QString& text)
 {
     static const QString token = QStringLiteral("&_rr;");
     Spliced out(text, text.size());
-    for (qsizetype i = text.indexOf(token, 0, Qt::CaseInsensitive); i >= 0;
+    LoadStop::Watch stop("quote ends");
+    for (qsizetype i = text.indexOf(token, 0, Qt::CaseInsensitive); i >= 0 && !stop.At(i);
          i = text.indexOf(token, i + 1, Qt::CaseInsensitive)) {
         qsizetype j = i + 5;
         if (j >= text.size() || text.at(j) != QLatin1Char(';'))
@@ -295,7 +299,8 @@ bool FindPageTitle(QStringView page, QString& title)
 {
     TagEnd openEnd(page), closeEnd(page);
     qsizetype failedAt = -1;  // the ">" of an opening tag from which no title followed
-    for (qsizetype s = page.indexOf(QLatin1Char('<')); s >= 0; s = page.indexOf(QLatin1Char('<'), s + 1)) {
+    LoadStop::Watch stop("title");
+    for (qsizetype s = page.indexOf(QLatin1Char('<')); s >= 0 && !stop.At(s); s = page.indexOf(QLatin1Char('<'), s + 1)) {
         const qsizetype g = tagEndAt(page, s, u"title", true, openEnd);
         if (g < 0) {
             if (openEnd.exhausted())
@@ -398,8 +403,9 @@ qsizetype LastBodyEndTag(QStringView text)
 {
     TagEnd end(text);
     qsizetype last = -1;
+    LoadStop::Watch stop("body");
     qsizetype s = text.indexOf(QLatin1Char('<'));
-    while (s >= 0) {
+    while (s >= 0 && !stop.At(s)) {
         const qsizetype slash = skipTagBlanks(text, s + 1);
         if (slash < text.size() && text.at(slash) == QLatin1Char('/')) {
             const qsizetype g = tagEndAt(text, slash, u"body", true, end);
