@@ -1,15 +1,16 @@
 // The shipped action and help files: every action record is whole and names only menus that
-// exist, every key of the main window's key map runs something somewhere, the action menu
-// never offers what its own key rule refuses, and the help covers every menu and dialog.
+// exist, the action menu never offers what its own key rule refuses, and the help covers every
+// menu and dialog. That every key of the main window's key table runs something somewhere is
+// checked against the key table itself in tests/shell/KeyActionFileTest.cpp.
 #include "core/BookmarkList.h"
 #include "core/CStringTable.h"
 #include "core/Cp932.h"
-#include "core/TextFile.h"
 #include "data/names/ActionCodes.h"
 #include "data/names/CaptionEntries.h"
 #include "data/names/MenuNumbers.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ShippedActionFile.h"
 #include "tests/support/TempHome.h"
 #include "voicemenu/HelpMenu.h"
 
@@ -23,55 +24,10 @@
 
 namespace {
 
-QStringList stagedLines(const QString& relative)
-{
-    QStringList lines;
-    TextFile::readLines(platform::shippedDataFolder() + QLatin1Char('/') + relative, lines);
-    return lines;
-}
-
-// The menu file's IDs and names, in menu-number order.
-struct Menus {
-    QList<int> ids;
-    QStringList names;
-};
-
-Menus menusOf(const QString& lang)
-{
-    Menus m;
-    for (const QString& line : stagedLines(QStringLiteral("lang/") + lang + QStringLiteral("/menu.") + lang)) {
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList f = line.split(QLatin1Char(','));
-        m.ids.append(f[0].toInt());
-        m.names.append(f.value(1));
-    }
-    return m;
-}
-
-QList<QStringList> actionsOf(const QString& lang)
-{
-    QList<QStringList> records;
-    for (const QString& line : stagedLines(QStringLiteral("lang/") + lang + QStringLiteral("/action.") + lang)) {
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        records.append(line.split(QLatin1Char('\t')));
-    }
-    return records;
-}
-
-// Whether a rule allows the menu with this ID (the scan of the dispatcher).
-bool allows(const QString& rule, int id)
-{
-    bool negate = false;
-    for (const QString& entry : rule.isEmpty() ? QStringList() : rule.split(QLatin1Char(';'))) {
-        if (entry == QLatin1String("NOT"))
-            negate = true;
-        else if (entry == QString::number(id))
-            return !negate;
-    }
-    return negate;
-}
+using shippedfiles::actionsOf;
+using shippedfiles::allows;
+using shippedfiles::menusOf;
+using shippedfiles::Menus;
 
 class ActionFile : public ::testing::TestWithParam<const char*> {};
 
@@ -116,64 +72,6 @@ TEST_P(ActionFile, HoldsOneWholeRecordPerAction)
         for (const QString& text : r)
             EXPECT_EQ(Cp932::roundTrip(text), text) << n;
     }
-}
-
-// The candidates of each cell of the main window's key map and of the click interpreter.
-const QList<QList<int>> kKeyCells = {
-    {Action::SearchAgain}, {Action::NextLink}, {Action::PreviousLink}, {Action::NextParagraph},
-    {Action::PreviousParagraph}, {Action::JumpUp}, {Action::LargerText}, {Action::JumpDown}, {Action::SmallerText},
-    {Action::LastEntry}, {Action::FirstEntry}, {Action::PreviousCharacterInDetail}, {Action::Special},
-    {Action::TopMenu}, {Action::NextCharacterInDetail}, {Action::PreviousResult, Action::Up100}, {Action::Up10},
-    {Action::MoveEntryUp}, {Action::PreviousUnreadResult, Action::PreviousHeadline}, {Action::MoveEntryUp100},
-    {Action::MoveEntryUp10}, {Action::NextResult, Action::Down100}, {Action::Down10}, {Action::MoveEntryDown},
-    {Action::NextUnreadResult, Action::NextHeadline}, {Action::MoveEntryDown100}, {Action::MoveEntryDown10},
-    {Action::DeleteByKey}, {Action::ContinuousReading},
-    {Action::NewScrapFolder, Action::NewSiteBookmarkFolder, Action::NewFavouriteFolder, Action::DownloadAll},
-    {Action::GoSiteBookmarks}, {Action::OpenPageInWebProgram, Action::OpenResultInWebProgram},
-    {Action::OpenPageInMailProgram, Action::OpenResultInMailProgram}, {Action::MoreResults},
-    {Action::CopyByKey, Action::CopyLine, Action::CopyEntry, Action::Copy}, {Action::AllFurtherResults},
-    {Action::CopyAll, Action::InputComments}, {Action::CopyAll},
-    {Action::EditModule, Action::EditText, Action::EditWebPage}, {Action::GoScrapbook}, {Action::FindInTexts},
-    {Action::AnalyseForms}, {Action::ReadEntryInFull, Action::ReadLineInFull}, {Action::GoFavourites},
-    {Action::GoSearchSites}, {Action::RenameSiteBookmark, Action::RenameFavourite, Action::RenameScrap},
-    {Action::GoSettings}, {Action::Pitch}, {Action::Exit}, {Action::ExitAtOnce}, {Action::Reload, Action::ReloadByKey},
-    {Action::MarkRead, Action::MarkReadByKey}, {Action::Speed},
-    {Action::AddResultToScrapbook, Action::AddReadResultToScrapbook}, {Action::AddAllToScrapbook},
-    {Action::OpenAddress}, {Action::CopyTitleAndAddress}, {Action::Volume}, {Action::PasteByKey}, {Action::PasteAll},
-    {Action::MailAuthor}, {Action::CutByKey}, {Action::CutAll},
-    {Action::ShowResultInViewer, Action::ShowPageInViewer, Action::ShowScrapInViewer}, {Action::Help}, {Action::Find},
-    {Action::FunctionKeyF5}, {Action::FunctionKeyF6}, {Action::FunctionKeyF7}, {Action::FunctionKeyF8},
-    {Action::FunctionKeyF9}, {Action::FunctionKeyF10}, {Action::FunctionKeyF11}, {Action::FunctionKeyF12},
-    {Action::AssignF5}, {Action::AssignF6}, {Action::AssignF7}, {Action::AssignF8}, {Action::AssignF9},
-    {Action::AssignF10}, {Action::AssignF11}, {Action::AssignF12},
-    // clicks and Enter: single and double presses
-    {Action::Open}, {Action::Confirm}, {Action::Back}, {Action::FollowLineLink, Action::OpenLineLink},
-    {Action::OpenLinkInWebProgram}, {Action::OpenLinkInMailProgram}, {Action::SearchAllResults},
-    {Action::OpenFavouriteInWebProgram}, {Action::OpenFavouriteInMailProgram},
-};
-
-TEST_P(ActionFile, EveryKeyOfTheKeyMapRunsSomethingSomewhere)
-{
-    const QString lang = QString::fromLatin1(GetParam());
-    const Menus menus = menusOf(lang);
-    const QList<QStringList> records = actionsOf(lang);
-    ASSERT_EQ(records.size(), 126);
-    for (const QList<int>& cell : kKeyCells) {
-        bool any = false;
-        for (int action : cell)
-            for (int id : menus.ids)
-                any = any || allows(records[action - 1][3], id);
-        EXPECT_TRUE(any) << "no candidate allowed anywhere, first " << cell.first();
-    }
-    // Keys that work everywhere.
-    for (int action : {Action::Open, Action::Confirm, Action::Back, Action::TopMenu, Action::Down, Action::Up,
-                       Action::Help, Action::Find, Action::FirstEntry, Action::LastEntry, Action::ActionMenu,
-                       Action::Exit, Action::ExitAtOnce})
-        for (int id : menus.ids) {
-            if (id != Menu::ActionMenu || action != Action::ActionMenu) {
-                EXPECT_TRUE(allows(records[action - 1][3], id)) << "action " << action << " in menu ID " << id;
-            }
-        }
 }
 
 TEST_P(ActionFile, LoadsWholeAsTheProgramReadsIt)
