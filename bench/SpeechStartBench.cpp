@@ -9,6 +9,7 @@
 //   speech_start_bench [ROUNDS]
 #include "core/CSettings.h"
 #include "core/GlobalDef.h"
+#include "data/names/OptionIndex.h"
 #include "speech/CSpeech.h"
 #include "speech/CTtsSapi.h"
 #include "speech/EspeakEngine.h"
@@ -57,7 +58,7 @@ int child(int argc, char** argv, bool ja)
     QCoreApplication app(argc, argv);
     CSettings settings;
     settings.InitInstance();
-    settings.Set_(77, QStringLiteral("2"));
+    settings.Set_(Option::SpeechOutput, QStringLiteral("2"));
     GlobalDef::g_Settings = &settings;
     CTtsSapi::setEngineFactory([] {
         std::vector<std::unique_ptr<TtsEngine>> engines;

@@ -5,6 +5,7 @@
 #include "core/CSettings.h"
 #include "core/GlobalDef.h"
 #include "core/GlobalDefFiles.h"
+#include "data/names/OptionIndex.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -53,7 +54,7 @@ void CFavoriteList2::Ensure_Ready()
 
 bool CFavoriteList2::Setting_Linked() const
 {
-    return GlobalDef::g_Settings && GlobalDef::g_Settings->Get_(89) == QLatin1String("1");
+    return GlobalDef::g_Settings && GlobalDef::g_Settings->Get_(Option::LinkFavouritesFolder) == QLatin1String("1");
 }
 
 void CFavoriteList2::Resume_Mirroring()
@@ -68,7 +69,7 @@ void CFavoriteList2::Build()
     m_favoritesPath = SpecialFolders::Favorites();
     const bool linked = Setting_Linked();
     m_notLinked = !linked;
-    const int sortType = sortTypeOfSetting(88);
+    const int sortType = sortTypeOfSetting(Option::FavouritesOrder);
     bool existed = false;
     if (!linked) {
         existed = Open_Store(unlinkedFilePath(), 2, 1, false, sortType) == -1;
@@ -468,8 +469,9 @@ void CFavoriteList2::Import_Favorites(const QString& dir, int depth)
 void CFavoriteList2::Merge_OldList()
 {
     CFolderItem old;
-    const bool existed = old.InitInstance(unlinkedFilePath(), 2, 1, false, sortTypeOfSetting(88), 0,
-                                          QString()) == -1;
+    const bool existed =
+        old.InitInstance(unlinkedFilePath(), 2, 1, false, sortTypeOfSetting(Option::FavouritesOrder), 0, QString())
+        == -1;
     if (existed) {
         Merge_OldFolder(old, 0);
         Back(true, false, false);

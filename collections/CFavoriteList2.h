@@ -3,11 +3,11 @@
 #include "collections/PasteHandler.h"
 #include "collections/StoreFolderList.h"
 
-// The favourites: {title, URL} in folders. Linked to the Favorites folder while setting 89 is
-// "1": every folder is the directory of the same place below it and every favourite a ".url"
-// file named by its title, kept in step both ways; the list file "bbookmark.ini" then lives in
-// "vum" under the documents folder. Otherwise the list lives in "bbookmark.ini" in the program
-// folder only. Built on first use.
+// The favourites: {title, URL} in folders. Linked to the Favorites folder while setting
+// LinkFavouritesFolder is "1": every folder is the directory of the same place below it and every
+// favourite a ".url" file named by its title, kept in step both ways; the list file "bbookmark.ini"
+// then lives in "vum" under the documents folder. Otherwise the list lives in "bbookmark.ini" in
+// the program folder only. Built on first use.
 class CFavoriteList2 : public StoreFolderList, private PasteHandler {
 public:
     void InitInstance(bool is_merge = false, bool now_init = false);

@@ -1,6 +1,7 @@
 #include "collections/CSiteBookmark.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/OptionIndex.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFile>
@@ -18,7 +19,7 @@ int CSiteBookmark::InitInstance()
         shipped = platform::joinPath(folder, DefaultFile(QStringLiteral("ja")));
     if (!QFileInfo::exists(file) && QFileInfo::exists(shipped) && !QFile::copy(shipped, file))
         GlobalDef::Log(QStringLiteral("collections:bookmark: cannot copy ") + shipped);
-    Open_Store(file, 2, 1, true, sortTypeOfSetting(71));
+    Open_Store(file, 2, 1, true, sortTypeOfSetting(Option::SiteBookmarksOrder));
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
 
 int sortTypeOfSetting(int setting)
 {
@@ -95,10 +96,10 @@ QString StoreFolderList::Folder_DisplayText(int vidx)
         return QString();
     int total = 0;
     const int distinct = s->Get_FolderItemListNum(vidx, total);
-    QString text = s->Get_FolderName(vidx) + stringTableEntry(51) + QLatin1Char('(') +
-                   QString::number(distinct) + stringTableEntry(49);
+    QString text = s->Get_FolderName(vidx) + stringTableEntry(Caption::FolderInList) + QLatin1Char('(') +
+                   QString::number(distinct) + stringTableEntry(Caption::CountWord);
     if (distinct != total)
-        text += stringTableEntry(325) + QString::number(total) + stringTableEntry(49);
+        text += stringTableEntry(Caption::InAllCount) + QString::number(total) + stringTableEntry(Caption::CountWord);
     return text + QLatin1Char(')');
 }
 

@@ -138,33 +138,33 @@ void CAppColor::Set_HighLightColor(int col_type, qint64 fore, qint64 back)
         return;
     switch (col_type) {
     case 0:
-        m_sys->Set_(14, kWhite);
-        m_sys->Set_(13, kBlack);
+        m_sys->Set_(CSysColor::kHighlightText, kWhite);
+        m_sys->Set_(CSysColor::kHighlight, kBlack);
         break;
     case 1:
-        m_sys->Set_(14, 0x00FFFF);
-        m_sys->Set_(13, 0xFF0000);
+        m_sys->Set_(CSysColor::kHighlightText, 0x00FFFF);
+        m_sys->Set_(CSysColor::kHighlight, 0xFF0000);
         break;
     case 2:
-        m_sys->Set_(14, kBlack);
-        m_sys->Set_(13, 0xFFF0C0);
+        m_sys->Set_(CSysColor::kHighlightText, kBlack);
+        m_sys->Set_(CSysColor::kHighlight, 0xFFF0C0);
         break;
     case 3:
         // Any value from 0 up; the system colour keeps its colour bytes.
         if (fore >= 0)
-            m_sys->Set_(14, static_cast<quint32>(fore));
+            m_sys->Set_(CSysColor::kHighlightText, static_cast<quint32>(fore));
         if (back >= 0)
-            m_sys->Set_(13, static_cast<quint32>(back));
+            m_sys->Set_(CSysColor::kHighlight, static_cast<quint32>(back));
         break;
     case 4:
         if (fore >= 1 && fore <= 16)
-            m_sys->Set_(14, m_palette[fore]);
+            m_sys->Set_(CSysColor::kHighlightText, m_palette[fore]);
         if (back >= 1 && back <= 16)
-            m_sys->Set_(13, m_palette[back]);
+            m_sys->Set_(CSysColor::kHighlight, m_palette[back]);
         break;
     default:
         break;
     }
-    m_current[3] = m_sys->Get_(14);
-    m_current[4] = m_sys->Get_(13);
+    m_current[3] = m_sys->Get_(CSysColor::kHighlightText);
+    m_current[4] = m_sys->Get_(CSysColor::kHighlight);
 }

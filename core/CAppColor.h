@@ -6,9 +6,10 @@
 #include <array>
 #include <memory>
 
-// The colour schemes of the program's text areas (setting 24): 0 black on white, 1 white on
-// navy, 2 black on white with a light-blue highlight, 3 free RGB values, 4 numbers of a
-// 16-colour palette (settings 37 to 40). Colours are 0x00BBGGRR; -1 leaves a colour alone.
+// The colour schemes of the program's text areas (setting ColourScheme): 0 black on white, 1 white
+// on navy, 2 black on white with a light-blue highlight, 3 free RGB values, 4 numbers of a
+// 16-colour palette (settings TextColour to HighlightColour). Colours are 0x00BBGGRR; -1 leaves a
+// colour alone.
 class CAppColor {
 public:
     void Initialize();

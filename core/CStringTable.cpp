@@ -2,6 +2,7 @@
 
 #include "core/GlobalDef.h"
 #include "core/TextFile.h"
+#include "data/names/CaptionEntries.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserLocale.h"
@@ -75,13 +76,13 @@ QString CStringTable::Get_AtFocus(int index, int kind)
 
 QString CStringTable::Get_AtFocus2(const QString& caption, int kind)
 {
-    const QString kindWord = kind >= Button && kind <= CheckBox ? Get_(16 + kind) : QString();
+    const QString kindWord = kind >= Button && kind <= CheckBox ? Get_(Caption::ButtonWord + kind - Button) : QString();
     m_regexp.setPattern(QStringLiteral("^([^(]+)(\\(&([A-Z])\\)){0,1}$"));
     const QList<VbMatch> matches = m_regexp.Execute(caption);
     if (matches.isEmpty())
-        return caption + kindWord + Get_(10);
+        return caption + kindWord + Get_(Caption::PartSeparator);
     const QStringList& sub = matches.first().SubMatches;
     const QString label = sub.value(0);
     const QString key = sub.value(2);
-    return label + kindWord + QLatin1Char(' ') + key + Get_(10);
+    return label + kindWord + QLatin1Char(' ') + key + Get_(Caption::PartSeparator);
 }

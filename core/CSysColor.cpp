@@ -13,8 +13,8 @@ QPalette::ColorRole roleOf(int ctype)
     case 8: return QPalette::Text;
     case 9: return QPalette::WindowText;
     case 12: return QPalette::Window;
-    case 13: return QPalette::Highlight;
-    case 14: return QPalette::HighlightedText;
+    case CSysColor::kHighlight: return QPalette::Highlight;
+    case CSysColor::kHighlightText: return QPalette::HighlightedText;
     case 15: return QPalette::Button;
     case 16: return QPalette::Mid;
     case 17: return QPalette::PlaceholderText;

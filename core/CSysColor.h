@@ -13,6 +13,9 @@
 class CSysColor {
 public:
     static constexpr int kCount = 25;
+    // The two colours of a selection.
+    static constexpr int kHighlight = 13;
+    static constexpr int kHighlightText = 14;
 
     // Saves the colours as they are now.
     void Initialize();

@@ -5,6 +5,7 @@
 #include "core/DebugLog.h"
 #include "core/EventPump.h"
 #include "core/VbRegExp.h"
+#include "data/names/CaptionEntries.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
@@ -219,7 +220,7 @@ void Speak_Progress(int position, int total, int steps)
         && now - s.lastProgressTime > 2.5) {
         s.lastProgressTime = now;
         if (!g_Inactive && !g_SilentProgress && g_Speech) {
-            const QString unit = g_StringTable ? g_StringTable->Get_(170) : QString();
+            const QString unit = g_StringTable ? g_StringTable->Get_(Caption::PercentWord) : QString();
             QString percent = QString::number(perMille / 10);
             if (perMille / 10 == s.lastProgress / 10)
                 percent = QString::number(perMille / 10.0, 'f', 1);

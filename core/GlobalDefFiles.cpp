@@ -6,6 +6,8 @@
 #include "core/DialUpService.h"
 #include "core/FileT.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "platform/ExternalProgram.h"
 #include "platform/ProgramFolder.h"
 
@@ -349,7 +351,7 @@ bool Get_ViewerCommand(const QString& file, ExternalCommand& command)
     QString path = To_NativePath(file);
     if (!QDir::isAbsolutePath(path))
         path = platform::programFolder() + QLatin1Char('/') + path;
-    return commandFromTemplate(Trim_Space(setting(20)), path, true, command);
+    return commandFromTemplate(Trim_Space(setting(Option::FileProgram)), path, true, command);
 }
 
 bool Get_ExternalCommand(int kind, const QString& url, ExternalCommand& command,
@@ -361,7 +363,9 @@ bool Get_ExternalCommand(int kind, const QString& url, ExternalCommand& command,
         Log(QStringLiteral("globaldef:get_externalcommand: refused ") + url);
         return false;
     }
-    const QString templ = kind == 1 ? setting(80) : kind == 2 ? setting(81) : programTemplate;
+    const QString templ = kind == 1   ? setting(Option::WebProgram)
+                          : kind == 2 ? setting(Option::MailProgram)
+                                      : programTemplate;
     return commandFromTemplate(Trim_Space(templ), url, false, command);
 }
 
@@ -401,21 +405,22 @@ bool Open_External(ExternalCommand& command, int kind)
 
 bool Connect_DialUp()
 {
-    if (setting(82) != QLatin1String("1") || setting(84) != QLatin1String("1") || !g_dialUp)
+    if (setting(Option::UseDialUp) != QLatin1String("1") || setting(Option::DialAutomatically) != QLatin1String("1")
+        || !g_dialUp)
         return true;
-    const int result = g_dialUp->Dial(setting(83), true);
+    const int result = g_dialUp->Dial(setting(Option::DialUpEntry), true);
     QCoreApplication::processEvents();
     if (g_dialUpListener)
         g_dialUpListener->Set_NoSpeak(false);
     QString message;
     switch (result) {
-    case -3: message = text(171); break;
-    case 631: message = text(173); break;
-    case 668: message = text(172); break;
-    case 692: message = text(174); break;
+    case -3: message = text(Caption::NoDialUpConnection); break;
+    case 631: message = text(Caption::DialUpCancelled); break;
+    case 668: message = text(Caption::DialUpCutOff); break;
+    case 692: message = text(Caption::ModemNoAnswer); break;
     default:
         if (result >= 1 && result <= 32767)
-            message = text(175) + QString::number(result);
+            message = text(Caption::DialUpFailed) + QString::number(result);
         else
             return true;
     }
@@ -426,7 +431,8 @@ bool Connect_DialUp()
 
 void Disconnect_DialUp()
 {
-    if (setting(82) == QLatin1String("1") && setting(85) == QLatin1String("1") && g_dialUp)
+    if (setting(Option::UseDialUp) == QLatin1String("1") && setting(Option::HangUpAtExit) == QLatin1String("1")
+        && g_dialUp)
         g_dialUp->HangUp();
 }
 

@@ -42,11 +42,11 @@ struct ExternalCommand {
     QStringList arguments;
 };
 
-// The command that opens a file with the viewer of setting 20. False when none results.
+// The command that opens a file with the viewer of setting FileProgram. False when none results.
 bool Get_ViewerCommand(const QString& file, ExternalCommand& command);
-// The command that opens a URL in the outside browser (kind 1, setting 80) or mail program
-// (kind 2, setting 81); any other kind takes `programTemplate`. Only http and https (kind 1),
-// mailto or a plain mail address (kind 2) pass; a file: URL only when the user chose it.
+// The command that opens a URL in the outside browser (kind 1, setting WebProgram) or mail program
+// (kind 2, setting MailProgram); any other kind takes `programTemplate`. Only http and https (kind
+// 1), mailto or a plain mail address (kind 2) pass; a file: URL only when the user chose it.
 bool Get_ExternalCommand(int kind, const QString& url, ExternalCommand& command,
                          const QString& programTemplate = QString(), bool userChosenFile = false);
 // Starts the command in the program folder. When the default handler fails and no arguments

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ReleaseSignature.h"
+#include "data/names/CaptionEntries.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,11 +45,11 @@ struct ReleaseStatement {
     // Why an update was not installed: the string-table entry said after "The update failed."
     // (or, after a restart by the updater, after "The update was not installed.").
     enum Refusal : int {
-        NotSigned = 524,    // the statement is not the release key's
-        NotNewer = 525,     // it names a version not newer than the running one
-        NotMatching = 526,  // the archive is not the one it names
-        NotWritable = 527,  // the installed tree is not the user's to change
-        NotUnpacked = 529,  // the archive could not be unpacked
+        NotSigned = Caption::ReleaseNotSigned,         // the statement is not the release key's
+        NotNewer = Caption::VersionNotNewer,           // it names a version not newer than the running one
+        NotMatching = Caption::DownloadMismatch,       // the archive is not the one it names
+        NotWritable = Caption::UpdateThroughPackages,  // the installed tree is not the user's to change
+        NotUnpacked = Caption::ArchiveNotUnpacked,     // the archive could not be unpacked
     };
     static bool Is_Refusal(int n)
     {

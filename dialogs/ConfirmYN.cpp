@@ -48,9 +48,9 @@ void ConfirmYN::Answer(int index)
 void ConfirmYN::On_FocusIn(QWidget* widget)
 {
     if (widget == m_buttons[0])
-        Button_Focus(112);
+        Button_Focus(Caption::YesButton);
     else if (widget == m_buttons[1])
-        Button_Focus(113);
+        Button_Focus(Caption::NoButton);
 }
 
 bool ConfirmYN::On_KeyDown(QKeyEvent* event)
@@ -71,5 +71,5 @@ bool ConfirmYN::On_KeyDown(QKeyEvent* event)
 
 bool ConfirmYN::On_KeyUp(QKeyEvent* event)
 {
-    return Frame_KeyUp(event, 114);
+    return Frame_KeyUp(event, Caption::ConfirmHelp);
 }

@@ -37,11 +37,11 @@ private:
     DialogFrame* m_w;
 };
 
-// What every spoken modal dialog shares: the load step (dialog hook, fonts, the text box's
-// font and colours, the opening sound) run before each showing, key preview with the
-// modifiers of the last key-down, activation and focus steps, the unload step (run however the
-// dialog closes, the close box included), the sounds of setting 63, the one-line layout, F1
-// help in the text viewer and the spoken texts.
+// What every spoken modal dialog shares: the load step (dialog hook, fonts, the text box's font and
+// colours, the opening sound) run before each showing, key preview with the modifiers of the last
+// key-down, activation and focus steps, the unload step (run however the dialog closes, the close
+// box included), the sounds of setting DialogSounds, the one-line layout, F1 help in the text
+// viewer and the spoken texts.
 //
 // A dialog is loaded by its Initialize or by being shown, and unloaded by closing: the next
 // showing loads it again. Its members outlive the unloading.
@@ -97,7 +97,8 @@ protected:
     bool NoModifier() const { return !m_ctrl_down && !m_shift_down && !m_alt_down; }
     // The interface font on the window and the given controls.
     void Apply_InterfaceFont(std::initializer_list<QWidget*> widgets);
-    // Font name setting 36 (size setting 22 when sized) and the colours of settings 24, 37, 38.
+    // Font name setting Font (FontSize when sized) and the colours of ColourScheme, TextColour
+    // and BackgroundColour.
     void Apply_TextBoxStyle(QWidget* box, bool sized);
     // The one-line layout: the box one text line high, the buttons after it side by side,
     // the window keeping its own proportions but no wider than the screen.
@@ -105,7 +106,7 @@ protected:
                           int designHeight, int boxLeft);
     void Play_OpenSound();
     void Play_CloseSound();
-    // F3 / Shift+F3: the next or previous size of the font-size list into setting 22 and the
+    // F3 / Shift+F3: the next or previous size of the font-size list into setting FontSize and the
     // box, maximized from size 28 on or when the saved window state is maximized. False when
     // there is no size that way.
     bool Step_FontSize(bool up, QWidget* box, int savedWindowState);

@@ -34,7 +34,7 @@ public:
     // The visible items of a menu of the menu file (98: the font sizes; 38: typed-number waits).
     virtual QStringList Get_MenuLists(int menu) = 0;
     virtual QString Get_MenuName(int menu) = 0;
-    // Right goes into a folder and Left goes up (setting 10 "0").
+    // Right goes into a folder and Left goes up (setting LeftRightKeys "0").
     virtual bool IsReverse_LRKey();
 
     // Speech interface.

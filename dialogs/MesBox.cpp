@@ -1,5 +1,6 @@
-#include "data/names/CaptionEntries.h"
 #include "dialogs/MesBox.h"
+
+#include "data/names/CaptionEntries.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -34,7 +35,7 @@ void MesBox::Load_Step()
 void MesBox::On_FocusIn(QWidget* widget)
 {
     if (widget == m_ok)
-        Button_Focus(116);
+        Button_Focus(Caption::MessageOk);
 }
 
 bool MesBox::On_KeyDown(QKeyEvent* event)
@@ -48,5 +49,5 @@ bool MesBox::On_KeyDown(QKeyEvent* event)
 
 bool MesBox::On_KeyUp(QKeyEvent* event)
 {
-    return Frame_KeyUp(event, 117);
+    return Frame_KeyUp(event, Caption::MessageHelp);
 }

@@ -57,7 +57,7 @@ public:
     void Select_Entry();
     void Remove_Selected();
     void Move_Selected(int n);
-    // The text for the clipboard ("" with nothing to copy); entry 29 is spoken.
+    // The text for the clipboard ("" with nothing to copy); Caption::Copied is spoken.
     QString Copy_Entry();
     void Confirm();
 

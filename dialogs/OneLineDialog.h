@@ -6,10 +6,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The one-line dialogs (find, one-line entry, path entry): a speaking text box and its
-// buttons in one row. Esc with no modifier and no open composition leaves (On_Escape writes
-// the slot), F1 shows the help of the caption in the viewer, Apps speaks entry 55, Enter
-// presses the default button.
+// The one-line dialogs (find, one-line entry, path entry): a speaking text box and its buttons in
+// one row. Esc with no modifier and no open composition leaves (On_Escape writes the slot), F1
+// shows the help of the caption in the viewer, Apps speaks Caption::NoDialogMenu, Enter presses the
+// default button.
 class OneLineDialog : public DialogFrame {
     Q_OBJECT
 public:
@@ -23,7 +23,7 @@ protected:
     void Unload_Step() override;
     virtual void On_Escape() {}
     virtual bool HasSounds() const { return true; }
-    // Apps speaks entry 55.
+    // Apps speaks Caption::NoDialogMenu.
     virtual bool HandlesApps() const { return true; }
 
     QLineEdit* m_box;

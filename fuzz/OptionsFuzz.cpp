@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "core/CSettings.h"
+#include "data/names/OptionIndex.h"
 #include "platform/SettingsStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         settings.InitInstance();
         for (int n = 0; n <= CSettings::kCount + 1; ++n)
             settings.Get_(n);
-        settings.Set_(33, QStringLiteral("0"));
+        settings.Set_(Option::DebugMode, QStringLiteral("0"));
         return 0;
     }
     const QString folder = fuzz::programFolder() + QStringLiteral("/store");

@@ -6,6 +6,7 @@
 #include "core/DebugLog.h"
 #include "core/GlobalDef.h"
 #include "core/VbRegExp.h"
+#include "data/names/CaptionEntries.h"
 #include "data/names/OptionIndex.h"
 #include "modules/CModuleParam.h"
 #include "platform/AtomicFile.h"
@@ -31,8 +32,6 @@ namespace {
 
 const QString kApp = QStringLiteral("ferlane");
 constexpr int kAttemptPauseMs = 100;
-constexpr int kLocalAddressRefused = 520;
-constexpr int kPatternStopped = 500;
 
 QString setting(int idx)
 {
@@ -448,11 +447,11 @@ int CSearch::Execute(bool back_from_result, bool comment_off, QString& error_mes
     // The user hears why: the module itself asked for a file of this computer, or one of its
     // patterns stopped at its work limit, so what it found cannot be trusted.
     if (m_localRefused && code == SearchFailed && GlobalDef::g_StringTable)
-        error_message = GlobalDef::g_StringTable->Get_(kLocalAddressRefused);
+        error_message = GlobalDef::g_StringTable->Get_(Caption::FileReadStopped);
     if (PatternStopped() && code != SearchCancelled) {
         m_results.clear();
         code = SearchFailed;
-        m_failureText = GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(kPatternStopped) : QString();
+        m_failureText = GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(Caption::PatternStopped) : QString();
         error_message = m_failureText;
     }
     return code;
@@ -739,7 +738,7 @@ int CSearch::Execute_Continue(bool is_all)
         m_failureText = m_requestFailure;
     if (PatternStopped()) {
         code = SearchNoNextPage;
-        m_failureText = GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(kPatternStopped) : QString();
+        m_failureText = GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(Caption::PatternStopped) : QString();
         continuation.clear();
     }
     if (m_requestCancelled)

@@ -60,8 +60,8 @@ public:
     int Execute_Continue(bool is_all);
     // The last run or next page ended because the module named a file of this computer.
     bool RefusedLocalAddress() const { return m_localRefused; }
-    // The last run or next page ended because a pattern of the module stopped at its work
-    // limit on a page (the search fails with string 500; debug.log names the pattern and rule).
+    // The last run or next page ended because a pattern of the module stopped at its work limit on
+    // a page (the search fails with Caption::PatternStopped; debug.log names the pattern and rule).
     bool PatternStopped() const { return !m_patternStop.isEmpty(); }
     void Set_Dlg_Response(int res) { m_dlgResponse = static_cast<qint16>(res); }
 

@@ -13,7 +13,7 @@ class ClickQueue;
 class ClickContext {
 public:
     virtual ~ClickContext() = default;
-    // A text (result, page or scrap) is shown for reading: menus 13 to 15.
+    // A text (result, page or scrap) is shown for reading: IsReadingMenu.
     virtual bool InReadMenu() const = 0;
     virtual int MenuNo() const = 0;
     // The menu one level back in the menu history.

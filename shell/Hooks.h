@@ -56,7 +56,7 @@ void ResetForTesting();
 
 namespace mPulldownMenuHook {
 // Keeps GlobalDef::g_PulldownOpen while a menu of the program is open and raises one event
-// with string 55 when a menu opens, then one per highlighted item.
+// with Caption::NoDialogMenu when a menu opens, then one per highlighted item.
 std::shared_ptr<PulldownMenuHookEvent> Start_PulldownMenuHook(QWidget* window);
 void End_PulldownMenuHook();
 bool IsHooked();

@@ -410,7 +410,8 @@ private:
     QString m_col_result_key;
     // The action menu's captions as last built (item 0 first), for the speech of the hook.
     QStringList m_actionMenu;
-    // The right-click action menu may open (the voice menu shuts it while PC-Talker reads menu 19).
+    // The right-click action menu may open (the voice menu shuts it while PC-Talker reads the
+    // action menu).
     bool m_popupEnabled = true;
 };
 

@@ -389,7 +389,8 @@ void MainForm::Regist_HotKeys()
     m_vmenu->Regist_HotKey();
     if (m_hotKeysAdded > 0)
         return;
-    // Until the voice menu registers them itself: F1 and F5 to F12 with the chord of setting 87.
+    // Until the voice menu registers them itself: F1 and F5 to F12 with the chord of setting
+    // HotKeyModifiers.
     const QString chord = m_settings->Get_(Option::HotKeyModifiers);
     const int mods = chord == QLatin1String("1")   ? GlobalHotKeys::ModControl | GlobalHotKeys::ModWin
                      : chord == QLatin1String("2") ? GlobalHotKeys::ModAlt | GlobalHotKeys::ModWin

@@ -6,6 +6,8 @@
 #include "core/CSettings.h"
 #include "core/GlobalDef.h"
 #include "data/names/ActionCodes.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/MesBox.h"
 #include "speech/CSpeech.h"
 #include "textentry/mSpeakTextBox.h"
@@ -83,8 +85,8 @@ void MainForm::Speak_EditFocused(const QString& text, bool)
     mSpeakTextBox::Set_FieldAnnouncement(text);
     m_speech->SpeakStop(false, 3);
     const bool focusTalk = m_speech->IsActive(7);
-    const int menu = focusTalk ? 40 : 39;
-    const int setting = focusTalk ? 92 : 78;
+    const int menu = focusTalk ? Menu::FocusTalkEditFieldDelay : Menu::EditFieldDelay;
+    const int setting = focusTalk ? Option::FocusTalkEditFieldDelay : Option::EditFieldDelay;
     m_delayCountdown = m_menudata->Get_MenuList(menu, m_settings->Get_(setting).toInt()).toInt();
     // The announcement belongs to the dialog in front: it is dropped if that dialog closes first.
     QWidget* front = QApplication::activeModalWidget();

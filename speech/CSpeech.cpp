@@ -1,5 +1,7 @@
 #include "speech/CSpeech.h"
 
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "platform/SettingsStore.h"
 #include "speech/CTtsSapi.h"
 #include "speech/DetailedReading.h"
@@ -32,7 +34,7 @@ struct LineVoice {
 
 LineVoice lineVoice(int type)
 {
-    const QString linkMark = speech::stringEntry(54) + QLatin1Char(' ');
+    const QString linkMark = speech::stringEntry(Caption::LinkWord) + QLatin1Char(' ');
     if (type == 1 || type == 2 || type == 200 || type == 301)
         return {2, false, type == 1 ? linkMark : QString()};
     if (type >= 5 && type <= 99)
@@ -106,8 +108,8 @@ bool CSpeech::InitInstance(QTimer* timer, bool lang_ja)
     m_vsource = 1;
     m_tts_ready = false;
     Init_Readers();
-    if (speech::setting(77) == QLatin1String("6") && GlobalDef::g_Settings)
-        GlobalDef::g_Settings->Set_(77, QStringLiteral("2"));
+    if (speech::setting(Option::SpeechOutput) == QLatin1String("6") && GlobalDef::g_Settings)
+        GlobalDef::g_Settings->Set_(Option::SpeechOutput, QStringLiteral("2"));
     Change_VoiceSource();
     return true;
 }
@@ -144,7 +146,7 @@ void CSpeech::Init_Tts()
 
 bool CSpeech::Awaits_Engine() const
 {
-    const int v = speech::settingInt(77);
+    const int v = speech::settingInt(Option::SpeechOutput);
     return m_vsource == 1 && (v == 2 || v == 3) && m_tts_ready && m_sapi && m_sapi->IsStarting();
 }
 
@@ -253,10 +255,10 @@ void CSpeech::Speak(const QString& text_in, bool block_mode, int line_type, bool
     LineVoice voice = lineVoice(line_type);
     int type = line_type;
     if (type == 302 && !IsAllSpeakSR()) {
-        const bool details = speech::setting(14) == QLatin1String("1");
+        const bool details = speech::setting(Option::CaretPitchMarks) == QLatin1String("1");
         m_vc_enable = details;
         if (m_detailed)
-            text = m_detailed->Get_ShosaiYomi(text, speech::setting(12) == QLatin1String("1"),
+            text = m_detailed->Get_ShosaiYomi(text, speech::setting(Option::CaretDetail) == QLatin1String("1"),
                                               false, details, false);
         type = 300;
     }
@@ -516,12 +518,12 @@ void CSpeech::Load_TtsSetting()
         if (i == 0)
             i = 1;
         Select_(i, false);
-        setSetting(4, QString::number(i));
+        setSetting(Option::MainVoiceName, QString::number(i));
         if (settled)
             store.saveSetting(kApp, kConfig, QStringLiteral("TTS_Name"), Get_Name(i, false));
     } else {
         Select_(1, false);
-        setSetting(4, QStringLiteral("1"));
+        setSetting(Option::MainVoiceName, QStringLiteral("1"));
     }
     // The second-language voice the user chose is kept by its name, whether or not a main
     // voice was ever chosen.
@@ -530,14 +532,14 @@ void CSpeech::Load_TtsSetting()
         int i2 = Get_IndexByName(name2, true);
         if (i2 == 0)
             i2 = 1;
-        setSetting(8, QString::number(i2));
+        setSetting(Option::SecondVoiceName, QString::number(i2));
         if (settled)
             store.saveSetting(kApp, kConfig, QStringLiteral("TTS_Name_S"), Get_Name(i2, true));
     } else if (name.isEmpty() && Get_Num(true, false) > 0) {
-        setSetting(8, QStringLiteral("1"));
+        setSetting(Option::SecondVoiceName, QStringLiteral("1"));
     }
-    Set_Volume(speech::settingInt(1), false);
-    Set_Speed(speech::settingInt(2), false);
-    Set_Pitch(speech::settingInt(3), false);
-    Set_NoUse2ndLang(speech::setting(74) == QLatin1String("1"));
+    Set_Volume(speech::settingInt(Option::MainVolume), false);
+    Set_Speed(speech::settingInt(Option::MainSpeed), false);
+    Set_Pitch(speech::settingInt(Option::MainPitch), false);
+    Set_NoUse2ndLang(speech::setting(Option::UseSecondVoice) == QLatin1String("1"));
 }

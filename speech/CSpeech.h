@@ -65,8 +65,9 @@ public:
     void AudioStart();
     void AudioEnd();
 
-    // Choosing the voice source from setting 77 and what runs, and keeping the screen readers
-    // and the program from talking over each other as the focus moves (CSpeechVoiceSource.cpp).
+    // Choosing the voice source from setting SpeechOutput and what runs, and keeping the screen
+    // readers and the program from talking over each other as the focus moves
+    // (CSpeechVoiceSource.cpp).
     void Set_VoiceSourceHost(VoiceSourceHost* host) { m_vs_host = host; }
     void Change_VoiceSource();
     bool IsActive(int vouce_source_id);

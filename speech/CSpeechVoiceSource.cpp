@@ -6,6 +6,8 @@
 #include "core/GlobalDef.h"
 #include "core/TList.h"
 #include "core/verinfo.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "platform/LibraryLoader.h"
 #include "platform/TopLevelWindows.h"
 #include "speech/CVoiceSourceReaders.h"
@@ -106,7 +108,7 @@ bool CSpeech::IsActive(int id)
 void CSpeech::Change_VoiceSource()
 {
     bool ok = false;
-    const int v = speech::setting(77).trimmed().toInt(&ok);
+    const int v = speech::setting(Option::SpeechOutput).trimmed().toInt(&ok);
     if (!ok)
         return;
     int result = 1;
@@ -187,7 +189,8 @@ void CSpeech::Do_Active(const QString& dialog_name)
             pc->Set_ApplicationReadable(false, IsAllSpeakSR());
     });
     if (!dialog_name.isEmpty()) {
-        Speak(speech::stringEntry(9) + QStringLiteral(", ") + dialog_name, false, 0, false, true, true);
+        Speak(speech::stringEntry(Caption::ProgramName) + QStringLiteral(", ") + dialog_name, false, 0, false, true,
+              true);
         return;
     }
     Start_KtcHandOver();
@@ -414,35 +417,35 @@ void CSpeech::Do_InitialSetting()
     }
     VoiceSourceAdapter* pcRunning = Running(5);
     const bool oldPcTalker = pcRunning && pcRunning->Get_VersionNo() < 6;
-    setSetting(77, oldPcTalker ? QStringLiteral("3") : QStringLiteral("2"));
+    setSetting(Option::SpeechOutput, oldPcTalker ? QStringLiteral("3") : QStringLiteral("2"));
     Change_VoiceSource();
 
     if (Running(4)) {
-        setSetting(15, QStringLiteral("2"));
+        setSetting(Option::EchoMode, QStringLiteral("2"));
     } else if (PcTalkerSource* pc = Running(5) ? PcTalker() : nullptr) {
         guarded([&] {
             if (pc->IsVolumeControl()) {
                 const int volume = pc->Get_Volume();
                 Set_Volume(volume, false);
-                setSetting(1, QString::number(volume));
+                setSetting(Option::MainVolume, QString::number(volume));
             }
             const int pitch = pc->Get_Pitch();
             Set_Pitch(pitch, false);
-            setSetting(3, QString::number(pitch));
+            setSetting(Option::MainPitch, QString::number(pitch));
             const int speed = pc->Get_Speed();
             Set_Speed(speed, false);
-            setSetting(2, QString::number(speed));
-            setSetting(16, flag(pc->IsShosaiMove()));
-            setSetting(12, flag(pc->IsPhoneticMove()));
-            setSetting(11, flag(pc->IsPhoneticIME()));
-            setSetting(18, flag(pc->IsNamerakaKakko()));
-            setSetting(19, flag(pc->IsNamerakaKigou()));
-            setSetting(17, flag(pc->IsNamerakaKuten()));
+            setSetting(Option::MainSpeed, QString::number(speed));
+            setSetting(Option::CaretReadingStyle, flag(pc->IsShosaiMove()));
+            setSetting(Option::CaretDetail, flag(pc->IsPhoneticMove()));
+            setSetting(Option::InputTextDetail, flag(pc->IsPhoneticIME()));
+            setSetting(Option::Brackets, flag(pc->IsNamerakaKakko()));
+            setSetting(Option::OtherSymbols, flag(pc->IsNamerakaKigou()));
+            setSetting(Option::Punctuation, flag(pc->IsNamerakaKuten()));
         });
     } else if (Running(7) || Running(10)) {
-        setSetting(15, QStringLiteral("2"));
+        setSetting(Option::EchoMode, QStringLiteral("2"));
     } else if (Running(8) || Running(9)) {
-        setSetting(15, QStringLiteral("1"));
+        setSetting(Option::EchoMode, QStringLiteral("1"));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "speech/CTtsSapi.h"
 
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "speech/EspeakEngine.h"
 #include "speech/RecordingEngine.h"
 #include "speech/SpeechCommon.h"
@@ -394,7 +396,7 @@ bool CTtsSapi::Speak(int lang_idx, const QString& text, int tone, bool purge, bo
         Select_(lang_idx, m_voice_list[lang_idx].sel_idx);
         ApplyLevels(lang_idx);
     } else if (lang_idx == 1 && m_voice_list[1].sel_idx == 0) {
-        Select_(1, speech::settingInt(8));
+        Select_(1, speech::settingInt(Option::SecondVoiceName));
         ApplyLevels(1);
     }
 
@@ -439,7 +441,7 @@ bool CTtsSapi::Speak(int lang_idx, const QString& text, int tone, bool purge, bo
         switch (m_tts_id) {
         case 1:
             said = GlobalDef::Delimit_LongHiragana(said);
-            said = Replace(said, QLatin1Char('[') + VbRegExp::escape(speech::stringEntry(12)) +
+            said = Replace(said, QLatin1Char('[') + VbRegExp::escape(speech::stringEntry(Caption::BlankCharacters)) +
                                      QStringLiteral("\\t]+"),
                            QStringLiteral("|"));
             said = Replace(said, QStringLiteral("([0-9]+)\\)"), QStringLiteral("$1"));

@@ -3,6 +3,7 @@
 #include "core/TList.h"
 #include "core/TextFile.h"
 #include "core/verinfo.h"
+#include "data/names/CaptionEntries.h"
 #include "platform/AtomicFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/TopLevelWindows.h"
@@ -28,7 +29,7 @@ QStringList splitCrLf(const QString& text)
 
 QString notRestarted()
 {
-    return QStringLiteral("時間内にNVDAが終了されませんでした。") + speech::stringEntry(9) +
+    return QStringLiteral("時間内にNVDAが終了されませんでした。") + speech::stringEntry(Caption::ProgramName) +
            QStringLiteral("は起動できませんでした。");
 }
 
@@ -185,7 +186,7 @@ bool CVoiceSource_Nvda::HandOver(const QString& ini)
     if (ScanUia(splitCrLf(ini)).state == 2)
         return true;
 
-    const QString name = speech::stringEntry(9);
+    const QString name = speech::stringEntry(Caption::ProgramName);
     if (!host.Ask(name + QStringLiteral("を起動するには、NVDAのUIA機能を無効にする必要があります。") + kCrLf +
                       QStringLiteral("その処理のために、NVDAを一度終了してよろしいですか？"),
                   true)) {

@@ -3,6 +3,7 @@
 #include "core/Cp932.h"
 #include "core/GlobalDef.h"
 #include "core/TList.h"
+#include "data/names/OptionIndex.h"
 #include "platform/WindowsVersion.h"
 #include "speech/ScreenReaderHost.h"
 #include "speech/SpeechCommon.h"
@@ -220,7 +221,7 @@ void CVoiceSource_PcTalker::VoiceReset()
 
 void CVoiceSource_PcTalker::Set_KtosFullkeyMode(bool enable)
 {
-    if (speech::setting(90) == QLatin1String("0") || !IsActiveKtos())
+    if (speech::setting(Option::FullKeyMode) == QLatin1String("0") || !IsActiveKtos())
         return;
     const int32_t current = Bridge("KtosGetStatus", 30, 0, 0);
     const auto switchTo = [&](int32_t mode) {

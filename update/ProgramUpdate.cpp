@@ -3,6 +3,7 @@
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
 #include "core/ReleaseStatement.h"
+#include "data/names/CaptionEntries.h"
 #include "platform/AtomicFile.h"
 #include "platform/ExternalProgram.h"
 #include "platform/ProgramFolder.h"
@@ -28,23 +29,6 @@ std::optional<ProgramUpdate::Trust>& testTrust()
     static std::optional<ProgramUpdate::Trust> trust;
     return trust;
 }
-
-enum Text {
-    kSiteBase = 165,
-    kVersionBefore = 306,
-    kVersionAfter = 307,
-    kUpToDate = 308,
-    kCheckFailed = 309,
-    kAskBefore = 310,
-    kAskAfter = 311,
-    kDownloading = 312,
-    kBadSignature = 313,
-    kNotInstalled = 528,
-    kNotOnSite = 314,
-    kNotWritten = 315,
-    kUpdateFailed = 317,
-    kDeclined = 26,
-};
 
 QString str(int n)
 {
@@ -106,7 +90,7 @@ ProgramUpdate::Trust ProgramUpdate::ReleaseTrust()
     t.key = ReleaseSignature::ReleaseKey();
     // Only https, whatever scheme the configured address names.
     t.scheme = QStringLiteral("https");
-    const QUrl site(str(kSiteBase), QUrl::StrictMode);
+    const QUrl site(str(Caption::UpdateSiteBase), QUrl::StrictMode);
     t.host = site.isValid() ? site.host().toLower() : QString();
     t.port = site.port(0);
     return t;
@@ -160,7 +144,7 @@ QString ProgramUpdate::Take_FailedUpdateText()
     const int reason = file.read(16).trimmed().toInt();
     file.close();
     QFile::remove(path);
-    return str(kNotInstalled) + (ReleaseStatement::Is_Refusal(reason) ? str(reason) : QString());
+    return str(Caption::UpdateNotInstalled) + (ReleaseStatement::Is_Refusal(reason) ? str(reason) : QString());
 }
 
 QByteArray ProgramUpdate::Get_SiteBytes(const QString& url)
@@ -215,7 +199,7 @@ bool ProgramUpdate::Exist_NewVersion(QString& local_version, QString& upfile_ver
 
 void ProgramUpdate::Fail(int reason)
 {
-    QString text = str(kUpdateFailed);
+    QString text = str(Caption::UpdateFailed);
     if (reason)
         text += str(reason);
     m_host.Set_Text(text);
@@ -227,19 +211,19 @@ void ProgramUpdate::Do_Zelmark()
     QString local;
     QString site;
     const bool newer = Exist_NewVersion(local, site);
-    QString text = str(kVersionBefore) + local + str(kVersionAfter);
+    QString text = str(Caption::UpdateVersionBefore) + local + str(Caption::UpdateVersionAfter);
     if (!newer) {
         double ignored = 0;
-        m_host.Set_Text(text + str(readNumber(site, ignored) ? kUpToDate : kCheckFailed));
+        m_host.Set_Text(text + str(readNumber(site, ignored) ? Caption::UpToDate : Caption::UpdateCheckFailed));
         return;
     }
-    if (!m_host.ConfirmYN(text + str(kAskBefore) + site + str(kAskAfter))) {
-        m_host.Set_Text(str(kDeclined));
-        m_host.Speak(str(kDeclined));
+    if (!m_host.ConfirmYN(text + str(Caption::UpdateAskBefore) + site + str(Caption::UpdateAskAfter))) {
+        m_host.Set_Text(str(Caption::Cancelled));
+        m_host.Speak(str(Caption::Cancelled));
         return;
     }
-    m_host.Set_Text(str(kDownloading));
-    m_host.Speak(str(kDownloading));
+    m_host.Set_Text(str(Caption::UpdateDownloading));
+    m_host.Speak(str(Caption::UpdateDownloading));
     m_host.Pump_Messages();
     m_host.Set_Text(QString());
 
@@ -263,7 +247,7 @@ void ProgramUpdate::Do_Zelmark()
     // The archive lies beside the statement on the site.
     const QString archiveUrl = statementUrl.left(statementUrl.lastIndexOf(u'/') + 1) + statement->file;
     if (!Is_SiteAddress(archiveUrl))
-        return Fail(kNotOnSite);
+        return Fail(Caption::UpdateNotOnSite);
     const QByteArray archive = Get_SiteBytes(archiveUrl);
     if (archive.isEmpty())
         return Fail(0);
@@ -283,7 +267,7 @@ void ProgramUpdate::Do_Zelmark()
         GlobalDef::Log(QStringLiteral("update: cannot write the update: ") + error);
         QFile::remove(installerPath);
         QFile::remove(statementPath);
-        return Fail(kNotWritten);
+        return Fail(Caption::UpdateNotSaved);
     }
     m_host.Update_Exit();
 }

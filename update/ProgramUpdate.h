@@ -16,7 +16,7 @@ class ProgramUpdateHost;
 // A statement for a version not newer than the running one is refused (an old release played
 // back), and so is an update of a copy installed where the user cannot write (the system's
 // packages update it). Only addresses of the update site are fetched: its scheme and host, as
-// string 165 names them, over https.
+// Caption::UpdateSiteBase names them, over https.
 class ProgramUpdate {
 public:
     // Whom the update believes: the key that signs installers and the site they come from.
@@ -26,7 +26,7 @@ public:
         QString host;
         int port = 0;
     };
-    // The release key and string 165's host over https.
+    // The release key and the host of Caption::UpdateSiteBase over https.
     static Trust ReleaseTrust();
     // Test hook: the trust ReleaseTrust answers while it is set (the fixture server and the
     // test key); null gives the release trust back. Only code linked into the program can set

@@ -294,7 +294,7 @@ bool CAction::IsContextMenuEnable(quint32 code, bool cntl, bool Shift)
     if (!pcTalker)
         CKeyTable::Emit_Command2(kTabKey, false, false, false, false);
     m_training = false;
-    Entry(100, true);
+    Entry(Action::ActionMenu, true);
     m_contextMark = true;
     m_altDownTime = kNoAltDown;
     return true;

@@ -66,8 +66,9 @@ public:
     // The action file of a language in the program folder.
     static QString ActionFile(const QString& lang);
 
-    // The main window's parts the actions use: the 5-second training timer (its tick beeps
-    // and stops itself), the system beep, and the narrowing find (actions 38 and 84).
+    // The main window's parts the actions use: the 5-second training timer (its tick beeps and
+    // stops itself), the system beep, and the narrowing find (Action::FindInTexts and
+    // Action::Find).
     void Set_TrainingTimer(QTimer* timer) { m_trainingTimer = timer; }
     void Set_Beeper(std::function<void()> beep) { m_beep = std::move(beep); }
     void Set_Find(std::function<void(bool body_search)> find) { m_find = std::move(find); }

@@ -10,12 +10,12 @@
 class VbRegExp;
 class VoiceMenu;
 
-// The narrowing find over the list in front of the user: a key reduces the list to the
-// entries that hold it, a further key narrows that result again, and Back steps out one level
-// at a time. It searches the items of a menu, the titles (or titles and bodies) of search
-// results, or the lines of the open text, whose hits then show as a list of their own
-// (menu 16). A key typed in single-byte letters is also looked up by C/Migemo when the main
-// window has it open; any other key is searched for literally. Case is ignored.
+// The narrowing find over the list in front of the user: a key reduces the list to the entries that
+// hold it, a further key narrows that result again, and Back steps out one level at a time. It
+// searches the items of a menu, the titles (or titles and bodies) of search results, or the lines
+// of the open text, whose hits then show as a list of their own (Menu::FindResults). A key typed in
+// single-byte letters is also looked up by C/Migemo when the main window has it open; any other key
+// is searched for literally. Case is ignored.
 //
 // Two kinds of index: an underlying index counts the entries of the full list of the menu the
 // find started in; a position counts the hits of the current level (both 1-based, 0 = none).
@@ -28,11 +28,12 @@ public:
     CHierarchicalFind& operator=(const CHierarchicalFind&) = delete;
 
     void InitInstance(VoiceMenu& vmenu);
-    // The find command (actions 84 and 38); body_search also searches result bodies.
+    // The find command (Action::Find and Action::FindInTexts); body_search also searches result
+    // bodies.
     void Find_(bool body_search);
     // Keeps the cursor position of the current level (in find mode only).
     void Select_(int vidx);
-    // One level back, or out of find mode (at level 1, in menu 16, or with top).
+    // One level back, or out of find mode (at level 1, in Menu::FindResults, or with top).
     void Back(bool top);
     // Takes the entry at position vidx, just removed from the underlying list, out of every
     // level; the indices after it move down by one.

@@ -157,7 +157,7 @@ public:
     void Cancel_Loads();
     // Whether the look at the module catalogue after the welcome is running (any key stops it).
     bool Is_StartupCheck() const { return m_startupCheck; }
-    // The look at the module catalogue that follows the welcome with setting 91.
+    // The look at the module catalogue that follows the welcome with setting AnnounceNewModules.
     void Check_NewModules();
     bool Exist_NewVersion();
     void Jump_Search(int& item_no, bool back_from_result, const QString& default_key, bool is_all);

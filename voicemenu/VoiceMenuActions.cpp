@@ -1,4 +1,4 @@
-// VoiceMenu: the action menu (menu 19), the help of the current menu, and the check of the
+// VoiceMenu: the action menu (Menu::ActionMenu), the help of the current menu, and the check of the
 // help file against the menu file.
 #include "voicemenu/VoiceMenu.h"
 

@@ -14,7 +14,8 @@ using namespace vmenu;
 
 namespace {
 
-// Automatic reading is off by setting 66, without speech, or (at "0") with a braille display.
+// Automatic reading is off by setting AutoReading, without speech, or (at "0") with a braille
+// display.
 bool autoReadOff(CSpeech& speech)
 {
     const QString mode = Setting(Option::AutoReading);

@@ -399,15 +399,15 @@ void VoiceMenu::Rename_Entry(int menu)
 
 void VoiceMenu::Rename_SearchBookmark()
 {
-    Rename_Entry(2);
+    Rename_Entry(Menu::SiteBookmarks);
 }
 
 void VoiceMenu::Rename_Bookmark()
 {
-    Rename_Entry(4);
+    Rename_Entry(Menu::Favourites);
 }
 
 void VoiceMenu::Rename_Scrapbook()
 {
-    Rename_Entry(3);
+    Rename_Entry(Menu::Scrapbook);
 }

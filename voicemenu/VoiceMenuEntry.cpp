@@ -111,7 +111,7 @@ bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
         const int r = m_mdata->InitInstance(list->Get_(0, v), list->Get_(1, v), location, true);
         m_menuFixed = false;
         GlobalDef::g_SilentProgress = false;
-        Open_Text(15, r, jump, true);
+        Open_Text(Menu::ScrapText, r, jump, true);
         break;
     }
     case Menu::Favourites:
@@ -141,7 +141,7 @@ bool VoiceMenu::Entry_Dispatch(int d, int n, bool jump, bool is_enter)
                                             location, true);
         m_menuFixed = false;
         GlobalDef::g_SilentProgress = false;
-        Open_Text(13, r, jump, false);
+        Open_Text(Menu::ResultText, r, jump, false);
         m_host->Update_Node(0, false);
         break;
     }
@@ -242,7 +242,7 @@ bool VoiceMenu::Entry_FolderChooser(int d, bool is_enter)
 {
     if (m_chooser < 1 || m_chooser > 3)
         return false;
-    FolderList* list = CollectionOf(20);
+    FolderList* list = CollectionOf(Menu::FolderChoice);
     int o = 0;
     if (d > 1 && list->Get_Depth() == 0)
         o = d - 1;

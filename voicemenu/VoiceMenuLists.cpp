@@ -249,7 +249,7 @@ void VoiceMenu::Build_List(int realIdx)
             m_host->Set_PopupEnabled(false);
         return;
     case Menu::FolderChoice: {
-        FolderList* list = CollectionOf(20);
+        FolderList* list = CollectionOf(Menu::FolderChoice);
         if (!list)
             return;
         m_items = QStringList{QString()};

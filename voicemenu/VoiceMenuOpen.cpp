@@ -69,9 +69,9 @@ void VoiceMenu::Open_URL(const QString& url, int gaibu_browser)
     }
     Play_StartSound();
     // The address goes to the program as one argument of its own; the template decides which
-    // program, never a shell.
-    // The first outside program is the web browser of setting 80; the second, setting 81, is
-    // given web addresses here as well; without either the user's default handler opens it.
+    // program, never a shell. The first outside program is the web browser of setting WebProgram;
+    // the second, MailProgram, is given web addresses here as well; without either the user's
+    // default handler opens it.
     GlobalDef::ExternalCommand command;
     const bool made = gaibu_browser == 1
                           ? GlobalDef::Get_ExternalCommand(1, target, command)

@@ -234,8 +234,8 @@ void VoiceMenu::Setting_Dialog(int menu, int n)
             m_text = S(Caption::Cancelled);
         }
     } else if (menu == Menu::GeneralSettings) {
-        // Entries 5 and 6 choose the outside program for pages (setting 80) and for mail
-        // (setting 81).
+        // Entries 5 and 6 choose the outside program for pages (setting WebProgram) and for
+        // mail (setting MailProgram).
         Select_ExternalProgram(n - 4);
     } else if (menu == Menu::DisplaySettings) {
         GlobalDef::g_FindResult.clear();
@@ -337,7 +337,7 @@ void VoiceMenu::Save_StartupShortcut()
 
 void VoiceMenu::Set_FullKeyMode(int n, int d)
 {
-    // The bridge acts only while setting 90 is not "0": turning the mode on stores first,
+    // The bridge acts only while setting FullKeyMode is not "0": turning the mode on stores first,
     // turning it off tells the bridge first.
     if (n == 2) {
         Save_Setting(Option::FullKeyMode, QStringLiteral("1"), d);

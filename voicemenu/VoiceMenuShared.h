@@ -16,7 +16,7 @@ QString Setting(int n);
 bool Set_Setting(int n, const QString& value);
 // The setting read as a whole number; ok tells whether it was one.
 int SettingNumber(int n, bool* ok = nullptr);
-// The reading menus 13 (result text), 14 (web page) and 15 (scrap text).
+// The reading menus: result text, web page and scrap text.
 inline bool IsReadingMenu(int menu) { return menu == Menu::ResultText || menu == Menu::WebPage || menu == Menu::ScrapText; }
 
 // The setting a value list stores its choice in, and whether it stores the entry's position

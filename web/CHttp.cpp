@@ -4,6 +4,7 @@
 #include "core/DebugLog.h"
 #include "core/GlobalDef.h"
 #include "core/TextBuffers.h"
+#include "data/names/CaptionEntries.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "web/Charsets.h"
@@ -472,12 +473,13 @@ QString CHttp::FailureText(Failure failure, int status)
     using PageTextMarkers::String;
     switch (failure) {
     case Failure::None: return QString();
-    case Failure::NoConnection: return String(480);
-    case Failure::NoAnswer: return String(481);
-    case Failure::HttpError: return String(482) + QString::number(status) + String(483);
-    case Failure::Cancelled: return String(484);
-    case Failure::TooLarge: return String(485);
-    case Failure::Broken: return String(486);
+    case Failure::NoConnection: return String(Caption::CannotConnect);
+    case Failure::NoAnswer: return String(Caption::NoAnswerInTime);
+    case Failure::HttpError:
+        return String(Caption::HttpErrorBefore) + QString::number(status) + String(Caption::HttpErrorAfter);
+    case Failure::Cancelled: return String(Caption::LoadingStopped);
+    case Failure::TooLarge: return String(Caption::PageTooLarge);
+    case Failure::Broken: return String(Caption::ConnectionBrokeOff);
     }
     return QString();
 }

@@ -6,6 +6,7 @@
 #include "core/GlobalDef.h"
 #include "core/LoadStop.h"
 #include "core/TextBuffers.h"
+#include "data/names/OptionIndex.h"
 #include "platform/WindowsVersion.h"
 #include "web/CCharRef.h"
 #include "web/CHtmlTag2.h"
@@ -280,7 +281,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
     }
 
     // 7. Sentences.
-    const bool commas = Setting(43) != QLatin1String("0");
+    const bool commas = Setting(Option::EnglishLineBreaks) != QLatin1String("0");
     if (m_english) {
         Advance(T, MarkSentenceEnds(T, commas ? u".,!?" : u".!?", !commas));
         yieldNow();

@@ -63,9 +63,9 @@ public:
     CCharRef& CharRef();
     CUrl& Url();
 
-    // Keyboard state asked while stepping over link lines, and the beep of setting 47, given by
-    // the program's window layer (the web layer does not load the GUI library). Without them
-    // no key is held and nothing beeps.
+    // Keyboard state asked while stepping over link lines, and the beep of setting SkippedLinkBeep,
+    // given by the program's window layer (the web layer does not load the GUI library). Without
+    // them no key is held and nothing beeps.
     using KeyStateQuery = std::function<void(bool& ctrl, bool& shift)>;
     static void Set_KeyStateQuery(KeyStateQuery query);
     static void Set_Beeper(std::function<void()> beep);

@@ -4,6 +4,7 @@
 #include "core/GlobalDef.h"
 #include "core/LoadStop.h"
 #include "core/TextBuffers.h"
+#include "data/names/OptionIndex.h"
 #include "web/CCharRef.h"
 #include "web/CHtmlTag2.h"
 #include "web/CUrl.h"
@@ -83,7 +84,7 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
     if (LoadStop::Requested())
         return text;  // the load was stopped: the caller drops the text
     // 5. Image-map areas become links.
-    const QString s53 = Setting(53);
+    const QString s53 = Setting(Option::ImageMapAreas);
     if (s53 != QLatin1String("0")) {
         const int n = tag1.Initialize(QStringLiteral("area"), text);
         if (n > 0) {
@@ -151,8 +152,8 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
     ReportConversion(progress + 0.11);
     if (LoadStop::Requested())
         return text;  // the load was stopped: the caller drops the text
-    // 9. Images by setting 46.
-    const QString s46 = Setting(46);
+    // 9. Images by setting ImagesAndBareLinks.
+    const QString s46 = Setting(Option::ImagesAndBareLinks);
     if (s46 == QLatin1String("2") || s46 == QLatin1String("3")) {
         const int n = tag1.Initialize(QStringLiteral("img"), text);
         if (n > 0) {
@@ -299,7 +300,7 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
 
     QString out;
     if (!target.isEmpty()) {
-        const QString s45 = Setting(45);
+        const QString s45 = Setting(Option::LinkLayout);
         if (!text.isEmpty()) {
             if (s45 == QLatin1String("0"))
                 out = text + QStringLiteral("(&_rr;") + open + target + close + QStringLiteral("&_rr;)");
@@ -307,7 +308,7 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
                 out = kRr + open + text + open + target + close + kRr;
             else if (s45 == QLatin1String("2"))
                 out = kRr + open + target + close + kRr;
-        } else if (Setting(46) == QLatin1String("1")) {
+        } else if (Setting(Option::ImagesAndBareLinks) == QLatin1String("1")) {
             out = kRr + open + target + close + kRr;
         }
         if (!name.isEmpty())

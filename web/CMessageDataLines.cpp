@@ -1,6 +1,8 @@
 // CMessageData: the lines of a built document, moving through them, and snapshots.
 #include "web/CMessageData.h"
 
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "web/CharSet.h"
 #include "web/MessageDataSteps.h"
 #include "web/PageTextMarkers.h"
@@ -208,7 +210,7 @@ QString CMessageData::Get_Message(int Move, int& line_type, bool absolute, bool 
             cur = 1;
         if (cur > m_count) {
             m_current = m_count;
-            return String(236);
+            return String(Caption::PageEndOfText);
         }
         line_type = m_lines[cur].type;
         if (Move == 0 && !absolute)
@@ -221,7 +223,7 @@ QString CMessageData::Get_Message(int Move, int& line_type, bool absolute, bool 
             continue;
         }
         if (ctrl && !shift && mayskipLinks && (line_type == 1 || line_type == 101)) {
-            if (Setting(47) == QLatin1String("1") && beeper())
+            if (Setting(Option::SkippedLinkBeep) == QLatin1String("1") && beeper())
                 beeper()();
             absolute = false;
             step = step > 0 ? 1 : -1;

@@ -5,6 +5,8 @@
 #include "core/LoadStop.h"
 #include "core/TextBuffers.h"
 #include "core/VbRegExp.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "web/CCharRef.h"
 #include "web/CHtmlTag2.h"
 #include "web/CHttp.h"
@@ -172,7 +174,7 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
             }
             if (m_jumps == 0) {
                 if (GlobalDef::g_Speech)
-                    GlobalDef::g_Speech->Speak(String(239), false, 0, false, true, true);
+                    GlobalDef::g_Speech->Speak(String(Caption::OpeningPage), false, 0, false, true, true);
                 EventPump::Shared().Pump_Now();
             }
         }
@@ -211,7 +213,7 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
     if (Get_PageTitle(contents, pageTitle))
         newest.title = pageTitle;
     if (newest.title.isEmpty())
-        newest.title = String(37);
+        newest.title = String(Caption::NoTitle);
     bool isHtml = false;
     GlobalDef::Log(QStringLiteral("browser: building the page of %1 characters from %2").arg(contents.size()).arg(location));
     QString body = Extract_HtmlBody(std::move(contents), isHtml);
@@ -289,7 +291,7 @@ int CSimpleBrowser::Build_Document(QString contents, const QString& location)
     QString title;
     Get_PageTitle(page, title);
     if (title.isEmpty())
-        title = String(37);
+        title = String(Caption::NoTitle);
     bool isHtml = false;
     QString body = Extract_HtmlBody(std::move(page), isHtml);
     QString where = location;
@@ -376,7 +378,7 @@ bool CSimpleBrowser::Expand_Frames(QString& contents, QString& url, QString& ref
             const QString abs = curl.Get_AbsoluteURL(src, location);
             if (!MayFollow(abs, location) || overlong(src, abs))
                 continue;
-            if (Setting(49) == QLatin1String("1") && m_jumps < kMaxJumps) {
+            if (Setting(Option::Frames) == QLatin1String("1") && m_jumps < kMaxJumps) {
                 ++m_jumps;
                 referer = location;
                 url = abs;
@@ -394,7 +396,7 @@ bool CSimpleBrowser::Expand_Frames(QString& contents, QString& url, QString& ref
     }
 
     // Inline frames.
-    const QString s52 = Setting(52);
+    const QString s52 = Setting(Option::InlineFrames);
     if (s52 == QLatin1String("0"))
         return false;
     n = tag.Initialize(QStringLiteral("iframe"), contents);
@@ -483,7 +485,7 @@ bool CSimpleBrowser::IsTextContents(const QString& url)
         return true;
     if (VbRegExp(QStringLiteral("/[^/.]+$"), true, false).Test(url))
         return true;
-    const QString s44 = Setting(44);
+    const QString s44 = Setting(Option::TextPageExtensions);
     if (s44.isEmpty())
         return false;
     const qsizetype dot = u.lastIndexOf(QLatin1Char('.'));

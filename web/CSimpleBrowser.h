@@ -66,8 +66,8 @@ public:
     // front), and whether it is HTML at all; text that is not HTML comes back unchanged.
     // Moving the page in lets the body be cut out of it in place.
     QString Extract_HtmlBody(QString text, bool& is_html);
-    // Frames become links (or the first is followed with setting 49) and inline frames links
-    // or their pages' bodies (setting 52). True when a frame is to be followed: `url` and
+    // Frames become links (or the first is followed with setting Frames) and inline frames links
+    // or their pages' bodies (setting InlineFrames). True when a frame is to be followed: `url` and
     // `referer` then name it. Used by Go and by the page driver.
     bool Expand_Frames(QString& contents, QString& url, QString& referer, const QString& location);
 

@@ -5,6 +5,7 @@
 #include "core/GlobalDef.h"
 #include "core/LoadStop.h"
 #include "core/TextBuffers.h"
+#include "data/names/CaptionEntries.h"
 #include "web/CharSet.h"
 
 #include <QStringList>
@@ -180,17 +181,17 @@ QString String(int n)
         return text;
     const bool ja = IsJapaneseInterface();
     switch (n) {
-    case 10:
+    case Caption::PartSeparator:
         return ja ? QStringLiteral("、") : QStringLiteral(", ");
-    case 12:
+    case Caption::BlankCharacters:
         return QStringLiteral(" 　");
-    case 13:
+    case Caption::QuoteCharacters:
         return QStringLiteral(">＞");
-    case 37:
+    case Caption::NoTitle:
         return ja ? QStringLiteral("（タイトルなし）") : QStringLiteral("(no title)");
-    case 236:
+    case Caption::PageEndOfText:
         return ja ? QStringLiteral("文末です。") : QStringLiteral("End of text.");
-    case 239:
+    case Caption::OpeningPage:
         return ja ? QStringLiteral("ページを開きます。") : QStringLiteral("Opening the page.");
     default:
         return text;
@@ -199,7 +200,7 @@ QString String(int n)
 
 QString BlankChars()
 {
-    return String(12);
+    return String(Caption::BlankCharacters);
 }
 
 QString BlankClass()
@@ -234,7 +235,7 @@ QString LineBlankChars()
 
 QString QuoteChars()
 {
-    return String(13);
+    return String(Caption::QuoteCharacters);
 }
 
 QString QuoteClass()

@@ -21,10 +21,11 @@ QString EscapeMarkers(const QString& text);
 void RestoreEscapes(QString& text);
 
 // String table entry n ("" without a table), with built-in texts for the entries page building
-// cannot do without (10, 12, 13, 37, 236, 239).
+// cannot do without (the separator, the blank and quote characters, the missing title, the end
+// of text and the opening of a page).
 QString String(int n);
-// Entry 12 (blank characters besides TAB, CR, LF) and entry 13 (mail-quote prefix characters),
-// as they stand and escaped for use inside a character class.
+// Caption::BlankCharacters (besides TAB, CR, LF) and Caption::QuoteCharacters (mail-quote
+// prefix characters), as they stand and escaped for use inside a character class.
 QString BlankChars();
 QString BlankClass();
 QString QuoteChars();
@@ -37,8 +38,9 @@ bool IsCjk(QChar c);
 // boundary was removed need one blank to stay apart: neither is a blank or a line end, and
 // neither is CJK (a Japanese sentence broken over two lines joins without one).
 bool WordsNeedBlank(QChar before, QChar after);
-// What a line may hold and still count as blank, besides its line end: entry 12's
-// characters, TAB and the no-break space (pages fill empty table cells and paragraphs with it).
+// What a line may hold and still count as blank, besides its line end: the blank characters
+// of Caption::BlankCharacters, TAB and the no-break space (pages fill empty table cells and
+// paragraphs with it).
 QString LineBlankChars();
 
 // Setting n, or its built-in default when the program has not loaded the settings.

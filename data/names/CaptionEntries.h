@@ -10,9 +10,14 @@
     X(PartSeparator,               10, " ") \
     X(CommaSeparator,              11, ", ") \
     X(BlankCharacters,             12, " 　") \
+    X(QuoteCharacters,             13, ">＞") \
     X(InAll,                       14, " in all") \
     X(DialogHelpSuffix,            15, " help") \
     X(HelpViewerSuffix,            16, " help") \
+    X(ButtonWord,                  17, " button") \
+    X(EditWord,                    18, " edit") \
+    X(ListWord,                    19, " list") \
+    X(CheckBoxWord,                20, " check box") \
     X(ValueBefore,                 21, "now set to ") \
     X(ValueAfter,                  22, ".") \
     X(ActivationEnd,               23, ".") \
@@ -44,6 +49,7 @@
     X(FolderInList,                51, " folder ") \
     X(ModuleCountLabel,            52, "count: ") \
     X(PointSuffix,                 53, " point") \
+    X(LinkWord,                    54, "link") \
     X(NoDialogMenu,                55, "This dialog has no menu") \
     X(ItemColumn,                  56, "Item") \
     X(TotalColumn,                 57, "Total") \
@@ -95,8 +101,10 @@
     X(ConfirmCaption,             111, "Confirm") \
     X(YesButton,                  112, "Yes(&Y)") \
     X(NoButton,                   113, "No(&N)") \
+    X(ConfirmHelp,                114, ", Y for yes, N for no, Escape closes") \
     X(MessageCaption,             115, "Message") \
     X(MessageOk,                  116, "OK") \
+    X(MessageHelp,                117, ", Enter closes, Control C copies the message") \
     X(PathCaption,                118, "Path") \
     X(BrowseButton,               119, "Browse(&R)") \
     X(PathOk,                     120, "OK") \
@@ -135,6 +143,12 @@
     X(NameCaption,                166, "Name") \
     X(RenameComment,              167, "Type the new name") \
     X(NewFolderComment,           168, "Type the name of the new folder") \
+    X(PercentWord,                170, " percent") \
+    X(NoDialUpConnection,         171, "No dial-up connection is set up.") \
+    X(DialUpCutOff,               172, "The dial-up connection was cut off.") \
+    X(DialUpCancelled,            173, "The dial-up connection was cancelled.") \
+    X(ModemNoAnswer,              174, "The modem or other device does not answer.") \
+    X(DialUpFailed,               175, "The dial-up connection failed. Error number:") \
     X(ImeOn,                      176, "Input method on") \
     X(ImeOff,                     177, "Input method off") \
     X(DeleteKey,                  178, "Delete") \
@@ -189,6 +203,8 @@
     X(NothingSelectedInBox,       233, "Nothing selected") \
     X(CapsLockOn,                 234, "Caps Lock on") \
     X(CapsLockOff,                235, "Caps Lock off") \
+    X(PageEndOfText,              236, "End of text.") \
+    X(OpeningPage,                239, "Opening the page.") \
     X(ResultHasNoText,            240, "This search result has no text of its own.") \
     X(AddressLabel,               241, "Address: ") \
     X(TextHeaderBefore,           243, "Text, ") \
@@ -270,6 +286,7 @@
     X(PasteQuestionAfter,         322, "\"?") \
     X(PasteIntoItself,            323, "A folder cannot be pasted into itself.") \
     X(AlreadyThere,               324, "The same item is already there.") \
+    X(InAllCount,                 325, ", in all ") \
     X(SiteBookmarked,             326, "Search site bookmarked.") \
     X(BookmarkAlreadyThere,       327, "This bookmark is already there.") \
     X(ScrapsAdded,                329, " scraps added.") \
@@ -314,6 +331,13 @@
     X(TitleAndUrlCopied,          376, "Title and URL copied to the clipboard.") \
     X(NewModulesOnSite,           377, " New search modules are on the update site.") \
     X(CannotConnect,              480, "Could not connect to the site.") \
+    X(NoAnswerInTime,             481, "The site gave no answer in time.") \
+    X(HttpErrorBefore,            482, "The site answered with error ") \
+    X(HttpErrorAfter,             483, ".") \
+    X(LoadingStopped,             484, "Loading stopped.") \
+    X(PageTooLarge,               485, "The page is too large to open.") \
+    X(ConnectionBrokeOff,         486, "The connection to the site broke off.") \
+    X(PatternStopped,             500, "The search was stopped: a pattern of this se…") \
     X(FileReadStopped,            520, "The search site asked to read a file on this…") \
     X(ScrapbookNotSaved,          521, "The scrapbook could not be saved.") \
     X(SiteBookmarksNotSaved,      522, "The site bookmarks could not be saved.") \

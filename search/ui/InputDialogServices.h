@@ -21,7 +21,8 @@ public:
     virtual void Pop_DialogHook() = 0;
     // Keeps a screen reader from talking over the program's own voice.
     virtual void Block_SRVoice() = 0;
-    // The program's colour object, which colours the boxes and lists (settings 24, 37, 38).
+    // The program's colour object, which colours the boxes and lists (settings ColourScheme,
+    // TextColour, BackgroundColour).
     virtual CAppColor& AppColor() = 0;
 };
 

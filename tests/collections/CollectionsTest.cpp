@@ -4,6 +4,8 @@
 #include "collections/CScrapBook.h"
 #include "collections/CSiteBookmark.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -35,9 +37,9 @@ TEST_F(CollectionsTest, FolderDisplayTextsCountDistinctRecordsAndLinks)
     const QStringList texts = list.Get_DispLists();
     ASSERT_EQ(texts.size(), 4);
     EXPECT_EQ(texts.at(0), QString());
-    EXPECT_EQ(texts.at(1), QStringLiteral("Search") + s(51) + QStringLiteral("(1") + s(49) + s(325) +
-                               QStringLiteral("2") + s(49) + QStringLiteral(")"));
-    EXPECT_EQ(texts.at(2), QStringLiteral("Empty") + s(51) + QStringLiteral("(0") + s(49) + QStringLiteral(")"));
+    EXPECT_EQ(texts.at(1), QStringLiteral("Search") + s(Caption::FolderInList) + QStringLiteral("(1") + s(Caption::CountWord) + s(Caption::InAllCount) +
+                               QStringLiteral("2") + s(Caption::CountWord) + QStringLiteral(")"));
+    EXPECT_EQ(texts.at(2), QStringLiteral("Empty") + s(Caption::FolderInList) + QStringLiteral("(0") + s(Caption::CountWord) + QStringLiteral(")"));
     EXPECT_EQ(texts.at(3), QStringLiteral("Web"));
     EXPECT_EQ(list.Get_(5, 0), QString());
     EXPECT_EQ(list.Get_(0, -1), QString());
@@ -129,7 +131,7 @@ TEST_F(CollectionsTest, SiteBookmarksStartFromTheShippedDefaultWhenTheyHaveNoFil
 
 TEST_F(CollectionsTest, SiteBookmarksAreKeyedByModuleFileAndSharedAcrossFolders)
 {
-    m_settings.Set_(71, QStringLiteral("1"));
+    m_settings.Set_(Option::SiteBookmarksOrder, QStringLiteral("1"));
     CSiteBookmark marks;
     marks.InitInstance();
     EXPECT_EQ(marks.Add2(QStringLiteral("name"), QString()), -1);

@@ -4,6 +4,7 @@
 #include "collections/CFavoriteList2.h"
 #include "collections/FavoritesDisk.h"
 #include "collections/SpecialFolders.h"
+#include "data/names/OptionIndex.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,8 +21,8 @@ protected:
         CollectionsTest::SetUp();
         ASSERT_TRUE(SpecialFolders::Documents().startsWith(root()));
         ASSERT_TRUE(SpecialFolders::Favorites().startsWith(root()));
-        m_settings.Set_(89, QStringLiteral("1"));
-        m_settings.Set_(88, QStringLiteral("0"));
+        m_settings.Set_(Option::LinkFavouritesFolder, QStringLiteral("1"));
+        m_settings.Set_(Option::FavouritesOrder, QStringLiteral("0"));
     }
     QString fav(const QString& rel = QString()) const
     {
@@ -265,7 +266,7 @@ TEST_F(FavoritesTest, ACutFolderWhoseFilesCannotAllBeCopiedKeepsItsSource)
 
 TEST_F(FavoritesTest, AnUnlinkedListIsFilledOnceAndThenWritesNoFiles)
 {
-    m_settings.Set_(89, QStringLiteral("0"));
+    m_settings.Set_(Option::LinkFavouritesFolder, QStringLiteral("0"));
     writeUrl(QStringLiteral("Sub/in.url"), QStringLiteral("http://in/"));
     CFavoriteList2 list;
     list.InitInstance();
@@ -303,7 +304,7 @@ TEST_F(FavoritesTest, LinkingWithShiftMergesTheOldListIntoTheFavoritesFolder)
         CFavoriteList2 linked;
         linked.InitInstance(false, true);  // creates the linked file from an empty folder
     }
-    m_settings.Set_(89, QStringLiteral("0"));
+    m_settings.Set_(Option::LinkFavouritesFolder, QStringLiteral("0"));
     CFavoriteList2 list;
     list.InitInstance();
     list.Add_Folder(QStringLiteral("Old"));
@@ -311,7 +312,7 @@ TEST_F(FavoritesTest, LinkingWithShiftMergesTheOldListIntoTheFavoritesFolder)
     list.Add2(QStringLiteral("kept"), QStringLiteral("http://kept/"));
     list.Back();
     list.Add2(QStringLiteral("top"), QStringLiteral("http://top/"));
-    m_settings.Set_(89, QStringLiteral("1"));
+    m_settings.Set_(Option::LinkFavouritesFolder, QStringLiteral("1"));
     list.InitInstance(true, true);
     EXPECT_TRUE(list.IsLinked());
     EXPECT_EQ(view(*list.Store()), QStringLiteral("[Old] top"));

@@ -158,7 +158,7 @@ TEST(CAppColor, RgbHighlightTakesEveryValueFromZeroUp)
     // The system keeps the colour part of a value with a high byte; only negative values are left.
     app.Set_HighLightColor(3, 0x01123456, -2);
     EXPECT_EQ(app.Get_CurrentColor(3), 0x123456u);
-    EXPECT_EQ(app.Get_CurrentColor(4), app.SysColor()->Saved(13));
+    EXPECT_EQ(app.Get_CurrentColor(4), app.SysColor()->Saved(CSysColor::kHighlight));
     app.End_();
 }
 

@@ -1,5 +1,6 @@
 #include "core/CSettings.h"
 #include "core/GlobalDef.h"
+#include "data/names/OptionIndex.h"
 #include "platform/AtomicFile.h"
 
 #include "tests/support/TempHome.h"
@@ -45,29 +46,29 @@ TEST_F(SettingsFile, MissingFileGivesTheDefaultsAndWritesThem)
     CSettings s;
     s.InitInstance();
     EXPECT_EQ(line(), CSettings::DefaultLine());
-    EXPECT_EQ(s.Get_(1), QStringLiteral("10"));
-    EXPECT_EQ(s.Get_(36), QStringLiteral("MS UI Gothic"));
-    EXPECT_EQ(s.Get_(44), QStringLiteral("html,htm,cgi,shtml,asp,aspx,mspx,php,php3,jsp,pl,txt"));
-    EXPECT_EQ(s.Get_(20), QString());
-    EXPECT_EQ(s.Get_(92), QStringLiteral("9"));
+    EXPECT_EQ(s.Get_(Option::MainVolume), QStringLiteral("10"));
+    EXPECT_EQ(s.Get_(Option::Font), QStringLiteral("MS UI Gothic"));
+    EXPECT_EQ(s.Get_(Option::TextPageExtensions), QStringLiteral("html,htm,cgi,shtml,asp,aspx,mspx,php,php3,jsp,pl,txt"));
+    EXPECT_EQ(s.Get_(Option::FileProgram), QString());
+    EXPECT_EQ(s.Get_(Option::FocusTalkEditFieldDelay), QStringLiteral("9"));
 }
 
 TEST_F(SettingsFile, ACompleteLineIsUsedAsReadAndNotRewritten)
 {
-    const QString odd = defaultsWith({{22, QStringLiteral(" 011")}});
+    const QString odd = defaultsWith({{Option::FontSize, QStringLiteral(" 011")}});
     writeLine(odd.toLatin1() + "\r\nsecond line stays until the next change");
     const QString path = home.path(QStringLiteral("option.ini"));
     const QDateTime before = QFileInfo(path).lastModified();
     QThread::msleep(20);
     CSettings s;
     s.InitInstance();
-    EXPECT_EQ(s.Get_(22), QStringLiteral(" 011"));
+    EXPECT_EQ(s.Get_(Option::FontSize), QStringLiteral(" 011"));
     EXPECT_EQ(QFileInfo(path).lastModified(), before);
 
     // The next change rewrites the file: the odd value stays, the second line goes.
-    s.Set_(9, QStringLiteral("2"));
+    s.Set_(Option::ExitCommand, QStringLiteral("2"));
     EXPECT_EQ(home.readFile(QStringLiteral("option.ini")),
-              defaultsWith({{22, QStringLiteral(" 011")}, {9, QStringLiteral("2")}}).toLatin1() + "\r\n");
+              defaultsWith({{Option::FontSize, QStringLiteral(" 011")}, {Option::ExitCommand, QStringLiteral("2")}}).toLatin1() + "\r\n");
 }
 
 TEST_F(SettingsFile, ShortLongAndBrokenLinesAreRepaired)
@@ -115,52 +116,52 @@ TEST_F(SettingsFile, VoiceSettingsFollowTheInterfaceLanguage)
 {
     CSettings s;
     s.InitInstance();
-    s.Set_(1, QStringLiteral("3"));  // Japanese voice volume under "ja"
+    s.Set_(Option::MainVolume, QStringLiteral("3"));  // Japanese voice volume under "ja"
     EXPECT_TRUE(line().startsWith(QStringLiteral(";3;6;5;1;10;5;5;1;")));
 
     GlobalDef::g_Lang = QStringLiteral("en");
-    EXPECT_EQ(s.Get_(1), QStringLiteral("10"));  // the English voice is now the main one
-    EXPECT_EQ(s.Get_(5), QStringLiteral("3"));
-    EXPECT_EQ(s.Get_(6), QStringLiteral("6"));
-    s.Set_(5, QStringLiteral("4"));  // second voice = Japanese = file position 1
-    s.Set_(2, QStringLiteral("9"));  // main voice speed = English = file position 6
+    EXPECT_EQ(s.Get_(Option::MainVolume), QStringLiteral("10"));  // the English voice is now the main one
+    EXPECT_EQ(s.Get_(Option::SecondVolume), QStringLiteral("3"));
+    EXPECT_EQ(s.Get_(Option::SecondSpeed), QStringLiteral("6"));
+    s.Set_(Option::SecondVolume, QStringLiteral("4"));  // second voice = Japanese = file position 1
+    s.Set_(Option::MainSpeed, QStringLiteral("9"));  // main voice speed = English = file position 6
     EXPECT_TRUE(line().startsWith(QStringLiteral(";4;6;5;1;10;9;5;1;")));
-    EXPECT_EQ(s.Get_(9), QStringLiteral("1"));  // nothing else is exchanged
+    EXPECT_EQ(s.Get_(Option::ExitCommand), QStringLiteral("1"));  // nothing else is exchanged
 }
 
 TEST_F(SettingsFile, AValueThatWouldBreakTheLineIsRefused)
 {
     CSettings s;
     s.InitInstance();
-    s.Set_(80, QStringLiteral("browser %s"));
+    s.Set_(Option::WebProgram, QStringLiteral("browser %s"));
     for (const QString& bad : {QStringLiteral("a;b"), QStringLiteral("a\rb"), QStringLiteral("a\nb")}) {
-        EXPECT_FALSE(s.Set_(80, bad));
-        EXPECT_EQ(s.Get_(80), QStringLiteral("browser %s"));
+        EXPECT_FALSE(s.Set_(Option::WebProgram, bad));
+        EXPECT_EQ(s.Get_(Option::WebProgram), QStringLiteral("browser %s"));
     }
     CSettings reread;
     reread.InitInstance();
-    EXPECT_EQ(reread.Get_(80), QStringLiteral("browser %s"));
-    EXPECT_EQ(reread.Get_(92), QStringLiteral("9"));
+    EXPECT_EQ(reread.Get_(Option::WebProgram), QStringLiteral("browser %s"));
+    EXPECT_EQ(reread.Get_(Option::FocusTalkEditFieldDelay), QStringLiteral("9"));
 }
 
 TEST_F(SettingsFile, AValueCp932CannotHoldIsRefusedButMappedCharactersAreKept)
 {
     CSettings s;
     s.InitInstance();
-    ASSERT_TRUE(s.Set_(20, QStringLiteral("/opt/viewer %s")));
+    ASSERT_TRUE(s.Set_(Option::FileProgram, QStringLiteral("/opt/viewer %s")));
     const QByteArray before = home.readFile(QStringLiteral("option.ini"));
     for (const QString& bad : {QStringLiteral("/home/user/Téléchargements/viewer %s"), QStringLiteral("€"),
                                QStringLiteral("x") + QChar(0xDC00)}) {
-        EXPECT_FALSE(s.Set_(20, bad));
-        EXPECT_EQ(s.Get_(20), QStringLiteral("/opt/viewer %s"));
+        EXPECT_FALSE(s.Set_(Option::FileProgram, bad));
+        EXPECT_EQ(s.Get_(Option::FileProgram), QStringLiteral("/opt/viewer %s"));
     }
     EXPECT_EQ(home.readFile(QStringLiteral("option.ini")), before);
     // The wave dash of an input method has a CP932 form: it is kept, and reads back as the
     // character CP932 holds.
-    EXPECT_TRUE(s.Set_(20, QStringLiteral("東京\u301C大阪")));
+    EXPECT_TRUE(s.Set_(Option::FileProgram, QStringLiteral("東京\u301C大阪")));
     CSettings reread;
     reread.InitInstance();
-    EXPECT_EQ(reread.Get_(20), QStringLiteral("東京\uFF5E大阪"));
+    EXPECT_EQ(reread.Get_(Option::FileProgram), QStringLiteral("東京\uFF5E大阪"));
 }
 
 TEST_F(SettingsFile, AFileReplacedByTheDefaultsIsKeptAsideFirst)
@@ -178,7 +179,7 @@ TEST_F(SettingsFile, AFileReplacedByTheDefaultsIsKeptAsideFirst)
         own.writeFile(QStringLiteral("option.ini"), c.content);
         CSettings s;
         s.InitInstance();
-        EXPECT_EQ(s.Get_(92), QStringLiteral("9")) << c.what;
+        EXPECT_EQ(s.Get_(Option::FocusTalkEditFieldDelay), QStringLiteral("9")) << c.what;
         EXPECT_EQ(own.readFile(QStringLiteral("option.ini.broken")), c.content) << c.what;
         EXPECT_TRUE(own.readFile(QStringLiteral("option.ini")).startsWith(CSettings::DefaultLine().toLatin1()))
             << c.what;
@@ -206,40 +207,40 @@ TEST_F(SettingsFile, AnUnreadableFileIsNeverReplaced)
         UnreadableFile locked(home.path(QStringLiteral("option.ini")));
         CSettings s;
         s.InitInstance();
-        EXPECT_EQ(s.Get_(1), QStringLiteral("10"));  // the defaults in memory
-        EXPECT_FALSE(s.Set_(1, QStringLiteral("3")));
+        EXPECT_EQ(s.Get_(Option::MainVolume), QStringLiteral("10"));  // the defaults in memory
+        EXPECT_FALSE(s.Set_(Option::MainVolume, QStringLiteral("3")));
     }
     EXPECT_EQ(home.readFile(QStringLiteral("option.ini")), QByteArray(";4;4;4\r\n"));
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("option.ini.broken"))));
     // Once it can be read again, it is used.
     CSettings later;
     later.InitInstance();
-    EXPECT_EQ(later.Get_(1), QStringLiteral("4"));
+    EXPECT_EQ(later.Get_(Option::MainVolume), QStringLiteral("4"));
 }
 
 TEST_F(SettingsFile, AWriteThatFailsHalfWayLeavesTheFileAsItWas)
 {
     CSettings s;
     s.InitInstance();
-    ASSERT_TRUE(s.Set_(22, QStringLiteral("14")));
+    ASSERT_TRUE(s.Set_(Option::FontSize, QStringLiteral("14")));
     const QByteArray before = home.readFile(QStringLiteral("option.ini"));
     platform::setAtomicWriteFailsBeforeRename(true);
-    EXPECT_FALSE(s.Set_(22, QStringLiteral("20")));
+    EXPECT_FALSE(s.Set_(Option::FontSize, QStringLiteral("20")));
     platform::setAtomicWriteFailsBeforeRename(false);
     EXPECT_EQ(home.readFile(QStringLiteral("option.ini")), before);
     CSettings reread;
     reread.InitInstance();
-    EXPECT_EQ(reread.Get_(22), QStringLiteral("14"));
-    EXPECT_EQ(reread.Get_(92), QStringLiteral("9"));
+    EXPECT_EQ(reread.Get_(Option::FontSize), QStringLiteral("14"));
+    EXPECT_EQ(reread.Get_(Option::FocusTalkEditFieldDelay), QStringLiteral("9"));
 }
 
 TEST_F(SettingsFile, NonAsciiValuesAreStoredInCp932)
 {
     CSettings s;
     s.InitInstance();
-    s.Set_(36, QStringLiteral("ＭＳ ゴシック"));
+    s.Set_(Option::Font, QStringLiteral("ＭＳ ゴシック"));
     EXPECT_TRUE(home.readFile(QStringLiteral("option.ini")).contains("\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"));
     CSettings reread;
     reread.InitInstance();
-    EXPECT_EQ(reread.Get_(36), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(reread.Get_(Option::Font), QStringLiteral("ＭＳ ゴシック"));
 }

@@ -1,6 +1,7 @@
 #include "core/CStringTable.h"
 
 #include "core/TextFile.h"
+#include "data/names/CaptionEntries.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
@@ -119,7 +120,7 @@ TEST_F(StringTable, FocusAnnouncementSplitsTheAccessKeyFromTheLabel)
     home.writeFixtureCaption();
     CStringTable t;
     ASSERT_TRUE(t.InitInstance());
-    const QString sep = fixtureString(10);
+    const QString sep = fixtureString(Caption::PartSeparator);
     struct Case {
         const char* what;
         QString caption;
@@ -127,14 +128,14 @@ TEST_F(StringTable, FocusAnnouncementSplitsTheAccessKeyFromTheLabel)
         QString expected;
     };
     const Case cases[] = {
-        {"label with access key", QStringLiteral("Open(&O)"), 1, QStringLiteral("Open") + fixtureString(17) + QStringLiteral(" O") + sep},
-        {"access key matched without regard to case", QStringLiteral("Find(&f)"), 2, QStringLiteral("Find") + fixtureString(18) + QStringLiteral(" f") + sep},
-        {"label without a key keeps the blank", QStringLiteral("Open"), 3, QStringLiteral("Open") + fixtureString(19) + QStringLiteral(" ") + sep},
-        {"a bracketed remark is kept whole", QStringLiteral("Save (as)"), 4, QStringLiteral("Save (as)") + fixtureString(20) + sep},
-        {"empty caption", QString(), 1, fixtureString(17) + sep},
+        {"label with access key", QStringLiteral("Open(&O)"), CStringTable::Button, QStringLiteral("Open") + fixtureString(Caption::ButtonWord) + QStringLiteral(" O") + sep},
+        {"access key matched without regard to case", QStringLiteral("Find(&f)"), CStringTable::TextBox, QStringLiteral("Find") + fixtureString(Caption::EditWord) + QStringLiteral(" f") + sep},
+        {"label without a key keeps the blank", QStringLiteral("Open"), CStringTable::List, QStringLiteral("Open") + fixtureString(Caption::ListWord) + QStringLiteral(" ") + sep},
+        {"a bracketed remark is kept whole", QStringLiteral("Save (as)"), CStringTable::CheckBox, QStringLiteral("Save (as)") + fixtureString(Caption::CheckBoxWord) + sep},
+        {"empty caption", QString(), CStringTable::Button, fixtureString(Caption::ButtonWord) + sep},
         {"unknown kind has no kind word", QStringLiteral("OK(&K)"), 9, QStringLiteral("OK K") + sep},
     };
     for (const Case& c : cases)
         EXPECT_EQ(t.Get_AtFocus2(c.caption, c.kind), c.expected) << c.what;
-    EXPECT_EQ(t.Get_AtFocus(9, 1), fixtureString(9) + fixtureString(17) + QStringLiteral(" ") + sep);
+    EXPECT_EQ(t.Get_AtFocus(Caption::ProgramName, CStringTable::Button), fixtureString(Caption::ProgramName) + fixtureString(Caption::ButtonWord) + QStringLiteral(" ") + sep);
 }

@@ -5,6 +5,8 @@
 #include "core/CStringTable.h"
 #include "core/DialUpService.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "platform/ExternalProgram.h"
 #include "platform/Registry.h"
 #include "tests/support/TempHome.h"
@@ -283,7 +285,7 @@ QString executable(const TempHome& home, const QString& name)
 
 }  // namespace
 
-TEST(GlobalDefCommands, ViewerCommandFromSetting20)
+TEST(GlobalDefCommands, ViewerCommandFromTheFileProgramSetting)
 {
     Globals g;
     const QString viewer = executable(g.home, QStringLiteral("bin/my viewer"));
@@ -305,7 +307,7 @@ TEST(GlobalDefCommands, ViewerCommandFromSetting20)
         {"windows program that is not there", QStringLiteral("C:\\Program Files\\v.exe %s"), false, {}, {}},
     };
     for (const Case& c : cases) {
-        g.settings.Set_(20, c.setting);
+        g.settings.Set_(Option::FileProgram, c.setting);
         GlobalDef::ExternalCommand cmd;
         EXPECT_EQ(GlobalDef::Get_ViewerCommand(QStringLiteral("scrap\\a b.txt"), cmd), c.ok) << c.what;
         if (c.ok) {
@@ -315,7 +317,7 @@ TEST(GlobalDefCommands, ViewerCommandFromSetting20)
     }
     GlobalDef::ExternalCommand cmd;
     EXPECT_FALSE(GlobalDef::Get_ViewerCommand(QString(), cmd));
-    g.settings.Set_(20, QString());
+    g.settings.Set_(Option::FileProgram, QString());
     ASSERT_TRUE(GlobalDef::Get_ViewerCommand(QStringLiteral("/abs/file.txt"), cmd));
     EXPECT_EQ(cmd.arguments, QStringList{QStringLiteral("/abs/file.txt")});
 }
@@ -450,13 +452,13 @@ TEST(GlobalDefDialUp, DialsOnlyWhenAskedAndSpeaksEachFailure)
     GlobalDef::Set_DialUpService(&fake);
     GlobalDef::Set_DialUpListener(&fake);
 
-    g.settings.Set_(82, QStringLiteral("1"));
-    g.settings.Set_(84, QStringLiteral("0"));
+    g.settings.Set_(Option::UseDialUp, QStringLiteral("1"));
+    g.settings.Set_(Option::DialAutomatically, QStringLiteral("0"));
     EXPECT_TRUE(GlobalDef::Connect_DialUp());
     EXPECT_EQ(fake.dials, 0);
 
-    g.settings.Set_(84, QStringLiteral("1"));
-    g.settings.Set_(83, QStringLiteral("Office"));
+    g.settings.Set_(Option::DialAutomatically, QStringLiteral("1"));
+    g.settings.Set_(Option::DialUpEntry, QStringLiteral("Office"));
     struct Case {
         int result;
         bool goesOn;
@@ -464,9 +466,9 @@ TEST(GlobalDefDialUp, DialsOnlyWhenAskedAndSpeaksEachFailure)
     };
     const QList<Case> cases = {
         {0, true, {}}, {-1, true, {}}, {-2, true, {}}, {-7, true, {}}, {40000, true, {}},
-        {-3, false, fixtureString(171)}, {631, false, fixtureString(173)}, {668, false, fixtureString(172)},
-        {692, false, fixtureString(174)}, {1, false, fixtureString(175) + QStringLiteral("1")},
-        {32767, false, fixtureString(175) + QStringLiteral("32767")},
+        {-3, false, fixtureString(Caption::NoDialUpConnection)}, {631, false, fixtureString(Caption::DialUpCancelled)}, {668, false, fixtureString(Caption::DialUpCutOff)},
+        {692, false, fixtureString(Caption::ModemNoAnswer)}, {1, false, fixtureString(Caption::DialUpFailed) + QStringLiteral("1")},
+        {32767, false, fixtureString(Caption::DialUpFailed) + QStringLiteral("32767")},
     };
     for (const Case& c : cases) {
         fake.messages.clear();
@@ -477,10 +479,10 @@ TEST(GlobalDefDialUp, DialsOnlyWhenAskedAndSpeaksEachFailure)
     EXPECT_EQ(fake.entry, QStringLiteral("Office"));
     EXPECT_EQ(fake.noSpeak.first(), false);
 
-    g.settings.Set_(85, QStringLiteral("0"));
+    g.settings.Set_(Option::HangUpAtExit, QStringLiteral("0"));
     GlobalDef::Disconnect_DialUp();
     EXPECT_EQ(fake.hangUps, 0);
-    g.settings.Set_(85, QStringLiteral("1"));
+    g.settings.Set_(Option::HangUpAtExit, QStringLiteral("1"));
     GlobalDef::Disconnect_DialUp();
     EXPECT_EQ(fake.hangUps, 1);
 

@@ -2,6 +2,7 @@
 
 #include "core/CStringTable.h"
 #include "core/EventPump.h"
+#include "data/names/CaptionEntries.h"
 #include "platform/Clock.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
@@ -143,7 +144,7 @@ protected:
     CStringTable table;
     Recorder rec;
     double clock = 100.0;
-    const QString unit = fixtureString(170);
+    const QString unit = fixtureString(Caption::PercentWord);
 };
 
 }  // namespace

@@ -85,9 +85,11 @@ TEST(ShippedCaptions, EveryEntryTheCodeReadsIsWrittenInBothLanguages)
         const QMap<int, QString> written = writtenEntries(QLatin1String(lang));
         for (auto it = used.cbegin(); it != used.cend(); ++it) {
             const QString text = written.value(it.key());
-            // Entry 10 is the separator, a blank; entry 12 lists blank characters; every other
-            // entry must say something.
-            const bool blank = it.key() == 10 || it.key() == 12 ? text.isEmpty() : text.trimmed().isEmpty();
+            // The separator is one blank and the list of blank characters holds blanks alone;
+            // every other entry must say something.
+            const bool blank = it.key() == Caption::PartSeparator || it.key() == Caption::BlankCharacters
+                ? text.isEmpty()
+                : text.trimmed().isEmpty();
             EXPECT_FALSE(blank) << lang << " entry " << it.key() << " (read in " << it.value().toStdString()
                                 << ") is not written";
         }
@@ -102,7 +104,7 @@ TEST(ShippedCaptions, BothLanguagesWriteTheSameEntriesAndNoPlaceholders)
     for (const auto* entries : {&ja, &en}) {
         for (auto it = entries->cbegin(); it != entries->cend(); ++it) {
             EXPECT_FALSE(isPlaceholder(it.value())) << "entry " << it.key() << ": " << it.value().toStdString();
-            if (it.key() != 10 && it.key() != 12) {
+            if (it.key() != Caption::PartSeparator && it.key() != Caption::BlankCharacters) {
                 EXPECT_FALSE(it.value().trimmed().isEmpty()) << "entry " << it.key() << " is blank";
             }
         }

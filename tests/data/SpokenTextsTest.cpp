@@ -1,6 +1,8 @@
 // What a listener meets across the shipped texts: each menu has a name of its own (its help is
 // found by that name), each first-run page has its explanation, and the Japanese texts call one
 // thing by one word in captions, menus, help and actions alike.
+#include "data/names/CaptionEntries.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
@@ -96,10 +98,10 @@ TEST(ShippedSpokenTexts, EveryFirstRunPageHasItsExplanation)
         SCOPED_TRACE(lang.toStdString());
         const QMap<int, QString> c = captions(lang);
         const QSet<QString> help = helpEntries(lang, QStringLiteral("Dialogbox Help"));
-        const QStringList pages = c.value(75).split(QLatin1Char(','));
+        const QStringList pages = c.value(Caption::WizardPages).split(QLatin1Char(','));
         ASSERT_EQ(pages.size(), 4);
         for (const QString& page : pages)
-            EXPECT_TRUE(help.contains(page + c.value(76))) << (page + c.value(76)).toStdString();
+            EXPECT_TRUE(help.contains(page + c.value(Caption::PageSuffix))) << (page + c.value(Caption::PageSuffix)).toStdString();
     }
 }
 
@@ -107,7 +109,13 @@ TEST(ShippedSpokenTexts, EveryDialogCaptionHasItsHelp)
 {
     // F1 in a dialog reads the help entry titled with the dialog's caption; a caption reworded
     // without its entry leaves the listener an empty viewer.
-    const int dialogCaptions[] = {74, 92, 94, 96, 97, 111, 115, 118, 166, 253, 256, 259, 277, 282};
+    const int dialogCaptions[] = {
+        Caption::WizardCaption,      Caption::FindCaption,     Caption::ViewerCaption,
+        Caption::ViewerHelpTopic,    Caption::ColourCaption,   Caption::ConfirmCaption,
+        Caption::MessageCaption,     Caption::PathCaption,     Caption::NameCaption,
+        Caption::FileProgramCaption, Caption::OutsideProgramCaption, Caption::ProxyCaption,
+        Caption::UrlCaption,         Caption::BodyFindCaption,
+    };
     for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
         SCOPED_TRACE(lang.toStdString());
         const QMap<int, QString> c = captions(lang);
@@ -119,14 +127,14 @@ TEST(ShippedSpokenTexts, EveryDialogCaptionHasItsHelp)
 
 TEST(ShippedSpokenTexts, TheListChoosersHaveTheirHelp)
 {
-    // The list chooser is named after what it chooses (entry 138 files, 139 folders, without
-    // their blanks) followed by entry 131; F1 reads the help entry of that name.
+    // The list chooser is named after what it chooses (files or folders, without their blanks)
+    // followed by the word for a choice; F1 reads the help entry of that name.
     for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
         SCOPED_TRACE(lang.toStdString());
         const QMap<int, QString> c = captions(lang);
         const QSet<QString> help = helpEntries(lang, QStringLiteral("Dialogbox Help"));
-        for (int n : {138, 139}) {
-            const QString caption = c.value(n).trimmed() + c.value(131);
+        for (int n : {Caption::FileWord, Caption::FolderWord}) {
+            const QString caption = c.value(n).trimmed() + c.value(Caption::ChoiceSuffix);
             EXPECT_TRUE(help.contains(caption)) << "entry " << n << ": " << caption.toStdString();
         }
     }
@@ -209,17 +217,17 @@ TEST(ShippedSpokenTexts, JoinedMessagesNeverDoubleAPauseOrPauseAfterAFullStop)
 {
     for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
         const QMap<int, QString> c = captions(lang);
-        const QString sep = c.value(10);
+        const QString sep = c.value(Caption::PartSeparator);
         const QString value = lang == QLatin1String("ja") ? QStringLiteral("常に") : QStringLiteral("Always");
         for (const QString& name : menuNames(lang)) {
             if (name.isEmpty())
                 continue;
-            const QString place = name + c.value(24);
+            const QString place = name + c.value(Caption::MenuNameEnd);
             const QStringList joined{
-                place + sep + QString() + sep + c.value(21) + value + c.value(22),
-                place + sep + c.value(21) + value + c.value(22),
-                place + sep + c.value(21) + value + sep + value + sep + value + c.value(22),
-                c.value(26) + sep + place,
+                place + sep + QString() + sep + c.value(Caption::ValueBefore) + value + c.value(Caption::ValueAfter),
+                place + sep + c.value(Caption::ValueBefore) + value + c.value(Caption::ValueAfter),
+                place + sep + c.value(Caption::ValueBefore) + value + sep + value + sep + value + c.value(Caption::ValueAfter),
+                c.value(Caption::Cancelled) + sep + place,
             };
             for (const QString& text : joined)
                 EXPECT_FALSE(joinsBadly(text)) << lang.toStdString() << ": " << text.toStdString();

@@ -1,6 +1,8 @@
 #include "DialogFixture.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/FileSelectDlg.h"
 #include "dialogs/MultiSelector.h"
 #include "platform/SettingsStore.h"
@@ -26,7 +28,7 @@ protected:
         home.writeFile(QStringLiteral("tree/docs/readme.txt"), "x");
         home.writeFile(QStringLiteral("tree/one.txt"), "x");
         root = home.path(QStringLiteral("tree"));
-        settings.Set_(75, QStringLiteral("1"));
+        settings.Set_(Option::ClickWait, QStringLiteral("1"));
     }
     // Waits until the chooser has listed its folder and said its introduction.
     static bool ready(MultiSelector& chooser)
@@ -96,9 +98,9 @@ TEST_F(ChooserDialogsTest, ChooserSpeaksTheIntroductionAndTheEntries)
         ASSERT_TRUE(ready(chooser));
         const QStringList intro = spoken();
         ASSERT_FALSE(intro.isEmpty());
-        EXPECT_EQ(intro.last(), QStringLiteral("choose") + e(138) + e(131) + e(135) + e(138) + e(136) + root + e(137));
+        EXPECT_EQ(intro.last(), QStringLiteral("choose") + e(Caption::FileWord) + e(Caption::ChoiceSuffix) + e(Caption::SelectorHelp) + e(Caption::FileWord) + e(Caption::CurrentFolderIs) + root + e(Caption::SelectorHelpEnd));
         key(Qt::Key_Down);
-        EXPECT_EQ(spoken(), QStringList{QStringLiteral("1 docs") + e(139)});
+        EXPECT_EQ(spoken(), QStringList{QStringLiteral("1 docs") + e(Caption::FolderWord)});
         key(Qt::Key_3);
         ASSERT_TRUE(idle(chooser));
         key(Qt::Key_Escape);
@@ -110,7 +112,7 @@ TEST_F(ChooserDialogsTest, TabAndShiftTabSpeakTheListTheyMoveToOnce)
 {
     MultiSelector chooser;
     chooser.Initialize(QStringLiteral("choose"), 0, root, 0, 0);
-    const QString chosenList = e(158) + QStringLiteral("0") + e(159);
+    const QString chosenList = e(Caption::ChosenListComma) + QStringLiteral("0") + e(Caption::EntriesWord);
     QStringList heard;
     // Waits until a line starting with `text` has been heard and the key's action has run.
     const auto hear = [&](const QString& text) {
@@ -126,9 +128,9 @@ TEST_F(ChooserDialogsTest, TabAndShiftTabSpeakTheListTheyMoveToOnce)
         key(Qt::Key_Tab);
         ASSERT_TRUE(hear(chosenList));
         key(Qt::Key_Backtab, Qt::ShiftModifier);
-        ASSERT_TRUE(hear(e(156)));
+        ASSERT_TRUE(hear(e(Caption::CandidatePrefix)));
         EXPECT_EQ(heard.count(chosenList), 1) << heard.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(std::count_if(heard.cbegin(), heard.cend(), [&](const QString& s) { return s.startsWith(e(156)); }), 1)
+        EXPECT_EQ(std::count_if(heard.cbegin(), heard.cend(), [&](const QString& s) { return s.startsWith(e(Caption::CandidatePrefix)); }), 1)
             << heard.join(QLatin1Char('|')).toStdString();
         key(Qt::Key_Escape);
         EXPECT_TRUE(closed(chooser));
@@ -261,7 +263,7 @@ TEST_F(ChooserDialogsTest, PathEntryTakesOffOneTrailingSeparatorAndArmsCancel)
         dialog.Initialize(QStringLiteral("Viewer"), QStringLiteral("the program"), QStringLiteral("pick it"), 0);
         dialog.Text_Msg()->setText(c.typed);
         runModal(dialog, [&] {
-            EXPECT_EQ(spoken(), QStringList{QStringLiteral("Viewer") + e(10) + QStringLiteral("the program") + e(11) +
+            EXPECT_EQ(spoken(), QStringList{QStringLiteral("Viewer") + e(Caption::PartSeparator) + QStringLiteral("the program") + e(Caption::CommaSeparator) +
                                             table.Get_AtFocus(121, CStringTable::TextBox) + c.typed});
             key(c.key);
         });

@@ -1,5 +1,7 @@
 #include "DialogFixture.h"
 
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/EditModeViewer.h"
 #include "tests/support/WaitUntil.h"
 
@@ -74,12 +76,12 @@ TEST_F(EditModeViewerTest, AutomaticReadingGoesToTheEndSaysSoAndCloses)
 {
     EditModeViewer viewer;
     viewer.Initialize(QStringLiteral("one\r\ntwo\r\nthree"), 0, true);
-    viewer.setWindowTitle(QStringLiteral("Find") + e(15));
+    viewer.setWindowTitle(QStringLiteral("Find") + e(Caption::DialogHelpSuffix));
     runModal(viewer, [&] { EXPECT_TRUE(waitUntil([&] { return !viewer.isVisible(); })); });
     const QStringList said = spoken();
     ASSERT_FALSE(said.isEmpty());
-    EXPECT_EQ(said.first(), QStringLiteral("Find") + e(15));
-    EXPECT_EQ(said.last(), e(34));
+    EXPECT_EQ(said.first(), QStringLiteral("Find") + e(Caption::DialogHelpSuffix));
+    EXPECT_EQ(said.last(), e(Caption::EndOfText));
     EXPECT_EQ(viewer.Text_View()->textCursor().blockNumber(), 3);
 }
 
@@ -95,13 +97,13 @@ TEST_F(EditModeViewerTest, IdleHelpComesOnceWhenNotReadingAutomatically)
             heard += spoken();
             return heard.size() >= 2;
         }));
-        EXPECT_EQ(heard, (QStringList{e(94), QStringLiteral("help(") + e(96) + QLatin1Char(')')}));
+        EXPECT_EQ(heard, (QStringList{e(Caption::ViewerCaption), QStringLiteral("help(") + e(Caption::ViewerHelpTopic) + QLatin1Char(')')}));
         // Only the next focus starts the wait for the help again.
         EXPECT_FALSE(viewer.Timer_Help()->isActive());
         key(Qt::Key_F1);
-        EXPECT_EQ(spoken(), QStringList{e(94) + e(15) + e(11) + QStringLiteral("help(") + e(94) + QLatin1Char(')')});
+        EXPECT_EQ(spoken(), QStringList{e(Caption::ViewerCaption) + e(Caption::DialogHelpSuffix) + e(Caption::CommaSeparator) + QStringLiteral("help(") + e(Caption::ViewerCaption) + QLatin1Char(')')});
         key(Qt::Key_Menu, Qt::ShiftModifier);
-        EXPECT_EQ(spoken(), QStringList{e(55)});
+        EXPECT_EQ(spoken(), QStringList{e(Caption::NoDialogMenu)});
         key(Qt::Key_Escape);
     });
 }
@@ -138,20 +140,20 @@ TEST_F(EditModeViewerTest, F3StepsThroughTheListedSizes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings.Set_(22, c.before);
+        settings.Set_(Option::FontSize, c.before);
         EditModeViewer viewer;
         viewer.Initialize(QStringLiteral("t"), 0, false);
         runModal(viewer, [&] {
             spoken();
             key(Qt::Key_F3, c.shift ? Qt::ShiftModifier : Qt::NoModifier);
-            EXPECT_EQ(spoken(), c.speaks ? QStringList{c.after + e(53)} : QStringList{});
+            EXPECT_EQ(spoken(), c.speaks ? QStringList{c.after + e(Caption::PointSuffix)} : QStringList{});
             if (c.speaks) {
                 EXPECT_EQ(viewer.isMaximized(), c.maximized);
             }
             EXPECT_EQ(viewer.Text_View()->font().pointSize(), c.after.toInt());
             key(Qt::Key_Escape);
         });
-        EXPECT_EQ(settings.Get_(22), c.after);
+        EXPECT_EQ(settings.Get_(Option::FontSize), c.after);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "DialogFixture.h"
 
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/InitialWizard.h"
 
 #include "core/Cp932.h"
@@ -19,12 +21,12 @@ protected:
         for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
             const QString file = CStringTable::CaptionFile(lang);
             QByteArray bytes = home.readFile(file);
-            bytes.replace(Cp932::encode(e(75)), "A,B,C,D");
+            bytes.replace(Cp932::encode(e(Caption::WizardPages)), "A,B,C,D");
             home.writeFile(file, bytes);
         }
         table.InitInstance();
     }
-    QString title(const char* t) { return QString::fromLatin1(t) + e(76); }
+    QString title(const char* t) { return QString::fromLatin1(t) + e(Caption::PageSuffix); }
 };
 
 TEST_F(InitialWizardTest, PagesSpeakTheirTitleAndHelpAndSkipLevelsWithoutOwnSpeech)
@@ -44,14 +46,14 @@ TEST_F(InitialWizardTest, PagesSpeakTheirTitleAndHelpAndSkipLevelsWithoutOwnSpee
         wizard.Initialize();
         runModal(wizard, [&] {
             EXPECT_EQ(wizard.Page(), 0);
-            EXPECT_EQ(spoken().last(), title("A") + e(11) + QStringLiteral("help(") + title("A") + QLatin1Char(')'));
+            EXPECT_EQ(spoken().last(), title("A") + e(Caption::CommaSeparator) + QStringLiteral("help(") + title("A") + QLatin1Char(')'));
             for (int page : c.pagesForward) {
                 key(Qt::Key_Return);
                 EXPECT_EQ(wizard.Page(), page);
             }
             // The last page's explanation and the chosen style are kept apart by a blank.
-            EXPECT_EQ(spoken().last(), title("D") + e(11) + QStringLiteral("help(") + title("D") + QStringLiteral(") ") +
-                                           e(21) + e(87) + e(22));
+            EXPECT_EQ(spoken().last(), title("D") + e(Caption::CommaSeparator) + QStringLiteral("help(") + title("D") + QStringLiteral(") ") +
+                                           e(Caption::ValueBefore) + e(Caption::WizardStyleNormal) + e(Caption::ValueAfter));
             for (auto it = c.pagesForward.rbegin() + 1; it != c.pagesForward.rend(); ++it) {
                 wizard.Command1(0)->click();
                 EXPECT_EQ(wizard.Page(), *it);
@@ -66,25 +68,25 @@ TEST_F(InitialWizardTest, PagesSpeakTheirTitleAndHelpAndSkipLevelsWithoutOwnSpee
 
 TEST_F(InitialWizardTest, ArrowsSetVolumeWithinItsRangeAndArrowsOnPageZeroPass)
 {
-    settings.Set_(1, QStringLiteral("9"));
+    settings.Set_(Option::MainVolume, QStringLiteral("9"));
     InitialWizard wizard;
     wizard.Initialize();
     runModal(wizard, [&] {
         key(Qt::Key_Up);
-        EXPECT_EQ(settings.Get_(1), QStringLiteral("9")) << "page 0 leaves arrows alone";
+        EXPECT_EQ(settings.Get_(Option::MainVolume), QStringLiteral("9")) << "page 0 leaves arrows alone";
         wizard.Command1(1)->click();
         spoken();
         key(Qt::Key_Up);
         key(Qt::Key_Right);
-        EXPECT_EQ(spoken(), (QStringList{e(85) + QStringLiteral("10"), e(85) + QStringLiteral("10")}));
-        EXPECT_EQ(settings.Get_(1), QStringLiteral("10"));
+        EXPECT_EQ(spoken(), (QStringList{e(Caption::WizardVolume) + QStringLiteral("10"), e(Caption::WizardVolume) + QStringLiteral("10")}));
+        EXPECT_EQ(settings.Get_(Option::MainVolume), QStringLiteral("10"));
         wizard.Command1(1)->click();
         key(Qt::Key_Left);
         key(Qt::Key_Escape);
     });
     EXPECT_EQ(services.log.filter(QStringLiteral("volume")), (QStringList{"volume 10", "volume 10"}));
     EXPECT_EQ(services.log.filter(QStringLiteral("speed")).size(), 1);
-    EXPECT_EQ(settings.Get_(1), QStringLiteral("10")) << "Esc keeps the volume";
+    EXPECT_EQ(settings.Get_(Option::MainVolume), QStringLiteral("10")) << "Esc keeps the volume";
 }
 
 TEST_F(InitialWizardTest, EachButtonIsSpokenAsItReadsOnEveryPage)
@@ -108,7 +110,7 @@ TEST_F(InitialWizardTest, EachButtonIsSpokenAsItReadsOnEveryPage)
             }
         }
         // The last page's Next reads Finish, and says so.
-        EXPECT_EQ(wizard.Command1(1)->text(), e(81));
+        EXPECT_EQ(wizard.Command1(1)->text(), e(Caption::WizardFinish));
         key(Qt::Key_Escape);
     });
 }
@@ -121,14 +123,14 @@ TEST_F(InitialWizardTest, FinishWritesTheChosenStyle)
         QString s24, s22, s36, s63;
     };
     const std::vector<Case> cases = {
-        {"style 1", {}, QStringLiteral("0"), QStringLiteral("11"), e(82), QStringLiteral("3")},
-        {"style 2", {Qt::Key_Down, Qt::Key_Down}, QStringLiteral("1"), QStringLiteral("28"), e(83), QStringLiteral("3")},
-        {"style 3 wraps backwards and turns sounds off", {Qt::Key_Left}, QStringLiteral("0"), QStringLiteral("11"), e(84),
+        {"style 1", {}, QStringLiteral("0"), QStringLiteral("11"), e(Caption::WizardFontNormal), QStringLiteral("3")},
+        {"style 2", {Qt::Key_Down, Qt::Key_Down}, QStringLiteral("1"), QStringLiteral("28"), e(Caption::WizardFontLarge), QStringLiteral("3")},
+        {"style 3 wraps backwards and turns sounds off", {Qt::Key_Left}, QStringLiteral("0"), QStringLiteral("11"), e(Caption::WizardFontQuiet),
          QStringLiteral("0")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings.Set_(63, QStringLiteral("3"));
+        settings.Set_(Option::DialogSounds, QStringLiteral("3"));
         InitialWizard wizard;
         wizard.Initialize();
         runModal(wizard, [&] {
@@ -139,11 +141,11 @@ TEST_F(InitialWizardTest, FinishWritesTheChosenStyle)
                 key(k);
             key(Qt::Key_Return);
         });
-        EXPECT_EQ(settings.Get_(24), c.s24);
-        EXPECT_EQ(settings.Get_(22), c.s22);
-        EXPECT_EQ(settings.Get_(36), c.s36);
-        EXPECT_EQ(settings.Get_(63), c.s63);
-        EXPECT_EQ(settings.Get_(35), QStringLiteral("1"));
+        EXPECT_EQ(settings.Get_(Option::ColourScheme), c.s24);
+        EXPECT_EQ(settings.Get_(Option::FontSize), c.s22);
+        EXPECT_EQ(settings.Get_(Option::Font), c.s36);
+        EXPECT_EQ(settings.Get_(Option::DialogSounds), c.s63);
+        EXPECT_EQ(settings.Get_(Option::SiteTree), QStringLiteral("1"));
     }
     EXPECT_EQ(sounds.played, QStringList{}) << "the wizard plays no sound";
 }

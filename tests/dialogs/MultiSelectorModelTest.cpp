@@ -2,6 +2,8 @@
 
 #include "core/GlobalDef.h"
 #include "core/MigemoQuery.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/MultiSelectorModel.h"
 #include "platform/SettingsStore.h"
 
@@ -18,8 +20,8 @@ protected:
                               "tree/notes.txt", "tree/zeta.txt"})
             home.writeFile(QString::fromLatin1(f), "x");
         root = home.path(QStringLiteral("tree"));
-        model.text1 = e(138);
-        model.text2 = e(139);
+        model.text1 = e(Caption::FileWord);
+        model.text2 = e(Caption::FolderWord);
         model.Initialize(QStringLiteral("pick"), 0, root, false, 0);
         model.Load();
         model.First_Focus();
@@ -51,10 +53,10 @@ TEST_F(MultiSelectorModelTest, FirstFocusListsFoldersFirstAndSpeaksTheIntroducti
     EXPECT_EQ(QStringList(n.mid(0, 2)).count(QStringLiteral("docs")) + QStringList(n.mid(0, 2)).count(QStringLiteral("src")), 2);
     const QStringList said = spoken();
     ASSERT_EQ(said.size(), 2);
-    EXPECT_EQ(said.at(0), QStringLiteral("tree") + e(146));
-    EXPECT_EQ(said.at(1), QStringLiteral("pick") + e(138) + e(131) + e(135) + e(138) + e(136) + root + e(137))
+    EXPECT_EQ(said.at(0), QStringLiteral("tree") + e(Caption::InFolderSuffix));
+    EXPECT_EQ(said.at(1), QStringLiteral("pick") + e(Caption::FileWord) + e(Caption::ChoiceSuffix) + e(Caption::SelectorHelp) + e(Caption::FileWord) + e(Caption::CurrentFolderIs) + root + e(Caption::SelectorHelpEnd))
         << "a file chooser says it chooses files";
-    EXPECT_EQ(model.caption, e(138) + e(131));
+    EXPECT_EQ(model.caption, e(Caption::FileWord) + e(Caption::ChoiceSuffix));
     EXPECT_EQ(platform::settingsStore().getSetting(QStringLiteral("ferlane"), QStringLiteral("Config"), QStringLiteral("CurrentPath")),
               root);
 }
@@ -66,10 +68,10 @@ TEST_F(MultiSelectorModelTest, AFolderChooserIsNamedAfterFoldersWithoutTheBlanks
     model.text2 = QStringLiteral(" folder");
     model.Initialize(QStringLiteral("pick"), 0, root, true, 0);
     model.First_Focus();
-    EXPECT_EQ(model.caption, QStringLiteral("folder") + e(131));
+    EXPECT_EQ(model.caption, QStringLiteral("folder") + e(Caption::ChoiceSuffix));
     EXPECT_EQ(spoken().last(),
-              QStringLiteral("pick") + QStringLiteral("folder") + e(131) + e(135) + QStringLiteral("folder") + e(136) +
-                  root + e(137));
+              QStringLiteral("pick") + QStringLiteral("folder") + e(Caption::ChoiceSuffix) + e(Caption::SelectorHelp) + QStringLiteral("folder") + e(Caption::CurrentFolderIs) +
+                  root + e(Caption::SelectorHelpEnd));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("docs"), QStringLiteral("src")})) << "folders only";
 }
 
@@ -85,23 +87,23 @@ TEST_F(MultiSelectorModelTest, CursorWrapsOnSingleStepsAndStopsOnLongOnes)
     };
     const std::vector<Case> cases = {
         {"Up at the first wraps to the last with its number", QStringLiteral("0"), 1, -1, 4, QStringLiteral("4 ")},
-        {"wrap number also with setting 29 = 3", QStringLiteral("3"), 1, -1, 4, QStringLiteral("4 ")},
-        {"setting 29 = 3 speaks no number inside", QStringLiteral("3"), 1, 1, 2, QString()},
+        {"wrap number also with ItemNumbers 3", QStringLiteral("3"), 1, -1, 4, QStringLiteral("4 ")},
+        {"ItemNumbers 3 speaks no number inside", QStringLiteral("3"), 1, 1, 2, QString()},
         {"Page Up from 3 stops at 1", QStringLiteral("0"), 3, -10, 1, QStringLiteral("1 ")},
         {"Down at the last wraps to 1", QStringLiteral("0"), 4, 1, 1, QStringLiteral("1 ")},
-        {"setting 29 = 1 never speaks numbers", QStringLiteral("1"), 1, -1, 4, QString()},
-        {"setting 29 = 2 speaks the number on the last", QStringLiteral("2"), 2, 2, 4, QStringLiteral("4 ")},
-        {"setting 29 = 2 no number in between", QStringLiteral("2"), 1, 1, 2, QString()},
+        {"ItemNumbers 1 never speaks numbers", QStringLiteral("1"), 1, -1, 4, QString()},
+        {"ItemNumbers 2 speaks the number on the last", QStringLiteral("2"), 2, 2, 4, QStringLiteral("4 ")},
+        {"ItemNumbers 2 no number in between", QStringLiteral("2"), 1, 1, 2, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        settings.Set_(29, c.setting29);
+        settings.Set_(Option::ItemNumbers, c.setting29);
         model.candidate_cursor = c.start;
         spoken();
         model.Move_Cursor(c.step, false, false);
         EXPECT_EQ(model.candidate_cursor, c.cursor);
         const MultiSelectorModel::Entry& entry = model.Get_Entry(c.cursor);
-        EXPECT_EQ(spoken(), QStringList{c.number + entry.name + (entry.folder ? e(139) : QString())});
+        EXPECT_EQ(spoken(), QStringList{c.number + entry.name + (entry.folder ? e(Caption::FolderWord) : QString())});
     }
 }
 
@@ -111,19 +113,19 @@ TEST_F(MultiSelectorModelTest, GoingInAndUpPutsTheCursorOnTheFolderLeft)
     model.Go_In();
     EXPECT_EQ(model.current_folder, root + QStringLiteral("/docs"));
     EXPECT_EQ(model.Get_EntryNum(), 3);
-    EXPECT_EQ(spoken().last(), QStringLiteral("docs") + e(146));
+    EXPECT_EQ(spoken().last(), QStringLiteral("docs") + e(Caption::InFolderSuffix));
     model.Go_Up();
     EXPECT_EQ(model.current_folder, root);
     EXPECT_EQ(model.candidate_cursor, at(QStringLiteral("docs")));
-    EXPECT_EQ(spoken(), QStringList{QStringLiteral("tree") + e(146)});
+    EXPECT_EQ(spoken(), QStringList{QStringLiteral("tree") + e(Caption::InFolderSuffix)});
     model.Go_Top();
     EXPECT_EQ(model.depth(), 0);
     EXPECT_EQ(names(), QStringList{QStringLiteral("/")});
     EXPECT_EQ(model.candidate_cursor, 1);
-    EXPECT_EQ(spoken(), QStringList{e(144)});
+    EXPECT_EQ(spoken(), QStringList{e(Caption::DrivesLabel)});
     model.Go_In();
     EXPECT_EQ(model.depth(), 1);
-    EXPECT_EQ(spoken(), QStringList{QStringLiteral("/") + e(145)});
+    EXPECT_EQ(spoken(), QStringList{QStringLiteral("/") + e(Caption::InDriveSuffix)});
 }
 
 TEST_F(MultiSelectorModelTest, FindKeysMatchAsPlainTextAndStackLevels)
@@ -140,15 +142,15 @@ TEST_F(MultiSelectorModelTest, FindKeysMatchAsPlainTextAndStackLevels)
     findWith(QStringLiteral("a"));
     ASSERT_TRUE(model.is_find_mode());
     EXPECT_EQ(model.Get_EntryNum(), 3);
-    EXPECT_EQ(spoken(), QStringList{QStringLiteral("3") + e(31)});
+    EXPECT_EQ(spoken(), QStringList{QStringLiteral("3") + e(Caption::HitCountWord)});
     EXPECT_EQ(model.candidate_lines.first(), QStringLiteral("1") + QChar(0x3000) + model.Get_Entry(1).name);
     findWith(QStringLiteral("b"));
     EXPECT_EQ(model.Get_EntryNum(), 2);
     EXPECT_EQ(model.levels.size(), 3);
     findWith(QStringLiteral("zzz"));
-    EXPECT_EQ(spoken().last(), e(30));
+    EXPECT_EQ(spoken().last(), e(Caption::NotFound));
     findWith(GlobalDef::kEscapeCancel);
-    EXPECT_EQ(spoken().last(), e(26));
+    EXPECT_EQ(spoken().last(), e(Caption::Cancelled));
     EXPECT_EQ(GlobalDef::g_FindResult, QString());
     model.candidate_cursor = 2;
     model.levels.last().cursor = 2;
@@ -166,9 +168,9 @@ TEST_F(MultiSelectorModelTest, ChosenListKeepsPathsInOrderAndConfirmsJoinedByTab
     spoken();
     model.candidate_cursor = at(QStringLiteral("notes.txt"));
     model.Select_Entry();
-    EXPECT_EQ(spoken(), QStringList{QStringLiteral("notes.txt") + e(152)});
+    EXPECT_EQ(spoken(), QStringList{QStringLiteral("notes.txt") + e(Caption::ChosenSuffix)});
     model.Select_Entry();
-    EXPECT_EQ(spoken(), QStringList{e(151)});
+    EXPECT_EQ(spoken(), QStringList{e(Caption::AlreadyChosen)});
     model.candidate_cursor = at(QStringLiteral("zeta.txt"));
     model.Select_Entry();
     model.candidate_cursor = at(QStringLiteral("docs"));
@@ -178,7 +180,7 @@ TEST_F(MultiSelectorModelTest, ChosenListKeepsPathsInOrderAndConfirmsJoinedByTab
     model.chosen_cursor = 2;
     spoken();
     model.Move_Selected(-1);
-    EXPECT_EQ(spoken(), QStringList{e(274)});
+    EXPECT_EQ(spoken(), QStringList{e(Caption::MovedToStart)});
     model.Move_Selected(-1);
     EXPECT_EQ(spoken(), QStringList{});
     EXPECT_EQ(model.Copy_Entry(), root + QStringLiteral("/zeta.txt"));
@@ -190,7 +192,7 @@ TEST_F(MultiSelectorModelTest, ChosenListKeepsPathsInOrderAndConfirmsJoinedByTab
     model.Remove_Selected();
     model.Remove_Selected();
     EXPECT_EQ(model.chosen_cursor, 0);
-    EXPECT_EQ(spoken().last(), e(155));
+    EXPECT_EQ(spoken().last(), e(Caption::Removed));
 }
 
 TEST_F(MultiSelectorModelTest, MovingAmongFiveSpeaksEachPlace)
@@ -200,10 +202,10 @@ TEST_F(MultiSelectorModelTest, MovingAmongFiveSpeaksEachPlace)
     model.chosen_cursor = 1;
     spoken();
     model.Move_Selected(1);
-    EXPECT_EQ(spoken(), QStringList{e(275) + QStringLiteral("2") + e(276)});
+    EXPECT_EQ(spoken(), QStringList{e(Caption::MovedToNumber) + QStringLiteral("2") + e(Caption::MovedToNumberAfter)});
     model.chosen_cursor = 1;
     model.Move_Selected(10);
-    EXPECT_EQ(spoken(), QStringList{e(273)});
+    EXPECT_EQ(spoken(), QStringList{e(Caption::MovedToEnd)});
     EXPECT_EQ(model.paths.last(), QStringLiteral("/b"));
 }
 

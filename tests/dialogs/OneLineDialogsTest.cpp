@@ -1,6 +1,8 @@
 #include "DialogFixture.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/EditModeViewer.h"
 #include "dialogs/FindDlg.h"
 #include "dialogs/LineEditDlg.h"
@@ -46,7 +48,7 @@ TEST_F(FindDlgTest, KeyComesBackAsTypedOrAsTheEscapeMarker)
         bool open = true;
         runModal(dialog, [&] {
             EXPECT_EQ(dialog.Text_Key()->text(), QString()) << "the box opens empty";
-            EXPECT_EQ(spoken(), QStringList{e(92)});
+            EXPECT_EQ(spoken(), QStringList{e(Caption::FindCaption)});
             type(s.typed);
             key(s.key, s.mods);
             open = dialog.isVisible();
@@ -63,10 +65,10 @@ TEST_F(FindDlgTest, CloseBoxWritesNothingAndAnOpenersCaptionIsSpoken)
 {
     FindDlg dialog;
     dialog.Ensure_Loaded();
-    dialog.setWindowTitle(e(282));
+    dialog.setWindowTitle(e(Caption::BodyFindCaption));
     GlobalDef::g_FindResult = kBefore;
     runModal(dialog, [&] {
-        EXPECT_EQ(spoken(), QStringList{e(282)});
+        EXPECT_EQ(spoken(), QStringList{e(Caption::BodyFindCaption)});
         dialog.close();
     });
     EXPECT_EQ(GlobalDef::g_FindResult, kBefore);
@@ -87,12 +89,12 @@ TEST_F(FindDlgTest, F1ShowsTheHelpOverTheDialogAndTheCaptionIsSpokenAgain)
             key(Qt::Key_Escape);
         });
         key(Qt::Key_F1);
-        EXPECT_TRUE(helpText.startsWith(QStringLiteral("help(") + e(92) + QStringLiteral(")\n"))) << helpText.toStdString();
-        EXPECT_EQ(helpCaption, e(92) + e(15));
+        EXPECT_TRUE(helpText.startsWith(QStringLiteral("help(") + e(Caption::FindCaption) + QStringLiteral(")\n"))) << helpText.toStdString();
+        EXPECT_EQ(helpCaption, e(Caption::FindCaption) + e(Caption::DialogHelpSuffix));
         EXPECT_TRUE(waitUntil([&] { return dialog.isActiveWindow(); }));
         const QStringList said = spoken();
         ASSERT_FALSE(said.isEmpty());
-        EXPECT_EQ(said.last(), e(92));
+        EXPECT_EQ(said.last(), e(Caption::FindCaption));
         type(QStringLiteral("go"));
         key(Qt::Key_Return);
     });
@@ -123,7 +125,7 @@ TEST_F(LineEditDlgTest, OkTrimsSpacesOnlyAndEscOrCloseGiveTheirValues)
         dialog.Text_Msg()->setText(s.prefill);
         bool open = true;
         runModal(dialog, [&] {
-            EXPECT_EQ(spoken(), QStringList{QStringLiteral("Name") + e(10) + QStringLiteral("type a name")});
+            EXPECT_EQ(spoken(), QStringList{QStringLiteral("Name") + e(Caption::PartSeparator) + QStringLiteral("type a name")});
             type(s.typed);
             key(s.key, s.mods);
             open = dialog.isVisible();
@@ -137,7 +139,7 @@ TEST_F(LineEditDlgTest, OkTrimsSpacesOnlyAndEscOrCloseGiveTheirValues)
 
 TEST_F(LineEditDlgTest, CloseBoxGivesEmptyAndAcceptedTextEntersTheHistory)
 {
-    settings.Set_(69, QStringLiteral("1"));
+    settings.Set_(Option::UrlHistory, QStringLiteral("1"));
     LineEditDlg dialog;
     GlobalDef::g_LineEditResult = kBefore;
     dialog.Initialize(QStringLiteral("URL"), QStringLiteral("c"), 4);

@@ -1,6 +1,8 @@
 #include "DialogFixture.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/ConfirmYN.h"
 #include "dialogs/MesBox.h"
 
@@ -65,17 +67,17 @@ TEST_F(ConfirmYNTest, SpeaksTheQuestionOncePerShowingThenOnlyTheButtons)
     for (int showing = 0; showing < 2; ++showing) {
         dialog.Initialize(QStringLiteral("Paste here?"));
         runModal(dialog, [&] {
-            EXPECT_EQ(spoken(), QStringList{e(111) + e(10) + QStringLiteral("Paste here?") + e(10) + focusText(113)});
+            EXPECT_EQ(spoken(), QStringList{e(Caption::ConfirmCaption) + e(Caption::PartSeparator) + QStringLiteral("Paste here?") + e(Caption::PartSeparator) + focusText(Caption::NoButton)});
             key(Qt::Key_Tab);
-            EXPECT_EQ(spoken(), QStringList{focusText(112)});
-            settings.Set_(26, QStringLiteral("1"));
+            EXPECT_EQ(spoken(), QStringList{focusText(Caption::YesButton)});
+            settings.Set_(Option::QuietButtons, QStringLiteral("1"));
             key(Qt::Key_Tab);
             EXPECT_EQ(spoken(), QStringList{});
-            settings.Set_(26, QStringLiteral("0"));
+            settings.Set_(Option::QuietButtons, QStringLiteral("0"));
             key(Qt::Key_F1, Qt::ShiftModifier);
             EXPECT_EQ(spoken(), QStringList{});
             key(Qt::Key_F1);
-            EXPECT_EQ(spoken(), QStringList{e(111) + e(114)});
+            EXPECT_EQ(spoken(), QStringList{e(Caption::ConfirmCaption) + e(Caption::ConfirmHelp)});
             key(Qt::Key_Escape);
         });
     }
@@ -84,7 +86,7 @@ TEST_F(ConfirmYNTest, SpeaksTheQuestionOncePerShowingThenOnlyTheButtons)
     EXPECT_GE(services.log.count(QStringLiteral("block")), 2);
 }
 
-TEST_F(ConfirmYNTest, SoundsFollowSetting63)
+TEST_F(ConfirmYNTest, SoundsFollowTheDialogSoundsSetting)
 {
     const std::vector<std::pair<QString, QStringList>> cases = {
         {QStringLiteral("0"), {}},
@@ -95,7 +97,7 @@ TEST_F(ConfirmYNTest, SoundsFollowSetting63)
     };
     for (const auto& [value, expected] : cases) {
         SCOPED_TRACE(value.toStdString());
-        settings.Set_(63, value);
+        settings.Set_(Option::DialogSounds, value);
         sounds.played.clear();
         ConfirmYN dialog;
         dialog.Initialize(QStringLiteral("?"));
@@ -135,7 +137,7 @@ TEST_F(MesBoxTest, SpeaksTheMessageAndClosesOnItsKeysOnly)
         box.Initialize(QStringLiteral("Module fault in line 3"));
         bool open = true;
         runModal(box, [&] {
-            EXPECT_EQ(spoken(), QStringList{e(115) + e(10) + QStringLiteral("Module fault in line 3") + e(10) + focusText(116)});
+            EXPECT_EQ(spoken(), QStringList{e(Caption::MessageCaption) + e(Caption::PartSeparator) + QStringLiteral("Module fault in line 3") + e(Caption::PartSeparator) + focusText(Caption::MessageOk)});
             key(c.press.key, c.press.mods);
             open = box.isVisible();
             if (open)
@@ -159,7 +161,7 @@ TEST_F(MesBoxTest, CtrlCCopiesTheWholeMessageSilently)
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("line one\nline two"));
         EXPECT_EQ(spoken(), QStringList{});
         key(Qt::Key_F1);
-        EXPECT_EQ(spoken(), QStringList{e(115) + e(117)});
+        EXPECT_EQ(spoken(), QStringList{e(Caption::MessageCaption) + e(Caption::MessageHelp)});
         key(Qt::Key_Return);
     });
 }

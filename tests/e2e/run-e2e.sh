@@ -6,6 +6,7 @@
 set -u
 FERLANE=$1 DATA=$2 SCENARIO=$3 SERVER=${4:-}
 FIXTURES=$(cd "$(dirname "$0")" && pwd)/fixtures
+OPTION_NAMES=$(cd "$(dirname "$0")/../../data/names" && pwd)/OptionIndex.h
 
 if [ "$SCENARIO" = no_display ]; then
   # Without a display the program says so in one line and ends with a non-zero status.
@@ -138,10 +139,20 @@ first_start() {
   expect_exit 0
 }
 
-# set_option N VALUE: setting N in the program folder's option.ini (field 0 is unused).
+# The number of the setting NAME, as data/names/OptionIndex.h names it; fails on a name it does
+# not know.
+option_number() {
+  local n
+  n=$(sed -n "s/^ *X($1, *\([0-9]*\),.*/\1/p" "$OPTION_NAMES")
+  [ -n "$n" ] || fail "no setting is named $1"
+  echo "$n"
+}
+
+# set_option NAME VALUE: the setting NAME in the program folder's option.ini (field 0 is unused).
 set_option() {
-  local f=$FERLANE_HOME/option.ini
-  awk -v n="$1" -v v="$2" 'BEGIN {FS = OFS = ";"} {sub(/\r$/, ""); $(n + 1) = v; printf "%s\r\n", $0}' "$f" > "$f.new" &&
+  local f=$FERLANE_HOME/option.ini n
+  n=$(option_number "$1") || exit 1
+  awk -v n="$n" -v v="$2" 'BEGIN {FS = OFS = ";"} {sub(/\r$/, ""); $(n + 1) = v; printf "%s\r\n", $0}' "$f" > "$f.new" &&
     mv "$f.new" "$f"
 }
 
@@ -184,7 +195,7 @@ open_harbour_guide() {
   key Return; expect "End of text."
 }
 
-# The program's debug log holds a line with TEXT (debug mode is setting 33).
+# The program's debug log holds a line with TEXT (with the setting DebugMode on).
 expect_debug() {
   local round=0
   until grep -qF -- "$1" "$FERLANE_HOME/debug.log" 2>/dev/null; do
@@ -193,8 +204,12 @@ expect_debug() {
   done
 }
 
-# The value of setting N in option.ini.
-option() { awk -v n="$1" 'BEGIN {FS = ";"} NR == 1 {sub(/\r$/, ""); print $(n + 1)}' "$FERLANE_HOME/option.ini"; }
+# The value of the setting NAME in option.ini.
+option() {
+  local n
+  n=$(option_number "$1") || exit 1
+  awk -v n="$n" 'BEGIN {FS = ";"} NR == 1 {sub(/\r$/, ""); print $(n + 1)}' "$FERLANE_HOME/option.ini"
+}
 
 # Further steps that scenarios share live in lib/*.sh, one file per topic.
 for steps in "$(dirname "$0")"/lib/*.sh; do
@@ -246,7 +261,7 @@ walk_menus)
   ;;
 exit_menu)
   first_start
-  set_option 9 2
+  set_option ExitCommand 2
   printf '[LiveUpdate]\r\nSite1=x\r\n' >> "$INI"
   start
   expect "Welcome"
@@ -279,10 +294,10 @@ change_setting)
   expect "Always"
   key 4;      expect "When the list wraps"
   key Return; expect "Set to When the list wraps."
-  [ "$(option 29)" = 3 ] || fail "setting 29 is $(option 29), not 3"
+  [ "$(option ItemNumbers)" = 3 ] || fail "ItemNumbers is $(option ItemNumbers), not 3"
   key q
   expect_exit 0
-  [ "$(option 29)" = 3 ] || fail "setting 29 was lost at the exit"
+  [ "$(option ItemNumbers)" = 3 ] || fail "ItemNumbers was lost at the exit"
   ;;
 search_and_read)
   first_start
@@ -304,7 +319,7 @@ search_and_read)
   ;;
 bring_forward)
   first_start
-  set_option 33 1
+  set_option DebugMode 1
   start
   expect "Welcome"
   key End; expect "Exit Ferlane"
@@ -320,7 +335,7 @@ bring_forward)
   ;;
 global_hot_key)
   first_start
-  set_option 33 1
+  set_option DebugMode 1
   start
   expect "Welcome"
   expect_debug "mainform:hotkey: 9 registered"
@@ -337,8 +352,8 @@ global_hot_key)
   ;;
 resident_start)
   first_start
-  set_option 33 1
-  set_option 86 1
+  set_option DebugMode 1
+  set_option StartWithComputer 1
   # A resident start goes straight into the tray; a bare display has none, so it waits minimised
   # until hot key 1 brings it forward.
   start -startup

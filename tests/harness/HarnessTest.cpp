@@ -1,5 +1,6 @@
 // The test harness itself: later tests lean on these fixtures behaving.
 #include "core/CStringTable.h"
+#include "data/names/CaptionEntries.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/FixtureWebServer.h"
 #include "tests/support/ScopedEnv.h"
@@ -36,9 +37,9 @@ TEST(TempHomeFixture, FixtureCaptionGivesEachEntryItsNumber)
     ScopedEnv japanese("LC_ALL", "ja_JP.UTF-8");
     CStringTable table;
     ASSERT_TRUE(table.InitInstance());
-    EXPECT_EQ(table.Get_(9), fixtureString(9));
-    EXPECT_EQ(table.Get_(170), fixtureString(170));
-    EXPECT_EQ(table.Get_(377), fixtureString(377));
+    EXPECT_EQ(table.Get_(Caption::ProgramName), fixtureString(Caption::ProgramName));
+    EXPECT_EQ(table.Get_(Caption::PercentWord), fixtureString(Caption::PercentWord));
+    EXPECT_EQ(table.Get_(Caption::NewModulesOnSite), fixtureString(Caption::NewModulesOnSite));
 }
 
 TEST(FixtureServer, ServesHandlersAndFilesOnLoopbackOnly)

@@ -4,6 +4,7 @@
 #include "core/CStringTable.h"
 #include "core/EventPump.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
 #include "modules/CModuleParam.h"
 #include "search/CSearchSession.h"
 #include "search/SubMatchTemplate.h"
@@ -173,8 +174,8 @@ TEST_F(HitTest, EmptyBodyRendersAsNote)
     load({"Hit=.", "Delimiter=<hr>", "[Body]", "RegExp=<p>(.*)</p>", "Body=$1"});
     rig.search.Analyze_Result(QStringLiteral("<hr>"), false, false);
     ASSERT_EQ(rig.search.Get_ResultNum(), 2);
-    EXPECT_EQ(rig.search.Get_Body(1), QStringLiteral("\r\n") + fixtureString(240) + QStringLiteral("\r\n\r\n")
-                                          + fixtureString(241) + rig.search.Get_URL(1));
+    EXPECT_EQ(rig.search.Get_Body(1), QStringLiteral("\r\n") + fixtureString(Caption::ResultHasNoText) + QStringLiteral("\r\n\r\n")
+                                          + fixtureString(Caption::AddressLabel) + rig.search.Get_URL(1));
     EXPECT_EQ(rig.search.Get_Body(0), QString());
     EXPECT_EQ(rig.search.Get_Body(3), QString());
     GlobalDef::g_StringTable = nullptr;

@@ -387,7 +387,7 @@ TEST(SearchRun, PageAddressesOnlyOverHttp)
         EXPECT_FALSE(r.url.startsWith(QStringLiteral("file:"))) << r.url.toStdString();
 }
 
-TEST(SearchRun, SoundsFollowSetting63)
+TEST(SearchRun, SoundsFollowTheDialogSoundsSetting)
 {
     struct Case {
         const char* value;
@@ -951,9 +951,9 @@ TEST(SearchDriver, AnswersOfTheInstalledModuleList)
 
 }  // namespace
 
-// A module pattern that stops at its work limit on a page fails the search with string 500,
-// whichever rule it belongs to, and debug.log names the module's rule and the pattern; nothing
-// reads the stop as "no match" (which would have made the judge pass, the comment empty, or
+// A module pattern that stops at its work limit on a page fails the search with the PatternStopped
+// caption, whichever rule it belongs to, and debug.log names the module's rule and the pattern;
+// nothing reads the stop as "no match" (which would have made the judge pass, the comment empty, or
 // the hits silently fewer). Going on to the next page of results fails alike.
 TEST(SearchRun, APatternStoppedAtItsLimitFailsTheSearchAndIsLogged)
 {

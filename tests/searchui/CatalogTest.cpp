@@ -5,6 +5,7 @@
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
 #include "core/TextFile.h"
+#include "data/names/CaptionEntries.h"
 #include "platform/SettingsStore.h"
 #include "search/CSearchSites.h"
 
@@ -37,7 +38,7 @@ protected:
         web.start();
         QStringList captions{QStringLiteral("# captions")};
         for (int n = 9; n <= CStringTable::kMaxEntries; ++n)
-            captions.append(n == 165 ? web.url(QStringLiteral("/")) : fixtureString(n));
+            captions.append(n == Caption::UpdateSiteBase ? web.url(QStringLiteral("/")) : fixtureString(n));
         home.writeFile(QStringLiteral("lang/ja/caption.ja"), TextFile::encodeLines(captions));
         home.writeFile(QStringLiteral("lang/en/caption.en"), TextFile::encodeLines(captions));
         settings.InitInstance();

@@ -1,6 +1,7 @@
 #include "SearchUiFixture.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
 #include "data/names/OptionIndex.h"
 #include "platform/SettingsStore.h"
 #include "search/ui/DynComboBox.h"
@@ -110,9 +111,9 @@ TEST_F(SearchUiTest, TwoPagesEscBackKeepsValuesAndEmptyEnterWarns)
             EXPECT_EQ(QApplication::focusWidget(), f.check(1));
             speech.spoken.clear();
             key(Qt::Key_Space);
-            EXPECT_EQ(spoken(), QStringList{e(35)});
+            EXPECT_EQ(spoken(), QStringList{e(Caption::Checked)});
             key(Qt::Key_Space);
-            EXPECT_EQ(spoken(), QStringList{e(36)});
+            EXPECT_EQ(spoken(), QStringList{e(Caption::NotChecked)});
             key(Qt::Key_Space);
             f.okButton()->click();
         },
@@ -122,13 +123,13 @@ TEST_F(SearchUiTest, TwoPagesEscBackKeepsValuesAndEmptyEnterWarns)
     EXPECT_EQ(onReturn, QStringLiteral("cats"));
     // The warning is the last thing heard after Enter (the box may echo the key first).
     ASSERT_FALSE(afterEmptyEnter.isEmpty());
-    EXPECT_EQ(afterEmptyEnter.last(), e(162));
+    EXPECT_EQ(afterEmptyEnter.last(), e(Caption::TypeSearchWord));
     EXPECT_EQ(option(QStringLiteral("q")), QStringLiteral("dogs"));
     EXPECT_EQ(option(QStringLiteral("o")), QStringLiteral("x"));
     EXPECT_EQ(option(QStringLiteral("ad")), QStringLiteral("on"));
     // Page 1 forward speaks the caption and the comment in front of the first field.
     ASSERT_FALSE(services.edits.isEmpty());
-    EXPECT_EQ(services.edits.first(), QStringLiteral("Ui") + e(45) + e(10) + QStringLiteral("First page")
+    EXPECT_EQ(services.edits.first(), QStringLiteral("Ui") + e(Caption::SearchSuffix) + e(Caption::PartSeparator) + QStringLiteral("First page")
                                           + table.Get_AtFocus2(QStringLiteral("Word"), 2));
 }
 
@@ -159,10 +160,10 @@ TEST_F(SearchUiTest, ListStepsHelpAndFontSize)
         EXPECT_EQ(f.select(1)->currentIndex(), 0);
         spoken();
         key(Qt::Key_F1);
-        EXPECT_EQ(spoken(), QStringList{e(163)});
+        EXPECT_EQ(spoken(), QStringList{e(Caption::SiteHasNoHelp)});
         key(Qt::Key_F3);
         EXPECT_EQ(settings.Get_(Option::FontSize), QStringLiteral("14"));
-        EXPECT_EQ(spoken(), QStringList{QStringLiteral("14") + e(53)});
+        EXPECT_EQ(spoken(), QStringList{QStringLiteral("14") + e(Caption::PointSuffix)});
         key(Qt::Key_F3);
         EXPECT_EQ(spoken(), QStringList());
         key(Qt::Key_F3, Qt::ShiftModifier);
@@ -189,7 +190,7 @@ TEST_F(SearchUiTest, HelpOpensTheViewerWithTheCaption)
     }};
     rig.run();
     EXPECT_TRUE(services.helpText.contains(QStringLiteral("How to search")));
-    EXPECT_EQ(services.helpCaption, QStringLiteral("Ui") + e(45) + e(15));
+    EXPECT_EQ(services.helpCaption, QStringLiteral("Ui") + e(Caption::SearchSuffix) + e(Caption::DialogHelpSuffix));
 }
 
 namespace {
@@ -331,7 +332,7 @@ TEST_F(SearchUiTest, AListPageKeepsItsRememberedWidthAndEveryPageItsWindowState)
         }};
         rig.run();
     }
-    const QString section = QStringLiteral("FormLocation\\") + QStringLiteral("Ui") + e(45);
+    const QString section = QStringLiteral("FormLocation\\") + QStringLiteral("Ui") + e(Caption::SearchSuffix);
     EXPECT_FALSE(platform::settingsStore().getSetting(QStringLiteral("ferlane"), section, QStringLiteral("Width")).isEmpty());
     EXPECT_GT(placedWidth, 0);
     EXPECT_EQ(restoredWidth, placedWidth);
@@ -372,7 +373,7 @@ TEST_F(SearchUiTest, CtrlIReadsTheListEntryInDetailAndTheContextKeySpeaksItsHint
     mSpeakTextBox::Set_Reading(nullptr);
     EXPECT_EQ(onList, QStringList{QStringLiteral("detail(Alpha)")});
     EXPECT_EQ(ctrlShiftI, QStringList());
-    EXPECT_EQ(contextKey, QStringList{e(55)});
+    EXPECT_EQ(contextKey, QStringList{e(Caption::NoDialogMenu)});
     EXPECT_EQ(contextWithShift, QStringList());
     EXPECT_FALSE(onText.contains(QStringLiteral("detail(w)")));
 }
@@ -428,7 +429,7 @@ TEST_F(SearchUiTest, ThePageCommentIsHeardGoingForwardOnEveryPageButNotComingBac
     };
     rig.run();
     EXPECT_EQ(form.pages, (QList<int>{1, 2, 3, 2, 3}));
-    const QString caption = QStringLiteral("Ui") + e(45) + e(10);
+    const QString caption = QStringLiteral("Ui") + e(Caption::SearchSuffix) + e(Caption::PartSeparator);
     ASSERT_EQ(openings.size(), 5);
     EXPECT_EQ(openings[0], caption + QStringLiteral("First") + table.Get_AtFocus2(QStringLiteral("Word"), 2));
     EXPECT_EQ(openings[1], QStringLiteral("Second") + table.Get_AtFocus2(QStringLiteral("Other"), 2));

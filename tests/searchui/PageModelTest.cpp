@@ -1,6 +1,7 @@
 #include "SearchUiFixture.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
 #include "search/CSearchSession.h"
 #include "search/DynCreatePage.h"
 #include "textentry/mSpeakTextBox.h"
@@ -68,7 +69,7 @@ TEST_F(SearchUiTest, OkWarnsOnEmptyTextsAndRecordsEveryInput)
     ASSERT_EQ(page.Initialize(rig.search, 1, true, false, QString(), QString()), Opening::Shown);
     spoken();
     EXPECT_FALSE(page.Command_OK());
-    EXPECT_EQ(spoken(), QStringList{e(162)});
+    EXPECT_EQ(spoken(), QStringList{e(Caption::TypeSearchWord)});
     EXPECT_FALSE(hasOption(QStringLiteral("q")));
 
     page.slot(0).text = QStringLiteral("cats");
@@ -150,7 +151,7 @@ TEST_F(SearchUiTest, OpeningAnnouncementNamesTheSiteOnPageOneAndTheCommentGoingF
                       "Comment=Second", "Text=Other,o,", "Submit=1,get"}));
     const QString first = table.Get_AtFocus2(QStringLiteral("Word"), 2);
     const QString second = table.Get_AtFocus2(QStringLiteral("Other"), 2);
-    const QString caption = QStringLiteral("Ui") + e(45) + e(10);
+    const QString caption = QStringLiteral("Ui") + e(Caption::SearchSuffix) + e(Caption::PartSeparator);
     struct Case {
         const char* what;
         int page;

@@ -4,6 +4,10 @@
 #include "ShellViewTestSupport.h"
 
 #include "core/CStringTable.h"
+#include "data/names/ActionCodes.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "platform/Clock.h"
 #include "platform/KeySender.h"
 #include "shell/ClickInterpreter.h"
@@ -95,10 +99,10 @@ TEST(ShellActions, KeyTrainingSpeaksWhatAKeyDoesAndARepeatWithinFiveSecondsRunsI
     ManualClock clock;
     ShellSession s;
     ASSERT_TRUE(s.start());
-    ASSERT_TRUE(GlobalDef::g_Settings->Set_(61, QStringLiteral("1")));
+    ASSERT_TRUE(GlobalDef::g_Settings->Set_(Option::KeyTraining, QStringLiteral("1")));
     VoiceMenu& vm = *s.form->Menu();
     CAction& table = ShellViewsProbe(*s.form).action();
-    const QString explanation = table.Get_Param(99, 1) + S(11) + table.Get_Param(99, 9);
+    const QString explanation = table.Get_Param(Action::LastEntry, 1) + S(Caption::CommaSeparator) + table.Get_Param(Action::LastEntry, 9);
     const QString last = vm.Get_Item(vm.Get_ItemNum());
     const int start = vm.Get_Index();
     ASSERT_NE(start, vm.Get_ItemNum());
@@ -139,7 +143,7 @@ TEST(ShellActions, ALoneQuickAltTapOpensTheActionMenuAndASlowOneDoesNot)
     clock.now += 0.3;
     QTest::keyRelease(target, Qt::Key_Alt);
     ASSERT_TRUE(s.quiet());
-    EXPECT_EQ(vm.Get_MenuNo(), 0);
+    EXPECT_EQ(vm.Get_MenuNo(), Menu::Top);
 
     // Tapped within 0.2 s: the action menu of the voice menu, after a Tab that ends the tap.
     clock.now += 10;
@@ -147,7 +151,7 @@ TEST(ShellActions, ALoneQuickAltTapOpensTheActionMenuAndASlowOneDoesNot)
     clock.now += 0.1;
     QTest::keyRelease(target, Qt::Key_Alt);
     ASSERT_TRUE(s.idle());
-    EXPECT_EQ(vm.Get_MenuNo(), 19);
+    EXPECT_EQ(vm.Get_MenuNo(), Menu::ActionMenu);
     EXPECT_FALSE(s.spoken().isEmpty());
     EXPECT_EQ(keys.events, (QStringList{QStringLiteral("9 down"), QStringLiteral("9 up")}));
 }
@@ -161,7 +165,7 @@ TEST(ShellActions, EnterInTheVoiceMenusActionMenuRunsTheChosenAction)
     ShellSession s;
     ASSERT_TRUE(s.start());
     // The exit command opens the exit menu instead of ending the program.
-    ASSERT_TRUE(GlobalDef::g_Settings->Set_(9, QStringLiteral("2")));
+    ASSERT_TRUE(GlobalDef::g_Settings->Set_(Option::ExitCommand, QStringLiteral("2")));
     VoiceMenu& vm = *s.form->Menu();
     CAction& table = ShellViewsProbe(*s.form).action();
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : s.form.get();
@@ -169,10 +173,10 @@ TEST(ShellActions, EnterInTheVoiceMenusActionMenuRunsTheChosenAction)
     clock.now += 0.1;
     QTest::keyRelease(target, Qt::Key_Alt);
     ASSERT_TRUE(s.idle());
-    ASSERT_EQ(vm.Get_MenuNo(), 19);
+    ASSERT_EQ(vm.Get_MenuNo(), Menu::ActionMenu);
     int exitAt = 0;
     for (int i = 1; i <= table.Get_ActionMenuNum() && !exitAt; ++i)
-        if (table.Get_ActionMenuParam(i, 1) == table.Get_Param(106, 1))
+        if (table.Get_ActionMenuParam(i, 1) == table.Get_Param(Action::Exit, 1))
             exitAt = i;
     ASSERT_GT(exitAt, 0);
     // Each key waits for the action of the one before: until it has run, keys are swallowed.
@@ -185,7 +189,7 @@ TEST(ShellActions, EnterInTheVoiceMenusActionMenuRunsTheChosenAction)
     ASSERT_EQ(vm.Get_Index(), exitAt);
     s.mark();
     s.key(Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return vm.Get_MenuNo() == 11; }));
+    EXPECT_TRUE(waitUntil([&] { return vm.Get_MenuNo() == Menu::ExitChoice; }));
     EXPECT_FALSE(s.spoken().isEmpty());
 }
 
@@ -198,8 +202,8 @@ TEST(ShellActions, TheAppsKeyOpensTheActionMenuAndItsChoiceRuns)
     // Into the search sites (N), where the action menu offers the way back to the top menu.
     s.key(Qt::Key_N);
     ASSERT_TRUE(s.idle());
-    ASSERT_EQ(vm.Get_MenuNo(), 1);
-    const QString top = table.Get_Param(6, 1) + QLatin1Char('(') + table.Get_Param(6, 7) + QLatin1Char(')');
+    ASSERT_EQ(vm.Get_MenuNo(), Menu::SearchSites);
+    const QString top = table.Get_Param(Action::TopMenu, 1) + QLatin1Char('(') + table.Get_Param(Action::TopMenu, 7) + QLatin1Char(')');
     QStringList shown;
     s.mark();
     ASSERT_TRUE(WithPopup([&] { s.key(Qt::Key_Menu); },
@@ -211,10 +215,10 @@ TEST(ShellActions, TheAppsKeyOpensTheActionMenuAndItsChoiceRuns)
                               QTest::keyClick(&menu, Qt::Key_Return);
                           }));
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown.first(), S(26));
+    EXPECT_EQ(shown.first(), S(Caption::Cancelled));
     EXPECT_TRUE(shown.contains(top)) << shown.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(s.idle());
-    EXPECT_EQ(vm.Get_MenuNo(), 0);
+    EXPECT_EQ(vm.Get_MenuNo(), Menu::Top);
     // The menu speaks its items as they are highlighted, then the top menu speaks itself.
     EXPECT_GE(s.count(PulldownSpeechText(top)), 1) << s.spoken().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(s.waitFor(vm.Get_Text()));
@@ -296,7 +300,7 @@ TEST(ShellActions, ToolbarButtonsRunTheFunctionSearchesUnlessTheMenuIsBusy)
     // No module is bound to F6: the function search says so.
     emit p.toolbar().Click(1);
     ASSERT_TRUE(rig.settleAction());
-    EXPECT_EQ(rig.said(), QStringList{QStringLiteral("0\tF6") + fixtureString(344)});
+    EXPECT_EQ(rig.said(), QStringList{QStringLiteral("0\tF6") + fixtureString(Caption::KeyUnassigned)});
     // Past the eighth button, and while the menu is busy: nothing.
     emit p.toolbar().Click(8);
     rig.vm().Set_MenuFix(true);
@@ -310,13 +314,13 @@ TEST(ShellActions, ShortcutButtonsAskTheirActions)
 {
     ShellRig rig;
     ASSERT_TRUE(rig.started);
-    rig.vm().Change_Menu(5);
+    rig.vm().Change_Menu(Menu::Settings);
     rig.form->Command_STD_Click(0);
     ASSERT_TRUE(rig.settleAction());
-    EXPECT_EQ(rig.vm().Get_MenuNo(), 0);
+    EXPECT_EQ(rig.vm().Get_MenuNo(), Menu::Top);
     rig.form->Command_STD_Click(1);
     ASSERT_TRUE(rig.settleAction());
-    EXPECT_EQ(rig.vm().Get_MenuNo(), 1);
+    EXPECT_EQ(rig.vm().Get_MenuNo(), Menu::SearchSites);
     EXPECT_FALSE(rig.said().isEmpty());
 }
 
@@ -358,7 +362,7 @@ TEST(ShellActions, TheLargeFontFlagOfTheListFollowsTheFontSize)
         {
             CSettings settings;
             settings.InitInstance();
-            settings.Set_(22, QString::fromLatin1(c.size));
+            settings.Set_(Option::FontSize, QString::fromLatin1(c.size));
         }
         ASSERT_TRUE(s.start());
         EXPECT_EQ(ShellViewsProbe(*s.form).list().IsLargeFont(), c.large) << c.size;

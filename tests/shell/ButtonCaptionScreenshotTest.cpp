@@ -8,6 +8,7 @@
 #include "controls/toolbar/Sundrell.h"
 #include "core/CSettings.h"
 #include "core/GlobalDef.h"
+#include "data/names/OptionIndex.h"
 #include "search/CSearchSites.h"
 #include "voicemenu/VoiceMenu.h"
 
@@ -123,14 +124,14 @@ TEST(ButtonCaptions, EveryCaptionIsDrawnWholeInBothLanguagesAndAtLargeFonts)
         static_cast<MenuHost&>(*s.form).Switch_FontSize();
         expectWholeCaptions(*s.form, lang + QStringLiteral(" at start"));
         // The zoom command up to the first size that maximises the window, then to the largest.
-        while (GlobalDef::g_Settings->Get_(22).toInt() < 28)
+        while (GlobalDef::g_Settings->Get_(Option::FontSize).toInt() < 28)
             s.form->Menu()->Zoom_UpDown(true);
-        expectWholeCaptions(*s.form, lang + QStringLiteral(" at ") + GlobalDef::g_Settings->Get_(22));
-        for (QString before; before != GlobalDef::g_Settings->Get_(22);) {
-            before = GlobalDef::g_Settings->Get_(22);
+        expectWholeCaptions(*s.form, lang + QStringLiteral(" at ") + GlobalDef::g_Settings->Get_(Option::FontSize));
+        for (QString before; before != GlobalDef::g_Settings->Get_(Option::FontSize);) {
+            before = GlobalDef::g_Settings->Get_(Option::FontSize);
             s.form->Menu()->Zoom_UpDown(true);
         }
-        expectWholeCaptions(*s.form, lang + QStringLiteral(" at ") + GlobalDef::g_Settings->Get_(22));
+        expectWholeCaptions(*s.form, lang + QStringLiteral(" at ") + GlobalDef::g_Settings->Get_(Option::FontSize));
     }
 }
 

@@ -1,5 +1,8 @@
 #include "ShellViewTestSupport.h"
 
+#include "data/names/ActionCodes.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
 #include "shell/ClickInterpreter.h"
 #include "shell/KeyInput.h"
 #include "web/CMessageData.h"
@@ -243,15 +246,15 @@ TEST(ClickInterpreter, ARightClickSelectsSilentlyAndOpensTheActionMenu)
     EXPECT_EQ(rig.vm().Get_Index(), 3);
     EXPECT_EQ(p.counterRead().DisplayGlyph(0) >= 0, true);
     // The row is selected without speech; the pop-up menu opens on its first item, the cancel.
-    EXPECT_EQ(rig.said(), QStringList{QStringLiteral("0\t") + fixtureString(26)});
+    EXPECT_EQ(rig.said(), QStringList{QStringLiteral("0\t") + fixtureString(Caption::Cancelled)});
     // The cancel item first, then the actions the action table offers in this menu, each with
     // its key: the exit is offered everywhere, the first-entry jump only to the keys.
     ASSERT_GE(shown.size(), 2);
-    EXPECT_EQ(shown.first(), fixtureString(26));
+    EXPECT_EQ(shown.first(), fixtureString(Caption::Cancelled));
     const CAction& action = p.action();
-    EXPECT_TRUE(shown.contains(action.Get_Param(106, 1) + QLatin1Char('(') + action.Get_Param(106, 7) + QLatin1Char(')')))
+    EXPECT_TRUE(shown.contains(action.Get_Param(Action::Exit, 1) + QLatin1Char('(') + action.Get_Param(Action::Exit, 7) + QLatin1Char(')')))
         << shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(shown.contains(action.Get_Param(98, 1) + QLatin1Char('(') + action.Get_Param(98, 7) + QLatin1Char(')')));
+    EXPECT_FALSE(shown.contains(action.Get_Param(Action::FirstEntry, 1) + QLatin1Char('(') + action.Get_Param(Action::FirstEntry, 7) + QLatin1Char(')')));
     EXPECT_EQ(p.clickCount(), 0);
 }
 
@@ -283,7 +286,7 @@ TEST(ClickInterpreter, TheLetterSearchOfTheWindowFindsTheNextItemByItsReading)
     ShellRig rig;
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
-    rig.vm().Change_Menu(1);
+    rig.vm().Change_Menu(Menu::SearchSites);
     rig.vm().Set_Index(1);
     // Alpha, Beta search, Gamma.
     EXPECT_EQ(p.findByInitial(Vk::A + ('g' - 'a')), 3);
@@ -303,7 +306,7 @@ void OpenText(ShellRig& rig,
     VoiceMenu& vm = rig.vm();
     QString url;
     vm.Document().InitInstance(QStringLiteral("Title"), text, url, false);
-    vm.Change_Menu(14);
+    vm.Change_Menu(Menu::WebPage);
     vm.Set_Readable(true);
     rig.form->Set_MessageText(vm.Document().Get_OrgMessagesText(false));
     // The window shows it in the reading view from the next main tick on.

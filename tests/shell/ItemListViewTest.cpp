@@ -1,5 +1,7 @@
 #include "ShellViewTestSupport.h"
 
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
 #include "platform/SettingsStore.h"
 
 #include <QHeaderView>
@@ -124,7 +126,7 @@ TEST(ItemList, TheListMirrorsTheMenuWithNumberedRowsAndCutTexts)
     EXPECT_EQ(list.model()->index(0, 0).data().toString(), QStringLiteral("1"));
     EXPECT_EQ(list.model()->index(1, 1).data().toString(), vm.Get_Item(2));
 
-    vm.Change_Menu(1);
+    vm.Change_Menu(Menu::SearchSites);
     p.updateList();
     ASSERT_EQ(list.RowCount(), 2);
     EXPECT_EQ(list.model()->index(1, 1).data().toString(), QString(63, QLatin1Char('x')));
@@ -144,7 +146,7 @@ TEST(ItemList, ColumnWidthsAreRememberedPerMenuAndAfterARestart)
 
     p.list().horizontalHeader()->resizeSection(0, 33);
     p.list().horizontalHeader()->resizeSection(1, 222);
-    vm.Change_Menu(1);
+    vm.Change_Menu(Menu::SearchSites);
     p.updateList();
     EXPECT_EQ(Stored(sectionA, "Width"), QStringLiteral("33,222"));
     EXPECT_EQ(Stored(sectionA, "Order"), QStringLiteral("0,1"));
@@ -154,9 +156,10 @@ TEST(ItemList, ColumnWidthsAreRememberedPerMenuAndAfterARestart)
     EXPECT_EQ(p.list().ColumnWidth(0), 33);
     EXPECT_EQ(p.list().ColumnWidth(1), 222);
 
-    // Menu 1's columns go to its own section when the window ends and is started again.
+    // The search sites menu's columns go to its own section when the window ends and is started
+    // again.
     p.list().horizontalHeader()->moveSection(1, 0);
-    vm.Change_Menu(1);
+    vm.Change_Menu(Menu::SearchSites);
     p.updateList();
     EXPECT_EQ(Stored(sectionA, "Order"), QStringLiteral("1,0"));
     ASSERT_TRUE(rig.restart());
@@ -213,8 +216,8 @@ TEST(ItemList, UnfitStoredValuesGiveDefaultWidths)
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
     VoiceMenu& vm = rig.vm();
-    vm.Change_Menu(1);
-    const QString section = ColumnSection(vm.Get_MenuID(1), false);
+    vm.Change_Menu(Menu::SearchSites);
+    const QString section = ColumnSection(vm.Get_MenuID(Menu::SearchSites), false);
     platform::settingsStore().saveSetting(QStringLiteral("ferlane"), section, QStringLiteral("Width"), QStringLiteral("30,0"));
     platform::settingsStore().saveSetting(QStringLiteral("ferlane"), section, QStringLiteral("Order"), QStringLiteral("0,1"));
     p.updateList();
@@ -229,15 +232,15 @@ TEST(ItemList, TheResultMenuHasFourColumnsUnderItsOwnSection)
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
     VoiceMenu& vm = rig.vm();
-    const int id = vm.Get_MenuID(12);
+    const int id = vm.Get_MenuID(Menu::SearchResults);
     const QString section = ColumnSection(id, true);
     platform::settingsStore().saveSetting(QStringLiteral("ferlane"), section, QStringLiteral("Width"), QStringLiteral("30,300"));
     platform::settingsStore().saveSetting(QStringLiteral("ferlane"), section, QStringLiteral("Order"), QStringLiteral("0,1"));
-    vm.Change_Menu(12);
+    vm.Change_Menu(Menu::SearchResults);
     p.updateList();
     ASSERT_EQ(p.list().ColumnCount(), 4);
-    EXPECT_EQ(p.list().model()->headerData(2, Qt::Horizontal).toString(), fixtureString(69));
-    EXPECT_EQ(p.list().model()->headerData(3, Qt::Horizontal).toString(), fixtureString(70));
+    EXPECT_EQ(p.list().model()->headerData(2, Qt::Horizontal).toString(), fixtureString(Caption::TitleColumn));
+    EXPECT_EQ(p.list().model()->headerData(3, Qt::Horizontal).toString(), fixtureString(Caption::SiteColumn));
     EXPECT_NE(p.list().ColumnWidth(1), 300) << "two stored parts do not fit four columns";
     const int frame = int(p.twips("Frame_List").width() / p.twipsPerPixel());
     const int rest = frame - p.list().ColumnWidth(0) - p.list().ColumnWidth(1);
@@ -245,7 +248,7 @@ TEST(ItemList, TheResultMenuHasFourColumnsUnderItsOwnSection)
     EXPECT_EQ(p.list().ColumnWidth(3), rest * 2 / 10);
 
     p.list().horizontalHeader()->resizeSection(2, 111);
-    vm.Change_Menu(0);
+    vm.Change_Menu(Menu::Top);
     p.updateList();
     EXPECT_EQ(Stored(section, "Width").split(QLatin1Char(',')).value(2), QStringLiteral("111"));
     EXPECT_TRUE(Stored(ColumnSection(id, false), "Width").isEmpty());
@@ -257,7 +260,7 @@ TEST(ItemList, EntriesChangingInTheSameMenuRedrawRowsAndPlaceTheCursor)
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
     MenuHost& host = *rig.form;
-    rig.vm().Change_Menu(1);
+    rig.vm().Change_Menu(Menu::SearchSites);
     p.updateList();
     p.list().horizontalHeader()->resizeSection(1, 123);
     rig.vm().Select_(3, true, true, false);
@@ -276,14 +279,14 @@ TEST(ItemList, EnteringAReadingMenuLeavesTheListAlone)
     ShellRig rig;
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
-    rig.vm().Change_Menu(1);
+    rig.vm().Change_Menu(Menu::SearchSites);
     p.updateList();
     p.list().horizontalHeader()->resizeSection(1, 77);
-    rig.vm().Change_Menu(14);
+    rig.vm().Change_Menu(Menu::WebPage);
     p.updateList();
     EXPECT_EQ(p.list().RowCount(), 3);
     EXPECT_EQ(p.list().ColumnWidth(1), 77);
-    EXPECT_TRUE(Stored(ColumnSection(rig.vm().Get_MenuID(1), false), "Width").isEmpty());
+    EXPECT_TRUE(Stored(ColumnSection(rig.vm().Get_MenuID(Menu::SearchSites), false), "Width").isEmpty());
     EXPECT_TRUE(p.list().model()->index(0, 1).data().toString().isEmpty()) << "no cell texts while reading";
 }
 
@@ -302,12 +305,12 @@ TEST(ItemList, CountersShowPositionTotalAndTheirCaptions)
     p.setCounter(12, 345);
     EXPECT_EQ(shown(p.counterRead()), QStringLiteral("12"));
     EXPECT_EQ(shown(p.counterTotal()), QStringLiteral("345"));
-    EXPECT_EQ(p.labelSel().text(), fixtureString(56));
-    EXPECT_EQ(p.labelTotal().text(), fixtureString(57));
+    EXPECT_EQ(p.labelSel().text(), fixtureString(Caption::ItemColumn));
+    EXPECT_EQ(p.labelTotal().text(), fixtureString(Caption::TotalColumn));
     rig.vm().Set_Readable(true);
     p.setCounter(3, 40);
-    EXPECT_EQ(p.labelSel().text(), fixtureString(58));
-    EXPECT_EQ(p.labelTotal().text(), fixtureString(59));
+    EXPECT_EQ(p.labelSel().text(), fixtureString(Caption::LineColumn));
+    EXPECT_EQ(p.labelTotal().text(), fixtureString(Caption::LinesColumn));
     rig.vm().Set_Readable(false);
 
     // Index 0 shows on the counter and leaves the list's row.

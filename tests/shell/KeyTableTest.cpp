@@ -1,5 +1,7 @@
 #include "shell/KeyInput.h"
 
+#include "data/names/ActionCodes.h"
+
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -27,34 +29,51 @@ KeyRow Look(const Row& r, bool reversed = true, const char* s32 = "0", const cha
 TEST(KeyTable, KeysAndModifiersGiveTheirCandidateActionsInOrder)
 {
     const Row rows[] = {
-        {8, "CSA", {59}},
-        {9, "", {94}}, {9, "S", {95}}, {9, "C", {}},
-        {13, "", {}, 5, true}, {13, "S", {}, 15, true}, {13, "CS", {}, 115, true}, {13, "C", {}},
-        {27, "", {}, 6, true}, {27, "S", {}},
-        {33, "", {72}}, {33, "A", {125}}, {34, "A", {126}},
-        {35, "", {99}}, {36, "", {98}},
-        {37, "", {}, 2, true}, {'H', "", {}, 2, true}, {37, "C", {65}, 0, true, true}, {37, "S", {6}, 0, false, true},
-        {39, "", {}, 1, true}, {39, "C", {64}, 0, true, true}, {'L', "S", {7}, 0, false, true},
-        {38, "C", {31, 69}}, {'K', "S", {70}}, {38, "A", {79}}, {38, "CS", {27, 29}}, {38, "CA", {77}},
-        {'K', "CA", {}}, {38, "SA", {78}},
-        {40, "C", {30, 66}}, {'J', "S", {67}}, {40, "A", {76}}, {40, "CS", {26, 28}}, {40, "CA", {74}}, {40, "SA", {75}},
-        {'A', "", {47}}, {'A', "C", {24, 23, 25, 44}},
-        {'B', "", {86}}, {'B', "C", {50, 49}}, {'B', "CS", {52, 51}},
-        {'C', "", {32}}, {'C', "C", {14, 9, 10, 101}}, {'C', "S", {33}}, {'C', "CS", {91, 60}}, {'C', "CA", {91}},
-        {'E', "", {41, 45, 46}}, {'F', "", {88}}, {'F', "C", {38}}, {'F', "CS", {61}},
-        {'G', "", {98}}, {'G', "S", {99}}, {'I', "C", {108, 42}}, {'M', "", {87}},
-        {'N', "", {85}}, {'N', "C", {17, 18, 19}}, {'O', "", {90}}, {'P', "", {82}},
-        {'Q', "", {106}, 0, true}, {'Q', "CS", {107}, 0, true},
-        {'R', "", {39, 40}}, {'R', "C", {21, 22}},
-        {'S', "", {81}}, {'S', "C", {57, 56}}, {'S', "A", {57, 56}}, {'S', "CS", {58}},
-        {'U', "", {89}}, {'U', "C", {48}},
-        {'V', "", {80}}, {'V', "C", {16}}, {'V', "CS", {93}}, {'V', "CA", {93}},
-        {'W', "", {43}}, {'X', "C", {15}}, {'X', "CS", {92}}, {'X', "CA", {92}}, {'Y', "", {35, 36, 37}},
-        {107, "", {76}}, {107, "C", {74}}, {107, "S", {75}}, {109, "", {79}}, {109, "C", {77}}, {109, "S", {78}},
-        {112, "", {83}}, {114, "", {125}}, {114, "S", {126}},
-        {116, "", {109}}, {123, "", {116}}, {116, "C", {117}}, {123, "C", {124}},
-        {188, "", {27, 29}}, {190, "", {26, 28}}, {191, "", {84}},
-        {'T', "", {}}, {'Z', "", {}},
+        {8, "CSA", {Action::SearchAgain}}, {9, "", {Action::NextLink}}, {9, "S", {Action::PreviousLink}},
+        {9, "C", {}}, {13, "", {}, 5, true}, {13, "S", {}, 15, true}, {13, "CS", {}, 115, true}, {13, "C", {}},
+        {27, "", {}, 6, true}, {27, "S", {}}, {33, "", {Action::JumpUp}}, {33, "A", {Action::LargerText}},
+        {34, "A", {Action::SmallerText}}, {35, "", {Action::LastEntry}}, {36, "", {Action::FirstEntry}},
+        {37, "", {}, 2, true}, {'H', "", {}, 2, true}, {37, "C", {Action::PreviousCharacterInDetail}, 0, true, true},
+        {37, "S", {Action::TopMenu}, 0, false, true}, {39, "", {}, 1, true},
+        {39, "C", {Action::NextCharacterInDetail}, 0, true, true}, {'L', "S", {Action::Special}, 0, false, true},
+        {38, "C", {Action::PreviousResult, Action::Up100}}, {'K', "S", {Action::Up10}},
+        {38, "A", {Action::MoveEntryUp}}, {38, "CS", {Action::PreviousUnreadResult, Action::PreviousHeadline}},
+        {38, "CA", {Action::MoveEntryUp100}}, {'K', "CA", {}}, {38, "SA", {Action::MoveEntryUp10}},
+        {40, "C", {Action::NextResult, Action::Down100}}, {'J', "S", {Action::Down10}},
+        {40, "A", {Action::MoveEntryDown}}, {40, "CS", {Action::NextUnreadResult, Action::NextHeadline}},
+        {40, "CA", {Action::MoveEntryDown100}}, {40, "SA", {Action::MoveEntryDown10}},
+        {'A', "", {Action::ContinuousReading}},
+        {'A', "C", {Action::NewScrapFolder, Action::NewSiteBookmarkFolder, Action::NewFavouriteFolder, Action::DownloadAll}},
+        {'B', "", {Action::GoSiteBookmarks}},
+        {'B', "C", {Action::OpenPageInWebProgram, Action::OpenResultInWebProgram}},
+        {'B', "CS", {Action::OpenPageInMailProgram, Action::OpenResultInMailProgram}},
+        {'C', "", {Action::MoreResults}},
+        {'C', "C", {Action::CopyByKey, Action::CopyLine, Action::CopyEntry, Action::Copy}},
+        {'C', "S", {Action::AllFurtherResults}}, {'C', "CS", {Action::CopyAll, Action::InputComments}},
+        {'C', "CA", {Action::CopyAll}}, {'E', "", {Action::EditModule, Action::EditText, Action::EditWebPage}},
+        {'F', "", {Action::GoScrapbook}}, {'F', "C", {Action::FindInTexts}}, {'F', "CS", {Action::AnalyseForms}},
+        {'G', "", {Action::FirstEntry}}, {'G', "S", {Action::LastEntry}},
+        {'I', "C", {Action::ReadEntryInFull, Action::ReadLineInFull}}, {'M', "", {Action::GoFavourites}},
+        {'N', "", {Action::GoSearchSites}},
+        {'N', "C", {Action::RenameSiteBookmark, Action::RenameFavourite, Action::RenameScrap}},
+        {'O', "", {Action::GoSettings}}, {'P', "", {Action::Pitch}}, {'Q', "", {Action::Exit}, 0, true},
+        {'Q', "CS", {Action::ExitAtOnce}, 0, true}, {'R', "", {Action::Reload, Action::ReloadByKey}},
+        {'R', "C", {Action::MarkRead, Action::MarkReadByKey}}, {'S', "", {Action::Speed}},
+        {'S', "C", {Action::AddResultToScrapbook, Action::AddReadResultToScrapbook}},
+        {'S', "A", {Action::AddResultToScrapbook, Action::AddReadResultToScrapbook}},
+        {'S', "CS", {Action::AddAllToScrapbook}}, {'U', "", {Action::OpenAddress}},
+        {'U', "C", {Action::CopyTitleAndAddress}}, {'V', "", {Action::Volume}}, {'V', "C", {Action::PasteByKey}},
+        {'V', "CS", {Action::PasteAll}}, {'V', "CA", {Action::PasteAll}}, {'W', "", {Action::MailAuthor}},
+        {'X', "C", {Action::CutByKey}}, {'X', "CS", {Action::CutAll}}, {'X', "CA", {Action::CutAll}},
+        {'Y', "", {Action::ShowResultInViewer, Action::ShowPageInViewer, Action::ShowScrapInViewer}},
+        {107, "", {Action::MoveEntryDown}}, {107, "C", {Action::MoveEntryDown100}},
+        {107, "S", {Action::MoveEntryDown10}}, {109, "", {Action::MoveEntryUp}}, {109, "C", {Action::MoveEntryUp100}},
+        {109, "S", {Action::MoveEntryUp10}}, {112, "", {Action::Help}}, {114, "", {Action::LargerText}},
+        {114, "S", {Action::SmallerText}}, {116, "", {Action::FunctionKeyF5}}, {123, "", {Action::FunctionKeyF12}},
+        {116, "C", {Action::AssignF5}}, {123, "C", {Action::AssignF12}},
+        {188, "", {Action::PreviousUnreadResult, Action::PreviousHeadline}},
+        {190, "", {Action::NextUnreadResult, Action::NextHeadline}}, {191, "", {Action::Find}}, {'T', "", {}},
+        {'Z', "", {}},
     };
     for (const Row& r : rows) {
         const KeyRow row = Look(r);
@@ -70,15 +89,15 @@ TEST(KeyTable, LeftAndRightFollowTheDirectionSetting)
     EXPECT_EQ(Look({37, ""}, true).click, 2);
     EXPECT_EQ(Look({37, ""}, false).click, 1);
     EXPECT_EQ(Look({39, ""}, false).click, 2);
-    EXPECT_EQ(Look({37, "S"}, false).actions, QList<int>{7});
-    EXPECT_EQ(Look({39, "S"}, false).actions, QList<int>{6});
+    EXPECT_EQ(Look({37, "S"}, false).actions, QList<int>{Action::Special});
+    EXPECT_EQ(Look({39, "S"}, false).actions, QList<int>{Action::TopMenu});
 }
 
 TEST(KeyTable, SettingsDecideQAndTheDeleteKeys)
 {
     EXPECT_TRUE(Look({'Q', ""}, true, "1").actions.isEmpty());
     EXPECT_TRUE(Look({'Q', ""}, true, "1").swallow);
-    EXPECT_EQ(Look({'Q', "CS"}, true, "1").actions, QList<int>{107});
+    EXPECT_EQ(Look({'Q', "CS"}, true, "1").actions, QList<int>{Action::ExitAtOnce});
     const struct {
         const char* s34;
         bool del;
@@ -94,10 +113,10 @@ TEST(KeyTable, SettingsDecideQAndTheDeleteKeys)
 TEST(KeyTable, SpaceStartsTheLetterSearchUnlessAltIsHeld)
 {
     EXPECT_TRUE(Look({32, ""}).letterSearch);
-    EXPECT_EQ(Look({32, ""}).actions, QList<int>{96});
+    EXPECT_EQ(Look({32, ""}).actions, QList<int>{Action::NextParagraph});
     EXPECT_TRUE(Look({32, "C"}).letterSearch);
     EXPECT_TRUE(Look({32, "C"}).actions.isEmpty());
-    EXPECT_EQ(Look({32, "S"}).actions, QList<int>{97});
+    EXPECT_EQ(Look({32, "S"}).actions, QList<int>{Action::PreviousParagraph});
     EXPECT_TRUE(Look({32, "CS"}).letterSearch);
     EXPECT_FALSE(Look({32, "A"}).letterSearch);
     EXPECT_EQ(Look({45, "CSA"}).special, KeyRow::InsertHeld);

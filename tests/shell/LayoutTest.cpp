@@ -1,5 +1,8 @@
 #include "ShellViewTestSupport.h"
 
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "web/CMessageData.h"
 
 #include <QFontInfo>
@@ -24,8 +27,8 @@ TEST(Layout, ControlsStartWhereTheyBelong)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(p.button(i)->text(), fixtureString(64 + i)) << i;
     EXPECT_EQ(p.button(3)->toolTip(), QStringLiteral("前の未読"));
-    EXPECT_EQ(p.labelSel().text(), fixtureString(56));
-    EXPECT_EQ(p.labelTotal().text(), fixtureString(57));
+    EXPECT_EQ(p.labelSel().text(), fixtureString(Caption::ItemColumn));
+    EXPECT_EQ(p.labelTotal().text(), fixtureString(Caption::TotalColumn));
 }
 
 TEST(Layout, TheToolbarPushesTreeAndMessageBoxDown)
@@ -33,8 +36,8 @@ TEST(Layout, TheToolbarPushesTreeAndMessageBoxDown)
     ShellRig rig;
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
-    rig.setting(62, QStringLiteral("1"));
-    rig.setting(35, QStringLiteral("1"));
+    rig.setting(Option::TextToolbar, QStringLiteral("1"));
+    rig.setting(Option::SiteTree, QStringLiteral("1"));
     p.switchFontSize();
     const QRect bar = p.twips("Sundrell");
     EXPECT_TRUE(p.toolbar().isVisibleTo(rig.form.get()));
@@ -48,7 +51,7 @@ TEST(Layout, TheToolbarPushesTreeAndMessageBoxDown)
     EXPECT_EQ(p.twips("Text_Msg").y(), 405 + T + 45);
 
     // Off: hidden, the buttons stay as they were, and the panes start below the bar's old top.
-    rig.setting(62, QStringLiteral("0"));
+    rig.setting(Option::TextToolbar, QStringLiteral("0"));
     p.switchFontSize();
     EXPECT_FALSE(p.toolbar().isVisibleTo(rig.form.get()));
     EXPECT_EQ(p.toolbar().Get_Count(), 8);
@@ -60,9 +63,9 @@ TEST(Layout, OutsideReadingTheMessageBoxIsOneLineAboveTheList)
     ShellRig rig;
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
-    rig.setting(22, QStringLiteral("26"));
-    rig.setting(62, QStringLiteral("0"));
-    rig.setting(35, QStringLiteral("1"));
+    rig.setting(Option::FontSize, QStringLiteral("26"));
+    rig.setting(Option::TextToolbar, QStringLiteral("0"));
+    rig.setting(Option::SiteTree, QStringLiteral("1"));
     p.switchFontSize();
     EXPECT_EQ(p.text().font().pointSize(), 26);
     EXPECT_EQ(p.list().font().pointSize(), 26);
@@ -88,10 +91,10 @@ TEST(Layout, InReadingTheMessageBoxReachesTheBottomAndTheListStays)
     ShellRig rig;
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
-    rig.setting(62, QStringLiteral("0"));
+    rig.setting(Option::TextToolbar, QStringLiteral("0"));
     p.switchFontSize();
     const QRect frameBefore = p.twips("Frame_List");
-    rig.vm().Change_Menu(14);
+    rig.vm().Change_Menu(Menu::WebPage);
     p.switchFontSize();
     const QRect msg = p.twips("Text_Msg");
     EXPECT_EQ(msg.y() + msg.height(), p.innerHeight() - 45);
@@ -104,7 +107,7 @@ void OpenReading(ShellRig& rig)
     VoiceMenu& vm = rig.vm();
     QString url;
     vm.Document().InitInstance(QStringLiteral("Title"), QStringLiteral("One\r\nTwo\r\nThree\r\nFour"), url, false);
-    vm.Change_Menu(14);
+    vm.Change_Menu(Menu::WebPage);
     vm.Set_Readable(true);
     rig.form->Set_MessageText(vm.Document().Get_OrgMessagesText(false));
     ShellViewsProbe p = rig.probe();
@@ -119,8 +122,8 @@ TEST(Layout, TheReadingViewTakesTheListsPlaceFromTheTopOfTheTextAndGivesItBack)
     ShellRig rig;
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
-    rig.setting(62, QStringLiteral("0"));
-    rig.setting(35, QStringLiteral("1"));
+    rig.setting(Option::TextToolbar, QStringLiteral("0"));
+    rig.setting(Option::SiteTree, QStringLiteral("1"));
     p.switchFontSize();
     const QRect frameList = p.twips("Frame_List");
     const QRect msgList = p.twips("Text_Msg");
@@ -135,7 +138,7 @@ TEST(Layout, TheReadingViewTakesTheListsPlaceFromTheTopOfTheTextAndGivesItBack)
     EXPECT_EQ(p.text().textCursor().position(), 0);
     EXPECT_FALSE(p.text().textCursor().hasSelection());
 
-    rig.vm().Change_Menu(0);
+    rig.vm().Change_Menu(Menu::Top);
     rig.vm().Set_Readable(false);
     p.tick();
     ASSERT_FALSE(p.inReadView());
@@ -151,7 +154,7 @@ TEST(Layout, TheReadingViewTakesTheListsPlaceFromTheTopOfTheTextAndGivesItBack)
     // A second round leaves everything where the first left it.
     OpenReading(rig);
     p.tick();
-    rig.vm().Change_Menu(0);
+    rig.vm().Change_Menu(Menu::Top);
     rig.vm().Set_Readable(false);
     p.tick();
     EXPECT_EQ(p.twips("Text_Msg"), msg);
@@ -165,7 +168,7 @@ TEST(Layout, LeavingTheReadingViewTheListTakesTheFocusFromAWideTree)
     ShellViewsProbe p = rig.probe();
     rig.form->activateWindow();
     ASSERT_TRUE(waitUntil([&] { return rig.form->isActiveWindow(); }));
-    rig.setting(35, QStringLiteral("3"));
+    rig.setting(Option::SiteTree, QStringLiteral("3"));
     p.initTree();
     OpenReading(rig);
     p.tick();
@@ -174,7 +177,7 @@ TEST(Layout, LeavingTheReadingViewTheListTakesTheFocusFromAWideTree)
     ASSERT_TRUE(waitUntil([&] { return p.tree().hasFocus(); }));
     ASSERT_GT(p.treeWidth(), 1000);
     EXPECT_EQ(p.twips("TreeView_Board").width(), p.treeWidth());
-    rig.vm().Change_Menu(0);
+    rig.vm().Change_Menu(Menu::Top);
     rig.vm().Set_Readable(false);
     p.tick();
     // The tree only keeps its width while it has the focus, which goes to the list.
@@ -187,24 +190,24 @@ TEST(Layout, MinimizingStoresNothingAndMaximizingStoresOne)
     ShellRig rig;
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
-    rig.setting(23, QStringLiteral("7"));
+    rig.setting(Option::WindowState, QStringLiteral("7"));
     const QRect msg = p.twips("Text_Msg");
     rig.form->showMinimized();
     rig.settle();
     if (rig.form->isMinimized()) {
         p.formResize();
-        EXPECT_EQ(GlobalDef::g_Settings->Get_(23), QStringLiteral("7"));
+        EXPECT_EQ(GlobalDef::g_Settings->Get_(Option::WindowState), QStringLiteral("7"));
         EXPECT_EQ(p.twips("Text_Msg"), msg);
     }
     rig.form->showNormal();
     rig.settle();
     p.formResize();
-    EXPECT_EQ(GlobalDef::g_Settings->Get_(23), QStringLiteral("0"));
+    EXPECT_EQ(GlobalDef::g_Settings->Get_(Option::WindowState), QStringLiteral("0"));
     rig.form->showMaximized();
     rig.settle();
     ASSERT_TRUE(rig.form->isMaximized());
     p.formResize();
-    EXPECT_EQ(GlobalDef::g_Settings->Get_(23), QStringLiteral("1"));
+    EXPECT_EQ(GlobalDef::g_Settings->Get_(Option::WindowState), QStringLiteral("1"));
 }
 
 TEST(Layout, ColourSchemesColourMessageBoxListAndTree)
@@ -213,7 +216,7 @@ TEST(Layout, ColourSchemesColourMessageBoxListAndTree)
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
     p.initTree();
-    rig.setting(24, QStringLiteral("1"));
+    rig.setting(Option::ColourScheme, QStringLiteral("1"));
     p.switchColor();
     EXPECT_EQ(p.text().palette().color(QPalette::Base), QColor(0, 0, 0x80));
     EXPECT_EQ(p.text().palette().color(QPalette::Text), QColor(0xFF, 0xFF, 0xFF));
@@ -221,15 +224,15 @@ TEST(Layout, ColourSchemesColourMessageBoxListAndTree)
     EXPECT_EQ(p.tree().palette().color(QPalette::Base), QColor(0, 0, 0x80));
 
     // Free colours: 0x00BBGGRR.
-    rig.setting(24, QStringLiteral("3"));
-    rig.setting(37, QString::number(0x000000FF));
-    rig.setting(38, QString::number(0x0000FF00));
+    rig.setting(Option::ColourScheme, QStringLiteral("3"));
+    rig.setting(Option::TextColour, QString::number(0x000000FF));
+    rig.setting(Option::BackgroundColour, QString::number(0x0000FF00));
     p.switchColor();
     EXPECT_EQ(p.text().palette().color(QPalette::Text), QColor(0xFF, 0, 0));
     EXPECT_EQ(p.list().palette().color(QPalette::Base), QColor(0, 0xFF, 0));
 
     // A colour type that is not a number leaves every colour as it was.
-    rig.setting(24, QStringLiteral("blue"));
+    rig.setting(Option::ColourScheme, QStringLiteral("blue"));
     p.switchColor();
     EXPECT_EQ(p.list().palette().color(QPalette::Base), QColor(0, 0xFF, 0));
 }
@@ -239,7 +242,7 @@ TEST(Layout, TheFontNameGoesToMessageBoxListAndTree)
     ShellRig rig;
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
-    rig.setting(36, QStringLiteral("DejaVu Serif"));
+    rig.setting(Option::Font, QStringLiteral("DejaVu Serif"));
     p.switchFont();
     EXPECT_EQ(p.text().font().family(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(p.list().font().family(), QStringLiteral("DejaVu Serif"));

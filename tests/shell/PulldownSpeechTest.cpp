@@ -2,6 +2,7 @@
 
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
 #include "tests/support/RecordingSpeech.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
@@ -89,7 +90,7 @@ TEST_F(PulldownSpeechTest, TheTopDialogsMenuItemsAreSpokenAndTheFlagKept)
     walk(0);
     EXPECT_TRUE(openWhileShown);
     EXPECT_FALSE(GlobalDef::g_PulldownOpen) << "closing the menu clears the flag";
-    EXPECT_EQ(said(), (QStringList{QStringLiteral("0\tCopy(C)"), QStringLiteral("0\tWord wrap ") + fixtureString(35),
+    EXPECT_EQ(said(), (QStringList{QStringLiteral("0\tCopy(C)"), QStringLiteral("0\tWord wrap ") + fixtureString(Caption::Checked),
                                    QStringLiteral("5\tCtrlPlusPlus"), QStringLiteral("0\tMenu")}));
 }
 

@@ -3,6 +3,9 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "dialogs/DialogFrame.h"
 #include "platform/Sound.h"
 #include "search/ui/DynCreateForm.h"
@@ -166,11 +169,11 @@ TEST_F(ShellMenuDialogsTest, EachDialogOpensSpeaksAndLeavesTheKeysAnswerInItsSlo
          },
          {{Qt::Key_Escape}, {}}, QStringLiteral("FileSelectDlg Viewer"), QString(), path, GlobalDef::kCancel},
         {"Enter on Set keeps the colours", [&] { dialogs.ColorSelect(); }, {{Qt::Key_Return}, {}},
-         QStringLiteral("ColorSelect ") + e(97), e(97), colour, QString()},
+         QStringLiteral("ColorSelect ") + e(Caption::ColourCaption), e(Caption::ColourCaption), colour, QString()},
         {"Esc in the colours gives the escape marker", [&] { dialogs.ColorSelect(); }, {{Qt::Key_Escape}, {}},
-         QStringLiteral("ColorSelect ") + e(97), QString(), colour, GlobalDef::kEscapeCancel},
+         QStringLiteral("ColorSelect ") + e(Caption::ColourCaption), QString(), colour, GlobalDef::kEscapeCancel},
         {"the find dialog gives the key exactly as typed", [&] { dialogs.FindDlg(QString()); },
-         {{Qt::Key_Return}, QStringLiteral(" ab ")}, QStringLiteral("FindDlg ") + e(92), e(92), find,
+         {{Qt::Key_Return}, QStringLiteral(" ab ")}, QStringLiteral("FindDlg ") + e(Caption::FindCaption), e(Caption::FindCaption), find,
          QStringLiteral(" ab ")},
         {"the find dialog under the caller's caption; Esc gives the escape marker",
          [&] { dialogs.FindDlg(QStringLiteral("Bodies")); }, {{Qt::Key_Escape}, {}}, QStringLiteral("FindDlg Bodies"),
@@ -220,14 +223,14 @@ TEST_F(ShellMenuDialogsTest, ViewerShowsTheTextUnderTheCallersCaptionAndWizardSt
     EXPECT_EQ(opened, QStringLiteral("EditModeViewer Scrap 3"));
     EXPECT_FALSE(leftOpen);
 
-    settings.Set_(24, QStringLiteral("9"));
+    settings.Set_(Option::ColourScheme, QStringLiteral("9"));
     // Through the four pages to the style choice, then style 2 (two steps down) and finish.
     answerNext({{Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, {}});
     dialogs.InitialWizard();
-    EXPECT_TRUE(opened.startsWith(QStringLiteral("InitialWizard ") + e(74)));
+    EXPECT_TRUE(opened.startsWith(QStringLiteral("InitialWizard ") + e(Caption::WizardCaption)));
     EXPECT_FALSE(leftOpen);
-    EXPECT_EQ(settings.Get_(24), QStringLiteral("1"));
-    EXPECT_EQ(settings.Get_(22), QStringLiteral("28"));
+    EXPECT_EQ(settings.Get_(Option::ColourScheme), QStringLiteral("1"));
+    EXPECT_EQ(settings.Get_(Option::FontSize), QStringLiteral("28"));
 }
 
 TEST_F(ShellMenuDialogsTest, TheDialogsUseTheProgramsServicesWhileTheyLive)
@@ -237,7 +240,7 @@ TEST_F(ShellMenuDialogsTest, TheDialogsUseTheProgramsServicesWhileTheyLive)
         EXPECT_EQ(&Dialogs::Services(), &dialogs.Services());
         // Without a menu file nothing is listed, and the speech interface answers as the
         // program's own voice.
-        EXPECT_EQ(dialogs.Services().Get_MenuLists(98), QStringList());
+        EXPECT_EQ(dialogs.Services().Get_MenuLists(Menu::FontSize), QStringList());
         EXPECT_EQ(dialogs.Services().Get_VoiceSourceID(), 3);
     }
     EXPECT_EQ(dynamic_cast<shell::ShellDialogServices*>(&Dialogs::Services()), nullptr)

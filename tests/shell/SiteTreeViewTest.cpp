@@ -1,5 +1,8 @@
 #include "ShellViewTestSupport.h"
 
+#include "data/names/CaptionEntries.h"
+#include "data/names/MenuNumbers.h"
+#include "data/names/OptionIndex.h"
 #include "platform/SettingsStore.h"
 
 #include <QMenu>
@@ -43,7 +46,7 @@ TEST(SiteTree, InitTreeBuildsOneNodePerSiteAndItsWidth)
     ASSERT_GT(startWidth, 1000) << "the longest name measures more than the narrow tree";
 
     // The first site change through the tree's follow-up adds 1000 to the measured width.
-    rig.vm().Change_Menu(1);
+    rig.vm().Change_Menu(Menu::SearchSites);
     rig.vm().Select_(2, true, true, false);
     p.updateTree(false);
     EXPECT_EQ(p.tree().SelectedKey(), QStringLiteral("n2"));
@@ -68,7 +71,7 @@ TEST(SiteTree, NoSitesLeaveAnEmptyTreeOfTheNarrowWidth)
     EXPECT_TRUE(p.tree().SelectedKey().isEmpty());
 }
 
-TEST(SiteTree, VisibilityFollowsSetting35AndTheReadingView)
+TEST(SiteTree, VisibilityFollowsTheSiteTreeSettingAndTheReadingView)
 {
     struct Case {
         const char* mode;
@@ -79,13 +82,13 @@ TEST(SiteTree, VisibilityFollowsSetting35AndTheReadingView)
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
     for (const Case& c : cases) {
-        rig.setting(35, QString::fromLatin1(c.mode));
-        rig.vm().Change_Menu(1);
+        rig.setting(Option::SiteTree, QString::fromLatin1(c.mode));
+        rig.vm().Change_Menu(Menu::SearchSites);
         p.initTree();
         EXPECT_EQ(p.tree().isVisibleTo(rig.form.get()), c.listShown) << c.mode;
         p.switchTreeView(0);
         EXPECT_EQ(p.splitter().isVisibleTo(rig.form.get()), c.listShown) << c.mode;
-        rig.vm().Change_Menu(14);
+        rig.vm().Change_Menu(Menu::WebPage);
         p.initTree();
         EXPECT_EQ(p.tree().isVisibleTo(rig.form.get()), c.readingShown) << c.mode;
         if (!c.readingShown) {
@@ -101,7 +104,7 @@ TEST(SiteTree, VisibilityFollowsSetting35AndTheReadingView)
             EXPECT_EQ(p.twips("Text_Msg").x(), 60);
             EXPECT_EQ(p.twips("Text_Msg").width(), p.innerWidth() - 120);
         }
-        rig.vm().Change_Menu(0);
+        rig.vm().Change_Menu(Menu::Top);
     }
 }
 
@@ -136,7 +139,7 @@ TEST(SiteTree, ANarrowTreeWidensWhileItHasTheFocus)
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
     for (const char* mode : {"3", "1"}) {
-        rig.setting(35, QString::fromLatin1(mode));
+        rig.setting(Option::SiteTree, QString::fromLatin1(mode));
         p.initTree();
         p.switchTreeView(1000);
         p.treeFocus(true);
@@ -146,7 +149,7 @@ TEST(SiteTree, ANarrowTreeWidensWhileItHasTheFocus)
         EXPECT_EQ(p.twips("TreeView_Board").width(), 1000) << mode;
     }
     // While the splitter is dragged the focus changes leave the width alone.
-    rig.setting(35, QStringLiteral("3"));
+    rig.setting(Option::SiteTree, QStringLiteral("3"));
     p.splitterDown();
     p.treeFocus(true);
     EXPECT_EQ(p.twips("TreeView_Board").width(), 1000);
@@ -184,7 +187,7 @@ TEST(SiteTree, TheTreesPlaceIsKeptAtExitAndComesBackAtTheNextStart)
     ShellRig rig;
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
-    rig.setting(35, QStringLiteral("1"));
+    rig.setting(Option::SiteTree, QStringLiteral("1"));
     p.switchTreeView(3000);
     const QRect tree = p.twips("TreeView_Board");
     ASSERT_EQ(tree.width(), 3000);
@@ -210,18 +213,18 @@ TEST(SiteTree, ARightClickOnANodeSpeaksTheSiteAndOpensTheActionMenu)
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
     p.initTree();
-    rig.vm().Change_Menu(1);
+    rig.vm().Change_Menu(Menu::SearchSites);
     rig.said();
     p.treeRightDown();
     EXPECT_TRUE(WithPopup([&] { p.nodeClick(QStringLiteral("n2")); }, [](QMenu& menu) { menu.close(); }));
     EXPECT_EQ(rig.vm().Get_SiteIdx(), 2);
-    EXPECT_EQ(rig.vm().Get_MenuNo(), 1) << "the site is not entered";
+    EXPECT_EQ(rig.vm().Get_MenuNo(), Menu::SearchSites) << "the site is not entered";
     EXPECT_EQ(p.tree().SelectedKey(), QStringLiteral("n2"));
     // The site's name, then the pop-up menu opening on its first item, the cancel.
     const QStringList said = rig.said();
     ASSERT_GE(said.size(), 2);
     EXPECT_EQ(said.mid(said.size() - 2),
-              (QStringList{QStringLiteral("0\tBeta search"), QStringLiteral("0\t") + fixtureString(26)}));
+              (QStringList{QStringLiteral("0\tBeta search"), QStringLiteral("0\t") + fixtureString(Caption::Cancelled)}));
 }
 
 TEST(SiteTree, ALeftClickOnANodeEntersTheSiteAndSpeaksWhereItWent)
@@ -230,7 +233,7 @@ TEST(SiteTree, ALeftClickOnANodeEntersTheSiteAndSpeaksWhereItWent)
     ASSERT_TRUE(rig.started);
     ShellViewsProbe p = rig.probe();
     p.initTree();
-    rig.vm().Change_Menu(1);
+    rig.vm().Change_Menu(Menu::SearchSites);
     rig.said();
     QTest::mouseClick(p.tree().viewport(), Qt::LeftButton, Qt::NoModifier,
                       p.tree().visualItemRect(p.tree().topLevelItem(2)).center());

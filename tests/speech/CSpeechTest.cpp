@@ -2,10 +2,13 @@
 #include "tests/speech/SpeechFakes.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
 
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "platform/SettingsStore.h"
 #include "speech/CSpeech.h"
 #include "speech/CTtsSapi.h"
@@ -34,7 +37,7 @@ protected:
         home.writeFixtureCaption(QStringLiteral("ja"));
         home.writeFixtureCaption(QStringLiteral("en"));
         settings.InitInstance();
-        settings.Set_(77, QStringLiteral("3"));
+        settings.Set_(Option::SpeechOutput, QStringLiteral("3"));
         GlobalDef::g_Settings = &settings;
         ASSERT_TRUE(strings.InitInstance());
         GlobalDef::g_StringTable = &strings;
@@ -66,7 +69,7 @@ protected:
 
     void start(const QString& source = QStringLiteral("3"), bool ja = true)
     {
-        settings.Set_(77, source);
+        settings.Set_(Option::SpeechOutput, source);
         ASSERT_TRUE(speech.InitInstance(&timer, ja));
     }
     // Starts with a running reader as the source.
@@ -259,7 +262,7 @@ TEST_F(CSpeechTest, BrailleDisplayPrefixes)
         QString text, heard;
     };
     const Case cases[] = {
-        {1, QStringLiteral("abc"), fixtureString(54) + QStringLiteral(" abc")},
+        {1, QStringLiteral("abc"), fixtureString(Caption::LinkWord) + QStringLiteral(" abc")},
         {6, QStringLiteral("q"), QStringLiteral(">> q")},
         {105, QStringLiteral("r"), QStringLiteral("> r")},
         {0, QStringLiteral("a|b"), QStringLiteral("a b")},
@@ -290,7 +293,7 @@ TEST_F(CSpeechTest, ThePollClearsTheFlagOnceTheReaderIsSilent)
     EXPECT_TRUE(speech.Speaking(false));
     EXPECT_TRUE(timer.isActive());
     readers[4].speaking = false;
-    ASSERT_TRUE(waitFor([&] { return !speech.Speaking(false); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !speech.Speaking(false); }));
     EXPECT_FALSE(timer.isActive());
     EXPECT_FALSE(window.indicator.last());
 }
@@ -329,7 +332,7 @@ TEST_F(CSpeechTest, AudioStartInAReadingMenuSelectsTheLine)
     menu.menuNo = 14;
     window.prevKey = 38;
     speech.Speak(QStringLiteral("line"), false, 0, false, false, true);
-    ASSERT_TRUE(waitFor([&] { return !window.selection.calls.isEmpty(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !window.selection.calls.isEmpty(); }));
     EXPECT_EQ(window.selection.calls.last().start, 40);
     EXPECT_EQ(window.selection.calls.last().length, 7);
     EXPECT_TRUE(window.selection.calls.last().caretLeft);
@@ -370,17 +373,17 @@ TEST_F(CSpeechTest, VoiceSourceFallsBackWhenNothingRuns)
         start(c.setting);
         EXPECT_EQ(speech.Get_VoiceSourceID(), c.expected) << c.setting.toStdString();
     }
-    EXPECT_EQ(settings.Get_(77), QStringLiteral("2")) << "a stored 6 becomes 2";
+    EXPECT_EQ(settings.Get_(Option::SpeechOutput), QStringLiteral("2")) << "a stored 6 becomes 2";
 }
 
 TEST_F(CSpeechTest, StoredVoiceNameIsSelectedAndLevelsComeFromSettings)
 {
     platform::settingsStore().saveSetting(QStringLiteral("ferlane"), QStringLiteral("Config"),
                                           QStringLiteral("TTS_Name"), QStringLiteral("gone"));
-    settings.Set_(1, QStringLiteral("4"));
-    settings.Set_(2, QStringLiteral("8"));
+    settings.Set_(Option::MainVolume, QStringLiteral("4"));
+    settings.Set_(Option::MainSpeed, QStringLiteral("8"));
     start();
-    EXPECT_EQ(settings.Get_(4), QStringLiteral("1"));
+    EXPECT_EQ(settings.Get_(Option::MainVoiceName), QStringLiteral("1"));
     EXPECT_EQ(platform::settingsStore().getSetting(QStringLiteral("ferlane"), QStringLiteral("Config"),
                                                    QStringLiteral("TTS_Name")),
               QStringLiteral("Recording voice (Japanese)"));
@@ -447,10 +450,10 @@ TEST_F(CSpeechTest, TheSecondLanguageVoiceChosenBeforeIsKeptAtStart)
             store.saveSetting(app, config, QStringLiteral("TTS_Name"), c.mainName);
         if (!c.secondName.isEmpty())
             store.saveSetting(app, config, QStringLiteral("TTS_Name_S"), c.secondName);
-        settings.Set_(8, QStringLiteral("7"));
+        settings.Set_(Option::SecondVoiceName, QStringLiteral("7"));
         start(QStringLiteral("3"), false);
         ASSERT_TRUE(speech.IsEnable_2ndLang());
-        EXPECT_EQ(settings.Get_(8), c.setting8);
+        EXPECT_EQ(settings.Get_(Option::SecondVoiceName), c.setting8);
         EXPECT_EQ(store.getSetting(app, config, QStringLiteral("TTS_Name_S")), c.storedSecond);
     }
 }

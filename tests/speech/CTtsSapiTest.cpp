@@ -1,9 +1,11 @@
 // The engine wrapper over recording engines of both families.
 #include "tests/speech/SpeechFakes.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
 
 #include "core/CSettings.h"
 #include "core/GlobalDef.h"
+#include "data/names/OptionIndex.h"
 #include "speech/CSpeech.h"
 #include "speech/CTtsSapi.h"
 #include "speech/RecordingEngine.h"
@@ -158,7 +160,7 @@ TEST_F(CTtsSapiTest, SelectingAProductSetsItsCodeAndResetsTheSecondList)
                             voice(QStringLiteral("b"), QStringLiteral("ja"), QStringLiteral("ProTALKER"))};
     tokens = QList<TtsVoice>{voice(QStringLiteral("e1"), QStringLiteral("en-US")),
                              voice(QStringLiteral("e2"), QStringLiteral("en-US"))};
-    settings.Set_(8, QStringLiteral("2"));
+    settings.Set_(Option::SecondVoiceName, QStringLiteral("2"));
     ASSERT_TRUE(tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true));
     tts.Select_(0, 1);
     EXPECT_EQ(tts.Get_TTSID(), 2);
@@ -168,7 +170,7 @@ TEST_F(CTtsSapiTest, SelectingAProductSetsItsCodeAndResetsTheSecondList)
     EXPECT_EQ(tts.Get_TTSID(), 1);
     EXPECT_EQ(sapi4->selected(), 1);
 
-    // The next second-language text first selects the voice of setting 8.
+    // The next second-language text first selects the voice of the SecondVoiceName setting.
     ASSERT_TRUE(tts.Speak(1, QStringLiteral("hello"), 0, true, true));
     EXPECT_EQ(sapi5->selected(), 1);
     EXPECT_TRUE(tts.IsSapi5());
@@ -378,7 +380,7 @@ TEST_F(CTtsSapiTest, InitInstanceWaitsForNoEngineAndStartsTheDaemonAfterTheInPro
     EXPECT_EQ(log, QStringList{QStringLiteral("begin 4")});
     EXPECT_TRUE(tts.IsStarting());
     // The family 4 engine never answers: the other starts all the same, a moment later.
-    ASSERT_TRUE(waitFor([&] { return log.size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return log.size() == 2; }));
     EXPECT_EQ(log.last(), QStringLiteral("begin 5"));
 }
 
@@ -404,7 +406,7 @@ TEST_F(CTtsSapiTest, AnEngineThatComesUpLaterJoinsTheListsAheadOfTheOther)
     EXPECT_FALSE(tts.InitInstance(CSpeech::kJapaneseIds, CSpeech::kEnglishIds, true));
     EXPECT_EQ(changed.count(), 0);
     EXPECT_TRUE(tts.IsStarting());
-    ASSERT_TRUE(waitFor([&] { return changed.count() == 1; }, 5000)) << "family 5 began a moment later";
+    ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; })) << "family 5 began a moment later";
     ASSERT_EQ(tts.Get_Num(0), 1);
     tts.Select_(0, 1);
     ASSERT_TRUE(tts.Speak(0, QStringLiteral("first"), 0, true, true));

@@ -3,6 +3,7 @@
 #include "tests/speech/ReaderTestSupport.h"
 
 #include "core/CSettings.h"
+#include "data/names/OptionIndex.h"
 #include "platform/SettingsStore.h"
 #include "speech/CVoiceSource_Nvda.h"
 #include "speech/CVoiceSource_PcTalker.h"
@@ -206,7 +207,7 @@ TEST_F(PcTalkerTest, FullKeyModeIsLeftAloneWhenTheSettingSaysSoOrKtosIsOutOfReac
 {
     CSettings settings;
     settings.InitInstance();
-    settings.Set_(90, QStringLiteral("0"));
+    settings.Set_(Option::FullKeyMode, QStringLiteral("0"));
     GlobalDef::g_Settings = &settings;
     start(0x06000000, true, 1);
     ktosLog();

@@ -4,9 +4,11 @@
 #include "tests/speech/SpeechFakes.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
 
 #include "core/CSettings.h"
 #include "core/GlobalDef.h"
+#include "data/names/OptionIndex.h"
 #include "speech/CSpeech.h"
 #include "speech/CTtsSapi.h"
 #include "speech/EspeakEngine.h"
@@ -84,7 +86,7 @@ TEST(EspeakEngine, SynthesizesToMemoryAndReportsStartAndEnd)
     QSignalSpy ended(&engine, &TtsEngine::audioEnded);
     engine.speak(QStringLiteral("Hello world"));
     EXPECT_TRUE(engine.isSpeaking());
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
     EXPECT_EQ(started.count(), 1);
     EXPECT_FALSE(engine.isSpeaking());
     EXPECT_GT(engine.samplesProduced(), 1000);
@@ -100,7 +102,7 @@ TEST(EspeakEngine, StopEndsALongText)
         longText += QStringLiteral("This sentence is here to keep the synthesizer busy. ");
     engine.speak(longText);
     engine.stop();
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
     EXPECT_FALSE(engine.isSpeaking());
 }
 
@@ -113,7 +115,7 @@ TEST(EspeakEngine, ControlCharactersOfATextAreNotCommands)
     QSignalSpy ended(&engine, &TtsEngine::audioEnded);
     const qint64 before = engine.samplesProduced();
     engine.speak(QStringLiteral("\x01" "0v\x01" "1000S hello there"));
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
     EXPECT_GT(engine.samplesProduced() - before, 1000);
 }
 
@@ -139,7 +141,7 @@ TEST(EspeakEngine, AJapaneseVoiceGetsKanjiAsKana)
         ASSERT_TRUE(engine.selectVoice(c.voice));
         const int before = static_cast<int>(ended.count());
         engine.speak(c.text);
-        ASSERT_TRUE(waitFor([&] { return ended.count() == before + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return ended.count() == before + 1; }));
         EXPECT_EQ(engine.lastSynthesized(), c.synthesized) << c.text.toStdString();
     }
 }
@@ -167,7 +169,7 @@ struct EspeakWithDevice {
         for (int i = 0; i < 40; ++i)
             text += QStringLiteral("This sentence keeps the sound device busy for a while. ");
         engine.speak(text);
-        return waitFor([&] {
+        return waitUntil([&] {
             return device->read([](auto& d) { return d.writerWaiting && d.queued == d.capacity(); });
         });
     }
@@ -183,7 +185,7 @@ TEST(EspeakEngine, StopSilencesAFullSoundDeviceAtOnce)
     // The device holds two seconds and plays nothing more until told: the speech must end
     // without any of it being heard.
     e.engine.stop();
-    ASSERT_TRUE(waitFor([&] { return e.ended.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return e.ended.count() == 1; }));
     EXPECT_FALSE(e.engine.isSpeaking());
     e.device->read([](auto& d) {
         EXPECT_EQ(d.queued, 0) << "the held sound was not dropped";
@@ -203,21 +205,21 @@ TEST(EspeakEngine, AStopCutsEveryStretchOfAMixedText)
     for (int i = 0; i < 30; ++i)
         text += QStringLiteral("Wikipediaの記事をFerlaneで読みます。");
     e.engine.speak(text);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return e.device->read([](auto& d) { return d.writerWaiting && d.queued == d.capacity(); });
     })) << "the device never filled";
     EXPECT_GT(e.engine.lastRuns().size(), 10);
     e.engine.stop();
-    ASSERT_TRUE(waitFor([&] { return e.ended.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return e.ended.count() == 1; }));
     EXPECT_EQ(started.count(), 1) << "one utterance, however many stretches";
     // What comes next reaches the device alone: no stretch of the old text was left to say.
     e.engine.speak(QStringLiteral("次"));
-    ASSERT_TRUE(waitFor([&] { return e.device->read([](auto& d) { return d.draining; }); }));
+    ASSERT_TRUE(waitUntil([&] { return e.device->read([](auto& d) { return d.draining; }); }));
     const auto [played, queued] = e.device->read([](auto& d) { return std::pair(d.played, d.writtenSinceFlush); });
     EXPECT_EQ(played, 0);
     EXPECT_LT(queued, e.device->read([](auto& d) { return d.rate; })) << "more than the one word";
     e.device->play(queued);
-    ASSERT_TRUE(waitFor([&] { return e.ended.count() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return e.ended.count() == 2; }));
 }
 
 TEST(EspeakEngine, ANewTextCutsTheOldOneInsteadOfWaitingBehindIt)
@@ -227,7 +229,7 @@ TEST(EspeakEngine, ANewTextCutsTheOldOneInsteadOfWaitingBehindIt)
     ASSERT_TRUE(e.fill());
     e.engine.speak(QStringLiteral("Next line"));
     // The new text's sound reaches the device while nothing of the old one has played.
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return e.device->read([](auto& d) { return d.flushes >= 1 && d.writtenSinceFlush > 0 && d.draining; });
     }));
     const auto [played, queued] = e.device->read([](auto& d) { return std::pair(d.played, d.queued); });
@@ -235,7 +237,7 @@ TEST(EspeakEngine, ANewTextCutsTheOldOneInsteadOfWaitingBehindIt)
     EXPECT_LT(queued, e.device->read([](auto& d) { return d.rate; })) << "more than the short line";
     EXPECT_EQ(e.ended.count(), 0) << "the old text's end is not reported for the new one";
     e.device->play(queued);
-    ASSERT_TRUE(waitFor([&] { return e.ended.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return e.ended.count() == 1; }));
     EXPECT_FALSE(e.engine.isSpeaking());
 }
 
@@ -244,14 +246,14 @@ TEST(EspeakEngine, ATextEndsOnlyOnceTheDeviceHasPlayedIt)
     EspeakWithDevice e;
     ASSERT_TRUE(e.start());
     e.engine.speak(QStringLiteral("Hello"));
-    ASSERT_TRUE(waitFor([&] { return e.device->read([](auto& d) { return d.draining; }); }));
-    waitFor([] { return false; }, 50);
+    ASSERT_TRUE(waitUntil([&] { return e.device->read([](auto& d) { return d.draining; }); }));
+    waitUntil([] { return false; }, 10);
     EXPECT_TRUE(e.engine.isSpeaking());
     EXPECT_EQ(e.ended.count(), 0);
     const qint64 queued = e.device->read([](auto& d) { return d.queued; });
     EXPECT_GT(queued, 0);
     e.device->play(queued);
-    ASSERT_TRUE(waitFor([&] { return e.ended.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return e.ended.count() == 1; }));
     EXPECT_EQ(e.device->read([](auto& d) { return d.flushes; }), 0) << "nothing was cut";
 }
 
@@ -269,7 +271,7 @@ struct InterfaceRun {
     explicit InterfaceRun(std::function<std::unique_ptr<TtsEngine>()> make)
     {
         settings.InitInstance();
-        settings.Set_(77, QStringLiteral("2"));
+        settings.Set_(Option::SpeechOutput, QStringLiteral("2"));
         GlobalDef::g_Settings = &settings;
         CTtsSapi::setEngineFactory([this, make] {
             std::vector<std::unique_ptr<TtsEngine>> engines;
@@ -304,16 +306,16 @@ struct InterfaceRun {
 };
 
 // Says `line` as `type` and answers the language of the voice that said it.
-QString say(CSpeech& speech, InterfaceRun& run, const QString& line, int type, int waitMs)
+QString say(CSpeech& speech, InterfaceRun& run, const QString& line, int type)
 {
     speech.Speak(line, false, type);
-    if (!waitFor([&] { return !speech.Speaking(false); }, waitMs))
+    if (!waitUntil([&] { return !speech.Speaking(false); }))
         return QStringLiteral("(never ended)");
     return run.voiceLanguage();
 }
 
 // Every voice of both lists speaks a line; the voices that did not.
-QStringList silentVoices(CTtsSapi& tts, TtsEngine& engine, int waitMs)
+QStringList silentVoices(CTtsSapi& tts, TtsEngine& engine)
 {
     QSet<int> seen;
     QStringList silent;
@@ -329,7 +331,7 @@ QStringList silentVoices(CTtsSapi& tts, TtsEngine& engine, int waitMs)
             const int before = static_cast<int>(started.count());
             const int endedBefore = static_cast<int>(ended.count());
             engine.speak(QStringLiteral("1"));
-            if (!waitFor([&] { return ended.count() > endedBefore; }, waitMs) ||
+            if (!waitUntil([&] { return ended.count() > endedBefore; }) ||
                 started.count() == before)
                 silent.append(engine.voices().at(v).name);
         }
@@ -352,7 +354,7 @@ TEST(EspeakEngine, WithOnlyEspeakBothInterfacesSpeakBothLanguages)
         const QString japanese = QStringLiteral("今日は東京へ");
         const QString english = QStringLiteral("Hello there");
         // A Japanese line with kanji reaches the engine as kana; the log keeps the text.
-        EXPECT_EQ(say(speech, run, ja ? japanese : english, 0, 10000),
+        EXPECT_EQ(say(speech, run, ja ? japanese : english, 0),
                   ja ? QStringLiteral("ja") : QStringLiteral("en"));
         EXPECT_EQ(speech.Get_VoiceSourceID(), 3);
         EXPECT_EQ(speech.Get_Name(1, false), ja ? QStringLiteral("eSpeak NG Japanese")
@@ -360,7 +362,7 @@ TEST(EspeakEngine, WithOnlyEspeakBothInterfacesSpeakBothLanguages)
         if (ja) {
             EXPECT_EQ(espeak()->lastSynthesized(), QStringLiteral("キョーワトーキョーエ"));
         }
-        EXPECT_EQ(say(speech, run, ja ? english : japanese, 100, 10000),
+        EXPECT_EQ(say(speech, run, ja ? english : japanese, 100),
                   ja ? QStringLiteral("en") : QStringLiteral("ja"));
         if (!ja) {
             EXPECT_EQ(espeak()->lastSynthesized(), QStringLiteral("キョーワトーキョーエ"));
@@ -370,7 +372,7 @@ TEST(EspeakEngine, WithOnlyEspeakBothInterfacesSpeakBothLanguages)
                      : QStringLiteral("0\tHello there\n100\t今日は東京へ\n"));
         EXPECT_GT(speech.Get_Num(false, false), 0);
         EXPECT_GT(speech.Get_Num(true, false), 0);
-        EXPECT_EQ(silentVoices(*speech.Sapi(), *run.engine, 10000), QStringList());
+        EXPECT_EQ(silentVoices(*speech.Sapi(), *run.engine), QStringList());
     }
 }
 
@@ -394,7 +396,7 @@ TEST(SpeechDispatcherEngine, SpeaksThroughAPrivateDaemonAndReturnsToIdle)
     QSignalSpy ended(&engine, &TtsEngine::audioEnded);
     engine.speak(QStringLiteral("<speak><prosody volume=\"0\">hello</prosody></speak>"));
     EXPECT_TRUE(engine.isSpeaking());
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
     EXPECT_EQ(started.count(), 1);
     EXPECT_FALSE(engine.isSpeaking());
 
@@ -404,9 +406,9 @@ TEST(SpeechDispatcherEngine, SpeaksThroughAPrivateDaemonAndReturnsToIdle)
         longText += QStringLiteral("A long text for the daemon to chew on. ");
     engine.speak(longText);
     engine.stop();
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 2; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 2; }));
     engine.speak(QStringLiteral("again"));
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 3; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 3; }));
     EXPECT_TRUE(engine.isResponsive());
 }
 
@@ -423,7 +425,7 @@ TEST(SpeechDispatcherEngine, AMixedTextIsOneUtteranceThatEndsWithItsLastStretch)
     QSignalSpy ended(&engine, &TtsEngine::audioEnded);
 
     engine.speak(QStringLiteral("一つ目はFerlane、二つ目はWikipedia"));
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
     EXPECT_EQ(started.count(), 1);
     QStringList languages;
     for (const VoiceRun& run : engine.lastRuns())
@@ -432,7 +434,7 @@ TEST(SpeechDispatcherEngine, AMixedTextIsOneUtteranceThatEndsWithItsLastStretch)
                                       QStringLiteral("en")}));
     // No end of a stretch before the last arrives late and ends the next text early.
     engine.speak(QStringLiteral("ヒトツ"));
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 2; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 2; }));
     EXPECT_EQ(started.count(), 2);
 
     // A stop drops every stretch: the speech ends once, and the next text is said.
@@ -440,11 +442,11 @@ TEST(SpeechDispatcherEngine, AMixedTextIsOneUtteranceThatEndsWithItsLastStretch)
     for (int i = 0; i < 20; ++i)
         text += QStringLiteral("長い文をFerlaneが読みます。");
     engine.speak(text);
-    ASSERT_TRUE(waitFor([&] { return started.count() == 3; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 3; }));
     engine.stop();
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 3; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 3; }));
     engine.speak(QStringLiteral("again"));
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 4; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 4; }));
     EXPECT_EQ(started.count(), 4);
     EXPECT_EQ(engine.lastSent(), QStringLiteral("again"));
 }
@@ -470,12 +472,12 @@ TEST(SpeechDispatcherEngine, ADaemonThatNeverAnswersHoldsNothingUp)
             EXPECT_TRUE(engine.voices().isEmpty());
             QSignalSpy ended(&engine, &TtsEngine::audioEnded);
             engine.speak(QStringLiteral("nobody listens"));
-            EXPECT_TRUE(waitFor([&] { return ended.count() == 1; }, 5000));
+            EXPECT_TRUE(waitUntil([&] { return ended.count() == 1; }));
         }
         // Beside espeak-ng the first text is said at once.
         CSettings settings;
         settings.InitInstance();
-        settings.Set_(77, QStringLiteral("3"));
+        settings.Set_(Option::SpeechOutput, QStringLiteral("3"));
         GlobalDef::g_Settings = &settings;
         EspeakEngine* espeak = nullptr;
         CTtsSapi::setEngineFactory([&espeak] {
@@ -489,7 +491,7 @@ TEST(SpeechDispatcherEngine, ADaemonThatNeverAnswersHoldsNothingUp)
             CSpeech speech;
             ASSERT_TRUE(speech.InitInstance(nullptr, true));
             speech.Speak(QStringLiteral("こんにちは"), true, 0);
-            ASSERT_TRUE(waitFor([&] { return !speech.Speaking(false); }));
+            ASSERT_TRUE(waitUntil([&] { return !speech.Speaking(false); }));
             EXPECT_GT(espeak->samplesProduced(), 1000);
             EXPECT_TRUE(speech.Sapi()->IsStarting()) << "the daemon is still waited for";
         }
@@ -510,13 +512,13 @@ TEST(SpeechDispatcherEngine, ADaemonThatStallsIsSpokenToAgainOnceItAnswers)
     QSignalSpy ended(&engine, &TtsEngine::audioEnded);
     ASSERT_EQ(kill(static_cast<pid_t>(daemon.pid()), SIGSTOP), 0);
     engine.speak(QStringLiteral("while it sleeps"));
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 5000)) << "the speech must end";
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; })) << "the speech must end";
     EXPECT_FALSE(engine.isResponsive());
     ASSERT_EQ(kill(static_cast<pid_t>(daemon.pid()), SIGCONT), 0);
-    ASSERT_TRUE(waitFor([&] { return engine.isResponsive(); }, 20000)) << "taken for gone for good";
+    ASSERT_TRUE(waitUntil([&] { return engine.isResponsive(); })) << "taken for gone for good";
     engine.speak(QStringLiteral("awake again"));
-    EXPECT_TRUE(waitFor([&] { return engine.acceptedCount() == 2; }, 20000));
-    EXPECT_TRUE(waitFor([&] { return ended.count() == 2; }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return engine.acceptedCount() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return ended.count() == 2; }));
 }
 
 TEST(SpeechDispatcherEngine, ADaemonWithoutSoundStillEndsTheSpeech)
@@ -532,12 +534,12 @@ TEST(SpeechDispatcherEngine, ADaemonWithoutSoundStillEndsTheSpeech)
     engine.setEndTimeout(300, 0);
     QSignalSpy ended(&engine, &TtsEngine::audioEnded);
     engine.speak(QStringLiteral("into the void"));
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
     EXPECT_FALSE(engine.isSpeaking());
     EXPECT_TRUE(engine.isResponsive());
 }
 
-// The whole road: CSpeech chooses SAPI (setting 77 = 3), the engine wrapper hands the text to
+// The whole road: CSpeech chooses SAPI (SpeechOutput 3), the engine wrapper hands the text to
 // speech-dispatcher, and the speaking flag follows the daemon's reports.
 TEST(SpeechDispatcherEngine, CSpeechSpeaksThroughTheDaemon)
 {
@@ -546,7 +548,7 @@ TEST(SpeechDispatcherEngine, CSpeechSpeaksThroughTheDaemon)
     ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
     CSettings settings;
     settings.InitInstance();
-    settings.Set_(77, QStringLiteral("3"));
+    settings.Set_(Option::SpeechOutput, QStringLiteral("3"));
     GlobalDef::g_Settings = &settings;
     CTtsSapi::setEngineFactory([] {
         std::vector<std::unique_ptr<TtsEngine>> engines;
@@ -561,11 +563,11 @@ TEST(SpeechDispatcherEngine, CSpeechSpeaksThroughTheDaemon)
         speech.Set_Window(&window);
         ASSERT_TRUE(speech.InitInstance(nullptr, false));
         // The daemon's voices come without the program waiting for them.
-        ASSERT_TRUE(waitFor([&] { return speech.Get_VoiceSourceID() == 3; }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return speech.Get_VoiceSourceID() == 3; }));
         speech.Speak(QStringLiteral("Hello from the program"), true, 0);
         EXPECT_TRUE(speech.Speaking(false));
         EXPECT_TRUE(speech.IsBlockMode());
-        ASSERT_TRUE(waitFor([&] { return !speech.Speaking(false); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return !speech.Speaking(false); }));
         EXPECT_FALSE(speech.IsBlockMode());
         EXPECT_FALSE(speech.Speaking(true));
     }
@@ -592,7 +594,7 @@ TEST(SpeechDispatcherEngine, StoppingLeavesOtherClientsSpeechAlone)
     for (int i = 0; i < 300; ++i)
         longText += QStringLiteral("The screen reader keeps talking about something else. ");
     ASSERT_GT(spd_say(reader, SPD_MESSAGE, longText.toUtf8().constData()), 0);
-    ASSERT_TRUE(waitFor([] { return g_otherBegun.load() > 0; }, 20000));
+    ASSERT_TRUE(waitUntil([] { return g_otherBegun.load() > 0; }));
 
     // Our stop, then a text of ours: once the daemon has accepted that, it has had the stop.
     // Our text waits behind the reader's; it is no reason to give the daemon up.
@@ -600,16 +602,16 @@ TEST(SpeechDispatcherEngine, StoppingLeavesOtherClientsSpeechAlone)
     engine.setAnswerTimeout(200);
     engine.stop();
     engine.speak(QStringLiteral("mine"));
-    ASSERT_TRUE(waitFor([&] { return engine.acceptedCount() == 1; }, 20000));
-    waitFor([] { return g_otherCancelled.load() > 0; }, 400);
+    ASSERT_TRUE(waitUntil([&] { return engine.acceptedCount() == 1; }));
+    waitUntil([] { return g_otherCancelled.load() > 0; }, 80);
     EXPECT_TRUE(engine.isResponsive());
     EXPECT_EQ(ended.count(), 0);
     EXPECT_EQ(g_otherCancelled.load(), 0) << "our stop silenced the screen reader";
     EXPECT_EQ(g_otherEnded.load(), 0) << "the reader's text ended too early to tell";
     // The reader stops itself.
     spd_cancel(reader);
-    EXPECT_TRUE(waitFor([] { return g_otherCancelled.load() > 0; }, 5000));
-    EXPECT_TRUE(waitFor([&] { return ended.count() == 1; }, 20000)) << "our text came after";
+    EXPECT_TRUE(waitUntil([] { return g_otherCancelled.load() > 0; }));
+    EXPECT_TRUE(waitUntil([&] { return ended.count() == 1; })) << "our text came after";
     spd_close(reader);
 }
 
@@ -631,12 +633,12 @@ TEST(SpeechDispatcherEngine, AScreenReadersMessageWaitsBehindOurTextInsteadOfCut
     QSignalSpy started(&engine, &TtsEngine::audioStarted);
     QSignalSpy ended(&engine, &TtsEngine::audioEnded);
     engine.speak(QStringLiteral("Two  Site bookmarks. The program says this. It is not cut. Nobody cuts it."));
-    ASSERT_TRUE(waitFor([&] { return started.count() == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }));
     ASSERT_GT(spd_say(reader, SPD_MESSAGE, "Site bookmarks, table"), 0);
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }, 6000));
     EXPECT_EQ(engine.cutCount(), 0) << "the screen reader's message cut our text";
     // The reader's message is spoken after ours, whole.
-    EXPECT_TRUE(waitFor([] { return g_otherEnded.load() == 1; }, 20000));
+    EXPECT_TRUE(waitUntil([] { return g_otherEnded.load() == 1; }));
     EXPECT_EQ(g_otherCancelled.load(), 0);
 
     // Our own next text and our stop still end ours at once, and neither counts as a cut.
@@ -644,13 +646,13 @@ TEST(SpeechDispatcherEngine, AScreenReadersMessageWaitsBehindOurTextInsteadOfCut
     for (int i = 0; i < 50; ++i)
         longText += QStringLiteral("A long text for the daemon to chew on. ");
     engine.speak(longText);
-    ASSERT_TRUE(waitFor([&] { return started.count() == 2; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 2; }));
     engine.speak(QStringLiteral("A new text."));
-    ASSERT_TRUE(waitFor([&] { return started.count() == 3; }, 20000)) << "the new text waited behind the old";
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 3; })) << "the new text waited behind the old";
     engine.speak(longText);
-    ASSERT_TRUE(waitFor([&] { return started.count() == 4; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 4; }));
     engine.stop();
-    ASSERT_TRUE(waitFor([&] { return !engine.isSpeaking(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !engine.isSpeaking(); }));
     EXPECT_EQ(engine.cutCount(), 0);
     spd_close(reader);
 }
@@ -664,20 +666,20 @@ TEST(SpeechDispatcherEngine, WithOnlySpeechDispatcherBothInterfacesSpeakBothLang
         ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
         CSpeech speech;
         ASSERT_TRUE(speech.InitInstance(nullptr, ja));
-        ASSERT_TRUE(waitFor([&] { return speech.Get_VoiceSourceID() == 3; }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return speech.Get_VoiceSourceID() == 3; }));
         auto* sd = static_cast<SpeechDispatcherEngine*>(run.engine);
         const QString japanese = QStringLiteral("今日は東京へ");
         const QString english = QStringLiteral("Hello there");
-        EXPECT_EQ(say(speech, run, ja ? japanese : english, 0, 20000),
+        EXPECT_EQ(say(speech, run, ja ? japanese : english, 0),
                   ja ? QStringLiteral("ja") : QStringLiteral("en"));
-        EXPECT_EQ(say(speech, run, ja ? english : japanese, 100, 20000),
+        EXPECT_EQ(say(speech, run, ja ? english : japanese, 100),
                   ja ? QStringLiteral("en") : QStringLiteral("ja"));
         // The daemon's espeak-ng module gets the kanji as kana too; the log keeps the text.
         EXPECT_EQ(sd->lastSent(), ja ? english : QStringLiteral("キョーワトーキョーエ"));
         EXPECT_EQ(QString::fromUtf8(run.logText()),
                   ja ? QStringLiteral("0\t今日は東京へ\n100\tHello there\n")
                      : QStringLiteral("0\tHello there\n100\t今日は東京へ\n"));
-        EXPECT_EQ(silentVoices(*speech.Sapi(), *run.engine, 20000), QStringList());
+        EXPECT_EQ(silentVoices(*speech.Sapi(), *run.engine), QStringList());
     }
 }
 
@@ -691,7 +693,7 @@ TEST(SpeechDispatcherEngine, ASlowDaemonIsUsedOnceItAnswersWhileEspeakSaysTheFir
     ScopedEnv address("SPEECHD_ADDRESS", QFile::encodeName(QStringLiteral("unix_socket:") + relay.path()));
     CSettings settings;
     settings.InitInstance();
-    settings.Set_(77, QStringLiteral("2"));
+    settings.Set_(Option::SpeechOutput, QStringLiteral("2"));
     GlobalDef::g_Settings = &settings;
     EspeakEngine* espeak = nullptr;
     SpeechDispatcherEngine* sd = nullptr;
@@ -709,14 +711,14 @@ TEST(SpeechDispatcherEngine, ASlowDaemonIsUsedOnceItAnswersWhileEspeakSaysTheFir
         CSpeech speech;
         ASSERT_TRUE(speech.InitInstance(nullptr, false));
         speech.Speak(QStringLiteral("First words"), false, 0);
-        ASSERT_TRUE(waitFor([&] { return !speech.Speaking(false); }));
+        ASSERT_TRUE(waitUntil([&] { return !speech.Speaking(false); }));
         EXPECT_GT(espeak->samplesProduced(), 1000) << "the engine that came first said them";
         EXPECT_EQ(sd->acceptedCount(), 0);
         EXPECT_TRUE(speech.Sapi()->IsStarting()) << "the daemon has not answered yet";
 
         // The daemon answers late and is not taken for absent: its voices join the lists.
         relay.release();
-        ASSERT_TRUE(waitFor([&] { return !speech.Sapi()->IsStarting(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return !speech.Sapi()->IsStarting(); }));
         int daemonVoice = 0;
         for (int i = 1; i <= speech.Get_Num(false, false) && daemonVoice == 0; ++i) {
             if (speech.Get_Name(i, false).endsWith(QStringLiteral(" (espeak-ng)")))
@@ -726,8 +728,8 @@ TEST(SpeechDispatcherEngine, ASlowDaemonIsUsedOnceItAnswersWhileEspeakSaysTheFir
         EXPECT_TRUE(speech.Get_Name(1, false).startsWith(QStringLiteral("eSpeak NG "))) << "the default stays";
         speech.Select_(daemonVoice, false);
         speech.Speak(QStringLiteral("Now the daemon"), false, 0);
-        EXPECT_TRUE(waitFor([&] { return sd->acceptedCount() == 1; }, 20000));
-        ASSERT_TRUE(waitFor([&] { return !speech.Speaking(false); }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return sd->acceptedCount() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return !speech.Speaking(false); }));
     }
     CTtsSapi::setEngineFactory({});
     GlobalDef::g_Settings = nullptr;

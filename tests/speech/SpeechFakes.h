@@ -85,14 +85,3 @@ struct FakeAdapter : VoiceSourceAdapter {
     int Get_VersionNo() override { return version; }
 };
 
-// Runs the event loop until `done` holds; the result of `done`. The bound is a count of rounds
-// of at least 5 ms each (`ms` in all on an idle machine): a busy machine makes the rounds
-// longer, so it only stretches the wait, never cuts it short.
-inline bool waitFor(const std::function<bool()>& done, int ms = 10000)
-{
-    for (int round = 0; round < ms / 5 && !done(); ++round) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return done();
-}

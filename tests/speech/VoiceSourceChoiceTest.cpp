@@ -2,10 +2,13 @@
 // readers that record every call in one journal, a fake KTOS mutex and a recording engine.
 #include "tests/speech/ReaderTestSupport.h"
 #include "tests/speech/SpeechFakes.h"
+#include "tests/support/WaitUntil.h"
 
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/DebugLog.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "platform/LibraryLoader.h"
 #include "platform/NamedMutex.h"
 #include "speech/CSpeech.h"
@@ -161,7 +164,7 @@ protected:
     }
     void start(const QString& source)
     {
-        settings.Set_(77, source);
+        settings.Set_(Option::SpeechOutput, source);
         attach(speech);
         ASSERT_TRUE(speech.InitInstance(&timer, true));
         journal.take();
@@ -225,14 +228,14 @@ TEST_F(VoiceSourceChoiceTest, ChoiceTable)
         pc.active = c.running.count(5) > 0;
         pc.version = pc.active ? c.running.at(5) : 0;
         enginePresent = c.engine;
-        settings.Set_(77, QLatin1String(c.setting));
+        settings.Set_(Option::SpeechOutput, QLatin1String(c.setting));
         CSpeech s;
         attach(s);
         ASSERT_TRUE(s.InitInstance(nullptr, true));
         EXPECT_EQ(s.Get_VoiceSourceID(), c.expected) << "setting " << c.setting << " engine " << c.engine;
         s.ExitInstance();
     }
-    EXPECT_EQ(settings.Get_(77), QStringLiteral("x"));
+    EXPECT_EQ(settings.Get_(Option::SpeechOutput), QStringLiteral("x"));
 }
 
 TEST_F(VoiceSourceChoiceTest, ChangeLetsTheOldSourceGoAndTakesTheNewOne)
@@ -240,7 +243,7 @@ TEST_F(VoiceSourceChoiceTest, ChangeLetsTheOldSourceGoAndTakesTheNewOne)
     readers[10].active = true;
     start(QStringLiteral("3"));
     ASSERT_EQ(speech.Get_VoiceSourceID(), 3);
-    settings.Set_(77, QStringLiteral("10"));
+    settings.Set_(Option::SpeechOutput, QStringLiteral("10"));
     speech.Change_VoiceSource();
     EXPECT_EQ(speech.Get_VoiceSourceID(), 10);
     // The old source's release check, the hooks rebuilt around the new source's activation
@@ -251,7 +254,7 @@ TEST_F(VoiceSourceChoiceTest, ChangeLetsTheOldSourceGoAndTakesTheNewOne)
                                            QStringLiteral("hooks(1)")}));
     EXPECT_TRUE(speech.IsAllSpeakSR());
     EXPECT_TRUE(speech.IsEditReadSR());
-    EXPECT_EQ(settings.Get_(77), QStringLiteral("10"));
+    EXPECT_EQ(settings.Get_(Option::SpeechOutput), QStringLiteral("10"));
 
     speech.Change_VoiceSource();  // the same outcome: no reader is touched, the hooks stay
     EXPECT_TRUE(journal.take().isEmpty());
@@ -270,7 +273,7 @@ TEST_F(VoiceSourceChoiceTest, ActivationWithADialogTitleSpeaksItAndLeavesTheMute
     EXPECT_EQ(journal.take(), (QStringList{QStringLiteral("pc.subkey(0)"), QStringLiteral("pc.clipread(0)"),
                                            QStringLiteral("pc.reset"), QStringLiteral("pc.readable(0,0)")}));
     ASSERT_FALSE(engine->spoken().isEmpty());
-    EXPECT_EQ(engine->spoken().last().text, fixtureString(9) + QStringLiteral(", 検索"));
+    EXPECT_EQ(engine->spoken().last().text, fixtureString(Caption::ProgramName) + QStringLiteral(", 検索"));
     EXPECT_EQ(speech.KtcState(), 0);
     EXPECT_FALSE(mutexes->isOwned(QStringLiteral("_ROVIRI_KTC_")));
 }
@@ -375,7 +378,7 @@ TEST_F(VoiceSourceChoiceTest, TextBoxHookLetsEditReadingReadersReadAndSwitchesFu
     speech.Do_UnhookTextBox();
     EXPECT_EQ(journal.take().last(), QStringLiteral("pc.fullkey(1)"));
 
-    settings.Set_(77, QStringLiteral("10"));
+    settings.Set_(Option::SpeechOutput, QStringLiteral("10"));
     speech.Change_VoiceSource();
     journal.take();
     speech.Do_HookTextBox();
@@ -400,12 +403,12 @@ TEST_F(VoiceSourceChoiceTest, MessageBoxFocusSilencesPcTalkerUnlessItIsTheSource
     speech.Do_LostFocus();
     EXPECT_EQ(journal.take(), (QStringList{QStringLiteral("pc.reset"), QStringLiteral("pc.readable(0,0)"),
                                            QStringLiteral("pc.readable(0,0)")}));
-    settings.Set_(77, QStringLiteral("10"));
+    settings.Set_(Option::SpeechOutput, QStringLiteral("10"));
     speech.Change_VoiceSource();
     journal.take();
     speech.Do_LostFocus();
     EXPECT_EQ(journal.take(), QStringList{QStringLiteral("pc.exceptEdit(0,1)")});
-    settings.Set_(77, QStringLiteral("5"));
+    settings.Set_(Option::SpeechOutput, QStringLiteral("5"));
     speech.Change_VoiceSource();
     journal.take();
     speech.Do_GotFocus();
@@ -427,7 +430,7 @@ TEST_F(VoiceSourceChoiceTest, BlockingSilencesPcTalkerElseFocusTalkAndPassesOver
     speech.Block_SRVoice();  // a broken library is passed over
     readers[7].failing = false;
 
-    settings.Set_(77, QStringLiteral("7"));
+    settings.Set_(Option::SpeechOutput, QStringLiteral("7"));
     speech.Change_VoiceSource();
     journal.take();
     speech.Block_SRVoice();
@@ -440,18 +443,18 @@ TEST_F(VoiceSourceChoiceTest, InitialSettingTakesPcTalkersOwnSettings)
     pc.version = 5;
     start(QStringLiteral("2"));
     speech.Do_InitialSetting();
-    EXPECT_EQ(settings.Get_(77), QStringLiteral("3"));
+    EXPECT_EQ(settings.Get_(Option::SpeechOutput), QStringLiteral("3"));
     EXPECT_EQ(speech.Get_VoiceSourceID(), 3);
-    EXPECT_EQ(settings.Get_(1), QStringLiteral("4"));
-    EXPECT_EQ(settings.Get_(3), QStringLiteral("6"));
-    EXPECT_EQ(settings.Get_(2), QStringLiteral("7"));
-    EXPECT_EQ(settings.Get_(16) + settings.Get_(12) + settings.Get_(11) + settings.Get_(18) + settings.Get_(19) +
-                  settings.Get_(17),
+    EXPECT_EQ(settings.Get_(Option::MainVolume), QStringLiteral("4"));
+    EXPECT_EQ(settings.Get_(Option::MainPitch), QStringLiteral("6"));
+    EXPECT_EQ(settings.Get_(Option::MainSpeed), QStringLiteral("7"));
+    EXPECT_EQ(settings.Get_(Option::CaretReadingStyle) + settings.Get_(Option::CaretDetail) + settings.Get_(Option::InputTextDetail) + settings.Get_(Option::Brackets) + settings.Get_(Option::OtherSymbols) +
+                  settings.Get_(Option::Punctuation),
               QStringLiteral("101010"));
 
     pc.version = 6;
     speech.Do_InitialSetting();
-    EXPECT_EQ(settings.Get_(77), QStringLiteral("2"));
+    EXPECT_EQ(settings.Get_(Option::SpeechOutput), QStringLiteral("2"));
     EXPECT_EQ(speech.Get_VoiceSourceID(), 5);
 }
 
@@ -464,12 +467,12 @@ TEST_F(VoiceSourceChoiceTest, InitialSettingForOtherReaders)
     for (const auto& c : cases) {
         for (auto& [id, r] : readers)
             r.active = id == c.reader;
-        settings.Set_(15, QStringLiteral("0"));
+        settings.Set_(Option::EchoMode, QStringLiteral("0"));
         CSpeech s;
         attach(s);
         ASSERT_TRUE(s.InitInstance(nullptr, true));
         s.Do_InitialSetting();
-        EXPECT_EQ(settings.Get_(15), QLatin1String(c.setting15)) << c.reader;
+        EXPECT_EQ(settings.Get_(Option::EchoMode), QLatin1String(c.setting15)) << c.reader;
         s.ExitInstance();
     }
 }
@@ -501,7 +504,7 @@ TEST_F(VoiceSourceChoiceTest, BrailleQuestionFollowsOnlyASpeakAllSource)
     EXPECT_FALSE(speech.IsActive(101));
     EXPECT_FALSE(speech.IsActive(55));
     EXPECT_EQ(speech.Get_ListMaxLength(), 255);
-    settings.Set_(77, QStringLiteral("10"));
+    settings.Set_(Option::SpeechOutput, QStringLiteral("10"));
     speech.Change_VoiceSource();
     EXPECT_TRUE(speech.IsActive(101));
 }
@@ -509,7 +512,7 @@ TEST_F(VoiceSourceChoiceTest, BrailleQuestionFollowsOnlyASpeakAllSource)
 TEST_F(VoiceSourceChoiceTest, RealAdaptersWithoutTheirLibrariesLeaveTheSpeechEngine)
 {
     ScopedEnv path("LD_LIBRARY_PATH", "/nonexistent");
-    settings.Set_(77, QStringLiteral("2"));
+    settings.Set_(Option::SpeechOutput, QStringLiteral("2"));
     CSpeech s;
     ASSERT_TRUE(s.InitInstance(nullptr, true));
     EXPECT_EQ(s.Get_VoiceSourceID(), 3);
@@ -537,7 +540,7 @@ TEST_F(VoiceSourceChoiceTest, ABrokenReaderLibraryDoesNotStopTheSpeakingPoll)
     broken.active = true;
     speech.Set_Adapter(10, &broken);
     timer.start(1);
-    EXPECT_TRUE(waitFor([&] { return !speech.Speaking(false); }));
+    EXPECT_TRUE(waitUntil([&] { return !speech.Speaking(false); }));
     speech.Set_Adapter(10, &readers[10]);
 }
 

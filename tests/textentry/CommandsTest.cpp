@@ -1,6 +1,7 @@
 #include "TextEntryFixture.h"
 
 #include "core/BookmarkList.h"
+#include "data/names/CaptionEntries.h"
 #include "data/names/OptionIndex.h"
 #include "textentry/mSpeakTextBox.h"
 
@@ -16,7 +17,7 @@ class CommandsTest : public TextEntryTest {
 protected:
     QString line(const QString& text) { return QStringLiteral("300\t") + text; }
     QString command(const QString& text) { return QStringLiteral("0\t") + text; }
-    QString walk(int n, const QString& text) { return command(e(231) + QString::number(n) + QLatin1Char(' ') + text); }
+    QString walk(int n, const QString& text) { return command(e(Caption::HistoryPrefix) + QString::number(n) + QLatin1Char(' ') + text); }
     void storeHistory(const QStringList& newestFirst)
     {
         for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it)
@@ -41,11 +42,11 @@ TEST_F(CommandsTest, ReadingCommandsWaitForTheKeyUp)
         {Qt::Key_4, Qt::ControlModifier, QStringLiteral("CD")},
         {Qt::Key_5, Qt::ControlModifier, QStringLiteral("C")},
         {Qt::Key_6, Qt::ControlModifier, QStringLiteral("D")},
-        {Qt::Key_7, Qt::ControlModifier, QStringLiteral("2") + e(211) + QStringLiteral("2") + e(212)},
-        {Qt::Key_P, Qt::ControlModifier, QStringLiteral("2") + e(211) + QStringLiteral("2") + e(212)},
-        {Qt::Key_8, Qt::ControlModifier, e(213) + QStringLiteral("2") + e(214) + QStringLiteral("2") + e(215)},
+        {Qt::Key_7, Qt::ControlModifier, QStringLiteral("2") + e(Caption::RowSuffix) + QStringLiteral("2") + e(Caption::ColumnSuffix)},
+        {Qt::Key_P, Qt::ControlModifier, QStringLiteral("2") + e(Caption::RowSuffix) + QStringLiteral("2") + e(Caption::ColumnSuffix)},
+        {Qt::Key_8, Qt::ControlModifier, e(Caption::LineHasPrefix) + QStringLiteral("2") + e(Caption::CharactersWord) + QStringLiteral("2") + e(Caption::LineBytesWord)},
         {Qt::Key_9, Qt::ControlModifier, QStringLiteral("M:Pd|")},
-        {Qt::Key_0, Qt::ControlModifier, e(219) + QStringLiteral("2") + e(220) + QStringLiteral("6") + e(221)},
+        {Qt::Key_0, Qt::ControlModifier, e(Caption::TextHasPrefix) + QStringLiteral("2") + e(Caption::LinesWord) + QStringLiteral("6") + e(Caption::TextBytesWord)},
         {Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier, QStringLiteral("AB\r\nCD")},
     };
     for (const Case& c : cases) {
@@ -75,11 +76,11 @@ TEST_F(CommandsTest, SettingSwitchesSpeakAtOnce)
     lineEdit(QStringLiteral("ab"));
     set(Option::CaretDetail, QStringLiteral("1"));
     keyDown(Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(spoken(), QStringList{line(e(191))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::CaretDetailOff))});
     EXPECT_EQ(settings.Get_(Option::CaretDetail), QStringLiteral("0"));
     keyUp(Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
     press(Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(spoken(), QStringList{line(e(192))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::CaretDetailOn))});
     EXPECT_EQ(settings.Get_(Option::CaretDetail), QStringLiteral("1"));
     // Qt takes Ctrl+Alt for AltGr and types the digit; the switch is what counts here.
     static_cast<QLineEdit*>(box)->setText(QStringLiteral("ab"));
@@ -103,7 +104,7 @@ TEST_F(CommandsTest, SettingSwitchesSpeakAtOnce)
     set(Option::EchoMode, QStringLiteral("0"));
     for (int i = 0; i < 4; ++i)
         press(Qt::Key_6, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(spoken(), (QStringList{line(e(201)), line(e(202)), line(e(203)), line(e(204))}));
+    EXPECT_EQ(spoken(), (QStringList{line(e(Caption::EchoMode0)), line(e(Caption::EchoMode1)), line(e(Caption::EchoMode2)), line(e(Caption::EchoMode3))}));
     EXPECT_EQ(settings.Get_(Option::EchoMode), QStringLiteral("0"));
     set(Option::EchoMode, QStringLiteral("7"));
     press(Qt::Key_6, Qt::ControlModifier | Qt::ShiftModifier);
@@ -135,26 +136,26 @@ TEST_F(CommandsTest, ClipboardAndEditingKeys)
     const QString sixty = QString(30, QLatin1Char('x')) + QString(30, QChar(u'あ'));
     QLineEdit* edit = lineEdit(sixty);
     press(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(spoken(), QStringList{command(e(188))});
+    EXPECT_EQ(spoken(), QStringList{command(e(Caption::SelectAll))});
     EXPECT_EQ(edit->selectedText(), sixty);
     press(Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("90") + e(225) + QStringLiteral(" ") + sixty.left(50))});
+    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("90") + e(Caption::BytesCopied) + QStringLiteral(" ") + sixty.left(50))});
     EXPECT_FALSE(edit->hasSelectedText());  // collapsed to its end
     EXPECT_EQ(edit->cursorPosition(), 60);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), sixty);
 
     edit->setSelection(0, 3);
     press(Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("3") + e(189) + QStringLiteral(" xxx"))});
+    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("3") + e(Caption::BytesCut) + QStringLiteral(" xxx"))});
     EXPECT_EQ(edit->text(), sixty.mid(3));
 
     press(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("3") + e(227) + QStringLiteral(" xxx"))});
+    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("3") + e(Caption::BytesPasted) + QStringLiteral(" xxx"))});
     press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(spoken(), QStringList{command(e(190))});
+    EXPECT_EQ(spoken(), QStringList{command(e(Caption::Undo))});
     // Select all; releasing Shift then speaks the selection.
     press(Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(spoken(), (QStringList{command(e(232)), command(edit->text())}));
+    EXPECT_EQ(spoken(), (QStringList{command(e(Caption::SelectAllText)), command(edit->text())}));
     EXPECT_TRUE(edit->hasSelectedText());
 
     edit->setReadOnly(true);
@@ -173,13 +174,13 @@ TEST_F(CommandsTest, QuotedCopyIsPastedOnce)
     QPlainTextEdit* edit = plainEdit(QStringLiteral("one\ntwo"));
     press(Qt::Key_A, Qt::ControlModifier);
     press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(spoken().last(), command(QStringLiteral("8") + e(226) + QStringLiteral(" ")));
+    EXPECT_EQ(spoken().last(), command(QStringLiteral("8") + e(Caption::BytesCopiedAsQuote) + QStringLiteral(" ")));
     edit->clear();
     press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("> one\n> two"));
     const QString pasted = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(pasted.startsWith(QStringLiteral("> one")));
-    EXPECT_EQ(spoken(), QStringList{command(QString::number(Get_ByteLength(pasted)) + e(227) + QLatin1Char(' ') + pasted)});
+    EXPECT_EQ(spoken(), QStringList{command(QString::number(Get_ByteLength(pasted)) + e(Caption::BytesPasted) + QLatin1Char(' ') + pasted)});
     QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
     edit->clear();
     press(Qt::Key_V, Qt::ControlModifier);
@@ -229,7 +230,7 @@ TEST_F(CommandsTest, HistoryWalkWithUpAndDown)
     press(Qt::Key_Down);
     EXPECT_EQ(spoken(), QStringList{walk(1, QStringLiteral("x"))});
     press(Qt::Key_Up);
-    EXPECT_EQ(spoken(), QStringList{line(e(186))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::BlankLine))});
 }
 
 TEST_F(CommandsTest, WithoutAHistoryUpAndDownReadTheText)
@@ -240,7 +241,7 @@ TEST_F(CommandsTest, WithoutAHistoryUpAndDownReadTheText)
     lineEdit();
     press(Qt::Key_Down);
     press(Qt::Key_Up);
-    EXPECT_EQ(spoken(), (QStringList{line(e(182)), line(e(181))}));
+    EXPECT_EQ(spoken(), (QStringList{line(e(Caption::EndOfLine)), line(e(Caption::StartOfLine))}));
     srSpeech.editReadSR = true;
     press(Qt::Key_Down);
     EXPECT_EQ(spoken(), QStringList());
@@ -254,10 +255,10 @@ TEST_F(CommandsTest, CtrlDClearsTheHistory)
     EXPECT_EQ(spoken(), QStringList());
     lineEdit(QString(), -1, FindHistory);
     press(Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(spoken(), QStringList{command(e(230))});
+    EXPECT_EQ(spoken(), QStringList{command(e(Caption::HistoryCleared))});
     BookmarkList list;
     list.InitInstance(home.path(QStringLiteral("hist/find.hst")), 1, QStringLiteral(","), true);
     EXPECT_EQ(list.Get_Num(), 0);
     press(Qt::Key_Down);
-    EXPECT_EQ(spoken(), QStringList{line(e(182))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::EndOfLine))});
 }

@@ -3,6 +3,7 @@
 // the commands work by the physical key on US and Japanese keyboards.
 #include "TextEntryFixture.h"
 
+#include "data/names/CaptionEntries.h"
 #include "data/names/OptionIndex.h"
 #include "platform/InputMethodStatus.h"
 #include "textentry/mSpeakTextBox.h"
@@ -115,7 +116,7 @@ TEST_F(EnglishKeyboardTest, CommandKeysAndFocusKeysEchoNoControlCharacters)
         Qt::KeyboardModifiers mods;
         QStringList said;
     } cases[] = {
-        {"Ctrl+Z", X11Keyboard::Z, 0, kCtrl, {command(e(190))}},
+        {"Ctrl+Z", X11Keyboard::Z, 0, kCtrl, {command(e(Caption::Undo))}},
         {"Ctrl+K", X11Keyboard::K, 0, kCtrl, {}},
         {"Ctrl+U", X11Keyboard::U, 0, kCtrl, {}},
         {"Ctrl+E", X11Keyboard::E, 0, kCtrl, {}},
@@ -236,11 +237,11 @@ TEST_F(InputMethodStateTest, OpeningClosingAndNewModesAreSpokenInTheHookedBox)
 {
     lineEdit(QStringLiteral("abc"));
     announce({true, Mode::Native | Mode::FullShape | Mode::Roman});
-    EXPECT_EQ(spoken(), QStringList{echo(e(176))});
+    EXPECT_EQ(spoken(), QStringList{echo(e(Caption::ImeOn))});
     announce({true, Mode::Native | Mode::Katakana | Mode::FullShape | Mode::Roman});
     EXPECT_EQ(spoken(), QStringList{echo(QStringLiteral("ｾﾞﾝｶｸ ｶﾀｶﾅ ﾛｰﾏｼﾞﾆｭｳﾘｮｸ"))});
     announce({});
-    EXPECT_EQ(spoken(), QStringList{echo(e(177))});
+    EXPECT_EQ(spoken(), QStringList{echo(e(Caption::ImeOff))});
     // With a screen reader that reads boxes itself, only the voice is stopped.
     srSpeech.editReadSR = true;
     announce({true, Mode::Native | Mode::FullShape});

@@ -1,5 +1,6 @@
 #include "TextEntryFixture.h"
 
+#include "data/names/CaptionEntries.h"
 #include "data/names/OptionIndex.h"
 #include "textentry/mSpeakTextBox.h"
 
@@ -20,7 +21,7 @@ TEST_F(SpokenKeysTest, BackspaceSpeaksTheCharacterAboutToGoWithTheWordOnTheFirst
     QLineEdit* edit = lineEdit(QStringLiteral("abc"));
     press(Qt::Key_Backspace);
     press(Qt::Key_Backspace);
-    EXPECT_EQ(spoken(), (QStringList{line(e(179) + QStringLiteral(" c")), line(QStringLiteral("b"))}));
+    EXPECT_EQ(spoken(), (QStringList{line(e(Caption::BackspaceKey) + QStringLiteral(" c")), line(QStringLiteral("b"))}));
     EXPECT_EQ(edit->text(), QStringLiteral("a"));
     press(Qt::Key_Left);
     spoken();
@@ -28,9 +29,9 @@ TEST_F(SpokenKeysTest, BackspaceSpeaksTheCharacterAboutToGoWithTheWordOnTheFirst
     spoken();
     // The first character of a one-line box: the caret comes to the beginning.
     press(Qt::Key_Backspace);
-    EXPECT_EQ(spoken(), QStringList{line(e(179) + QStringLiteral(" a ") + e(181))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::BackspaceKey) + QStringLiteral(" a ") + e(Caption::StartOfLine))});
     press(Qt::Key_Backspace);
-    EXPECT_EQ(spoken(), QStringList{line(e(183))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::Empty))});
 
     lineEdit(QStringLiteral("abc"), 0);
     press(Qt::Key_Backspace);
@@ -41,11 +42,11 @@ TEST_F(SpokenKeysTest, BackspaceInAMultiLineBoxTellsTheLineAndTextBeginnings)
 {
     QPlainTextEdit* edit = plainEdit(QStringLiteral("ab\ncd"), 4);  // before "d"
     press(Qt::Key_Backspace);
-    EXPECT_EQ(spoken(), QStringList{line(e(179) + QStringLiteral(" c ") + e(181))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::BackspaceKey) + QStringLiteral(" c ") + e(Caption::StartOfLine))});
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("ab\nd"));
     plainEdit(QStringLiteral("ab"), 1);
     press(Qt::Key_Backspace);
-    EXPECT_EQ(spoken(), QStringList{line(e(179) + QStringLiteral(" a ") + e(184))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::BackspaceKey) + QStringLiteral(" a ") + e(Caption::TopOfText))});
 }
 
 TEST_F(SpokenKeysTest, TheFirstPressWordTakesTheToneOfTheCharactersFirstPart)
@@ -53,7 +54,7 @@ TEST_F(SpokenKeysTest, TheFirstPressWordTakesTheToneOfTheCharactersFirstPart)
     set(Option::CaretPitchMarks, QStringLiteral("1"));
     lineEdit(QStringLiteral("ab"));
     press(Qt::Key_Backspace);
-    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("&&pitch;0") + e(179) + QStringLiteral(" b"))});
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("&&pitch;0") + e(Caption::BackspaceKey) + QStringLiteral(" b"))});
 }
 
 TEST_F(SpokenKeysTest, DeleteSpeaksTheCharacterAfterTheCaret)
@@ -61,27 +62,27 @@ TEST_F(SpokenKeysTest, DeleteSpeaksTheCharacterAfterTheCaret)
     QLineEdit* edit = lineEdit(QStringLiteral("abc"), 1);
     press(Qt::Key_Delete);
     press(Qt::Key_Delete);
-    EXPECT_EQ(spoken(), (QStringList{line(e(178) + QStringLiteral(" b")), line(QStringLiteral("c"))}));
+    EXPECT_EQ(spoken(), (QStringList{line(e(Caption::DeleteKey) + QStringLiteral(" b")), line(QStringLiteral("c"))}));
     EXPECT_EQ(edit->text(), QStringLiteral("a"));
     press(Qt::Key_Home);
     spoken();
     press(Qt::Key_End);
     spoken();
     press(Qt::Key_Delete);  // at the end: the word alone
-    EXPECT_EQ(spoken(), QStringList{line(e(178) + QStringLiteral(" "))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::DeleteKey) + QStringLiteral(" "))});
     edit->clear();
     press(Qt::Key_Delete);
-    EXPECT_EQ(spoken(), QStringList{line(e(183))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::Empty))});
 }
 
 TEST_F(SpokenKeysTest, CtrlDeleteTellsWhetherASelectionGoes)
 {
     QLineEdit* edit = lineEdit(QStringLiteral("abc"));
     press(Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(spoken(), QStringList{command(e(233))});
+    EXPECT_EQ(spoken(), QStringList{command(e(Caption::NothingSelectedInBox))});
     edit->setSelection(0, 2);
     press(Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(spoken(), QStringList{command(e(178))});
+    EXPECT_EQ(spoken(), QStringList{command(e(Caption::DeleteKey))});
 }
 
 TEST_F(SpokenKeysTest, HomeAndEndAreSpokenAtTheirKeyDown)
@@ -112,23 +113,23 @@ TEST_F(SpokenKeysTest, ArrowsSpeakTheCharacterRightOfTheCaretAfterTheMove)
 {
     lineEdit(QStringLiteral("ab"), 1);
     press(Qt::Key_Left);
-    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("a ") + e(181))});
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("a ") + e(Caption::StartOfLine))});
     press(Qt::Key_Right);
     EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("b"))});
     press(Qt::Key_Right);
-    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral(" ") + e(182))});
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral(" ") + e(Caption::EndOfLine))});
 
     plainEdit(QStringLiteral("ab\ncd"), 4);
     press(Qt::Key_Left);
-    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("c ") + e(181))});
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("c ") + e(Caption::StartOfLine))});
     press(Qt::Key_End, Qt::ControlModifier);
     spoken();
     press(Qt::Key_Right);
-    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral(" ") + e(185))});
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral(" ") + e(Caption::BottomOfText))});
     press(Qt::Key_Home, Qt::ControlModifier);
     spoken();
     press(Qt::Key_Left);
-    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("a ") + e(184))});
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("a ") + e(Caption::TopOfText))});
 }
 
 TEST_F(SpokenKeysTest, TheCaretMoveReadingFollowsItsSettings)
@@ -150,23 +151,23 @@ TEST_F(SpokenKeysTest, UpAndDownReadTheRestOfTheLine)
     press(Qt::Key_Down);
     EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("CD\r\n"))});
     press(Qt::Key_Down);
-    EXPECT_EQ(spoken(), QStringList{line(e(186))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::BlankLine))});
     press(Qt::Key_Down);
     EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("EF"))});
     press(Qt::Key_Down);  // the caret stays on the last line
-    EXPECT_EQ(spoken(), QStringList{line(e(224))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::LastLine))});
     press(Qt::Key_Up);
-    EXPECT_EQ(spoken(), QStringList{line(e(186))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::BlankLine))});
     press(Qt::Key_Home, Qt::ControlModifier);
     spoken();
     // The caret stood at the start when the last key came up: Up does not move it.
     press(Qt::Key_Up);
-    EXPECT_EQ(spoken(), QStringList{line(e(223))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::FirstLine))});
 
     // Nothing after the caret on its line.
     plainEdit(QStringLiteral("ab\nxyz"));
     press(Qt::Key_Up);
-    EXPECT_EQ(spoken(), QStringList{line(e(187))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::LineEnd))});
 }
 
 TEST_F(SpokenKeysTest, UpAndDownWithLineNumbers)
@@ -174,9 +175,9 @@ TEST_F(SpokenKeysTest, UpAndDownWithLineNumbers)
     set(Option::LineNumbers, QStringLiteral("1"));
     plainEdit(QStringLiteral("ab\ncd"), 0);
     press(Qt::Key_Down);
-    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("2") + e(211) + QStringLiteral("CD"))});
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("2") + e(Caption::RowSuffix) + QStringLiteral("CD"))});
     press(Qt::Key_Down);  // never the last-line word
-    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("2") + e(211) + QStringLiteral("CD"))});
+    EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("2") + e(Caption::RowSuffix) + QStringLiteral("CD"))});
 }
 
 TEST_F(SpokenKeysTest, CtrlArrowsMoveByClauseAndTheBoxNeverSeesTheKeyDown)

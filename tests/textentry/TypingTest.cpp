@@ -1,5 +1,6 @@
 #include "TextEntryFixture.h"
 
+#include "data/names/CaptionEntries.h"
 #include "data/names/OptionIndex.h"
 #include "textentry/mSpeakTextBox.h"
 
@@ -77,10 +78,10 @@ TEST_F(TypingTest, CapsLockSaysItsNewState)
 {
     lineEdit();
     press(Qt::Key_CapsLock);  // it was off
-    EXPECT_EQ(spoken(), QStringList{line(e(234))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::CapsLockOn))});
     QKeyEvent on(QEvent::KeyPress, Qt::Key_CapsLock, Qt::NoModifier, 0, 0, 0x2);
     QCoreApplication::sendEvent(box, &on);
-    EXPECT_EQ(spoken(), QStringList{line(e(235))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::CapsLockOff))});
 }
 
 TEST_F(TypingTest, ReadingInputSpeaksEachAddedAndRemovedPart)
@@ -91,14 +92,14 @@ TEST_F(TypingTest, ReadingInputSpeaksEachAddedAndRemovedPart)
     EXPECT_EQ(spoken(), (QStringList{line(pitched(QStringLiteral("か"))), line(pitched(QStringLiteral("な")))}));
     // Backspace inside the composition: removed before the cursor.
     preedit(QStringLiteral("か"), 1);
-    EXPECT_EQ(spoken(), QStringList{line(e(179) + QStringLiteral("な"))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::BackspaceKey) + QStringLiteral("な"))});
     preedit(QStringLiteral("かな"), 2);
     spoken();
     // The cursor moves: the character at it; Delete after it: removed after the cursor.
     preedit(QStringLiteral("かな"), 0);
     EXPECT_EQ(spoken(), QStringList{line(QStringLiteral("か"))});
     preedit(QStringLiteral("な"), 0);
-    EXPECT_EQ(spoken(), QStringList{line(e(178) + QStringLiteral("か"))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::DeleteKey) + QStringLiteral("か"))});
     EXPECT_TRUE(mSpeakTextBox::IsImeComposing());
 }
 
@@ -129,7 +130,7 @@ TEST_F(TypingTest, ACompositionEndingWithoutResultSaysSo)
     QCoreApplication::sendEvent(box, &empty);
     // Told once the events already waiting have run.
     QCoreApplication::processEvents();
-    EXPECT_EQ(spoken(), QStringList{line(e(180))});
+    EXPECT_EQ(spoken(), QStringList{line(e(Caption::InputCancelled))});
     EXPECT_FALSE(mSpeakTextBox::IsImeComposing());
 }
 
@@ -147,7 +148,7 @@ TEST_F(TypingTest, AnEmptiedCompositionThatGoesOnAtOnceIsNoEnd)
     EXPECT_TRUE(mSpeakTextBox::IsImeComposing());
 }
 
-TEST_F(TypingTest, WhatIsReadWhileConvertingFollowsSetting15)
+TEST_F(TypingTest, WhatIsReadWhileConvertingFollowsTheEchoMode)
 {
     const QString whole = QStringLiteral("今日は晴れ");
     const QList<QPair<int, int>> clauses = {{0, 3}, {3, 2}};
@@ -187,7 +188,7 @@ TEST_F(TypingTest, WhatIsReadWhileConvertingFollowsSetting15)
     }
 }
 
-TEST_F(EnglishInterface, TypingEchoFollowsSetting65)
+TEST_F(EnglishInterface, TypingEchoFollowsItsSetting)
 {
     struct Case {
         const char* setting;
@@ -215,5 +216,5 @@ TEST_F(EnglishInterface, BackspaceEchoIsDroppedOutsideJapanese)
     lineEdit(QStringLiteral("ab"));
     press(Qt::Key_Backspace);
     // The key-down's reading only; the backspace character itself says nothing.
-    EXPECT_EQ(spoken(), QStringList{QStringLiteral("300\t") + e(179) + QStringLiteral(" b")});
+    EXPECT_EQ(spoken(), QStringList{QStringLiteral("300\t") + e(Caption::BackspaceKey) + QStringLiteral(" b")});
 }

@@ -3,6 +3,7 @@
 
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
 #include "platform/SettingsStore.h"
 #include "search/CSearchSites.h"
 #include "tests/support/FixtureWebServer.h"
@@ -160,15 +161,15 @@ TEST_F(ProgramUpdateTest, SameOrUnreadableVersionEndsWithItsMessageWithoutAQuest
     ProgramUpdate update(menu, testTrust());
     serve(QStringLiteral("version.txt"), "1.24");
     update.Do_Zelmark();
-    EXPECT_EQ(menu.text, f(306) + QStringLiteral("1.24") + f(307) + f(308));
+    EXPECT_EQ(menu.text, f(Caption::UpdateVersionBefore) + QStringLiteral("1.24") + f(Caption::UpdateVersionAfter) + f(Caption::UpToDate));
 
     serve(QStringLiteral("version.txt"), "<html>error</html>");
     update.Do_Zelmark();
-    EXPECT_EQ(menu.text, f(306) + QStringLiteral("1.24") + f(307) + f(309));
+    EXPECT_EQ(menu.text, f(Caption::UpdateVersionBefore) + QStringLiteral("1.24") + f(Caption::UpdateVersionAfter) + f(Caption::UpdateCheckFailed));
 
     store().deleteSetting(QStringLiteral("ferlane"), QStringLiteral("Update"), QStringLiteral("Version"));
     update.Do_Zelmark();
-    EXPECT_EQ(menu.text, f(306) + QStringLiteral("1.24") + f(307) + f(309));
+    EXPECT_EQ(menu.text, f(Caption::UpdateVersionBefore) + QStringLiteral("1.24") + f(Caption::UpdateVersionAfter) + f(Caption::UpdateCheckFailed));
 
     EXPECT_TRUE(menu.questions.isEmpty());
     EXPECT_TRUE(menu.spoken.isEmpty());  // the menu speaks the text itself
@@ -181,8 +182,8 @@ TEST_F(ProgramUpdateTest, ANewSignedReleaseIsKeptForTheUpdaterAndEndsWithTheUpda
     offerRelease(kArchive, statement);
     ProgramUpdate(menu, testTrust()).Do_Zelmark();
 
-    EXPECT_EQ(menu.questions, QStringList{f(306) + QStringLiteral("1.24") + f(307) + f(310) + QStringLiteral("1.3") + f(311)});
-    EXPECT_EQ(menu.spoken, QStringList{f(312)});
+    EXPECT_EQ(menu.questions, QStringList{f(Caption::UpdateVersionBefore) + QStringLiteral("1.24") + f(Caption::UpdateVersionAfter) + f(Caption::UpdateAskBefore) + QStringLiteral("1.3") + f(Caption::UpdateAskAfter)});
+    EXPECT_EQ(menu.spoken, QStringList{f(Caption::UpdateDownloading)});
     EXPECT_EQ(home.readFile(QStringLiteral("update.exe")), kArchive);
     EXPECT_EQ(home.readFile(QStringLiteral("update.statement")), statement);
     EXPECT_EQ(requests(), (QStringList{QStringLiteral("version.txt"), QStringLiteral("updurl.txt"), kArchiveName}));
@@ -194,7 +195,7 @@ TEST_F(ProgramUpdateTest, DeclinedNothingIsDownloaded)
     offerRelease(kArchive, key.statement(QStringLiteral("1.3"), kArchiveName, kArchive));
     menu.answer = false;
     ProgramUpdate(menu, testTrust()).Do_Zelmark();
-    EXPECT_EQ(menu.spoken, QStringList{f(26)});
+    EXPECT_EQ(menu.spoken, QStringList{f(Caption::Cancelled)});
     EXPECT_EQ(requests(), QStringList{QStringLiteral("version.txt")});
     EXPECT_EQ(menu.exits, 0);
 }
@@ -210,21 +211,21 @@ TEST_F(ProgramUpdateTest, AnythingButAProvenNewerReleaseIsRefusedAndNothingIsWri
         const char* what;
         QByteArray served;
         QByteArray statement;
-        int reason;          // the entry after 317, 0 for none
+        int reason;          // the entry after UpdateFailed, 0 for none
         bool downloads;
         QString prefix = QString();
     } cases[] = {
         {"empty statement", kArchive, QByteArray(), 0, false},
-        {"signed by another key", kArchive, stranger.statement(QStringLiteral("1.3"), kArchiveName, kArchive), 524, false},
-        {"altered after signing", kArchive, reworded, 524, false},
-        {"the old address and signature", kArchive, oldForm.toLatin1(), 524, false},
-        {"line break inside", kArchive, QByteArray(good).replace("\nfile=", "\n\nfile="), 524, false},
-        {"an older release played back", kArchive, key.statement(QStringLiteral("1.2"), kArchiveName, kArchive), 525, false},
-        {"the running version", kArchive, key.statement(QStringLiteral("1.24"), kArchiveName, kArchive), 525, false},
-        {"altered download", kArchive + "rm -rf ~\n", good, 526, true},
-        {"another file", kArchive, key.statement(QStringLiteral("1.3"), kArchiveName, "other bytes"), 526, true},
+        {"signed by another key", kArchive, stranger.statement(QStringLiteral("1.3"), kArchiveName, kArchive), ReleaseStatement::NotSigned, false},
+        {"altered after signing", kArchive, reworded, ReleaseStatement::NotSigned, false},
+        {"the old address and signature", kArchive, oldForm.toLatin1(), ReleaseStatement::NotSigned, false},
+        {"line break inside", kArchive, QByteArray(good).replace("\nfile=", "\n\nfile="), ReleaseStatement::NotSigned, false},
+        {"an older release played back", kArchive, key.statement(QStringLiteral("1.2"), kArchiveName, kArchive), ReleaseStatement::NotNewer, false},
+        {"the running version", kArchive, key.statement(QStringLiteral("1.24"), kArchiveName, kArchive), ReleaseStatement::NotNewer, false},
+        {"altered download", kArchive + "rm -rf ~\n", good, ReleaseStatement::NotMatching, true},
+        {"another file", kArchive, key.statement(QStringLiteral("1.3"), kArchiveName, "other bytes"), ReleaseStatement::NotMatching, true},
         {"empty download", QByteArray(), good, 0, true},
-        {"a copy the user cannot change", kArchive, good, 527, false, QStringLiteral("/nonexistent/prefix")},
+        {"a copy the user cannot change", kArchive, good, ReleaseStatement::NotWritable, false, QStringLiteral("/nonexistent/prefix")},
     };
     home.writeFile(QStringLiteral("update.exe"), "an older download");
     for (const auto& c : cases) {
@@ -236,8 +237,8 @@ TEST_F(ProgramUpdateTest, AnythingButAProvenNewerReleaseIsRefusedAndNothingIsWri
         menu.prefix = c.prefix.isEmpty() ? home.path() : c.prefix;
         offerRelease(c.served, c.statement);
         ProgramUpdate(menu, testTrust()).Do_Zelmark();
-        const QString expected = f(317) + (c.reason ? f(c.reason) : QString());
-        EXPECT_EQ(menu.spoken, (QStringList{f(312), expected})) << c.what;
+        const QString expected = f(Caption::UpdateFailed) + (c.reason ? f(c.reason) : QString());
+        EXPECT_EQ(menu.spoken, (QStringList{f(Caption::UpdateDownloading), expected})) << c.what;
         EXPECT_EQ(menu.text, expected) << c.what;
         EXPECT_EQ(requests().contains(kArchiveName), c.downloads) << c.what;
         EXPECT_EQ(home.readFile(QStringLiteral("update.exe")), QByteArray("an older download")) << c.what;
@@ -252,10 +253,10 @@ TEST_F(ProgramUpdateTest, TheNextStartSaysWhyTheUpdaterDidNotInstall)
         QByteArray note;
         QString said;
     } cases[] = {
-        {"525\r\n", f(528) + f(525)},
-        {"527", f(528) + f(527)},
-        {"9999", f(528)},
-        {"", f(528)},
+        {"525\r\n", f(Caption::UpdateNotInstalled) + f(Caption::VersionNotNewer)},
+        {"527", f(Caption::UpdateNotInstalled) + f(Caption::UpdateThroughPackages)},
+        {"9999", f(Caption::UpdateNotInstalled)},
+        {"", f(Caption::UpdateNotInstalled)},
     };
     for (const auto& c : cases) {
         home.writeFile(QStringLiteral("update.result"), c.note);
@@ -277,7 +278,7 @@ TEST_F(ProgramUpdateTest, TheShippedRuleFetchesOnlyHttpsOnTheUpdateSitesHost)
     CStringTable shipped;
     ASSERT_TRUE(shipped.InitInstance());
     GlobalDef::g_StringTable = &shipped;
-    EXPECT_EQ(shipped.Get_(165), QStringLiteral("https://update.example.invalid/"));
+    EXPECT_EQ(shipped.Get_(Caption::UpdateSiteBase), QStringLiteral("https://update.example.invalid/"));
 
     ProgramUpdate update(menu);
     const struct {
@@ -302,7 +303,7 @@ TEST_F(ProgramUpdateTest, TheShippedRuleFetchesOnlyHttpsOnTheUpdateSitesHost)
     serve(QStringLiteral("version.txt"), "9");
     update.Do_Zelmark();
     EXPECT_TRUE(requests().isEmpty());
-    EXPECT_EQ(menu.text, shipped.Get_(306) + QStringLiteral("1.24") + shipped.Get_(307) + shipped.Get_(309));
+    EXPECT_EQ(menu.text, shipped.Get_(Caption::UpdateVersionBefore) + QStringLiteral("1.24") + shipped.Get_(Caption::UpdateVersionAfter) + shipped.Get_(Caption::UpdateCheckFailed));
     GlobalDef::g_StringTable = &table;
 }
 

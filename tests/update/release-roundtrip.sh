@@ -13,6 +13,14 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# The fixture caption's text of the entry NAME ("≪N≫", N as data/names/CaptionEntries.h names it).
+CAPTION_NAMES=$(cd "$(dirname "$0")/../../data/names" && pwd)/CaptionEntries.h
+caption() {
+  local n
+  n=$(sed -n "s/^ *X($1, *\([0-9]*\),.*/\1/p" "$CAPTION_NAMES")
+  [ -n "$n" ] || fail "no caption entry is named $1"
+  printf '≪%s≫' "$n"
+}
 
 # A key pair for this run only; the secret half stays outside any working tree.
 "$TOOL" keygen "$WORK/release.secret" > "$WORK/keygen.txt" || fail "keygen failed"
@@ -76,7 +84,7 @@ release 1.2
 printf '1.3' > "$WORK/site/fl/version.txt"  # the version check still offers an update
 serve
 update
-grep -qxF "said	≪317≫≪525≫" "$WORK/out.txt" || fail "the older release was not refused: $(cat "$WORK/out.txt")"
+grep -qxF "said	$(caption UpdateFailed)$(caption VersionNotNewer)" "$WORK/out.txt" || fail "the older release was not refused: $(cat "$WORK/out.txt")"
 grep -qx "exit" "$WORK/out.txt" && fail "the older release led to an update exit"
 [ "$(cat "$WORK/prefix/bin/ferlane")" = "ferlane 1.24" ] || fail "the older release was installed"
 [ -e "$WORK/prefix/share" ] && fail "the older release's data was installed"

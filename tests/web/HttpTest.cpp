@@ -5,6 +5,7 @@
 #include "core/EventPump.h"
 #include "core/GlobalDef.h"
 #include "core/TextFile.h"
+#include "data/names/OptionIndex.h"
 #include "web/CHttp.h"
 #include "web/Charsets.h"
 #include "web/CookieJar.h"
@@ -726,8 +727,8 @@ TEST_F(HttpTest, RefusedDialUpMakesNoRequest)
 {
     CSettings settings;
     settings.InitInstance();
-    settings.Set_(82, QStringLiteral("1"));
-    settings.Set_(84, QStringLiteral("1"));
+    settings.Set_(Option::UseDialUp, QStringLiteral("1"));
+    settings.Set_(Option::DialAutomatically, QStringLiteral("1"));
     GlobalDef::g_Settings = &settings;
     RefusingDialUp dialUp;
     GlobalDef::Set_DialUpService(&dialUp);

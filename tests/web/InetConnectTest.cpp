@@ -1,6 +1,8 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
+#include "data/names/OptionIndex.h"
 #include "web/CInetConnect.h"
 #include "core/DialUpService.h"
 #include "core/GlobalDefFiles.h"
@@ -210,10 +212,10 @@ TEST(InetDialUp, AutomaticDiallingFailureIsReportedAndStopsTheRequest)
     const auto connect = [] { return GlobalDef::Connect_DialUp(); };
     const QStringList& shown = listener.shown;
 
-    settings.Set_(82, QStringLiteral("1"));
-    settings.Set_(84, QStringLiteral("0"));
+    settings.Set_(Option::UseDialUp, QStringLiteral("1"));
+    settings.Set_(Option::DialAutomatically, QStringLiteral("0"));
     EXPECT_TRUE(connect());  // not automatic: nothing dialled
-    settings.Set_(84, QStringLiteral("1"));
+    settings.Set_(Option::DialAutomatically, QStringLiteral("1"));
     EXPECT_FALSE(connect());  // empty phonebook
     fake.phonebook = {QStringLiteral("Only")};
     fake.dialResult = 668;
@@ -222,7 +224,7 @@ TEST(InetDialUp, AutomaticDiallingFailureIsReportedAndStopsTheRequest)
     EXPECT_FALSE(connect());
     fake.dialResult = 0;
     EXPECT_TRUE(connect());
-    EXPECT_EQ(shown, (QStringList{fixtureString(171), fixtureString(172), fixtureString(175) + QStringLiteral("999")}));
+    EXPECT_EQ(shown, (QStringList{fixtureString(Caption::NoDialUpConnection), fixtureString(Caption::DialUpCutOff), fixtureString(Caption::DialUpFailed) + QStringLiteral("999")}));
 
     GlobalDef::Set_DialUpService(nullptr);
     GlobalDef::Set_DialUpListener(nullptr);

@@ -1,6 +1,7 @@
-// HTML to marked text: headings, links by settings 45 and 46, images, image maps, ordered
-// lists, anchors, addresses written as text, and what disappears.
+// HTML to marked text: headings, links by the LinkLayout and ImagesAndBareLinks settings,
+// images, image maps, ordered lists, anchors, addresses written as text, and what disappears.
 #include "WebdocTestSupport.h"
+#include "data/names/OptionIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(HtmlToText, ScriptsStylesCommentsAndOptionTextsDisappear)
     EXPECT_EQ(marked(QStringLiteral("keep<!-- unterminated")), QStringLiteral("keep<!-- unterminated"));
 }
 
-TEST(HtmlToText, LinkFormsBySetting45)
+TEST(HtmlToText, LinkFormsByTheLinkLayout)
 {
     PageEnvironment env;
     const QString html = QStringLiteral("<a href=\"b.html\">Next page</a>");
@@ -56,10 +57,10 @@ TEST(HtmlToText, LinkFormsBySetting45)
         {"7", QString()},
     };
     for (const Case& c : cases) {
-        env.setSetting(45, QString::fromLatin1(c.setting));
+        env.setSetting(Option::LinkLayout, QString::fromLatin1(c.setting));
         EXPECT_EQ(marked(html), c.expected) << c.setting;
     }
-    env.setSetting(45, QStringLiteral("2"));
+    env.setSetting(Option::LinkLayout, QStringLiteral("2"));
     EXPECT_EQ(marked(QStringLiteral("<a href=\"mailto:a%40b.example\">Write</a>")),
               QStringLiteral("&_rr;《a@b.example》&_rr;"));
 }
@@ -67,7 +68,7 @@ TEST(HtmlToText, LinkFormsBySetting45)
 TEST(HtmlToText, LinksResolveAgainstTheBaseOrThePage)
 {
     PageEnvironment env;
-    env.setSetting(45, QStringLiteral("2"));
+    env.setSetting(Option::LinkLayout, QStringLiteral("2"));
     EXPECT_EQ(marked(QStringLiteral("<a href=\"/top.html\">T</a>")), QStringLiteral("&_rr;〈http://example.test/top.html〉&_rr;"));
     EXPECT_EQ(marked(QStringLiteral("<a href=\"x y.html\">T</a>")),
               QStringLiteral("&_rr;〈http://example.test/dir/x%20y.html〉&_rr;"));
@@ -91,7 +92,7 @@ TEST(HtmlToText, LinksResolveAgainstTheBaseOrThePage)
 TEST(HtmlToText, ResolvedAddressesAreBoundedInLengthAndInSum)
 {
     PageEnvironment env;
-    env.setSetting(45, QStringLiteral("1"));
+    env.setSetting(Option::LinkLayout, QStringLiteral("1"));
     struct Case {
         const char* what;
         qsizetype baseLength;  // of the base address's path
@@ -133,32 +134,32 @@ TEST(HtmlToText, ResolvedAddressesAreBoundedInLengthAndInSum)
     }
 }
 
-TEST(HtmlToText, LinksWithoutTextAndImagesBySetting46)
+TEST(HtmlToText, LinksWithoutTextAndImagesByTheirSetting)
 {
     PageEnvironment env;
-    env.setSetting(45, QStringLiteral("1"));
-    // A picture's alternative text names its link whatever setting 46 is.
+    env.setSetting(Option::LinkLayout, QStringLiteral("1"));
+    // A picture's alternative text names its link whatever ImagesAndBareLinks is.
     for (const char* s46 : {"0", "1", "2", "3"}) {
-        env.setSetting(46, QString::fromLatin1(s46));
+        env.setSetting(Option::ImagesAndBareLinks, QString::fromLatin1(s46));
         EXPECT_EQ(marked(QStringLiteral("<a href=\"p.html\"><img src=p.png alt=\"Photo\"></a>")),
                   QStringLiteral("&_rr;〈Photo〈http://example.test/dir/p.html〉&_rr;"))
             << s46;
     }
-    env.setSetting(46, QStringLiteral("1"));
+    env.setSetting(Option::ImagesAndBareLinks, QStringLiteral("1"));
     EXPECT_EQ(marked(QStringLiteral("<a href=\"e.html\"></a>")), QStringLiteral("&_rr;〈http://example.test/dir/e.html〉&_rr;"));
-    env.setSetting(46, QStringLiteral("0"));
+    env.setSetting(Option::ImagesAndBareLinks, QStringLiteral("0"));
     EXPECT_EQ(marked(QStringLiteral("<a href=\"e.html\"></a>")), QString());
     EXPECT_EQ(marked(QStringLiteral("a<img src=x.png alt=\"Logo\">b")), QStringLiteral("ab"));
-    env.setSetting(46, QStringLiteral("2"));
+    env.setSetting(Option::ImagesAndBareLinks, QStringLiteral("2"));
     EXPECT_EQ(marked(QStringLiteral("a<img src=x.png alt=\"Logo\">b<img src=y.png>c")), QStringLiteral("a Logo bc"));
-    env.setSetting(46, QStringLiteral("3"));
+    env.setSetting(Option::ImagesAndBareLinks, QStringLiteral("3"));
     EXPECT_EQ(marked(QStringLiteral("<img src=1 alt=A><img src=2><img src=3>")), QStringLiteral(" A  image2  image3 "));
 }
 
 TEST(HtmlToText, ScriptLinksKeepTheirTextAndNamesBecomeAnchors)
 {
     PageEnvironment env;
-    env.setSetting(45, QStringLiteral("1"));
+    env.setSetting(Option::LinkLayout, QStringLiteral("1"));
     EXPECT_EQ(marked(QStringLiteral("<a href=\"javascript:go()\">Run it</a>")), QStringLiteral("Run it"));
     EXPECT_EQ(marked(QStringLiteral("<a name=\"top\">Top</a>")), QStringLiteral("&_rr;〔Top〔top〕&_rr;"));
     EXPECT_EQ(marked(QStringLiteral("<a name=\"s\" href=\"s.html\">S</a>")),
@@ -170,7 +171,7 @@ TEST(HtmlToText, ScriptLinksKeepTheirTextAndNamesBecomeAnchors)
 TEST(HtmlToText, LinkTextBlanksByLanguageOfTheText)
 {
     PageEnvironment env;
-    env.setSetting(45, QStringLiteral("1"));
+    env.setSetting(Option::LinkLayout, QStringLiteral("1"));
     EXPECT_EQ(marked(QStringLiteral("<a href=\"a\">Next \t\n  page</a>")),
               QStringLiteral("&_rr;〈Next page〈http://example.test/dir/a〉&_rr;"));
     EXPECT_EQ(marked(QStringLiteral("<a href=\"a\">次の　ページ</a>")),
@@ -180,17 +181,17 @@ TEST(HtmlToText, LinkTextBlanksByLanguageOfTheText)
               QStringLiteral("&_rr;〈Head〈http://example.test/dir/a〉&_rr;"));
 }
 
-TEST(HtmlToText, ImageMapAreasBySetting53)
+TEST(HtmlToText, ImageMapAreasByTheirSetting)
 {
     PageEnvironment env;
-    env.setSetting(45, QStringLiteral("1"));
+    env.setSetting(Option::LinkLayout, QStringLiteral("1"));
     const QString html = QStringLiteral("<area href=\"t.html\" alt=\"Top\"><area href=\"n.html\">");
-    env.setSetting(53, QStringLiteral("1"));
+    env.setSetting(Option::ImageMapAreas, QStringLiteral("1"));
     EXPECT_EQ(marked(html), QStringLiteral("&_rr;〈map1:Top〈http://example.test/dir/t.html〉&_rr;"));
-    env.setSetting(53, QStringLiteral("2"));
+    env.setSetting(Option::ImageMapAreas, QStringLiteral("2"));
     EXPECT_EQ(marked(html), QStringLiteral("&_rr;〈map1:Top〈http://example.test/dir/t.html〉&_rr;&_rr;〈map2:〈"
                                            "http://example.test/dir/n.html〉&_rr;"));
-    env.setSetting(53, QStringLiteral("0"));
+    env.setSetting(Option::ImageMapAreas, QStringLiteral("0"));
     EXPECT_EQ(marked(html), QString());
 }
 
@@ -239,7 +240,7 @@ TEST(HtmlToText, PlainTextAddressesMarkedWithoutHtmlRules)
 TEST(HtmlToText, WordsAroundRemovedBreaksAndCellsStayApart)
 {
     PageEnvironment env;
-    env.setSetting(45, QStringLiteral("1"));
+    env.setSetting(Option::LinkLayout, QStringLiteral("1"));
     const struct {
         const char* html;
         const char* expected;

@@ -6,6 +6,7 @@
 #include "core/GlobalDef.h"
 #include "core/LoadStop.h"
 #include "core/VbRegExp.h"
+#include "data/names/OptionIndex.h"
 #include "platform/WindowsVersion.h"
 #include "web/MessageDataSteps.h"
 
@@ -78,25 +79,25 @@ TEST(PageDocument, JapaneseSentencesBreakButNotAfterDigits)
     PageEnvironment env;
     CMessageData doc;
     const QString text = QStringLiteral("値は３．５です。次は1,000円、以上！終わり");
-    env.setSetting(43, QStringLiteral("0"));
+    env.setSetting(Option::EnglishLineBreaks, QStringLiteral("0"));
     auto lines = buildLines(doc, QString(), text, false);
     EXPECT_EQ(bodyOf(lines), QStringLiteral("|値は３．５です。|次は1,000円、以上！|終わり"));
-    env.setSetting(43, QStringLiteral("1"));
+    env.setSetting(Option::EnglishLineBreaks, QStringLiteral("1"));
     lines = buildLines(doc, QString(), text, false);
     EXPECT_EQ(bodyOf(lines), QStringLiteral("|値は３．５です。|次は1,000円、|以上！|終わり"));
 }
 
-TEST(PageDocument, EnglishSentencesFollowSetting43)
+TEST(PageDocument, EnglishSentencesFollowTheLineBreakSetting)
 {
     PageEnvironment env;
     CMessageData doc;
     const QString text =
         QStringLiteral("The first one ends here. then lower case. And a capital, with a comma.");
-    env.setSetting(43, QStringLiteral("0"));
+    env.setSetting(Option::EnglishLineBreaks, QStringLiteral("0"));
     auto lines = buildLines(doc, QString(), text, false);
     EXPECT_EQ(bodyOf(lines),
               QStringLiteral("|The first one ends here. then lower case.| And a capital, with a comma."));
-    env.setSetting(43, QStringLiteral("1"));
+    env.setSetting(Option::EnglishLineBreaks, QStringLiteral("1"));
     lines = buildLines(doc, QString(), text, false);
     EXPECT_EQ(bodyOf(lines), QStringLiteral("|The first one ends here.| then lower case.| And a capital,| "
                                             "with a comma."));
@@ -146,7 +147,7 @@ TEST(PageDocument, ShortLinkRowsShareALine)
 {
     PageEnvironment env;
     CMessageData doc;
-    env.setSetting(45, QStringLiteral("1"));
+    env.setSetting(Option::LinkLayout, QStringLiteral("1"));
     const auto lines = buildLines(
         doc, QString(),
         QStringLiteral("<a href=a.html>A</a> <a href=b.html>B</a><br><a href=c.html>A much longer link text</a>"),
@@ -352,7 +353,7 @@ TEST_F(DocumentWalk, LinkLinesGiveTargetOrTextAndCtrlSkipsThem)
     EXPECT_EQ(doc.Get_Message(link, type, true, false, false), QStringLiteral("http://example.test/dir/l.html"));
     EXPECT_EQ(type, 1);
     EXPECT_EQ(doc.Get_Message(link, type, true, true, false), QStringLiteral("〈リンク〉"));
-    env->setSetting(47, QStringLiteral("1"));
+    env->setSetting(Option::SkippedLinkBeep, QStringLiteral("1"));
     ctrl = true;
     doc.Set_Index(link - 1);
     EXPECT_EQ(doc.Get_Message(1, type, false, false, false), QStringLiteral("\r\n本文です"));

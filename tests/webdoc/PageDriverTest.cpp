@@ -1,7 +1,9 @@
 // The page driver on fixture pages that show each rule: headlines, links, mail addresses,
-// anchors, quotes, English sentences by setting 43, images and links by settings 45 and 46,
-// inline frames by setting 52, and the character codes of downloaded pages.
+// anchors, quotes, English sentences, images and links and inline frames by their settings,
+// and the character codes of downloaded pages.
 #include "WebdocTestSupport.h"
+
+#include "data/names/OptionIndex.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -84,6 +86,12 @@ DriverResult page(const QString& fixture, QStringList options = {})
 {
     options.append(fixturePath(fixture));
     return runDriver(options);
+}
+
+// The driver's arguments that give the setting `n` the value `value`.
+QStringList setting(int n, const QString& value)
+{
+    return {QStringLiteral("--setting"), QString::number(n) + QLatin1Char('=') + value};
 }
 
 }  // namespace
@@ -184,21 +192,21 @@ TEST(PageDriver, QuotedMailLevels)
     EXPECT_EQ(r.lines[r.find(QStringLiteral("Thanks."))].type % 100, 0);
 }
 
-TEST(PageDriver, EnglishSentenceBreakingBySetting43)
+TEST(PageDriver, EnglishSentenceBreakingFollowsItsSetting)
 {
-    const DriverResult strict = page(QStringLiteral("english.html"), {QStringLiteral("--setting"), QStringLiteral("43=0")});
+    const DriverResult strict = page(QStringLiteral("english.html"), setting(Option::EnglishLineBreaks, QStringLiteral("0")));
     ASSERT_EQ(strict.exitCode, 0) << strict.error.toStdString();
     EXPECT_GT(strict.find(QStringLiteral("This is the first sentence. this continues it.")), 0);
     EXPECT_GT(strict.find(QStringLiteral(" And here, after a comma, is more!")), 0);
     EXPECT_GT(strict.find(QStringLiteral(" Is it done?")), 0);
-    const DriverResult loose = page(QStringLiteral("english.html"), {QStringLiteral("--setting"), QStringLiteral("43=1")});
+    const DriverResult loose = page(QStringLiteral("english.html"), setting(Option::EnglishLineBreaks, QStringLiteral("1")));
     EXPECT_GT(loose.find(QStringLiteral("This is the first sentence.")), 0);
     EXPECT_GT(loose.find(QStringLiteral(" this continues it.")), 0);
     EXPECT_GT(loose.find(QStringLiteral(" And here,")), 0);
     EXPECT_GT(loose.find(QStringLiteral(" after a comma,")), 0);
 }
 
-TEST(PageDriver, ImagesAndLinksBySettings45And46)
+TEST(PageDriver, ImagesAndLinksFollowTheirSettings)
 {
     struct Case {
         const char* s45;
@@ -214,8 +222,8 @@ TEST(PageDriver, ImagesAndLinksBySettings45And46)
     };
     for (const Case& c : cases) {
         const DriverResult r = page(QStringLiteral("images.html"),
-                                    {QStringLiteral("--setting"), QStringLiteral("45=") + QLatin1String(c.s45),
-                                     QStringLiteral("--setting"), QStringLiteral("46=") + QLatin1String(c.s46)});
+                                    setting(Option::LinkLayout, QLatin1String(c.s45))
+                                        + setting(Option::ImagesAndBareLinks, QLatin1String(c.s46)));
         ASSERT_EQ(r.exitCode, 0) << r.error.toStdString();
         const QString all = r.displays().join(QLatin1Char('|'));
         for (const QString& p : c.present)
@@ -223,7 +231,7 @@ TEST(PageDriver, ImagesAndLinksBySettings45And46)
         for (const QString& a : c.absent)
             EXPECT_FALSE(all.contains(a)) << c.s45 << "/" << c.s46 << " " << a.toStdString();
     }
-    const DriverResult r = page(QStringLiteral("images.html"), {QStringLiteral("--setting"), QStringLiteral("53=1")});
+    const DriverResult r = page(QStringLiteral("images.html"), setting(Option::ImageMapAreas, QStringLiteral("1")));
     const QString all = r.displays().join(QLatin1Char('|'));
     EXPECT_TRUE(all.contains(QStringLiteral("(a)alpha(b)beta"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("(1)one(2)two"))) << all.toStdString();
@@ -231,13 +239,14 @@ TEST(PageDriver, ImagesAndLinksBySettings45And46)
     EXPECT_FALSE(all.contains(QStringLiteral("map2"))) << all.toStdString();
 }
 
-TEST(PageDriver, InlineFramesBySetting52)
+TEST(PageDriver, InlineFramesFollowTheirSetting)
 {
-    const DriverResult kept = page(QStringLiteral("iframes.html"), {QStringLiteral("--setting"), QStringLiteral("52=0")});
+    const DriverResult kept = page(QStringLiteral("iframes.html"), setting(Option::InlineFrames, QStringLiteral("0")));
     ASSERT_EQ(kept.exitCode, 0) << kept.error.toStdString();
     EXPECT_TRUE(kept.displays().join(QString()).contains(QStringLiteral("fallback text")));
-    const DriverResult links = page(QStringLiteral("iframes.html"), {QStringLiteral("--setting"), QStringLiteral("52=1"),
-                                                                     QStringLiteral("--url"), QStringLiteral("http://site.test/d/p.html")});
+    const DriverResult links = page(QStringLiteral("iframes.html"), setting(Option::InlineFrames, QStringLiteral("1"))
+                                                            + QStringList{QStringLiteral("--url"),
+                                                                          QStringLiteral("http://site.test/d/p.html")});
     const int frame = links.find(QStringLiteral("〈inline_frame1:news〉"));
     ASSERT_GT(frame, 0) << links.displays().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(links.lines[frame].reading, QStringLiteral("http://site.test/d/inner.html"));

@@ -3,6 +3,7 @@
 #include "WebdocTestSupport.h"
 
 #include "core/GlobalDef.h"
+#include "data/names/OptionIndex.h"
 #include "web/PageTextMarkers.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST(PageMarkup, LinksAndMailByInterfaceLanguage)
     } cases[] = {{"ja", "〈次へ〉", "《係》"}, {"en", "<次へ>", "<<係>>"}};
     for (const Case& c : cases) {
         PageEnvironment env(QString::fromLatin1(c.lang));
-        env.setSetting(45, QStringLiteral("1"));
+        env.setSetting(Option::LinkLayout, QStringLiteral("1"));
         CMessageData doc;
         const auto lines = buildLines(
             doc, QStringLiteral("T"),

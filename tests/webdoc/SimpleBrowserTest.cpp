@@ -3,6 +3,7 @@
 #include "WebdocTestSupport.h"
 
 #include "tests/support/FixtureWebServer.h"
+#include "data/names/OptionIndex.h"
 #include "web/CHtmlTag2.h"
 #include "web/CHttp.h"
 #include "web/CSimpleBrowser.h"
@@ -269,14 +270,14 @@ TEST_F(Browser, RefreshIsFollowedAtOnceAndSelfRefreshStopsAfterFiveJumps)
     EXPECT_TRUE(text().contains(QStringLiteral("Again")));
 }
 
-TEST_F(Browser, FramesBySetting49)
+TEST_F(Browser, FramesByTheirSetting)
 {
-    env->setSetting(49, QStringLiteral("1"));
+    env->setSetting(Option::Frames, QStringLiteral("1"));
     ASSERT_EQ(browser.Go(url("/frames.html"), QString(), true), 0);
     EXPECT_EQ(browser.Get_URL(), url("/page1.html"));
     EXPECT_EQ(hitsOf("/sub/page2.html"), 0);
     browser.Clear();
-    env->setSetting(49, QStringLiteral("0"));
+    env->setSetting(Option::Frames, QStringLiteral("0"));
     ASSERT_EQ(browser.Go(url("/frames.html"), QString(), true), 0);
     QStringList frames;
     for (const BuiltLine& l : linesOf(doc))
@@ -287,17 +288,17 @@ TEST_F(Browser, FramesBySetting49)
     EXPECT_FALSE(text().contains(QStringLiteral("Get a browser")));
 }
 
-TEST_F(Browser, InlineFramesBySetting52)
+TEST_F(Browser, InlineFramesByTheirSetting)
 {
-    env->setSetting(52, QStringLiteral("0"));
+    env->setSetting(Option::InlineFrames, QStringLiteral("0"));
     ASSERT_EQ(browser.Go(url("/iframes.html"), QString(), true), 0);
     EXPECT_TRUE(text().contains(QStringLiteral("fallback")));
-    env->setSetting(52, QStringLiteral("1"));
+    env->setSetting(Option::InlineFrames, QStringLiteral("1"));
     ASSERT_EQ(browser.reload(), 0);
     EXPECT_TRUE(text().contains(QStringLiteral("〈inline_frame1:in〉")));
     EXPECT_FALSE(text().contains(QStringLiteral("inline_frame2")));
     EXPECT_EQ(hitsOf("/inner.html"), 0);
-    env->setSetting(52, QStringLiteral("2"));
+    env->setSetting(Option::InlineFrames, QStringLiteral("2"));
     ASSERT_EQ(browser.reload(), 0);
     EXPECT_TRUE(text().contains(QStringLiteral("Inner text.")));
     EXPECT_TRUE(text().contains(QStringLiteral("Main text.")));
@@ -308,8 +309,8 @@ TEST_F(Browser, InlineFramesBySetting52)
 
 TEST_F(Browser, WebPagesCannotOpenLocalFiles)
 {
-    env->setSetting(49, QStringLiteral("1"));
-    env->setSetting(52, QStringLiteral("2"));
+    env->setSetting(Option::Frames, QStringLiteral("1"));
+    env->setSetting(Option::InlineFrames, QStringLiteral("2"));
     ASSERT_EQ(browser.Go(url("/filerefresh.html"), QString(), true), 0);
     EXPECT_EQ(browser.Get_URL(), url("/filerefresh.html"));
     EXPECT_TRUE(text().contains(QStringLiteral("The page")));
@@ -320,7 +321,7 @@ TEST_F(Browser, WebPagesCannotOpenLocalFiles)
     ASSERT_EQ(browser.Go(url("/fileiframe.html"), QString(), true), 0);
     EXPECT_FALSE(text().contains(QStringLiteral("LOCAL SECRET")));
     browser.Clear();
-    env->setSetting(49, QStringLiteral("0"));
+    env->setSetting(Option::Frames, QStringLiteral("0"));
     ASSERT_EQ(browser.Go(url("/fileframe.html"), QString(), true), 0);
     EXPECT_FALSE(text().contains(QStringLiteral("secret.html")));
     // The user may still open a local file directly.
@@ -333,7 +334,7 @@ TEST_F(Browser, WebPagesCannotOpenLocalFiles)
 // shown but never opened; from a local page they are.
 TEST_F(Browser, LinksOnWebPagesNeverOpenLocalFiles)
 {
-    env->setSetting(45, QStringLiteral("2"));
+    env->setSetting(Option::LinkLayout, QStringLiteral("2"));
     ASSERT_EQ(browser.Go(url("/filelinks.html"), QString(), false), 0);
     const QStringList targets = linkTargets();
     const QString fileUrl = QStringLiteral("file://") + localFile;
@@ -354,7 +355,7 @@ TEST_F(Browser, LinksOnWebPagesNeverOpenLocalFiles)
 // typed by the user sends its query as UTF-8.
 TEST_F(Browser, LinkQueriesGoInTheCharsetOfTheirPage)
 {
-    env->setSetting(45, QStringLiteral("2"));
+    env->setSetting(Option::LinkLayout, QStringLiteral("2"));
     ASSERT_EQ(browser.Go(url("/euc.html"), QString(), false), 0);
     ASSERT_EQ(linkTargets(), QStringList{server.url(QStringLiteral("/echo/日本?q=あ"))});
     const QString target = linkTargets().constFirst();
@@ -416,7 +417,7 @@ TEST_F(Browser, WhereAddressesOpen)
     };
     for (const Case& c : cases)
         EXPECT_EQ(browser.IsTextContents(QString::fromLatin1(c.url)), c.here) << c.url;
-    env->setSetting(44, QString());
+    env->setSetting(Option::TextPageExtensions, QString());
     EXPECT_FALSE(browser.IsTextContents(QStringLiteral("http://a.test/p.html")));
     EXPECT_TRUE(browser.IsTextContents(QStringLiteral("http://a.test/p.html?x")));
 }

@@ -19,12 +19,12 @@ for chord in ctrl+d ctrl+k ctrl+u; do
 done
 # The key of "+" (";" on this keyboard) says the announcement again.
 key ctrl+semicolon; hear 0 "ウェブページのアドレス*ウェブページのアドレスを入力してください"
-# Ctrl+Shift+2 switches setting 14 and says so, though X11 names the key '"'.
-before=$(option 14)
+# Ctrl+Shift+2 switches CaretPitchMarks and says so, though X11 names the key '"'.
+before=$(option CaretPitchMarks)
 key ctrl+shift+2;   hear 300 "カーソル文字の声変え*"
-[ "$(option 14)" != "$before" ] || fail "Ctrl+Shift+2 left setting 14 at $before"
+[ "$(option CaretPitchMarks)" != "$before" ] || fail "Ctrl+Shift+2 left CaretPitchMarks at $before"
 key ctrl+shift+2;   hear 300 "カーソル文字の声変え*"
-[ "$(option 14)" = "$before" ] || fail "a second Ctrl+Shift+2 did not switch setting 14 back"
+[ "$(option CaretPitchMarks)" = "$before" ] || fail "a second Ctrl+Shift+2 did not switch CaretPitchMarks back"
 key Return
 expect_request "/results.html?q=harbour"
 key q

@@ -3,11 +3,11 @@
 # dialog's field is never announced.
 first_start
 serve_fixtures
-set_option 33 1
-# A delay of a minute (a value added to the list of setting 78), so the dialog surely closes
+set_option DebugMode 1
+# A delay of a minute (a value added to the list of EditFieldDelay), so the dialog surely closes
 # within it however slow the machine.
 sed -i 's/^\(39,.*\)\r$/\1,60000\r/' "$FERLANE_HOME/lang/en/menu.en"
-set_option 78 13
+set_option EditFieldDelay 13
 start_again
 key Down;   expect "Search sites"
 key Return; expect "Search sites."

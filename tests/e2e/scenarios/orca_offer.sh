@@ -24,7 +24,7 @@ grep -q '"enableEchoByWord": true' "$ORCA_FILE" || fail "Orca's other setting wa
 [ "$(ini_value Config OrcaSpeechOffer)" = yes ] || fail "the answer was not kept"
 
 # The next start welcomes at once; debug.log names what was found.
-set_option 33 1
+set_option DebugMode 1
 start
 expect "Welcome"
 expect_debug "screen reader: org.a11y.Status.ScreenReaderEnabled true, no Orca process"

@@ -4,7 +4,7 @@
 # program speaks through speech-dispatcher. Skips where Orca cannot be started.
 # A first start without Orca leaves the wizard behind and the program folder seeded.
 first_start
-set_option 33 1
+set_option DebugMode 1
 orca_session
 unset FERLANE_SPEECH_ENGINE
 # The program speaks through speech-dispatcher's espeak-ng voice.

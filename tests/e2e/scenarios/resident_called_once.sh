@@ -1,8 +1,8 @@
 # A resident start called by hot key 1 says where it leads, once: no welcome and no greeting of
 # a window coming back are heard while it comes forward.
 first_start
-set_option 33 1
-set_option 86 1
+set_option DebugMode 1
+set_option StartWithComputer 1
 start -startup
 expect_debug "mainform:tray: no tray, the window is minimised"
 mark

@@ -26,5 +26,6 @@ grep -F "Recording voice" "$LOG" | tail -n 1 | grep -qF "(English)" ||
   fail "the second-language voice menu opened on another voice than the one chosen"
 key q
 expect_exit 0
-# In the English interface settings 5 to 8 stand in fields 1 to 4 of option.ini.
-[ "$(option 4)" = 2 ] || fail "setting 8 is $(option 4) after the restart, not 2"
+# In the English interface the second voice's settings stand in the main voice's fields of
+# option.ini: SecondVoiceName is in the field of MainVoiceName.
+[ "$(option MainVoiceName)" = 2 ] || fail "SecondVoiceName is $(option MainVoiceName) after the restart, not 2"

@@ -10,7 +10,7 @@ key q
 expect "Goodbye"
 expect_exit 0
 # The greeting of a program that stays running says so, then welcomes, with a pause between.
-set_option 86 1
+set_option StartWithComputer 1
 start
 hear 0 "Ferlane* Ferlane stays running in the background. Welcome."
 # Q would go into the tray; the emergency exit ends it.

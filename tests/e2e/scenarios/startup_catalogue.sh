@@ -1,8 +1,8 @@
-# With the look for new search modules at start (setting 91) the welcome comes first, however
+# With the look for new search modules at start (setting AnnounceNewModules) the welcome comes first, however
 # slowly the update site answers, and any key stops the look.
 first_start
 serve_stall
-set_option 91 1
+set_option AnnounceNewModules 1
 sed -i "s#https://update.example.invalid/#http://127.0.0.1:$STALL_PORT/trickle/#" \
   "$FERLANE_HOME/lang/en/caption.en"
 grep -qF "127.0.0.1:$STALL_PORT/trickle/" "$FERLANE_HOME/lang/en/caption.en" ||

@@ -3,7 +3,7 @@
 # Japanese sentence split) until Esc, which the step itself must read; the program says the load
 # was stopped and the page the user had answers the next key where it was.
 first_start
-set_option 33 1
+set_option DebugMode 1
 mkdir -p "$WORK/site"
 python3 - "$WORK/site" <<'PY'
 import sys

@@ -1,7 +1,7 @@
 # A large page stops being built at Esc: the build has begun (debug.log says so) when Esc is
 # pressed, the program says the load was stopped and answers the next key at once.
 first_start
-set_option 33 1
+set_option DebugMode 1
 # About 24 MB of paragraphs and links, served by the fixture server from a folder of its own.
 mkdir -p "$WORK/big"
 python3 - "$WORK/big/big.html" <<'PY'

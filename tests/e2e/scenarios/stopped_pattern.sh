@@ -3,7 +3,7 @@
 # never closed) fails with the module error in the interface language, never as a search that
 # found nothing ("The search failed"), and debug.log names the rule and the pattern.
 first_start
-set_option 33 1
+set_option DebugMode 1
 mkdir -p "$WORK/runaway"
 {
   printf '<html><head><title>Harbour list</title></head><body>\n<ol class="hits">\n'

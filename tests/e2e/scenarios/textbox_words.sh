@@ -17,9 +17,9 @@ key ctrl+Left;   hear 0 "dawn"
 key ctrl+Left;   hear 0 "at"
 key ctrl+Left;   hear 0 "guide"
 key ctrl+Left;   hear 0 "harbour"
-before=$(option 12)
+before=$(option CaretDetail)
 key ctrl+shift+1; hear 300 "Phonetic reading of the cursor character *"
-[ "$(option 12)" != "$before" ] || fail "Ctrl+Shift+1 left setting 12 at $before"
+[ "$(option CaretDetail)" != "$before" ] || fail "Ctrl+Shift+1 left CaretDetail at $before"
 key ctrl+1;      hear 0 "harbour guide at dawn"
 # Out to the OK button and back: the next thing said is the field's announcement.
 key Tab

@@ -22,6 +22,8 @@
 #include "core/DebugLog.h"
 #include "core/GlobalDef.h"
 #include "core/MigemoQuery.h"
+#include "data/names/ActionCodes.h"
+#include "data/names/OptionIndex.h"
 #include "platform/ProgramFolder.h"
 #include "search/ScriptedInputDialog.h"
 #include "speech/CSpeech.h"
@@ -100,15 +102,16 @@ std::unique_ptr<MigemoQuery> openMigemo(const QString& home)
 // An action by number or by name; 0 when the text names none.
 int parseAction(const QString& text)
 {
-    static const QList<QPair<QString, int>> names = {{QStringLiteral("enter"), 1}, {QStringLiteral("back"), 5},
-                                                     {QStringLiteral("top"), 6},   {QStringLiteral("up"), 71},
-                                                     {QStringLiteral("down"), 68}};
+    static const QList<QPair<QString, int>> names = {
+        {QStringLiteral("enter"), Action::Open}, {QStringLiteral("back"), Action::Back},
+        {QStringLiteral("top"), Action::TopMenu}, {QStringLiteral("up"), Action::Up},
+        {QStringLiteral("down"), Action::Down}};
     for (const auto& [name, n] : names)
         if (text == name)
             return n;
     bool ok = false;
     const int n = text.toInt(&ok);
-    if (!ok || n < 1 || n > CAction::kActionCount || n == 55)
+    if (!ok || n < 1 || n > CAction::kActionCount || n == Action::Nothing)
         return 0;
     return n;
 }
@@ -162,7 +165,7 @@ int runMenu(const QStringList& args)
     GlobalDef::g_Settings = &options;
     for (const auto& [n, value] : settings)
         options.Set_(n, value);
-    GlobalDef::g_DebugMode = options.Get_(33) == QLatin1String("1");
+    GlobalDef::g_DebugMode = options.Get_(Option::DebugMode) == QLatin1String("1");
     DebugLog log;
     log.Initialize(homePath, GlobalDef::g_DebugMode, 7);
     GlobalDef::g_DebugLog = &log;
@@ -179,7 +182,7 @@ int runMenu(const QStringList& args)
     GlobalDef::g_Speech = &speech;
     CMenuData menus;
     menus.Set_SecondLangQuery([&speech] { return speech.IsEnable_2ndLang(); });
-    const bool detail = options.Get_(64) == QLatin1String("1");
+    const bool detail = options.Get_(Option::MenuDetail) == QLatin1String("1");
     int status = 0;
     if (!menus.InitInstance(GlobalDef::g_Lang, detail)) {
         std::fprintf(stderr, "Error: menu.%s is not found.\n", qPrintable(GlobalDef::g_Lang));

@@ -3,6 +3,7 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/OptionIndex.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 
@@ -44,7 +45,7 @@ inline void useProgramTexts(CSettings& options, CStringTable& strings)
     GlobalDef::g_Settings = &options;
     GlobalDef::g_StringTable = &strings;
     GlobalDef::g_Lang = strings.Get_Lang();
-    GlobalDef::g_DebugMode = options.Get_(33) == QLatin1String("1");
+    GlobalDef::g_DebugMode = options.Get_(Option::DebugMode) == QLatin1String("1");
     for (int k = 1; k <= 8; ++k)
         GlobalDef::g_MarkChars[k] = strings.Get_(k);
 }
