@@ -164,12 +164,7 @@ serve_fixtures() {
   "$SERVER" "$FIXTURES/www" < "$WORK/web.in" > "$WORK/web.port" 2> "$WORK/web.err" &
   WEB_PID=$!
   exec 9> "$WORK/web.in"
-  local round=0
-  until [ -s "$WORK/web.port" ]; do
-    [ $((round++)) -lt $ROUNDS ] || fail "the fixture server did not start"
-    sleep 0.05
-  done
-  PORT=$(head -n 1 "$WORK/web.port")
+  read_port "$WORK/web.port" "the fixture server" PORT
   sed "s/@PORT@/$PORT/g" "$FIXTURES/fl_e2e.pr1" > "$FERLANE_HOME/fl_e2e.pr1"
 }
 

@@ -24,20 +24,12 @@ with open(site + '/ja.html', 'w', encoding='utf-8') as f:
         f.write('<p>港は夜明けに開きます。船が出入りします、潮の表%dもあります。</p>\n' % k)
     f.write('</body></html>\n')
 PY
-mkfifo "$WORK/site.in"
-"$SERVER" "$WORK/site" < "$WORK/site.in" > "$WORK/site.port" 2> "$WORK/site.err" &
-WEB_PID=$!
-exec 9> "$WORK/site.in"
-round=0
-until [ -s "$WORK/site.port" ]; do
-  [ $((round++)) -lt $ROUNDS ] || fail "the fixture server did not start"
-  sleep 0.05
-done
+serve_folder "$WORK/site"
 export FERLANE_TEST_HOLD_LOAD="tag scan,line ends,sentences"
 start
 expect "Welcome"
 key u;      expect "Type the address of the web page"
-type_text "http://127.0.0.1:$(head -n 1 "$WORK/site.port")/start.html"
+type_text "http://127.0.0.1:$FOLDER_PORT/start.html"
 key Return; expect "End of text."
 key Home;   hear 0 "Harbour start"
 key Tab;    hear 1 "<Big page>"

@@ -15,19 +15,11 @@ with open(sys.argv[1], 'w') as f:
         f.write(block)
     f.write('</body></html>\n')
 PY
-mkfifo "$WORK/big.in"
-"$SERVER" "$WORK/big" < "$WORK/big.in" > "$WORK/big.port" 2> "$WORK/big.err" &
-WEB_PID=$!
-exec 9> "$WORK/big.in"
-round=0
-until [ -s "$WORK/big.port" ]; do
-  [ $((round++)) -lt $ROUNDS ] || fail "the fixture server did not start"
-  sleep 0.05
-done
+serve_folder "$WORK/big"
 start
 expect "Welcome"
 key u;      expect "Type the address of the web page"
-type_text "http://127.0.0.1:$(head -n 1 "$WORK/big.port")/big.html"
+type_text "http://127.0.0.1:$FOLDER_PORT/big.html"
 key Return; expect "Opening the page."
 expect_debug "browser: building the page of"
 key Escape
