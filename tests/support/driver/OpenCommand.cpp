@@ -22,7 +22,7 @@ namespace {
 int runOpen(const QStringList& args)
 {
     if (args.size() != 1) {
-        std::fputs("usage: ferlane-testdriver open FILE|URL\n", stderr);
+        std::fputs("usage: ferlane-testdriver open FILE\n", stderr);
         return 2;
     }
     const bool web = args.first().startsWith(QLatin1String("http://"))
