@@ -1,7 +1,10 @@
 #include "core/Cp932.h"
 
+#include "core/ChunkedText.h"
+
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -78,8 +81,9 @@ char16_t cp932Form(char16_t c)
 
 namespace {
 
-// Encodes with the given converter; false when the converter reports an error.
-bool encodeWith(UConverter* c, const QString& text, QByteArray& out)
+// Encodes with the given converter; false when the converter reports an error or `stop` saw the
+// load stopped.
+bool encodeWith(UConverter* c, const QString& text, QByteArray& out, LoadStop::Watch* stop = nullptr)
 {
     const auto* src = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype n = text.size();
@@ -94,27 +98,14 @@ bool encodeWith(UConverter* c, const QString& text, QByteArray& out)
             mapped.assign(src, static_cast<size_t>(n));
         if (!mapped.empty())
             mapped[static_cast<size_t>(i)] = m;
+        if (stop && stop->At(i)) {
+            out.clear();
+            return false;
+        }
     }
     if (!mapped.empty())
         src = mapped.data();
-    ucnv_resetFromUnicode(c);
-    out.resize(n * 2 + 4);
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t len = ucnv_fromUChars(c, out.data(), static_cast<int32_t>(out.size()), src,
-                                  static_cast<int32_t>(n), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        out.resize(len + 1);
-        status = U_ZERO_ERROR;
-        ucnv_resetFromUnicode(c);
-        len = ucnv_fromUChars(c, out.data(), static_cast<int32_t>(out.size()), src,
-                              static_cast<int32_t>(n), &status);
-    }
-    if (U_FAILURE(status)) {
-        out.clear();
-        return false;
-    }
-    out.truncate(len);
-    return true;
+    return ChunkedText::FromUnicode(c, QStringView(src, n), out, stop);
 }
 
 }  // namespace
@@ -132,20 +123,37 @@ bool canHold(const QString& text)
     return encodeWith(strictConverter(), text, out);
 }
 
+namespace {
+
+QString decodeWith(QByteArrayView bytes, LoadStop::Watch* stop)
+{
+    for (qsizetype from = 0;; from += ChunkedText::kPiece) {
+        if (from >= bytes.size())
+            return QString::fromLatin1(bytes);
+        if (!isAscii(bytes.data() + from, std::min(ChunkedText::kPiece, bytes.size() - from)))
+            break;
+        if (stop && stop->At(from))
+            return {};
+    }
+    return ChunkedText::ToUnicode(converter(), bytes, stop);
+}
+
+}  // namespace
+
 QString decode(const char* bytes, qsizetype size)
 {
-    if (isAscii(bytes, size))
-        return QString::fromLatin1(bytes, size);
-    UConverter* c = converter();
-    ucnv_resetToUnicode(c);
-    QString out(size + 1, Qt::Uninitialized);
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t len = ucnv_toUChars(c, reinterpret_cast<UChar*>(out.data()),
-                                      static_cast<int32_t>(out.size()), bytes,
-                                      static_cast<int32_t>(size), &status);
-    if (U_FAILURE(status))
-        return {};
-    out.truncate(len);
+    return decodeWith(QByteArrayView(bytes, size), nullptr);
+}
+
+QString decode(QByteArrayView bytes, LoadStop::Watch& stop)
+{
+    return decodeWith(bytes, &stop);
+}
+
+QByteArray encode(const QString& text, LoadStop::Watch& stop)
+{
+    QByteArray out;
+    encodeWith(converter(), text, out, &stop);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "web/CHttp.h"
 
+#include "core/ChunkedText.h"
 #include "core/Cp932.h"
 #include "core/DebugLog.h"
 #include "core/GlobalDef.h"
@@ -72,7 +73,7 @@ bool startsWithNoCase(QStringView text, qsizetype at, QLatin1String what)
 // The first sub-match of
 //   <meta +http-equiv="?content-type"? +content="?[^;]+; *charset=([^" >]+)"? */?>
 // with case ignored, or "" when the text has no such tag.
-QString metaCharset(const QString& text)
+QString metaCharset(const QString& text, LoadStop::Watch& stop)
 {
     const QStringView t(text);
     const qsizetype n = t.size();
@@ -96,6 +97,8 @@ QString metaCharset(const QString& text)
     qsizetype failedSemi = -1;  // a ";" after which no charset declaration follows
     for (qsizetype i = t.indexOf(QLatin1String("<meta"), 0, Qt::CaseInsensitive); i >= 0;
          i = t.indexOf(QLatin1String("<meta"), i + 1, Qt::CaseInsensitive)) {
+        if (stop.At(i))
+            return {};
         qsizetype p = i + 5;
         if (spaces(p) == 0 || !word(p, QLatin1String("http-equiv=")))
             continue;
@@ -136,17 +139,22 @@ QString metaCharset(const QString& text)
 
 // The line ends of a text that are no CR LF: lone CR and lone LF.
 template <typename Char>
-qsizetype loneLineEnds(const Char* d, qsizetype n)
+qsizetype loneLineEnds(const Char* d, qsizetype n, LoadStop::Watch& stop)
 {
     qsizetype lfs = 0, crs = 0;
     for (qsizetype i = 0; i < n; ++i) {
         lfs += d[i] == Char('\n');
         crs += d[i] == Char('\r');
+        if (stop.At(i))
+            return 0;
     }
     qsizetype pairs = 0;
     if (crs > 0 && lfs > 0)
-        for (qsizetype i = 0; i + 1 < n; ++i)
+        for (qsizetype i = 0; i + 1 < n; ++i) {
             pairs += d[i] == Char('\r') && d[i + 1] == Char('\n');
+            if (stop.At(i))
+                return 0;
+        }
     return lfs + crs - 2 * pairs;
 }
 
@@ -154,31 +162,27 @@ qsizetype loneLineEnds(const Char* d, qsizetype n)
 // a replacement character), into a text with room to make every line end CR LF without
 // growing: in UTF-8 the bytes CR and LF are those characters and nothing else, so the room is
 // counted in the bytes.
-QString utf8WithRoomForCrLf(const QByteArray& bytes)
+QString utf8WithRoomForCrLf(const QByteArray& bytes, LoadStop::Watch& stop)
 {
-    if (bytes.isEmpty())
-        return {};
-    const qsizetype room = bytes.size() + loneLineEnds(bytes.constData(), bytes.size());
-    QString text(room, Qt::Uninitialized);
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QChar* end = decoder.appendToBuffer(text.data(), bytes);
-    text.truncate(end - text.constData());
-    return text;
+    const qsizetype lone = loneLineEnds(bytes.constData(), bytes.size(), stop);
+    return stop.Stopped() ? QString() : ChunkedText::Utf8(bytes, bytes.size() + lone, &stop);
 }
 
-QString toCrLf(QString text)
+QString toCrLf(QString text, LoadStop::Watch& stop)
 {
     // Counted first: a text whose line ends are all CR LF already comes back as it is; any
     // other grows in place to its new length and is rewritten from its end backwards, so no
     // second copy of the page is made.
     const qsizetype n = text.size();
-    const qsizetype lone = loneLineEnds(reinterpret_cast<const char16_t*>(text.constData()), n);
-    if (lone == 0)
-        return text;
+    const qsizetype lone = loneLineEnds(reinterpret_cast<const char16_t*>(text.constData()), n, stop);
+    if (lone == 0 || stop.Stopped())
+        return stop.Stopped() ? QString() : text;
     text.resize(n + lone);
     char16_t* d = reinterpret_cast<char16_t*>(text.data());
     qsizetype w = n + lone;
     for (qsizetype i = n; i-- > 0 && w > i + 1;) {
+        if (stop.At(n - i))
+            return {};
         const char16_t c = d[i];
         if (c == u'\n') {
             if (i > 0 && d[i - 1] == u'\r')
@@ -798,17 +802,26 @@ int CHttp::Get_StatusCode(const QString& url, const QString& referer, FileAccess
 QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString& nkf_option,
                            const QString& declared, QString* readAs)
 {
+    // Every pass over the whole page looks at the load's stop as it goes; a decoding stopped in
+    // any of them gives "", which the load drops.
+    LoadStop::Watch nuls("nul bytes");
     const qsizetype zeroed = std::min<qsizetype>(size, body.size());
     if (zeroed > 0 && std::memchr(body.constData(), 0, static_cast<size_t>(zeroed))) {
         char* data = body.data();
-        for (qsizetype i = 0; i < zeroed; ++i)
+        for (qsizetype i = 0; i < zeroed; ++i) {
+            if (nuls.At(i))
+                return {};
             if (data[i] == '\0')
                 data[i] = '\x14';
+        }
     }
+    LoadStop::Watch declaration("charset declaration");
     const QString utf8Name = QStringLiteral("UTF-8");
     QString charset = Charsets::Canonical(declared);
     if (charset.isEmpty() && !utf8)
-        charset = Charsets::Canonical(Charsets::MetaDeclarationInBytes(body));
+        charset = Charsets::Canonical(Charsets::MetaDeclarationInBytes(body, &declaration));
+    if (declaration.Stopped())
+        return {};
     // A meta element can only declare a charset whose bytes keep ASCII as it is.
     if (charset.startsWith(QLatin1String("UTF-16")) || charset.startsWith(QLatin1String("UTF-32")))
         charset = declared.isEmpty() ? utf8Name : charset;
@@ -818,38 +831,54 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
         as = utf8Name;
     } else if (!charset.isEmpty() && !Charsets::IsJapanese(charset)) {
         as = charset;
-        text = Charsets::Decode(body, charset);
+        LoadStop::Watch decoding("charset");
+        text = Charsets::Decode(body, charset, &decoding);
+        if (decoding.Stopped())
+            return {};
     } else {
         switch (modUtf8Encode::Judge_CharCode(body)) {
         case modUtf8Encode::kUtf8: as = utf8Name; break;
         case modUtf8Encode::kJis: as = QStringLiteral("ISO-2022-JP"); break;
         case modUtf8Encode::kEucJp: as = QStringLiteral("EUC-JP"); break;
         case modUtf8Encode::kShiftJis: as = QStringLiteral("windows-31j"); break;
-        default:
+        default: {
             // The meta declaration decides a page the guess cannot place.
-            if (metaCharset(Cp932::decode(body)).toLower() == QLatin1String("utf-8"))
+            const QString asRead = Cp932::decode(body, declaration);
+            if (!declaration.Stopped() && metaCharset(asRead, declaration).toLower() == QLatin1String("utf-8"))
                 as = utf8Name;
+            if (declaration.Stopped())
+                return {};
             break;
+        }
         }
     }
     if (as == utf8Name) {
-        text = utf8WithRoomForCrLf(body);
+        LoadStop::Watch decoding("utf-8");
+        text = utf8WithRoomForCrLf(body, decoding);
+        if (decoding.Stopped())
+            return {};
     } else if (as.isEmpty() || Charsets::IsJapanese(as)) {
         if (as.isEmpty())
             as = QStringLiteral("windows-31j");  // what the converter gives
+        LoadStop::Watch converting("japanese converter");
         QByteArray converted;
-        modNkf32::Nkf_ConvertBytes(body, converted, nkf_option);
-        text = Cp932::decode(converted);
+        modNkf32::Nkf_ConvertBytes(body, converted, nkf_option, &converting);
+        if (!converting.Stopped())
+            text = Cp932::decode(converted, converting);
         // A page that declares nothing and that the guess read as Japanese although it shows
         // nothing Japanese is a western page: windows-1252, as browsers read one.
-        if (charset.isEmpty() && as != QLatin1String("ISO-2022-JP") && !Charsets::ReadsAsJapanese(text)) {
+        if (!converting.Stopped() && charset.isEmpty() && as != QLatin1String("ISO-2022-JP")
+            && !Charsets::ReadsAsJapanese(text, &converting) && !converting.Stopped()) {
             as = QStringLiteral("windows-1252");
-            text = Charsets::Decode(body.endsWith('\0') ? body.chopped(1) : body, as);
+            text = Charsets::Decode(body.endsWith('\0') ? body.chopped(1) : body, as, &converting);
         }
+        if (converting.Stopped())
+            return {};
     }
     if (readAs)
         *readAs = as;
-    return toCrLf(std::move(text));
+    LoadStop::Watch lineEnds("decoded line ends");
+    return toCrLf(std::move(text), lineEnds);
 }
 
 QString CHttp::Get_(const QString& url, const QString& referer, QString& location_url, QString& nkf_option,
@@ -872,7 +901,8 @@ QString CHttp::Decode_LastBody(int size, const QString& nkf_option)
     if (m_lastBody.isEmpty())
         return {};
     const QString text = Decode_Body(m_lastBody, size, m_utf8, nkf_option, m_declared, &m_lastCharset);
-    Dump_DebugHtml(text);
+    if (!text.isEmpty())
+        Dump_DebugHtml(text);
     return text;
 }
 

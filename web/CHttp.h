@@ -110,7 +110,8 @@ public:
     // Japanese charset and an undeclared page are decided by the bytes: UTF-8 when the bytes look
     // like it, else JIS, EUC-JP or Shift_JIS through the converter. Zero bytes among the
     // first `size` become 0x14; line ends become CR LF. The converter may append a zero byte.
-    // `readAs` receives the ICU name of the charset the body was read in.
+    // `readAs` receives the ICU name of the charset the body was read in. During a page load,
+    // every pass over the body looks at the load's stop (LoadStop); a stopped decoding gives "".
     static QString Decode_Body(QByteArray& body, int size, bool utf8, const QString& nkf_option,
                                const QString& declared = QString(), QString* readAs = nullptr);
     // The charset of the following requests' queries (an ICU name, see Encode_UnsafeChars):

@@ -181,8 +181,10 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
         // Only the address asked for may be a local file, or one a local page leads to.
         const bool allowFile = (m_jumps == 0 && mayOpenFile) || isFile(previous);
         contents = Fetch(target, referer, location, allowFile, queryCharset);
-        // A page stopped by the user or answered with an error status is not shown: the
-        // listener is told what happened instead.
+        // A page stopped by the user (also while its text was being decoded) or answered with
+        // an error status is not shown: the listener is told what happened instead.
+        if (LoadStop::Requested())
+            return Stopped();
         const CHttp::Failure failure = m_http ? m_http->Get_Failure() : CHttp::Failure::None;
         if (contents.isEmpty() || failure == CHttp::Failure::Cancelled || failure == CHttp::Failure::HttpError) {
             m_failureText = m_http ? m_http->Get_FailureText() : QString();
@@ -190,8 +192,6 @@ int CSimpleBrowser::Go(const QString& url, const QString& title, bool direct, bo
             return -1;
         }
         queryCharset = m_http->Get_LastCharset();
-        if (LoadStop::Requested())
-            return Stopped();
         if (Jump_MetaRefresh(contents, target, referer, location)) {
             previous = location;
             continue;

@@ -1,5 +1,6 @@
 #include "web/Charsets.h"
 
+#include "core/ChunkedText.h"
 #include "core/Cp932.h"
 
 #include <unicode/ucnv.h>
@@ -86,11 +87,13 @@ bool IsJapanese(const QString& canonical)
            || (c.contains(QLatin1String("2022")) && c.contains(QLatin1String("locale=ja")));
 }
 
-bool ReadsAsJapanese(QStringView text)
+bool ReadsAsJapanese(QStringView text, LoadStop::Watch* stop)
 {
     bool nonAscii = false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (stop && stop->At(i))
+            return false;
+        const char16_t u = text[i].unicode();
         if (u < 0x80)
             continue;
         nonAscii = true;
@@ -118,19 +121,15 @@ QByteArray Encode(const QString& text, const QString& charset)
     return out;
 }
 
-QString Decode(const QByteArray& bytes, const QString& charset)
+QString Decode(const QByteArray& bytes, const QString& charset, LoadStop::Watch* stop)
 {
+    const auto asCp932 = [&] { return stop ? Cp932::decode(bytes, *stop) : Cp932::decode(bytes); };
     Converter c = open(charset);
     if (!c)
-        return Cp932::decode(bytes);
-    UErrorCode status = U_ZERO_ERROR;
-    QString out(bytes.size() * 2 + 16, Qt::Uninitialized);
-    const int32_t n = ucnv_toUChars(c.get(), reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-                                    bytes.constData(), static_cast<int32_t>(bytes.size()), &status);
-    if (U_FAILURE(status))
-        return Cp932::decode(bytes);
-    out.truncate(n);
-    return out;
+        return asCp932();
+    bool failed = false;
+    QString out = ChunkedText::ToUnicode(c.get(), bytes, stop, &failed);
+    return failed ? asCp932() : out;
 }
 
 QString MetaDeclaration(QStringView text)
@@ -199,7 +198,7 @@ QString MetaDeclaration(QStringView text)
     }
 }
 
-QString MetaDeclarationInBytes(QByteArrayView bytes)
+QString MetaDeclarationInBytes(QByteArrayView bytes, LoadStop::Watch* stop)
 {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
     const qsizetype n = bytes.size();
@@ -207,8 +206,11 @@ QString MetaDeclarationInBytes(QByteArrayView bytes)
         // "<meta" in any case; no other Latin-1 character folds to one of its letters.
         qsizetype at = bytes.indexOf('<', from);
         while (at >= 0 && !(at + 5 <= n && lower(bytes[at + 1]) == 'm' && lower(bytes[at + 2]) == 'e'
-                            && lower(bytes[at + 3]) == 't' && lower(bytes[at + 4]) == 'a'))
+                            && lower(bytes[at + 3]) == 't' && lower(bytes[at + 4]) == 'a')) {
+            if (stop && stop->At(at))
+                return {};
             at = bytes.indexOf('<', at + 1);
+        }
         if (at < 0)
             return {};
         qsizetype end = bytes.indexOf('>', at + 5);

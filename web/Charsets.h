@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LoadStop.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,20 +19,22 @@ bool IsJapanese(const QString& canonical);
 // punctuation or full-width letters (which only the lead bytes 0x81 to 0x83 of Shift_JIS, or
 // their EUC-JP and UTF-8 forms, make), or nothing but ASCII, which every charset reads alike.
 // Text in windows-1252 read as Shift_JIS shows only kanji and half-width katakana.
-bool ReadsAsJapanese(QStringView text);
+// `stop`, when given, is looked at on the way (stopped, the answer means nothing).
+bool ReadsAsJapanese(QStringView text, LoadStop::Watch* stop = nullptr);
 // The text in the charset's bytes ("?" for what it cannot hold); CP932 when the charset is ""
 // or unknown.
 QByteArray Encode(const QString& text, const QString& charset);
-// The bytes read in the charset (U+FFFD for what is not valid in it).
-QString Decode(const QByteArray& bytes, const QString& charset);
+// The bytes read in the charset (U+FFFD for what is not valid in it). With `stop`, a piece at a
+// time, looking at the load's stop between pieces; stopped, the text is empty.
+QString Decode(const QByteArray& bytes, const QString& charset, LoadStop::Watch* stop = nullptr);
 
 // The charset a page declares in a meta element: `<meta charset=...>`, or `<meta
 // http-equiv="content-type" content="...; charset=...">`, the first of either; "" when none.
 // Attribute names and the http-equiv value are compared without regard to case.
 QString MetaDeclaration(QStringView text);
 // The same for a page's bytes read one character a byte (Latin-1): only its meta elements are
-// converted to be read.
-QString MetaDeclarationInBytes(QByteArrayView bytes);
+// converted to be read. `stop`, when given, is looked at on the way (stopped, the answer is "").
+QString MetaDeclarationInBytes(QByteArrayView bytes, LoadStop::Watch* stop = nullptr);
 // The charset parameter of a Content-Type value; "" when it has none.
 QString ContentTypeCharset(QStringView contentType);
 

@@ -1,8 +1,7 @@
 #include "web/modNkf32.h"
 
+#include "core/ChunkedText.h"
 #include "core/Cp932.h"
-
-#include <QStringDecoder>
 
 #include <unicode/ucnv.h>
 
@@ -57,7 +56,14 @@ void appendX0212AsSjis(QByteArray& out, unsigned char j1, unsigned char j2)
     out.append(Cp932::encode(QString(reinterpret_cast<const QChar*>(buf), n)));
 }
 
-QByteArray fromJis(const QByteArray& in)
+// Every pass below looks at the load's stop through `stop` (which may be null) as it goes, and
+// gives nothing once it saw the load stopped.
+bool stopped(LoadStop::Watch* stop, qsizetype at)
+{
+    return stop && stop->At(at);
+}
+
+QByteArray fromJis(const QByteArray& in, LoadStop::Watch* stop)
 {
     enum Mode { Ascii, Kanji, Kana, X0212 };
     Mode mode = Ascii;
@@ -67,6 +73,8 @@ QByteArray fromJis(const QByteArray& in)
     const auto* p = reinterpret_cast<const unsigned char*>(in.constData());
     const qsizetype n = in.size();
     for (qsizetype i = 0; i < n; ++i) {
+        if (stopped(stop, i))
+            return {};
         const unsigned char b = p[i];
         if (b == kEsc && i + 2 < n) {
             const unsigned char c1 = p[i + 1];
@@ -96,13 +104,15 @@ QByteArray fromJis(const QByteArray& in)
     return out;
 }
 
-QByteArray fromEuc(const QByteArray& in)
+QByteArray fromEuc(const QByteArray& in, LoadStop::Watch* stop)
 {
     QByteArray out;
     out.reserve(in.size());
     const auto* p = reinterpret_cast<const unsigned char*>(in.constData());
     const qsizetype n = in.size();
     for (qsizetype i = 0; i < n; ++i) {
+        if (stopped(stop, i))
+            return {};
         const unsigned char b = p[i];
         if (b == 0x8E && i + 1 < n && inRange(p[i + 1], 0xA1, 0xDF)) {
             out.append(static_cast<char>(p[i + 1]));
@@ -120,9 +130,9 @@ QByteArray fromEuc(const QByteArray& in)
     return out;
 }
 
-bool hasJisEscape(const QByteArray& in)
+bool hasJisEscape(const QByteArray& in, LoadStop::Watch* stop)
 {
-    for (qsizetype i = in.indexOf(kEsc); i >= 0 && i + 1 < in.size(); i = in.indexOf(kEsc, i + 1)) {
+    for (qsizetype i = in.indexOf(kEsc); i >= 0 && i + 1 < in.size() && !stopped(stop, i); i = in.indexOf(kEsc, i + 1)) {
         const char c = in.at(i + 1);
         if (c == '$' || c == '(' || c == '&')
             return true;
@@ -130,35 +140,28 @@ bool hasJisEscape(const QByteArray& in)
     return false;
 }
 
-bool isNonAsciiUtf8(const QByteArray& in)
+bool hasNonAscii(const QByteArray& in, LoadStop::Watch* stop)
 {
-    bool nonAscii = false;
-    for (char c : in)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            nonAscii = true;
-            break;
-        }
-    if (!nonAscii)
-        return false;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder.decode(in);
-    return !decoder.hasError();
+    for (qsizetype i = 0; i < in.size() && !stopped(stop, i); ++i)
+        if (static_cast<unsigned char>(in[i]) >= 0x80)
+            return true;
+    return false;
 }
 
 // Which of EUC-JP and Shift_JIS the bytes look more like, by the pair counts of each.
-bool looksLikeEuc(const QByteArray& in)
+bool looksLikeEuc(const QByteArray& in, LoadStop::Watch* stop)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(in.constData());
     const qsizetype n = in.size();
     long sjis = 0;
     long euc = 0;
-    for (qsizetype i = 0; i + 1 < n; ++i)
+    for (qsizetype i = 0; i + 1 < n && !stopped(stop, i); ++i)
         if ((inRange(p[i], 0x81, 0x9F) || inRange(p[i], 0xE0, 0xFC))
             && (inRange(p[i + 1], 0x40, 0x7E) || inRange(p[i + 1], 0x80, 0xFC))) {
             sjis += 2;
             ++i;
         }
-    for (qsizetype i = 0; i + 1 < n; ++i)
+    for (qsizetype i = 0; i + 1 < n && !stopped(stop, i); ++i)
         if ((inRange(p[i], 0xA1, 0xFE) && inRange(p[i + 1], 0xA1, 0xFE)) || (p[i] == 0x8E && inRange(p[i + 1], 0xA1, 0xDF))) {
             euc += 2;
             ++i;
@@ -168,24 +171,33 @@ bool looksLikeEuc(const QByteArray& in)
 
 }  // namespace
 
-QByteArray NkfConvert(const QByteArray& input)
+QByteArray NkfConvert(const QByteArray& input, LoadStop::Watch* stop)
 {
     const qsizetype end = input.indexOf('\0');
     const QByteArray text = end >= 0 ? input.left(end) : input;
     QByteArray out;
-    if (hasJisEscape(text))
-        out = fromJis(text);
-    else if (isNonAsciiUtf8(text))
-        out = Cp932::encode(QString::fromUtf8(text));
-    else if (looksLikeEuc(text))
-        out = fromEuc(text);
-    else
-        out = text;
+    bool decided = false;
+    if (hasJisEscape(text, stop)) {
+        out = fromJis(text, stop);
+        decided = true;
+    } else if (hasNonAscii(text, stop)) {
+        // Valid UTF-8 (a sequence cut off by the end aside) is UTF-8.
+        bool bad = true;
+        const QString decoded = ChunkedText::Utf8(text, 0, stop, &bad);
+        if (!bad) {
+            out = stop ? Cp932::encode(decoded, *stop) : Cp932::encode(decoded);
+            decided = true;
+        }
+    }
+    if (!decided)
+        out = looksLikeEuc(text, stop) ? fromEuc(text, stop) : text;
+    if (stop && stop->Stopped())
+        return {};
     out.append('\0');
     return out;
 }
 
-int Nkf_ConvertBytes(QByteArray& input, QByteArray& output, const QString& option)
+int Nkf_ConvertBytes(QByteArray& input, QByteArray& output, const QString& option, LoadStop::Watch* stop)
 {
     if (input.isEmpty())
         return 0;
@@ -198,8 +210,12 @@ int Nkf_ConvertBytes(QByteArray& input, QByteArray& output, const QString& optio
     else if (option.contains(QLatin1Char('e'), Qt::CaseInsensitive)
              || option.contains(QLatin1Char('s'), Qt::CaseInsensitive))
         outSize = 2 * n;
+    const QByteArray converted = NkfConvert(input, stop);
+    if (converted.isEmpty()) {
+        output.clear();
+        return 0;
+    }
     output = QByteArray(outSize + 1, '\0');
-    const QByteArray converted = NkfConvert(input);
     // The converted text never outgrows its input; the last byte stays the terminator.
     const qsizetype copy = std::min<qsizetype>(converted.size(), outSize);
     std::copy_n(converted.constData(), copy, output.data());
