@@ -1,9 +1,9 @@
 // How soon a page load stops once the user asks for it. Each page is opened through the text
 // browser as the program opens a page the user asked for (read, decoded, body cut out, built
 // into the document), and the stop is asked for as Esc asks for it: a key posted to the event
-// loop, whose handler calls LoadStop::Request. The key is posted at one look of the build's
-// stop watches (LoadStop::Watch) in each whole-page step the page reaches, the middle look of
-// that step, so every step is hit while it runs.
+// loop, whose handler calls LoadStop::Request. The key is posted at one look of the load's
+// stop watches (LoadStop::Watch) in each whole-page step the page reaches (reading, decoding,
+// building), the middle look of that step, so every step is hit while it runs.
 //
 //   stop_bench FILE...
 //

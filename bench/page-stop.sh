@@ -1,6 +1,7 @@
 #!/bin/bash
 # How soon a page load stops once Esc asks for it, with the key coming inside each whole-page
-# step of the build, on large pages (goal: under 100 ms from the key to the load's return, the
+# step of the load (the file's reading, each pass of the decoding into text, each step of the
+# build), on large pages (goal: under 100 ms from the key to the load's return, the
 # document the user had kept).
 #
 #   bench/page-stop.sh BUILD_DIR [SIZE]

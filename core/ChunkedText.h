@@ -26,6 +26,10 @@ QString ToUnicode(UConverter* converter, QByteArrayView bytes, LoadStop::Watch* 
 // own substitution or stop callbacks). False on a converter error or a stop (`out` is then empty).
 bool FromUnicode(UConverter* converter, QStringView text, QByteArray& out, LoadStop::Watch* stop);
 
+// A copy of the bytes, made a piece at a time (the pages of a large copy are first touched
+// between two looks at the stop).
+QByteArray Copy(QByteArrayView bytes, LoadStop::Watch* stop);
+
 // UTF-8 decoded as QString::fromUtf8 decodes it (a byte order mark at the start skipped, each bad
 // sequence replaced), into a text made `room` characters large (at least the bytes' count) and
 // then cut to what was decoded, so that a caller may ask for room to grow the text in place.

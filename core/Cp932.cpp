@@ -127,15 +127,20 @@ namespace {
 
 QString decodeWith(QByteArrayView bytes, LoadStop::Watch* stop)
 {
-    for (qsizetype from = 0;; from += ChunkedText::kPiece) {
-        if (from >= bytes.size())
-            return QString::fromLatin1(bytes);
-        if (!isAscii(bytes.data() + from, std::min(ChunkedText::kPiece, bytes.size() - from)))
-            break;
+    // ASCII is its own text: widened a piece at a time until a byte shows it is not all ASCII.
+    QString out;
+    for (qsizetype from = 0; from < bytes.size(); from += ChunkedText::kPiece) {
+        const qsizetype n = std::min(ChunkedText::kPiece, bytes.size() - from);
+        const char* const piece = bytes.data() + from;
+        if (!isAscii(piece, n))
+            return ChunkedText::ToUnicode(converter(), bytes, stop);
+        if (out.isNull())
+            out = QString(bytes.size(), Qt::Uninitialized);
+        std::copy(piece, piece + n, reinterpret_cast<char16_t*>(out.data()) + from);
         if (stop && stop->At(from))
             return {};
     }
-    return ChunkedText::ToUnicode(converter(), bytes, stop);
+    return out;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "web/CHtmlTag2.h"
 
+#include "core/ChunkedText.h"
 #include "core/EventPump.h"
 #include "core/GlobalDef.h"
 #include "core/TextBuffers.h"
@@ -526,15 +527,27 @@ QString CHtmlTag2::Replace_Tags(const QStringList& replace_text)
     // Room for a result as long as the text at once, instead of growing a whole-page buffer
     // again and again (each time in fresh memory).
     QString out = TextBuffers::Take(m_text.size());
-    out += QStringView(m_text).left(m_items[0].positions[1] - 1);
     LoadStop::Watch stop("tag replace");
+    // The text between two tags may be most of the page: it is copied a piece at a time, looking
+    // at the stop on the way. False once the load was stopped (the load drops the text).
+    const auto copy = [&](qsizetype from, qsizetype length) {
+        for (qsizetype done = 0; done < length; done += ChunkedText::kPiece) {
+            out += QStringView(m_text).mid(from + done, std::min(ChunkedText::kPiece, length - done));
+            if (stop.At(from + done))
+                return false;
+        }
+        return true;
+    };
+    if (!copy(0, m_items[0].positions[1] - 1))
+        return out;
     for (int k = 0; k < count; ++k) {
         if (stop.At(m_items[k].positions[1]))
             break;  // the load was stopped: the load drops the text
         if (!skipped[k]) {
             out += replace_text.at(k + 1);
             const qsizetype from = m_items[k].positions[4] - 1;
-            out += QStringView(m_text).mid(from, std::max<qsizetype>(0, gapEnd[k] - from));
+            if (!copy(from, gapEnd[k] - from))
+                break;
         }
         EventPump::Shared().Pump_IfDue();
     }

@@ -95,10 +95,20 @@ QString metaCharset(const QString& text, LoadStop::Watch& stop)
     };
     qsizetype semi = -1;        // the first ";" at or after the last tag's content
     qsizetype failedSemi = -1;  // a ";" after which no charset declaration follows
-    for (qsizetype i = t.indexOf(QLatin1String("<meta"), 0, Qt::CaseInsensitive); i >= 0;
-         i = t.indexOf(QLatin1String("<meta"), i + 1, Qt::CaseInsensitive)) {
-        if (stop.At(i))
-            return {};
+    // The next "<meta" from `from` on, searched a piece at a time so that the stop is looked at
+    // on the way through a long text without one.
+    const auto nextMeta = [&](qsizetype from) -> qsizetype {
+        for (qsizetype at = from; at < n; at += ChunkedText::kPiece) {
+            if (stop.At(at))
+                return -1;
+            const qsizetype hit = t.first(std::min(n, at + ChunkedText::kPiece + 4))
+                                      .indexOf(QLatin1String("<meta"), at, Qt::CaseInsensitive);
+            if (hit >= 0)
+                return hit;
+        }
+        return -1;
+    };
+    for (qsizetype i = nextMeta(0); i >= 0; i = nextMeta(i + 1)) {
         qsizetype p = i + 5;
         if (spaces(p) == 0 || !word(p, QLatin1String("http-equiv=")))
             continue;
@@ -773,8 +783,21 @@ QByteArray CHttp::Get_Binary(const QString& url, const QString& referer, QString
         // not grow past the limit), not into a buffer as large as the limit.
         const qint64 known = file.isSequential() ? 0 : file.size();
         const qint64 want = known > 0 ? std::min<qint64>(known + 1, g_bodyLimit + 1) : g_bodyLimit + 1;
-        const QByteArray bytes = file.read(want);
-        if (bytes.size() > g_bodyLimit)
+        // Read a piece at a time, so that a page load can be stopped during a long read.
+        LoadStop::Watch stop("file read");
+        QByteArray bytes;
+        if (known > 0)
+            bytes.reserve(want);
+        while (bytes.size() < want) {
+            const qsizetype had = bytes.size();
+            const qsizetype piece = std::min<qint64>(want - had, 4 * ChunkedText::kPiece);
+            bytes.resize(had + piece);
+            const qint64 got = file.read(bytes.data() + had, piece);
+            bytes.truncate(had + std::max<qint64>(got, 0));
+            if (got <= 0 || stop.At(bytes.size()))
+                break;
+        }
+        if (stop.Stopped() || bytes.size() > g_bodyLimit)
             return {};
         return bytes;
     }

@@ -372,8 +372,11 @@ QString CMessageData::FindReplace_Link(const QString& input)
         }
     };
     appendTracked(QStringView(text).left(mails.front().start));
+    LoadStop::Watch stop("mail addresses");
     for (size_t i = 0; i < mails.size(); ++i) {
         const MarkedSpan& m = mails[i];
+        if (stop.At(m.start))
+            return text;  // the load was stopped: the build drops the text
         const QStringView value = QStringView(text).sliced(m.start, m.length);
         const bool insideLink =
             firstOpenAfterClose >= 0 && firstOpenAfterClose < result.size() - 1;

@@ -63,7 +63,7 @@ bool stopped(LoadStop::Watch* stop, qsizetype at)
     return stop && stop->At(at);
 }
 
-QByteArray fromJis(const QByteArray& in, LoadStop::Watch* stop)
+QByteArray fromJis(QByteArrayView in, LoadStop::Watch* stop)
 {
     enum Mode { Ascii, Kanji, Kana, X0212 };
     Mode mode = Ascii;
@@ -104,7 +104,7 @@ QByteArray fromJis(const QByteArray& in, LoadStop::Watch* stop)
     return out;
 }
 
-QByteArray fromEuc(const QByteArray& in, LoadStop::Watch* stop)
+QByteArray fromEuc(QByteArrayView in, LoadStop::Watch* stop)
 {
     QByteArray out;
     out.reserve(in.size());
@@ -130,7 +130,7 @@ QByteArray fromEuc(const QByteArray& in, LoadStop::Watch* stop)
     return out;
 }
 
-bool hasJisEscape(const QByteArray& in, LoadStop::Watch* stop)
+bool hasJisEscape(QByteArrayView in, LoadStop::Watch* stop)
 {
     for (qsizetype i = in.indexOf(kEsc); i >= 0 && i + 1 < in.size() && !stopped(stop, i); i = in.indexOf(kEsc, i + 1)) {
         const char c = in.at(i + 1);
@@ -140,7 +140,7 @@ bool hasJisEscape(const QByteArray& in, LoadStop::Watch* stop)
     return false;
 }
 
-bool hasNonAscii(const QByteArray& in, LoadStop::Watch* stop)
+bool hasNonAscii(QByteArrayView in, LoadStop::Watch* stop)
 {
     for (qsizetype i = 0; i < in.size() && !stopped(stop, i); ++i)
         if (static_cast<unsigned char>(in[i]) >= 0x80)
@@ -149,7 +149,7 @@ bool hasNonAscii(const QByteArray& in, LoadStop::Watch* stop)
 }
 
 // Which of EUC-JP and Shift_JIS the bytes look more like, by the pair counts of each.
-bool looksLikeEuc(const QByteArray& in, LoadStop::Watch* stop)
+bool looksLikeEuc(QByteArrayView in, LoadStop::Watch* stop)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(in.constData());
     const qsizetype n = in.size();
@@ -171,10 +171,13 @@ bool looksLikeEuc(const QByteArray& in, LoadStop::Watch* stop)
 
 }  // namespace
 
-QByteArray NkfConvert(const QByteArray& input, LoadStop::Watch* stop)
+namespace {
+
+// The converted text of `input` up to its first zero byte, without a terminator.
+QByteArray converted(const QByteArray& input, LoadStop::Watch* stop)
 {
     const qsizetype end = input.indexOf('\0');
-    const QByteArray text = end >= 0 ? input.left(end) : input;
+    const QByteArrayView text = end >= 0 ? QByteArrayView(input).first(end) : QByteArrayView(input);
     QByteArray out;
     bool decided = false;
     if (hasJisEscape(text, stop)) {
@@ -190,7 +193,17 @@ QByteArray NkfConvert(const QByteArray& input, LoadStop::Watch* stop)
         }
     }
     if (!decided)
-        out = looksLikeEuc(text, stop) ? fromEuc(text, stop) : text;
+        out = looksLikeEuc(text, stop) ? fromEuc(text, stop) : ChunkedText::Copy(text, stop);
+    if (stop && stop->Stopped())
+        return {};
+    return out;
+}
+
+}  // namespace
+
+QByteArray NkfConvert(const QByteArray& input, LoadStop::Watch* stop)
+{
+    QByteArray out = converted(input, stop);
     if (stop && stop->Stopped())
         return {};
     out.append('\0');
@@ -210,16 +223,11 @@ int Nkf_ConvertBytes(QByteArray& input, QByteArray& output, const QString& optio
     else if (option.contains(QLatin1Char('e'), Qt::CaseInsensitive)
              || option.contains(QLatin1Char('s'), Qt::CaseInsensitive))
         outSize = 2 * n;
-    const QByteArray converted = NkfConvert(input, stop);
-    if (converted.isEmpty()) {
-        output.clear();
-        return 0;
-    }
-    output = QByteArray(outSize + 1, '\0');
-    // The converted text never outgrows its input; the last byte stays the terminator.
-    const qsizetype copy = std::min<qsizetype>(converted.size(), outSize);
-    std::copy_n(converted.constData(), copy, output.data());
-    return Trim_AtNull(output);
+    // The converted text holds no zero byte and never outgrows the room the option gives.
+    output = converted(input, stop);
+    if (output.size() > outSize)
+        output.truncate(outSize);
+    return static_cast<int>(output.size());
 }
 
 int Trim_AtNull(QByteArray& bytes)

@@ -170,10 +170,12 @@ protected:
                 res.set_header("X-Pad-" + std::to_string(i), pad);
             res.set_content("after the headers", "text/plain");
         });
-        s.Get("/paced", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(200000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset > 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        // Ten blocks, each sent once the program has reported its progress since the last one
+        // (so it reports while the body comes, whatever the machine's speed).
+        s.Get("/paced", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(200000, "text/plain", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                for (int round = 0; round < 5000 && host.calls < static_cast<int>(offset / 20000) && !release; ++round)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 const std::string block(20000, 'p');
                 return sink.write(block.data(), block.size());
             });

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <random>
 
 // Bytes of a text in an ICU code page ("EUC-JP", "ISO-2022-JP", "UTF-8", "windows-31j").
@@ -37,6 +38,7 @@ public:
             ++hides;
     }
 
-    int calls = 0;
-    int hides = 0;
+    // Read by fixture servers' threads too.
+    std::atomic<int> calls{0};
+    std::atomic<int> hides{0};
 };

@@ -7,12 +7,15 @@
 #include "core/EventPump.h"
 #include "core/LoadStop.h"
 #include "web/CCharRef.h"
+#include "web/CHttp.h"
+#include "web/Charsets.h"
 #include "web/PageTextMarkers.h"
 
 #include <QCoreApplication>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -104,14 +107,58 @@ const StepCase kSteps[] = {
 // event loop, which the build must let run inside the step to see it.
 enum class Stop { Asked, Key };
 
-class PageStop : public ::testing::TestWithParam<std::tuple<StepCase, Stop>> {
-protected:
-    void TearDown() override
+// While it lives: the stop is asked for at the second look of `step`, as `how` says, and the
+// looks after that are counted by step. With a key, every look lets the event loop run (the
+// clock moves on by the pump's interval per reading).
+class StopAtSecondLook {
+public:
+    StopAtSecondLook(const char* step, Stop how) : m_now(EventPump::Clock::now())
+    {
+        if (how == Stop::Key)
+            EventPump::Set_ClockForTests([this] { return m_now += EventPump::kInterval; });
+        LoadStop::Set_WatchHookForTests([this, step = std::string(step), how](const char* at) {
+            if (asked) {
+                ++after[at];
+                return;
+            }
+            if (step != at || ++m_seen != 2)
+                return;
+            asked = true;
+            if (how == Stop::Asked)
+                LoadStop::Request();
+            else
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [] { LoadStop::Request(); }, Qt::QueuedConnection);
+        });
+    }
+    ~StopAtSecondLook()
     {
         LoadStop::Set_WatchHookForTests({});
         EventPump::Set_ClockForTests({});
+        QCoreApplication::processEvents();
     }
+    StopAtSecondLook(const StopAtSecondLook&) = delete;
+    StopAtSecondLook& operator=(const StopAtSecondLook&) = delete;
+
+    // All looks after the stop was asked for, and the steps that made them.
+    int Later(std::string& where) const
+    {
+        int later = 0;
+        for (const auto& [step, looks] : after) {
+            later += looks;
+            where += step + " ";
+        }
+        return later;
+    }
+
+    bool asked = false;
+    std::map<std::string, int> after;
+
+private:
+    EventPump::Clock::time_point m_now;
+    int m_seen = 0;
 };
+
+class PageStop : public ::testing::TestWithParam<std::tuple<StepCase, Stop>> {};
 
 std::string caseName(const ::testing::TestParamInfo<PageStop::ParamType>& info)
 {
@@ -131,42 +178,25 @@ TEST_P(PageStop, AStopInsideTheStepEndsTheBuildAtOnceAndKeepsTheDocument)
     const auto& [c, how] = GetParam();
     const bool english = c.page == Page::Html || c.page == Page::NoLinks || c.page == Page::Quoted || c.page == Page::Blanks;
     PageEnvironment env(english ? QStringLiteral("en") : QStringLiteral("ja"));
-    // Every look lets the event loop run: the clock moves on by the pump's interval per reading.
-    auto now = EventPump::Clock::now();
-    if (how == Stop::Key)
-        EventPump::Set_ClockForTests([&now] { return now += EventPump::kInterval; });
     CMessageData doc;
     buildLines(doc, QStringLiteral("Before"), QStringLiteral("<p>The page the user had.</p><p>Second.</p>"), true);
     doc.Set_Index(2);
     const QString before = doc.Get_OrgMessagesText(false);
     const int count = doc.Get_MessageMaxNum();
 
-    int seen = 0;
-    bool asked = false;
-    std::map<std::string, int> after;  // looks once the stop was asked for, by step
-    LoadStop::Set_WatchHookForTests([&](const char* step) {
-        if (asked) {
-            ++after[step];
-            return;
-        }
-        if (step != std::string(c.step) || ++seen != 2)
-            return;
-        asked = true;
-        if (how == Stop::Asked)
-            LoadStop::Request();
-        else
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { LoadStop::Request(); }, Qt::QueuedConnection);
-    });
     QString location = QStringLiteral("http://example.test/dir/next.html");
     int result = 0;
+    std::string where;
+    int later = 0;
     {
-        const LoadStop::Scope loading;
-        result = doc.InitInstance(QStringLiteral("Next"), pageText(c.page), location, isHtml(c.page));
+        const StopAtSecondLook stop(c.step, how);
+        {
+            const LoadStop::Scope loading;
+            result = doc.InitInstance(QStringLiteral("Next"), pageText(c.page), location, isHtml(c.page));
+        }
+        ASSERT_TRUE(stop.asked) << "the step did not look at the stop twice";
+        later = stop.Later(where);
     }
-    LoadStop::Set_WatchHookForTests({});
-    QCoreApplication::processEvents();
-
-    ASSERT_TRUE(asked) << "the step did not look at the stop twice";
     EXPECT_EQ(result, CMessageData::kStopped);
     EXPECT_EQ(doc.Get_OrgMessagesText(false), before);
     EXPECT_EQ(doc.Get_MessageMaxNum(), count);
@@ -174,18 +204,112 @@ TEST_P(PageStop, AStopInsideTheStepEndsTheBuildAtOnceAndKeepsTheDocument)
     EXPECT_EQ(doc.Get_Title(), QStringLiteral("Before"));
     // The build ends soon after the look that saw the stop: each step still to run before the
     // build's next look at the stop looks once, at its first look, and ends there.
-    int later = 0;
-    std::string where;
-    for (const auto& [step, looks] : after) {
-        later += looks;
-        where += step + " ";
-    }
     EXPECT_LE(later, 4) << where;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWholePageStep, PageStop,
                          ::testing::Combine(::testing::ValuesIn(kSteps), ::testing::Values(Stop::Asked, Stop::Key)),
                          caseName);
+
+namespace {
+
+// Pages whose decoding into text passes through each pass of the decoding, each long enough to
+// look at the stop many times.
+struct DecodeCase {
+    const char* step;
+    const char* page;
+    QByteArray bytes;
+    QString declared;  // the reply's charset
+    bool utf8 = false;  // the reply says UTF-8
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os)
+{
+    *os << c.page;
+}
+
+std::vector<DecodeCase> decodeCases()
+{
+    const QString japanese = QStringLiteral("<p>港は夜明けに開きます。<a href=\"/t.html\">潮の表</a></p>\n").repeated(1500);
+    const QString western = QStringLiteral("<p>Le café du port ouvre à l'aube.</p>\n").repeated(1500);
+    const QByteArray withNuls = QByteArray("<p>a\0b</p>\r\n", 12).repeated(3000);
+    return {
+        {"nul bytes", "NulBytes", withNuls, {}},
+        {"charset declaration", "Undeclared", QByteArray("<p>x</p>\n").repeated(5000), {}},
+        {"charset declaration", "UndeclaredText", QByteArray("Plain words, no markup.\n").repeated(2000), {}},
+        {"charset", "Western", Charsets::Encode(western, QStringLiteral("windows-1252")), QStringLiteral("ISO-8859-1")},
+        {"utf-8", "Utf8", japanese.toUtf8(), {}, true},
+        {"japanese converter", "ShiftJis", Charsets::Encode(japanese, QStringLiteral("Shift_JIS")), {}},
+        {"japanese converter", "EucJp", Charsets::Encode(japanese, QStringLiteral("EUC-JP")), {}},
+        {"japanese converter", "Iso2022Jp", Charsets::Encode(japanese, QStringLiteral("ISO-2022-JP")), {}},
+        // The guess reads no more than the first 100,000 bytes: all ASCII, so the converter
+        // finds the UTF-8 after them.
+        {"japanese converter", "LateUtf8", QByteArray(100000, ' ') + japanese.toUtf8(), {}},
+        {"japanese converter", "UndeclaredWestern", Charsets::Encode(western, QStringLiteral("windows-1252")), {}},
+        {"decoded line ends", "LoneLineFeeds", japanese.toUtf8(), {}, true},
+    };
+}
+
+class DecodeStop : public ::testing::TestWithParam<std::tuple<DecodeCase, Stop>> {};
+
+std::string decodeCaseName(const ::testing::TestParamInfo<DecodeStop::ParamType>& info)
+{
+    const auto& [c, stop] = info.param;
+    return std::string(c.page) + (stop == Stop::Key ? "_Key" : "_Asked");
+}
+
+}  // namespace
+
+// The text is decoded alike with and without the hook; stopped inside any pass, the decoding
+// ends at the look that saw the stop and gives nothing, which the load drops.
+TEST_P(DecodeStop, AStopInsideThePassEndsTheDecodingAtOnce)
+{
+    const auto& [c, how] = GetParam();
+    QByteArray body = c.bytes;
+    const QString whole = CHttp::Decode_Body(body, static_cast<int>(body.size()), c.utf8, QStringLiteral("s"), c.declared);
+    ASSERT_FALSE(whole.isEmpty());
+    QString text = QStringLiteral("not decoded");
+    const StopAtSecondLook stop(c.step, how);
+    {
+        const LoadStop::Scope loading;
+        body = c.bytes;
+        text = CHttp::Decode_Body(body, static_cast<int>(body.size()), c.utf8, QStringLiteral("s"), c.declared);
+    }
+    ASSERT_TRUE(stop.asked) << "the pass did not look at the stop twice";
+    EXPECT_TRUE(text.isEmpty());
+    // Only the look that sees a posted key comes after it.
+    std::string where;
+    EXPECT_LE(stop.Later(where), how == Stop::Key ? 1 : 0) << where;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPassOfTheDecoding, DecodeStop,
+                         ::testing::Combine(::testing::ValuesIn(decodeCases()), ::testing::Values(Stop::Asked, Stop::Key)),
+                         decodeCaseName);
+
+// A local page is read a piece at a time: a stop during the read ends it, and nothing is read.
+TEST(PageStopScope, AStopWhileReadingAPageFileEndsTheRead)
+{
+    TempHome home;
+    const QByteArray page = QByteArray("<p>A line of the page.</p>\n").repeated(40000);
+    ASSERT_TRUE(home.writeFile(QStringLiteral("page.html"), page));
+    const QString url = QStringLiteral("file://") + home.path(QStringLiteral("page.html"));
+    CHttp http;
+    http.InitInstance(QStringLiteral("Ferlane"), QString(), 1000, 1000, 1000);
+    const auto read = [&] {
+        QString location;
+        int size = 0;
+        return http.Get_Binary(url, QString(), location, true, size, CHttp::FileAccess::AllowFile);
+    };
+    const StopAtSecondLook stop("file read", Stop::Asked);
+    QByteArray stopped = "not read";
+    {
+        const LoadStop::Scope loading;
+        stopped = read();
+    }
+    EXPECT_TRUE(stop.asked);
+    EXPECT_TRUE(stopped.isEmpty());
+    EXPECT_EQ(read(), page);  // outside a load
+}
 
 // Work that the event loop runs while the load pumps it (a key's handler, a timer) is not the
 // load's: a long text it converts there comes out whole, even once the load was asked to stop.
@@ -243,11 +367,14 @@ TEST(PageStopScope, OutsideALoadTheStepsNeitherStopNorRunEvents)
     const long long pumps = EventPump::Count();
     const QString lineEnds = PageTextMarkers::NormalizeLineEnds(text);
     const QString escaped = PageTextMarkers::EscapeMarkers(text);
+    QByteArray body = text.toUtf8();
+    const QString decoded = CHttp::Decode_Body(body, static_cast<int>(body.size()), true, QStringLiteral("s"));
     EXPECT_EQ(EventPump::Count(), pumps);
     LoadStop::Set_WatchHookForTests({});
     EventPump::Set_ClockForTests({});
     EXPECT_EQ(looks, 0);
     EXPECT_EQ(lineEnds.count(QStringLiteral("\r\n")), 5000);
+    EXPECT_EQ(decoded, lineEnds);
     EXPECT_EQ(escaped.count(QChar(u'〈')), 0);
     EXPECT_EQ(escaped.size(), text.size() + 5000 * 2 * (PageTextMarkers::Escape(1).size() - 1));
 }
