@@ -53,6 +53,9 @@ public:
                 return Look(position);
             return m_stopped;
         }
+        // Looks at once, wherever the loop is: for long work at one place of it (moving what it
+        // wrote so far to larger memory, say).
+        bool Now() { return Look(m_from); }
         // Whether a look has answered true.
         bool Stopped() const { return m_stopped; }
 

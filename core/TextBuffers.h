@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LoadStop.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -41,13 +43,24 @@ qsizetype KeptCapacity();
 // written before the first replacement, and with none the text itself comes back.
 class Spliced {
 public:
-    Spliced(const QString& text, qsizetype room) : m_text(text), m_room(room) {}
+    // `stop`, when given, is the loop's own watch: should the text outgrow its room, the part
+    // written so far is moved to larger memory a piece at a time, looking at the stop between
+    // pieces (stopped, the move ends there and the loop's next look ends the loop).
+    Spliced(const QString& text, qsizetype room, LoadStop::Watch* stop = nullptr)
+        : m_text(text), m_room(room), m_stop(stop)
+    {
+    }
     // The text from the end of the last replacement up to `from`, then `pieces`; the text
     // goes on at `to`.
     void Replace(qsizetype from, qsizetype to, std::initializer_list<QStringView> pieces)
     {
         if (m_out.isNull())
             m_out = Take(m_room);
+        qsizetype added = from - m_copied;
+        for (const QStringView piece : pieces)
+            added += piece.size();
+        if (m_out.size() + added > m_out.capacity())
+            Grow(m_out.size() + added);
         m_out.append(QStringView(m_text).sliced(m_copied, from - m_copied));
         for (const QStringView piece : pieces)
             m_out.append(piece);
@@ -59,13 +72,22 @@ public:
     {
         if (m_out.isNull())
             return m_text;
-        m_out.append(QStringView(m_text).sliced(m_copied));
+        const qsizetype rest = m_text.size() - m_copied;
+        if (m_out.size() + rest > m_out.capacity())
+            Grow(m_out.size() + rest);
+        AppendInPieces(QStringView(m_text).sliced(m_copied));
         return std::move(m_out);
     }
 
 private:
+    void Grow(qsizetype size);
+    // Appends a long text a piece at a time, looking at the stop between pieces; false once the
+    // load was stopped.
+    bool AppendInPieces(QStringView text);
+
     const QString& m_text;
     qsizetype m_room;
+    LoadStop::Watch* m_stop;
     QString m_out;
     qsizetype m_copied = 0;
 };

@@ -234,7 +234,7 @@ QStringView ownValue(QLatin1StringView name)
 // it is, as HTML reads attributes: it is most likely part of a query ("&copy=2").
 QString replaceNamedReferences(const QString& text, CCharRef::Context context, LoadStop::Watch& stop)
 {
-    TextBuffers::Spliced out(text, text.size() + text.size() / 8);
+    TextBuffers::Spliced out(text, text.size() + text.size() / 8, &stop);
     for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0 && !stop.At(i); i = text.indexOf(QLatin1Char('&'), i + 1)) {
         const QStringView rest = QStringView(text).sliced(i + 1);
         const NamedCharRefTable::Entry* ref = NamedCharRefTable::LongestPrefix(rest);

@@ -187,6 +187,26 @@ QString toCrLf(QString text, LoadStop::Watch& stop)
     const qsizetype lone = loneLineEnds(reinterpret_cast<const char16_t*>(text.constData()), n, stop);
     if (lone == 0 || stop.Stopped())
         return stop.Stopped() ? QString() : text;
+    if (text.capacity() < n + lone) {
+        // No room to grow in place (growing would copy the whole text at once): written anew,
+        // from the front.
+        QString out(n + lone, Qt::Uninitialized);
+        const char16_t* d = reinterpret_cast<const char16_t*>(text.constData());
+        char16_t* o = reinterpret_cast<char16_t*>(out.data());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (stop.At(i))
+                return {};
+            if (d[i] == u'\r' || d[i] == u'\n') {
+                *o++ = u'\r';
+                *o++ = u'\n';
+                if (d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n')
+                    ++i;
+            } else {
+                *o++ = d[i];
+            }
+        }
+        return out;
+    }
     text.resize(n + lone);
     char16_t* d = reinterpret_cast<char16_t*>(text.data());
     qsizetype w = n + lone;

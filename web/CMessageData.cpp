@@ -570,7 +570,10 @@ bool CMessageData::IsEnglish(const QString& text)
     // two tokens.
     QString left = WithoutMarkedText(text, Mark(1) + Mark(2) + Mark(3) + Mark(4) + Mark(5) + Mark(6));
     const qsizetype count = left.size();
-    const qsizetype b = count < 20 ? 0 : Cp932::byteLength(left);
+    // Its length in CP932 bytes, counted a piece at a time (the build drops the answer if the
+    // load is stopped meanwhile).
+    LoadStop::Watch stop("language");
+    const qsizetype b = count < 20 ? 0 : Cp932::encode(left, stop).size();
     TextBuffers::Recycle(left);
     if (count < 20)
         return false;
@@ -663,8 +666,8 @@ void ReplaceScannedTags(QString& text, CHtmlTag2& scanner, const QStringList& re
 
 QString BreakTokensBeforeLineEnds(const QString& text)
 {
-    TextBuffers::Spliced out(text, text.size() + text.size() / 4);
     LoadStop::Watch stop("sentences");
+    TextBuffers::Spliced out(text, text.size() + text.size() / 4, &stop);
     for (qsizetype at = FindText(text, kCrLf); at >= 0 && !stop.At(at); at = FindText(text, kCrLf, at + 2))
         out.Replace(at, at, {kRr});
     return out.Finish();

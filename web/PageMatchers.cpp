@@ -217,8 +217,8 @@ QString ReplaceHeadingTags(const QString& text, bool closing, QStringView replac
         }
         return -1;
     };
-    Spliced out(text, n + n / 16);
     LoadStop::Watch stop("heading tags");
+    Spliced out(text, n + n / 16, &stop);
     for (qsizetype lt = text.indexOf(QLatin1Char('<')); lt >= 0; lt = text.indexOf(QLatin1Char('<'), lt + 1)) {
         if (stop.At(lt))
             break;  // the load was stopped: the build drops the text
@@ -430,8 +430,8 @@ QString ReplaceMarkedSpans(const QString& text, const QHash<QString, QString>& c
             ++from;
         return from;
     };
-    Spliced out(text, n);
     LoadStop::Watch stop("marked spans");
+    Spliced out(text, n, &stop);
     for (qsizetype i = 0; i < n;) {
         if (stop.At(i))
             break;  // the load was stopped: the build drops the text
@@ -585,9 +585,9 @@ QString BreakParagraphs(const QString& text, QStringView blanks)
     const auto isBlank = [&blanks](QChar c) { return InSet(blanks, c); };
     const QString replacement = QStringLiteral("\r\n\r\n&_rr;");
     const qsizetype n = text.size();
-    Spliced out(text, n + n / 16);
-    qsizetype searchFrom = 0;
     LoadStop::Watch stop("paragraphs");
+    Spliced out(text, n + n / 16, &stop);
+    qsizetype searchFrom = 0;
     for (;;) {
         const qsizetype c = FindText(text, kCrLf, searchFrom);
         if (c < 0 || stop.At(c))
@@ -625,10 +625,10 @@ QString EndQuoteBlankRuns(const QString& text, QStringView blanks, QStringView p
     // lines between them end a document line: a line-break token goes after the run, as
     // "((([" + E12 + "\t]*Q){0,}[" + E13 + E12 + "\t]*(Q)*" + CRLF + "){2,})" replaced by
     // "$1&_rr;" (Q a quote marker) would put it, but in linear time over long lines.
-    Spliced out(text, text.size() + text.size() / 16);
+    LoadStop::Watch stop("quote blank lines");
+    Spliced out(text, text.size() + text.size() / 16, &stop);
     qsizetype lineStart = 0;
     int run = 0;  // line ends that can belong to the current run
-    LoadStop::Watch stop("quote blank lines");
     for (;;) {
         if (stop.At(lineStart))
             break;  // the load was stopped: the build drops the text
@@ -658,8 +658,8 @@ QString CollapseBlankLines(const QString& text, QStringView blanks)
     const auto isBreak = [&](qsizetype i) {
         return i + 1 < n && text.at(i) == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n');
     };
-    Spliced out(text, n);
     LoadStop::Watch stop("blank lines");
+    Spliced out(text, n, &stop);
     for (qsizetype at = FindText(text, kCrLf); at >= 0 && !stop.At(at);) {
         // The run of line breaks from here, each with the blanks after it.
         int breaks = 0;
@@ -685,9 +685,9 @@ QString JoinHeadlineRuns(const QString& text, QStringView blanks)
     const auto isBlank = [&blanks](QChar c) { return InSet(blanks, c); };
     const QString replacement = kCrLf + kCrLf + token;
     const qsizetype n = text.size();
-    Spliced out(text, n + n / 16);
-    qsizetype i = 0;
     LoadStop::Watch stop("headline runs");
+    Spliced out(text, n + n / 16, &stop);
+    qsizetype i = 0;
     for (;;) {
         const qsizetype t = text.indexOf(token, i, Qt::CaseInsensitive);
         if (t < 0 || stop.At(t))
@@ -760,14 +760,14 @@ namespace {
 template <typename TryLine>
 QString replaceLineMatches(const QString& text, TryLine tryLine)
 {
-    Spliced out(text, text.size() + text.size() / 16);
+    LoadStop::Watch stop("quote breaks");
+    Spliced out(text, text.size() + text.size() / 16, &stop);
     qsizetype from = 1;
     qsizetype end = tryLine(0, out);
     if (end < 0 && text.startsWith(kCrLf))
         end = tryLine(2, out);
     if (end >= 0)
         from = end;
-    LoadStop::Watch stop("quote breaks");
     for (qsizetype c = FindText(text, kCrLf, from); c >= 0 && !stop.At(c); c = FindText(text, kCrLf, from)) {
         end = tryLine(c + 2, out);
         from = end >= 0 ? end : c + 1;
@@ -783,9 +783,9 @@ QString AnchorsOnLinesOfTheirOwn(const QString& text, QChar m5, QChar m6, QStrin
     const auto isBlank = [&](qsizetype i) { return InSet(blanks, text.at(i)); };
     const QChar pair[2] = {m5, m5};
     const QStringView opening(pair, 2);
-    Spliced out(text, n + n / 16);
-    qsizetype m6At = -1;  // the first M6 from where the last anchor's text began
     LoadStop::Watch stop("anchor lines");
+    Spliced out(text, n + n / 16, &stop);
+    qsizetype m6At = -1;  // the first M6 from where the last anchor's text began
     for (qsizetype a = FindText(text, opening, 0); a >= 0 && !stop.At(a);
          a = FindText(text, opening, std::max(a + 1, out.Copied()))) {
         // The anchor: M5 M5, at least one character that is not M6, M6.
@@ -865,8 +865,8 @@ QString BreakAfterQuotes(const QString& text, QStringView quotes)
 QString MarkSentenceEnds(const QString& text, QStringView punctuation, bool capitalAfter)
 {
     const qsizetype n = text.size();
-    Spliced out(text, n + n / 16);
     LoadStop::Watch stop("sentences");
+    Spliced out(text, n + n / 16, &stop);
     for (qsizetype i = 0; i < n; ++i) {
         if (stop.At(i))
             break;  // the load was stopped: the build drops the text
@@ -894,13 +894,13 @@ QString MarkJapaneseSentenceEnds(const QString& text, bool commas)
     const QStringView afterCharacter = commas ? QStringView(u",\uFF0C\uFF0E") : QStringView(u"\uFF0E");
     const QStringView ends = commas ? QStringView(u"\u3002\uFF01\uFF1F\u3001") : QStringView(u"\u3002\uFF01\uFF1F");
     const qsizetype n = text.size();
-    Spliced out(text, n + n / 8);
+    LoadStop::Watch stop("sentences");
+    Spliced out(text, n + n / 8, &stop);
     const auto runEnd = [&](QStringView set, qsizetype from) {
         while (from < n && InSet(set, text.at(from)))
             ++from;
         return from;
     };
-    LoadStop::Watch stop("sentences");
     qsizetype i = 0;
     while (i < n) {
         if (stop.At(i))
@@ -932,8 +932,8 @@ QString MarkJapaneseSentenceEnds(const QString& text, bool commas)
 QString ShortenBreakRunsBeforeTokens(const QString& text)
 {
     const qsizetype n = text.size();
-    Spliced out(text, n);
     LoadStop::Watch stop("break runs");
+    Spliced out(text, n, &stop);
     for (qsizetype at = FindText(text, kCrLf); at >= 0 && !stop.At(at);) {
         qsizetype end = at;
         while (end + 1 < n && text.at(end) == QLatin1Char('\r') && text.at(end + 1) == QLatin1Char('\n'))

@@ -65,9 +65,9 @@ template <typename StartAt, typename IsChar>
 QString markAddresses(const QString& text, QStringView before, QStringView after, StartAt startAt, IsChar isChar)
 {
     const qsizetype n = text.size();
-    TextBuffers::Spliced out(text, n + n / 8);
-    qsizetype from = 0;
     LoadStop::Watch stop("addresses");
+    TextBuffers::Spliced out(text, n + n / 8, &stop);
+    qsizetype from = 0;
     for (qsizetype colon = text.indexOf(QLatin1String("://")); colon >= 0 && !stop.At(colon);
          colon = text.indexOf(QLatin1String("://"), colon + 1)) {
         const qsizetype start = startAt(colon, from);

@@ -274,8 +274,8 @@ QString JoinedLinkRow(QStringView row, QStringView blanks)
 QString MoveBreaksAfterQuoteEnds(const QString& text)
 {
     static const QString token = QStringLiteral("&_rr;");
-    Spliced out(text, text.size());
     LoadStop::Watch stop("quote ends");
+    Spliced out(text, text.size(), &stop);
     for (qsizetype i = text.indexOf(token, 0, Qt::CaseInsensitive); i >= 0 && !stop.At(i);
          i = text.indexOf(token, i + 1, Qt::CaseInsensitive)) {
         qsizetype j = i + 5;

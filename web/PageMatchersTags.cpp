@@ -130,8 +130,8 @@ QString AnchorElementIds(const QString& text)
     TagTail tail(view);
     qsizetype gt = -2;  // the first ">" at or after the current tag's words; -1 none
     std::vector<qsizetype> blanks;
-    TextBuffers::Spliced out(text, n + n / 8);
     LoadStop::Watch stop("element ids");
+    TextBuffers::Spliced out(text, n + n / 8, &stop);
     for (qsizetype lt = text.indexOf(QLatin1Char('<')); lt >= 0 && lt + 1 < n && !stop.At(lt);
          lt = text.indexOf(QLatin1Char('<'), lt + 1)) {
         // "<", one character but "a", the letters.
@@ -194,9 +194,9 @@ QString RemoveOptionTexts(const QString& text)
     const qsizetype n = text.size();
     NextPlace greater(view, [&](qsizetype i) { return view.at(i) == QLatin1Char('>'); });
     NextPlace lone(view, [&](qsizetype i) { return IsLoneSurrogateAt(view, i); });
-    TextBuffers::Spliced out(text, n);
-    const QLatin1String option("<option");
     LoadStop::Watch stop("option texts");
+    TextBuffers::Spliced out(text, n, &stop);
+    const QLatin1String option("<option");
     for (qsizetype lt = text.indexOf(option, 0, Qt::CaseInsensitive); lt >= 0 && !stop.At(lt);
          lt = text.indexOf(option, lt + 1, Qt::CaseInsensitive)) {
         const qsizetype from = lt + option.size();

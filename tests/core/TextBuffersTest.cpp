@@ -99,3 +99,43 @@ TEST_F(TextBuffersTest, ASplicedTextIsTheTextItselfUntilSomethingIsReplaced)
     EXPECT_EQ(out.Copied(), 7);
     EXPECT_EQ(out.Finish(), QStringLiteral("1! two, three"));
 }
+
+// A spliced text that outgrows its room moves to larger memory a piece at a time, looking at the
+// load's stop between pieces: the result is the same, and a stop asked for there is seen.
+TEST_F(TextBuffersTest, ASplicedTextOutgrowingItsRoomLooksAtTheStopAsItMoves)
+{
+    const QString text = QString(QStringLiteral("ab")).repeated(4 * kLarge);
+    QString expected = text;
+    expected.replace(QLatin1Char('b'), QStringLiteral("b+"));
+    const auto splice = [&](LoadStop::Watch* stop) {
+        TextBuffers::Spliced out(text, text.size(), stop);  // room for no growth
+        for (qsizetype i = 1; i < text.size(); i += 2) {
+            out.Replace(i + 1, i + 1, {u"+"});
+            if (stop && stop->Stopped())
+                break;
+        }
+        return out.Finish();
+    };
+    int looks = 0;
+    LoadStop::Set_WatchHookForTests([&](const char*) { ++looks; });
+    {
+        const LoadStop::Scope loading;
+        LoadStop::Watch unstopped("splice");
+        EXPECT_EQ(splice(&unstopped), expected);
+        EXPECT_GT(looks, 3) << "moving the text made no look";
+    }
+    looks = 0;
+    LoadStop::Set_WatchHookForTests([&](const char*) {
+        if (++looks == 3)
+            LoadStop::Request();
+    });
+    {
+        const LoadStop::Scope loading;
+        LoadStop::Watch stop("splice");
+        splice(&stop);
+        EXPECT_TRUE(stop.Stopped());
+        EXPECT_EQ(looks, 3);
+    }
+    LoadStop::Set_WatchHookForTests({});
+    EXPECT_EQ(splice(nullptr), expected);
+}

@@ -6,6 +6,8 @@
 #include "web/modNkf32.h"
 #include "web/modUtf8Encode.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace modUtf8Encode;
@@ -217,6 +219,15 @@ TEST(DecodeBody, EveryLineEndBecomesCrLf)
         QByteArray body = c.body;
         EXPECT_EQ(CHttp::Decode_Body(body, static_cast<int>(body.size()), true, QStringLiteral("s")), c.text)
             << c.body.toStdString();
+        // Through a charset converter the text has no room to grow in place; it comes out alike.
+        const bool ascii = std::all_of(c.body.begin(), c.body.end(), [](char b) { return b >= 0; });
+        body = c.body;
+        if (ascii) {
+            EXPECT_EQ(CHttp::Decode_Body(body, static_cast<int>(body.size()), false, QStringLiteral("s"),
+                                         QStringLiteral("windows-1252")),
+                      c.text)
+                << c.body.toStdString();
+        }
     }
     // UTF-8 as QString::fromUtf8 reads it: the byte order mark skipped, each broken sequence
     // one replacement character, also just before a line end.
@@ -239,4 +250,13 @@ TEST(DecodeBody, EveryLineEndBecomesCrLf)
     EXPECT_EQ(text.left(9), QStringLiteral("0\r\n1\r\n2\r\n"));
     EXPECT_EQ(text.right(3), QStringLiteral("9\r\n"));
     EXPECT_EQ(text.count(QStringLiteral("\r\n")), 1000000);
+    // The same through a charset converter, whose text has no room for the CRs, also with every
+    // kind of line end.
+    EXPECT_EQ(CHttp::Decode_Body(lines, static_cast<int>(lines.size()), false, QStringLiteral("s"),
+                                 QStringLiteral("windows-1252")),
+              text);
+    QByteArray mixed = QByteArray("a\r\nb\rc\n\r\r\n").repeated(20000);
+    EXPECT_EQ(CHttp::Decode_Body(mixed, static_cast<int>(mixed.size()), false, QStringLiteral("s"),
+                                 QStringLiteral("windows-1252")),
+              QStringLiteral("a\r\nb\r\nc\r\n\r\n\r\n").repeated(20000));
 }
