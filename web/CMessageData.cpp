@@ -1,5 +1,6 @@
 #include "web/CMessageData.h"
 
+#include "core/ChunkedText.h"
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/Cp932.h"
@@ -692,7 +693,12 @@ QString Prepended(const QString& head, const QString& text)
 {
     QString out = TextBuffers::Take(head.size() + text.size());
     out += head;
-    out += text;
+    LoadStop::Watch stop("title block");
+    for (qsizetype from = 0; from < text.size(); from += ChunkedText::kPiece) {
+        if (stop.At(from))
+            return out;  // the load was stopped: the build drops the text
+        out += QStringView(text).mid(from, ChunkedText::kPiece);
+    }
     return out;
 }
 

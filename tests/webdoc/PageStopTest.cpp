@@ -100,7 +100,8 @@ const StepCase kSteps[] = {
     {"quote blank lines", Page::Quoted}, {"break runs", Page::Quoted},    {"paragraphs", Page::Html},
     {"marked spans", Page::Html},       {"spans", Page::Html},            {"blanks", Page::LongLink},
     {"lines split", Page::Html},        {"lines", Page::Html},            {"text search", Page::NoLinks},
-    {"link rows", Page::Html},          {"quote ends", Page::Quoted},
+    {"link rows", Page::Html},          {"quote ends", Page::Quoted},     {"title block", Page::Quoted},
+    {"title block", Page::Html},
 };
 
 // How the stop comes: asked for by the hook itself, or by a key that the hook posts to the
