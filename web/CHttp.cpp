@@ -181,12 +181,14 @@ QString utf8WithRoomForCrLf(const QByteArray& bytes, LoadStop::Watch& stop)
 QString toCrLf(QString text, LoadStop::Watch& stop)
 {
     // Counted first: a text whose line ends are all CR LF already comes back as it is; any
-    // other grows in place to its new length and is rewritten from its end backwards, so no
-    // second copy of the page is made.
+    // other with room for its new length grows in place and is rewritten from its end
+    // backwards, so no second copy of the page is made.
     const qsizetype n = text.size();
     const qsizetype lone = loneLineEnds(reinterpret_cast<const char16_t*>(text.constData()), n, stop);
-    if (lone == 0 || stop.Stopped())
-        return stop.Stopped() ? QString() : text;
+    if (stop.Stopped())
+        return {};
+    if (lone == 0)
+        return text;
     if (text.capacity() < n + lone) {
         // No room to grow in place (growing would copy the whole text at once): written anew,
         // from the front.
@@ -887,10 +889,11 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
         default: {
             // The meta declaration decides a page the guess cannot place.
             const QString asRead = Cp932::decode(body, declaration);
-            if (!declaration.Stopped() && metaCharset(asRead, declaration).toLower() == QLatin1String("utf-8"))
-                as = utf8Name;
+            const QString meta = declaration.Stopped() ? QString() : metaCharset(asRead, declaration);
             if (declaration.Stopped())
                 return {};
+            if (meta.toLower() == QLatin1String("utf-8"))
+                as = utf8Name;
             break;
         }
         }
@@ -906,12 +909,14 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
         LoadStop::Watch converting("japanese converter");
         QByteArray converted;
         modNkf32::Nkf_ConvertBytes(body, converted, nkf_option, &converting);
-        if (!converting.Stopped())
-            text = Cp932::decode(converted, converting);
+        if (converting.Stopped())
+            return {};
+        text = Cp932::decode(converted, converting);
         // A page that declares nothing and that the guess read as Japanese although it shows
         // nothing Japanese is a western page: windows-1252, as browsers read one.
-        if (!converting.Stopped() && charset.isEmpty() && as != QLatin1String("ISO-2022-JP")
-            && !Charsets::ReadsAsJapanese(text, &converting) && !converting.Stopped()) {
+        const bool western = !converting.Stopped() && charset.isEmpty() && as != QLatin1String("ISO-2022-JP")
+                             && !Charsets::ReadsAsJapanese(text, &converting);
+        if (western && !converting.Stopped()) {
             as = QStringLiteral("windows-1252");
             text = Charsets::Decode(body.endsWith('\0') ? body.chopped(1) : body, as, &converting);
         }
