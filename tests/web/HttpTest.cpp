@@ -671,11 +671,13 @@ TEST_F(HttpTest, TricklingServerMeetsTheDeadline)
 // Cancel_All stops whatever request runs, in any instance, at the next run of the event loop.
 TEST_F(HttpTest, CancelAllStopsTheRunningRequestAtTheNextPump)
 {
+    std::atomic<bool> sending{false};
     std::atomic<bool> closed{false};
-    web.server().Get("/trickle", [this, &closed](const httplib::Request&, httplib::Response& res) {
+    web.server().Get("/trickle", [this, &sending, &closed](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider(
             kUnpacked,
-            [this](size_t, httplib::DataSink& sink) {
+            [this, &sending](size_t, httplib::DataSink& sink) {
+                sending = true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 return !release && sink.write("x", 1);
             },
@@ -685,8 +687,10 @@ TEST_F(HttpTest, CancelAllStopsTheRunningRequestAtTheNextPump)
     EXPECT_FALSE(CHttp::Is_AnyRunning());
     long long pumpsAtCancel = -1;
     QTimer ticker;
+    // Cancelled once the site is sending: a request the site has not read yet never reaches
+    // its handler, and the site would have no connection to see go.
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (pumpsAtCancel < 0 && http.IsDownloading() && CHttp::Is_AnyRunning()) {
+        if (pumpsAtCancel < 0 && sending && http.IsDownloading() && CHttp::Is_AnyRunning()) {
             pumpsAtCancel = EventPump::Count();
             CHttp::Cancel_All();
         }
