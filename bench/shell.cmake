@@ -1,10 +1,7 @@
 # The main window: program start to the first word, key to speech, memory with a page open.
 if(TARGET ferlane_shell)
-  add_executable(shell_bench ${CMAKE_CURRENT_LIST_DIR}/ShellBench.cpp)
-  target_link_libraries(shell_bench PRIVATE ferlane_shell)
+  ferlane_add_bench(shell_bench
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShellBench.cpp
+    LIBS ferlane_shell)
   target_compile_definitions(shell_bench PRIVATE FERLANE_STAGED_DATA="${FERLANE_STAGED_DATA}")
-  ferlane_warnings(shell_bench)
-  if(TARGET ferlane_bench)
-    add_dependencies(ferlane_bench shell_bench)
-  endif()
 endif()

@@ -1,21 +1,12 @@
 # Tag scanner and character-reference decoder on a generated 1 MB page.
-add_executable(web_bench ${CMAKE_CURRENT_LIST_DIR}/WebBench.cpp)
-target_link_libraries(web_bench PRIVATE ferlane_web benchmark::benchmark)
-ferlane_warnings(web_bench)
-if(TARGET ferlane_bench)
-  add_dependencies(ferlane_bench web_bench)
-endif()
+ferlane_add_bench(web_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/WebBench.cpp
+  LIBS ferlane_web benchmark::benchmark)
 # The time from Esc to the end of a request that a server keeps alive byte by byte.
-add_executable(cancel_bench ${CMAKE_CURRENT_LIST_DIR}/CancelBench.cpp)
-target_link_libraries(cancel_bench PRIVATE ferlane_web ferlane_testsupport Qt6::Core benchmark::benchmark)
-ferlane_warnings(cancel_bench)
-if(TARGET ferlane_bench)
-  add_dependencies(ferlane_bench cancel_bench)
-endif()
-# The time from Esc to the end of a page load stopped inside each whole-page step of its build.
-add_executable(stop_bench ${CMAKE_CURRENT_LIST_DIR}/StopBench.cpp)
-target_link_libraries(stop_bench PRIVATE ferlane_web Qt6::Core)
-ferlane_warnings(stop_bench)
-if(TARGET ferlane_bench)
-  add_dependencies(ferlane_bench stop_bench)
-endif()
+ferlane_add_bench(cancel_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CancelBench.cpp
+  LIBS ferlane_web ferlane_testsupport Qt6::Core benchmark::benchmark)
+# The time from Esc to the end of a page load stopped inside each whole-page step of it.
+ferlane_add_bench(stop_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/StopBench.cpp
+  LIBS ferlane_web Qt6::Core)
