@@ -102,12 +102,7 @@ QByteArray Copy(QByteArrayView bytes, LoadStop::Watch* stop)
 {
     QByteArray out;
     out.reserve(bytes.size());
-    for (qsizetype from = 0; from < bytes.size(); from += kPiece) {
-        out.append(bytes.sliced(from, std::min(kPiece, bytes.size() - from)));
-        if (stop && stop->At(from))
-            return {};
-    }
-    return out;
+    return AppendInPieces(out, bytes, stop) ? out : QByteArray();
 }
 
 QString Utf8(QByteArrayView bytes, qsizetype room, LoadStop::Watch* stop, bool* bad)

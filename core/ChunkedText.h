@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+
 struct UConverter;
 
 // Whole-page text conversions done a piece at a time, so that a page load can be stopped in the
@@ -26,8 +28,22 @@ QString ToUnicode(UConverter* converter, QByteArrayView bytes, LoadStop::Watch* 
 // own substitution or stop callbacks). False on a converter error or a stop (`out` is then empty).
 bool FromUnicode(UConverter* converter, QStringView text, QByteArray& out, LoadStop::Watch* stop);
 
-// A copy of the bytes, made a piece at a time (the pages of a large copy are first touched
-// between two looks at the stop).
+// Appends `text` (a QStringView or QByteArrayView) to `out` a piece at a time, looking at the
+// load's stop through `stop` between pieces: for a long copy at one place of a loop, whose pages
+// of fresh memory are first touched there. False once the load was stopped (the rest is then
+// not appended).
+template <typename Out, typename View>
+bool AppendInPieces(Out& out, View text, LoadStop::Watch* stop)
+{
+    for (qsizetype from = 0; from < text.size(); from += kPiece) {
+        if (from > 0 && stop && stop->Now())
+            return false;
+        out.append(text.sliced(from, std::min(kPiece, text.size() - from)));
+    }
+    return true;
+}
+
+// A copy of the bytes, made a piece at a time as above.
 QByteArray Copy(QByteArrayView bytes, LoadStop::Watch* stop);
 
 // UTF-8 decoded as QString::fromUtf8 decodes it (a byte order mark at the start skipped, each bad

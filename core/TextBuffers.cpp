@@ -1,7 +1,5 @@
 #include "core/TextBuffers.h"
 
-#include "core/ChunkedText.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -57,23 +55,13 @@ qsizetype KeptCapacity()
     return kept.capacity();
 }
 
-bool Spliced::AppendInPieces(QStringView text)
-{
-    for (qsizetype from = 0; from < text.size(); from += ChunkedText::kPiece) {
-        if (from > 0 && m_stop && m_stop->Now())
-            return false;
-        m_out.append(text.mid(from, ChunkedText::kPiece));
-    }
-    return true;
-}
-
 void Spliced::Grow(qsizetype size)
 {
     // Growing in place would copy the whole text written so far at once (large memory comes
     // from the heap, not as pages that could be moved).
     QString written = std::exchange(m_out, QString());
     m_out = Take(std::max(size, written.capacity() + written.capacity() / 2));
-    AppendInPieces(written);
+    ChunkedText::AppendInPieces(m_out, QStringView(written), m_stop);
     Recycle(written);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChunkedText.h"
 #include "core/LoadStop.h"
 
 #include <QString>
@@ -75,15 +76,12 @@ public:
         const qsizetype rest = m_text.size() - m_copied;
         if (m_out.size() + rest > m_out.capacity())
             Grow(m_out.size() + rest);
-        AppendInPieces(QStringView(m_text).sliced(m_copied));
+        ChunkedText::AppendInPieces(m_out, QStringView(m_text).sliced(m_copied), m_stop);
         return std::move(m_out);
     }
 
 private:
     void Grow(qsizetype size);
-    // Appends a long text a piece at a time, looking at the stop between pieces; false once the
-    // load was stopped.
-    bool AppendInPieces(QStringView text);
 
     const QString& m_text;
     qsizetype m_room;

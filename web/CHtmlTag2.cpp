@@ -530,13 +530,9 @@ QString CHtmlTag2::Replace_Tags(const QStringList& replace_text)
     LoadStop::Watch stop("tag replace");
     // The text between two tags may be most of the page: it is copied a piece at a time, looking
     // at the stop on the way. False once the load was stopped (the load drops the text).
-    const auto copy = [&](qsizetype from, qsizetype length) {
-        for (qsizetype done = 0; done < length; done += ChunkedText::kPiece) {
-            out += QStringView(m_text).mid(from + done, std::min(ChunkedText::kPiece, length - done));
-            if (stop.At(from + done))
-                return false;
-        }
-        return true;
+    const auto copy = [&](qsizetype from, qsizetype to) {
+        const QStringView gap = QStringView(m_text).sliced(from, std::max<qsizetype>(0, to - from));
+        return ChunkedText::AppendInPieces(out, gap, &stop);
     };
     if (!copy(0, m_items[0].positions[1] - 1))
         return out;
@@ -546,7 +542,7 @@ QString CHtmlTag2::Replace_Tags(const QStringList& replace_text)
         if (!skipped[k]) {
             out += replace_text.at(k + 1);
             const qsizetype from = m_items[k].positions[4] - 1;
-            if (!copy(from, gapEnd[k] - from))
+            if (!copy(from, gapEnd[k]))
                 break;
         }
         EventPump::Shared().Pump_IfDue();

@@ -694,11 +694,7 @@ QString Prepended(const QString& head, const QString& text)
     QString out = TextBuffers::Take(head.size() + text.size());
     out += head;
     LoadStop::Watch stop("title block");
-    for (qsizetype from = 0; from < text.size(); from += ChunkedText::kPiece) {
-        if (stop.At(from))
-            return out;  // the load was stopped: the build drops the text
-        out += QStringView(text).mid(from, ChunkedText::kPiece);
-    }
+    ChunkedText::AppendInPieces(out, QStringView(text), &stop);  // stopped: the build drops it
     return out;
 }
 
