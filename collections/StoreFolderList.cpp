@@ -97,9 +97,9 @@ QString StoreFolderList::Folder_DisplayText(int vidx)
     int total = 0;
     const int distinct = s->Get_FolderItemListNum(vidx, total);
     QString text = s->Get_FolderName(vidx) + stringTableEntry(Caption::FolderInList) + QLatin1Char('(') +
-                   QString::number(distinct) + stringTableEntry(Caption::CountWord);
+                   QString::number(distinct) + captions::countWord(distinct, Caption::CountWord);
     if (distinct != total)
-        text += stringTableEntry(Caption::InAllCount) + QString::number(total) + stringTableEntry(Caption::CountWord);
+        text += stringTableEntry(Caption::InAllCount) + QString::number(total) + captions::countWord(total, Caption::CountWord);
     return text + QLatin1Char(')');
 }
 

@@ -11,7 +11,7 @@
 class CStringTable {
 public:
     // Room for every entry of ours; a file with more entry lines than this is refused.
-    static constexpr int kMaxEntries = 600;
+    static constexpr int kMaxEntries = 800;
 
     // Control kinds of a focus announcement.
     enum ControlKind { Button = 1, TextBox = 2, List = 3, CheckBox = 4 };
@@ -36,6 +36,19 @@ public:
     // The caption file of a language, relative to the program folder.
     static QString CaptionFile(const QString& lang);
 
+    // Two parts of one message, heard apart: the separator (entry 10) between them. After a
+    // part that already ends in a stop or a separator only the separator's blank follows, and
+    // a sentence begun after a stop starts with a capital. An empty part adds nothing.
+    QString Join_Parts(const QString& first, const QString& second) const;
+    static QString JoinParts(const QString& first, const QString& second, const QString& separator);
+    // The count word of entry `index` for `n`: an entry written "one|many" gives its first form
+    // for one and its second for every other number; an entry without "|" serves every number.
+    QString Get_CountWord(qint64 n, int index) const;
+    static QString CountForm(qint64 n, const QString& entry);
+    // Entry `index` with %1, %2 … replaced by `args` (each once, left to right).
+    QString Get_Filled(int index, const QStringList& args) const;
+    static QString Fill(const QString& entry, const QStringList& args);
+
 private:
     QString m_lang;
     QString m_langOS;
@@ -43,3 +56,11 @@ private:
     QStringList m_entries;  // entry n at index n - 1
     VbRegExp m_regexp;
 };
+
+// The same through the program's string table (GlobalDef::g_StringTable); without one the
+// parts are joined with a blank, count words and filled entries are empty.
+namespace captions {
+QString joinParts(const QString& first, const QString& second);
+QString countWord(qint64 n, int index);
+QString filled(int index, const QStringList& args);
+}  // namespace captions

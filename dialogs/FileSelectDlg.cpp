@@ -65,11 +65,11 @@ void FileSelectDlg::On_FocusIn(QWidget* widget)
         QString text;
         if (!m_intro_spoken) {
             GlobalDef::g_FileSelectResult = GlobalDef::kCancel;
-            text = windowTitle() + Str(Caption::PartSeparator) + m_comment + Str(Caption::CommaSeparator);
+            text = captions::joinParts(windowTitle(), m_comment);
             m_intro_spoken = true;
         }
         if (GlobalDef::g_StringTable)
-            text += GlobalDef::g_StringTable->Get_AtFocus(Caption::PathWord, CStringTable::TextBox);
+            text = captions::joinParts(text, GlobalDef::g_StringTable->Get_AtFocus(Caption::PathWord, CStringTable::TextBox));
         text += m_box->text();
         mSpeakTextBox::Set_FieldAnnouncement(text);
         Dialogs::Services().Speak_EditFocused(text);

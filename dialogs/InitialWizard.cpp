@@ -118,12 +118,11 @@ void InitialWizard::Show_Page()
     } else if (m_page == 3) {
         m_buttons[1]->setFocus();
         Show_StyleChoice(true);
-        // The explanation ends a sentence: without a blank the voice runs its last word into
-        // the value phrase ("set-up.now set to").
-        extra = QLatin1Char(' ') + Str(Caption::ValueBefore) + m_msg->text() + Str(Caption::ValueAfter);
+        extra = Str(Caption::ValueBefore) + m_msg->text() + Str(Caption::ValueAfter);
     }
     QCoreApplication::processEvents();
-    Speak(title + Str(Caption::CommaSeparator) + m_comment->toPlainText() + extra);
+    // The value phrase is a part of its own after the explanation's last sentence.
+    Speak(title + Str(Caption::CommaSeparator) + captions::joinParts(m_comment->toPlainText(), extra));
 }
 
 void InitialWizard::Show_StyleChoice(bool quiet)

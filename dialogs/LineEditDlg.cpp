@@ -1,5 +1,7 @@
 #include "dialogs/LineEditDlg.h"
 
+#include "core/CStringTable.h"
+
 #include "core/GlobalDef.h"
 #include "data/names/CaptionEntries.h"
 #include "textentry/mSpeakTextBox.h"
@@ -52,7 +54,7 @@ void LineEditDlg::On_FocusIn(QWidget* widget)
         return;
     Hook_Box(m_box, m_hist_kind);
     // Ctrl+= in the box says this again.
-    const QString announcement = windowTitle() + Str(Caption::PartSeparator) + m_comment;
+    const QString announcement = captions::joinParts(windowTitle(), m_comment);
     mSpeakTextBox::Set_FieldAnnouncement(announcement);
     Speak(announcement);
 }

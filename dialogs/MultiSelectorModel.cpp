@@ -614,7 +614,7 @@ void MultiSelectorModel::Speak_ActiveList(bool mouseDown)
     if (candidate_active)
         Speak_ListState(Str(Caption::CandidatePrefix) + text2 + Str(Caption::ListComma));
     else
-        Say(Str(Caption::ChosenListComma) + QString::number(paths.size()) + Str(Caption::EntriesWord));
+        Say(Str(Caption::ChosenListComma) + QString::number(paths.size()) + CStringTable::CountForm(paths.size(), Str(Caption::EntriesWord)));
 }
 
 void MultiSelectorModel::First_Focus()

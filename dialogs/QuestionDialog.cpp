@@ -38,13 +38,13 @@ void QuestionDialog::Button_Focus(int entry)
     mSpeakTextBox::Close_Ime();
     QString text;
     if (!m_intro_spoken) {
-        text = windowTitle() + Str(Caption::PartSeparator) + m_label->toPlainText() + Str(Caption::PartSeparator);
+        text = captions::joinParts(windowTitle(), m_label->toPlainText());
         m_intro_spoken = true;
     } else if (Setting(Option::QuietButtons) == QLatin1String("1")) {
         return;
     }
     if (GlobalDef::g_StringTable)
-        text += GlobalDef::g_StringTable->Get_AtFocus(entry, CStringTable::Button);
+        text = captions::joinParts(text, GlobalDef::g_StringTable->Get_AtFocus(entry, CStringTable::Button));
     Speak(text);
 }
 

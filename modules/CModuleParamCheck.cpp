@@ -1,8 +1,11 @@
 // The checks a module must pass before anyone may use it, in their fixed order; the first
-// fault alone is reported.
+// fault alone is reported, in the interface language. Section and field names are the module
+// file's own keywords and stay as they are written there.
 #include "modules/CModuleParam.h"
 
+#include "core/CStringTable.h"
 #include "core/VbRegExp.h"
+#include "data/names/CaptionEntries.h"
 
 namespace {
 
@@ -34,25 +37,34 @@ qsizetype firstBroken(const QList<Rule>& rules, QString Rule::*pattern, VbRegExp
     return 0;
 }
 
-QString num(qsizetype n)
+// The check's message, entry `entry` filled with the module's name, the section and the
+// field, in the interface language.
+QString fault(int entry, const QStringList& parts)
 {
-    return QString::number(n);
+    // Without captions the fault is still one (an empty text would pass the module).
+    const QString text = captions::filled(entry, parts);
+    return text.isEmpty() ? parts.join(QStringLiteral(": ")) : text;
+}
+
+// "Input 2", "BeforeReplace 1": a numbered section or rule, as the interface language says it.
+QString nth(const QString& what, qsizetype n)
+{
+    return captions::filled(Caption::ModuleNumbered, {what, QString::number(n)});
 }
 
 // The four checks that [Title] and [Body] share: a pattern needs its template and must
-// compile, and so must the From of every before-rule and after-rule. `section` is the message
-// up to the section's name.
-QString checkHitText(const QString& section, const QString& pattern, const QString& filled,
+// compile, and so must the From of every before-rule and after-rule.
+QString checkHitText(const QString& name, const QString& section, const QString& pattern, const QString& filled,
                      const QList<ReplaceRule>& before, const QList<ReplaceRule>& after, VbRegExp& re)
 {
     if (!pattern.isEmpty() && filled.isEmpty())
-        return section + QStringLiteral("セクションに記述漏れがあります");
+        return fault(Caption::ModuleSectionIncomplete, {name, section});
     if (!compiles(pattern, re))
-        return section + QStringLiteral("セクションの正規表現に文法エラーがあります");
+        return fault(Caption::ModulePatternBroken, {name, section, QStringLiteral("RegExp")});
     if (const qsizetype k = firstBroken(before, &ReplaceRule::From, re))
-        return section + QStringLiteral("セクションの") + num(k) + QStringLiteral("番目のBeforeReplaceに文法エラーがあります");
+        return fault(Caption::ModulePatternBroken, {name, section, nth(QStringLiteral("BeforeReplace"), k)});
     if (const qsizetype k = firstBroken(after, &ReplaceRule::From, re))
-        return section + QStringLiteral("セクションの") + num(k) + QStringLiteral("番目のAfterReplaceに文法エラーがあります");
+        return fault(Caption::ModulePatternBroken, {name, section, nth(QStringLiteral("AfterReplace"), k)});
     return {};
 }
 
@@ -61,55 +73,55 @@ QString checkHitText(const QString& section, const QString& pattern, const QStri
 QString CModuleParam::validate(const QString& path, VbRegExp& re) const
 {
     if (m_name.isEmpty())
-        return path + QStringLiteral("にモジュール名がありません");
-    const QString prefix = m_name + QStringLiteral("モジュールの");
+        return fault(Caption::ModuleNoName, {path});
+    const QString& name = m_name;
     const qsizetype pages = m_pages.size();
     if (pages == 0)
-        return m_name + QStringLiteral("モジュールにInputセクションがありません");
+        return fault(Caption::ModuleNoInput, {name});
 
+    const QString input = QStringLiteral("Input");
     bool urlSeen = false;
     for (qsizetype i = 1; i <= pages; ++i) {
         const InputPage& p = m_pages.at(i - 1);
-        const QString section = prefix + num(i) + QStringLiteral("番目のInputセクションの");
+        const QString section = nth(input, i);
         if (!p.URL.isEmpty()) {
             urlSeen = true;
             if (!isAddress(p.URL, re))
-                return section + QStringLiteral("URLが正しくありません");
+                return fault(Caption::ModuleValueWrong, {name, section, QStringLiteral("URL")});
         }
         if (const qsizetype j = firstBroken(p.RegSelects, &InputRegSelect::RegExp, re))
-            return section + num(j) + QStringLiteral("番目のRegSelect正規表現に文法エラーがあります");
+            return fault(Caption::ModulePatternBroken, {name, section, nth(QStringLiteral("RegSelect"), j)});
         if (!compiles(p.RegCommentPattern, re))
-            return section + QStringLiteral("RegComment正規表現に文法エラーがあります");
+            return fault(Caption::ModulePatternBroken, {name, section, QStringLiteral("RegComment")});
         if (p.Order.size() > 9)
-            return section + QStringLiteral("入力項目数が上限を超えています");
+            return fault(Caption::ModuleTooManyFields, {name, section});
         // A form to submit needs a page to come from: this one, an earlier one or the next.
         if (i < pages && m_pages.at(i).URL.isEmpty() && !urlSeen && p.FormIdx > 0)
-            return section + QStringLiteral("Submitが正しくありません");
+            return fault(Caption::ModuleValueWrong, {name, section, QStringLiteral("Submit")});
     }
     if (m_pages.last().FormIdx == 0)
-        return prefix + num(pages) + QStringLiteral("番目のInputセクションのSubmitが正しくありません");
+        return fault(Caption::ModuleValueWrong, {name, nth(input, pages), QStringLiteral("Submit")});
 
     const ResultRules& r = m_result;
+    const QString result = QStringLiteral("Result");
     if (!r.ResultURL.isEmpty() && !isAddress(r.ResultURL, re))
-        return prefix + QStringLiteral("ResultセクションのURLが正しくありません");
+        return fault(Caption::ModuleValueWrong, {name, result, QStringLiteral("URL")});
     if (r.Hit.isEmpty())
-        return prefix + QStringLiteral("ResultセクションのHitが未記入です");
+        return fault(Caption::ModuleFieldMissing, {name, result, QStringLiteral("Hit")});
     if (!compiles(r.Hit, re))
-        return prefix + QStringLiteral("ResultセクションのHit正規表現に文法エラーがあります");
+        return fault(Caption::ModulePatternBroken, {name, result, QStringLiteral("Hit")});
     if (!compiles(r.Delimiter, re))
-        return prefix + QStringLiteral("ResultセクションのDelimiter正規表現に文法エラーがあります");
+        return fault(Caption::ModulePatternBroken, {name, result, QStringLiteral("Delimiter")});
     if (r.LinkRegExp.isEmpty() != r.LinkURL.isEmpty())
-        return prefix + QStringLiteral("ResultLinkセクションに記述漏れがあります");
+        return fault(Caption::ModuleSectionIncomplete, {name, QStringLiteral("ResultLink")});
     if (r.ContinueRegExp.isEmpty() != r.ContinueURL.isEmpty())
-        return prefix + QStringLiteral("Continueセクションに記述漏れがあります");
+        return fault(Caption::ModuleSectionIncomplete, {name, QStringLiteral("Continue")});
 
-    if (QString fault = checkHitText(prefix + QStringLiteral("Title"), r.TitleRegExp, r.Title, r.T1, r.T2, re);
-        !fault.isEmpty())
-        return fault;
-    if (QString fault = checkHitText(prefix + QStringLiteral("Body"), r.BodyRegExp, r.Body, r.B1, r.B2, re);
-        !fault.isEmpty())
-        return fault;
+    if (QString f = checkHitText(name, QStringLiteral("Title"), r.TitleRegExp, r.Title, r.T1, r.T2, re); !f.isEmpty())
+        return f;
+    if (QString f = checkHitText(name, QStringLiteral("Body"), r.BodyRegExp, r.Body, r.B1, r.B2, re); !f.isEmpty())
+        return f;
     if (const qsizetype k = firstBroken(r.Symbols, &SymbolRule::RegExp, re))
-        return prefix + QStringLiteral("Bodyセクションの") + num(k) + QStringLiteral("番目のSymbolReplaceの正規表現に文法エラーがあります");
+        return fault(Caption::ModulePatternBroken, {name, QStringLiteral("Body"), nth(QStringLiteral("SymbolReplace"), k)});
     return {};
 }

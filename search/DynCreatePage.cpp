@@ -323,9 +323,9 @@ void DynCreatePage::Activate()
         return;
     m_pending = m_prevMessage;
     if (m_page == 1)
-        m_pending += m_caption + str(Caption::PartSeparator);
+        m_pending = captions::joinParts(m_pending, m_caption);
     if (m_foward && !m_commentMuted)
-        m_pending += comment();
+        m_pending = captions::joinParts(m_pending, comment());
     m_prevMessage.clear();
     m_activated = true;
     GlobalDef::g_LineEditResult.clear();
@@ -339,13 +339,13 @@ QString DynCreatePage::focusText(int i)
     switch (focusKind(i)) {
     case Focus::Text:
     case Focus::Area:
-        return text + atFocus2(s.labelCaption, 2) + s.text;
+        return captions::joinParts(text, atFocus2(s.labelCaption, 2) + s.text);
     case Focus::Check:
-        return text + atFocus2(s.checkCaption, 4) + checkStateText(s.checked);
+        return captions::joinParts(text, atFocus2(s.checkCaption, 4) + checkStateText(s.checked));
     case Focus::Select:
     case Focus::Radio:
     case Focus::RegSelect:
-        return text + atFocus2(s.labelCaption, 3) + (s.chosen >= 0 ? s.entries.value(s.chosen) : QString());
+        return captions::joinParts(text, atFocus2(s.labelCaption, 3) + (s.chosen >= 0 ? s.entries.value(s.chosen) : QString()));
     default:
         return text;
     }

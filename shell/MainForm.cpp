@@ -287,7 +287,7 @@ bool MainForm::Start()
     m_readconv->InitInstance(GlobalDef::g_Lang);
     m_speech->Set_ReadConv(m_readconv.get());
     m_speech->Set_VoiceSourceHost(this);
-    setScreenReaderHost(std::make_unique<ShellScreenReaderHost>());
+    setScreenReaderHost(std::make_unique<ShellScreenReaderHost>(*this));
     m_ownsScreenReaderHost = true;
 
     m_vmenu = std::make_unique<VoiceMenu>(*m_menudata, *m_speech, this, m_dialogs);

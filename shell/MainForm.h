@@ -113,6 +113,8 @@ public:
     // ---- HostServices and VoiceSourceHost -------------------------------------------------
     bool IsDialogOpen() const override { return m_open_dlg; }
     void ShowMessage(const QString& text) override;
+    // The spoken yes/no dialog; true for yes.
+    bool Confirm(const QString& question);
     // The progress bar above the views: its full width is the window's inner width in twips.
     int ProgressAreaWidth() const override;
     void SetProgressBar(bool visible, int width) override;

@@ -228,11 +228,12 @@ void MainForm::Build_Layout()
     m_counterTotal->setNumberOfDigit(5);
     Place(m_counterTotal, QRect(4470, 75, 735, 240));
 
-    static const char* const kTips[5] = {"メインメニューへ", "ネット検索メニューへ", "ブックマークへ", "前の未読", "次の未読"};
+    static constexpr int kTips[5] = {Caption::TipMainMenu, Caption::TipSearchMenu, Caption::TipBookmarks,
+                                     Caption::TipPreviousUnread, Caption::TipNextUnread};
     for (int i = 0; i < 5; ++i) {
         auto* b = new CaptionButton(this);
         b->setObjectName(QStringLiteral("Command_STD%1").arg(i));
-        b->setToolTip(QString::fromUtf8(kTips[i]));
+        b->setToolTip(GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(kTips[i]) : QString());
         b->setFocusPolicy(Qt::NoFocus);
         m_commandStd[i] = b;
         Place(b, QRect(kStdLefts[i], kStdTop, kStdWidth, kStdHeight));

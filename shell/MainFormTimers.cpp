@@ -12,6 +12,7 @@
 #include "speech/CSpeech.h"
 #include "textentry/mSpeakTextBox.h"
 #include "voicemenu/CMenuData.h"
+#include "voicemenu/MenuDialogs.h"
 #include "voicemenu/VoiceMenu.h"
 
 #include <QApplication>
@@ -147,6 +148,17 @@ void MainForm::ShowMessage(const QString& text)
         box.Show_Modal();
     }
     Close_Dlg();
+}
+
+bool MainForm::Confirm(const QString& question)
+{
+    GlobalDef::g_ConfirmResult = false;
+    if (!m_dialogs)
+        return false;
+    Open_Dlg();
+    m_dialogs->ConfirmYN(question);
+    Close_Dlg();
+    return GlobalDef::g_ConfirmResult;
 }
 
 bool MainForm::IsTextBoxHooked() const

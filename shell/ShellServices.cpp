@@ -8,7 +8,6 @@
 #include "speech/CSpeech.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QThread>
 
 
@@ -43,8 +42,10 @@ QString ShosaiYomiReading::Get_AsciiYomi(int code, bool phonetic, bool vc)
 
 bool ShellScreenReaderHost::Ask(const QString& text, bool ok_cancel)
 {
-    const auto buttons = ok_cancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok;
-    return QMessageBox::information(nullptr, QStringLiteral("Ferlane"), text, buttons) == QMessageBox::Ok;
+    if (ok_cancel)
+        return m_form.Confirm(text);
+    m_form.ShowMessage(text);
+    return true;
 }
 
 void ShellScreenReaderHost::Wait(int ms)

@@ -31,13 +31,20 @@ private:
     QString m_folder;
 };
 
-// What the screen-reader coordination asks of the windows: questions in a message box, waits
-// that let the window run, keys sent through XTest.
+class MainForm;
+
+// What the screen-reader coordination asks of the windows: questions and messages in the
+// program's own spoken dialogs, waits that let the window run, keys sent through XTest.
 class ShellScreenReaderHost final : public ScreenReaderHost {
 public:
+    explicit ShellScreenReaderHost(MainForm& form) : m_form(form) {}
+    // A question gets the yes/no dialog (yes for OK), a message the message box.
     bool Ask(const QString& text, bool ok_cancel) override;
     void Wait(int ms) override;
     void SendKeys(const QList<Key>& keys) override;
+
+private:
+    MainForm& m_form;
 };
 
 }  // namespace shell

@@ -1,5 +1,6 @@
 #include "speech/CVoiceSource_Nvda.h"
 
+#include "core/CStringTable.h"
 #include "core/TList.h"
 #include "core/TextFile.h"
 #include "core/verinfo.h"
@@ -19,6 +20,7 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+// NVDA's own window titles (its Japanese release), which are looked for, never shown.
 const QString kExitTitle = QStringLiteral("NVDAの終了");
 constexpr int kInsert = 0x2D, kControl = 0x11, kAlt = 0x12, kKeyQ = 0x51, kKeyN = 0x4E;
 
@@ -27,10 +29,10 @@ QStringList splitCrLf(const QString& text)
     return text.split(kCrLf);
 }
 
-QString notRestarted()
+// A message of the hand-over, with the program's name filled in.
+QString message(int entry)
 {
-    return QStringLiteral("時間内にNVDAが終了されませんでした。") + speech::stringEntry(Caption::ProgramName) +
-           QStringLiteral("は起動できませんでした。");
+    return CStringTable::Fill(speech::stringEntry(entry), {speech::stringEntry(Caption::ProgramName)});
 }
 
 }  // namespace
@@ -146,10 +148,7 @@ bool CVoiceSource_Nvda::InitInstance()
     ScreenReaderHost& host = screenReaderHost();
     QString ini = Read_NvdaIni();
     while (ini.isEmpty()) {
-        if (!host.Ask(QStringLiteral("NVDAのインストールが完了していないか、「ようこそNVDAへ」などの画面が閉じられていません。") +
-                          kCrLf +
-                          QStringLiteral("パソコン画面上に、NVDAに関連したダイアログ画面が残っていれば、その画面を閉じてください。"),
-                      true)) {
+        if (!host.Ask(message(Caption::NvdaNotReady), true)) {
             host.EndProgram();
             return false;
         }
@@ -186,13 +185,8 @@ bool CVoiceSource_Nvda::HandOver(const QString& ini)
     if (ScanUia(splitCrLf(ini)).state == 2)
         return true;
 
-    const QString name = speech::stringEntry(Caption::ProgramName);
-    if (!host.Ask(name + QStringLiteral("を起動するには、NVDAのUIA機能を無効にする必要があります。") + kCrLf +
-                      QStringLiteral("その処理のために、NVDAを一度終了してよろしいですか？"),
-                  true)) {
-        host.Ask(QStringLiteral("NVDAのUIA機能を無効にしない選択をされました。") + kCrLf + name +
-                     QStringLiteral("は起動せずに終了します"),
-                 false);
+    if (!host.Ask(message(Caption::NvdaAskQuit), true)) {
+        host.Ask(message(Caption::NvdaKeptUia), false);
         host.EndProgram();
         return false;
     }
@@ -206,8 +200,7 @@ bool CVoiceSource_Nvda::HandOver(const QString& ini)
             windows.activate(kExitTitle);
         }
         if (counter > 100) {
-            host.Ask(QStringLiteral("NVDAの終了処理に失敗しました。") + name + QStringLiteral("は起動できませんでした。"),
-                     false);
+            host.Ask(message(Caption::NvdaQuitFailed), false);
             host.EndProgram();
             return false;
         }
@@ -217,7 +210,7 @@ bool CVoiceSource_Nvda::HandOver(const QString& ini)
         if (windows.titleExists(kExitTitle))
             windows.clickButton(kExitTitle, 6);
         if (counter > 600) {
-            host.Ask(notRestarted(), false);
+            host.Ask(message(Caption::NvdaNotClosedInTime), false);
             host.EndProgram();
             return false;
         }
@@ -225,7 +218,7 @@ bool CVoiceSource_Nvda::HandOver(const QString& ini)
     for (int counter = 0; IsActive(); ++counter) {
         host.Wait(100);
         if (counter > 30) {
-            host.Ask(notRestarted(), false);
+            host.Ask(message(Caption::NvdaNotClosedInTime), false);
             host.EndProgram();
             return false;
         }
@@ -238,9 +231,7 @@ bool CVoiceSource_Nvda::HandOver(const QString& ini)
     // program tells the user and goes on without NVDA.
     for (int waited = 0; !IsActive(); waited += 100) {
         if (waited >= m_restart_wait_ms) {
-            host.Ask(QStringLiteral("NVDAが起動しませんでした。") + name +
-                         QStringLiteral("はNVDAを使わずに起動します。"),
-                     false);
+            host.Ask(message(Caption::NvdaNotBack), false);
             return true;
         }
         host.Wait(100);

@@ -2,6 +2,7 @@
 // Alt and a digit), the clipboard and editing keys, and the walk through the input history
 // with Up and Down in a one-line box.
 #include "core/CSettings.h"
+#include "core/CStringTable.h"
 #include "core/GlobalDef.h"
 #include "data/names/CaptionEntries.h"
 #include "data/names/OptionIndex.h"
@@ -35,6 +36,12 @@ QString number(int n)
     return QString::number(n);
 }
 
+// A number with its count word (one or many).
+QString counted(int n, int index)
+{
+    return number(n) + CStringTable::CountForm(n, entry(index));
+}
+
 void readingCommand(Call& call, int digit, int keyPos)
 {
     State& st = state();
@@ -66,8 +73,8 @@ void readingCommand(Call& call, int digit, int keyPos)
     case 8:
         if (!text.isEmpty()) {
             const QString line = Get_LineText(keyPos, 0);
-            call.command = entry(Caption::LineHasPrefix) + number(static_cast<int>(line.size()))
-                + entry(Caption::CharactersWord) + number(Get_ByteLength(line)) + entry(Caption::LineBytesWord);
+            call.command = entry(Caption::LineHasPrefix) + counted(static_cast<int>(line.size()), Caption::CharactersWord)
+                + counted(Get_ByteLength(line), Caption::LineBytesWord);
         }
         break;
     case 9:
@@ -179,11 +186,6 @@ void historyWalk(const Message& m, Call& call)
         call.echo = entry(down ? Caption::EndOfLine : Caption::StartOfLine);
 }
 
-QString byteCount(const QString& text)
-{
-    return number(Get_ByteLength(text));
-}
-
 }  // namespace
 
 void keyDownCommands(const Message& m, Call& call, int start, int length, int keyPos)
@@ -197,8 +199,8 @@ void keyDownCommands(const Message& m, Call& call, int start, int length, int ke
         if (ctrlOnly() && !text.isEmpty()) {
             CTextBoxCtrl& shared = SharedTextBoxCtrl();
             shared.Initialize(st.box);
-            call.command = entry(Caption::TextHasPrefix) + number(shared.Get_LineCount()) + entry(Caption::LinesWord)
-                + byteCount(text) + entry(Caption::TextBytesWord);
+            call.command = entry(Caption::TextHasPrefix) + counted(shared.Get_LineCount(), Caption::LinesWord)
+                + counted(Get_ByteLength(text), Caption::TextBytesWord);
         }
         return;
     }
@@ -223,16 +225,16 @@ void keyDownCommands(const Message& m, Call& call, int start, int length, int ke
         if (st.ctrl && !st.alt && st.shift) {
             st.quoted = Make_QuotedText(selected);
             call.command
-                = silentCopy ? QString() : byteCount(selected) + entry(Caption::BytesCopiedAsQuote) + QLatin1Char(' ');
+                = silentCopy ? QString() : counted(Get_ByteLength(selected), Caption::BytesCopiedAsQuote) + QLatin1Char(' ');
         } else if (ctrlOnly()) {
             call.command = silentCopy
                 ? QString()
-                : byteCount(selected) + entry(Caption::BytesCopied) + QLatin1Char(' ') + selected.left(kExcerpt);
+                : counted(Get_ByteLength(selected), Caption::BytesCopied) + QLatin1Char(' ') + selected.left(kExcerpt);
         }
         break;
     case Vk::X:
         if (ctrlOnly() && !boxReadOnly()) {
-            call.command = byteCount(selected) + entry(Caption::BytesCut) + QLatin1Char(' ') + selected.left(kExcerpt);
+            call.command = counted(Get_ByteLength(selected), Caption::BytesCut) + QLatin1Char(' ') + selected.left(kExcerpt);
         } else if (st.ctrl && st.shift && !st.alt) {
             selectAll();
             call.command = entry(Caption::SelectAllText);
@@ -247,7 +249,7 @@ void keyDownCommands(const Message& m, Call& call, int start, int length, int ke
                 st.quoted.clear();
             }
             const QString pasted = clipboard ? clipboard->text() : QString();
-            call.command = byteCount(pasted) + entry(Caption::BytesPasted) + QLatin1Char(' ') + pasted.left(kExcerpt);
+            call.command = counted(Get_ByteLength(pasted), Caption::BytesPasted) + QLatin1Char(' ') + pasted.left(kExcerpt);
         }
         break;
     case Vk::Z:

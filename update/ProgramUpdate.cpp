@@ -144,6 +144,8 @@ QString ProgramUpdate::Take_FailedUpdateText()
     const int reason = file.read(16).trimmed().toInt();
     file.close();
     QFile::remove(path);
+    if (reason == Caption::UpdateInstalled)
+        return str(Caption::UpdateInstalled);
     return str(Caption::UpdateNotInstalled) + (ReleaseStatement::Is_Refusal(reason) ? str(reason) : QString());
 }
 

@@ -57,8 +57,8 @@ public:
     static QString InstallPrefix();
     // Whether the user can change the installed tree under `prefix`.
     static bool Is_WritablePrefix(const QString& prefix);
-    // At start: the text that says why the last update was not installed ("" when nothing
-    // failed), taken from the updater's note, which is then removed.
+    // At start: the text that says how the last update went, installed or why not ("" when
+    // there was none), taken from the updater's note, which is then removed.
     static QString Take_FailedUpdateText();
 
 private:

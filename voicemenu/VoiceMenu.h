@@ -247,6 +247,8 @@ private:
     bool Ask_YesNo(const QString& question);
     QString Ask_Line(const QString& caption, const QString& comment, const QString& preset);
     int Add_Scrap(int result);
+    // The name a hit is kept under in the scrapbook.
+    QString Scrap_Name(int result);
     bool Push_Entries(FolderList& list, bool move, bool all_item);
     void Rename_Entry(int menu);
     bool Start_Viewer(const QString& file, const QString& folder);

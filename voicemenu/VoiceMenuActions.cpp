@@ -29,7 +29,7 @@ void VoiceMenu::Build_ActionMenuList()
         const QString name = m_action->Get_ActionMenuParam(i, 1);
         m_items.append(key.isEmpty() ? name : name + QStringLiteral("(") + key + QStringLiteral(")"));
     }
-    m_suffix = S(Caption::ActionCountBefore) + QString::number(n) + S(Caption::ActionCountAfter);
+    m_suffix = S(Caption::ActionCountBefore) + Count(n, Caption::ActionCountAfter);
 }
 
 void VoiceMenu::Entry_ActionMenu(int d)
@@ -68,9 +68,7 @@ void VoiceMenu::Help()
 QString VoiceMenu::Text_MenuHelp()
 {
     // A maintenance check nothing calls in normal use: one line per menu without help.
-    const QString missing = GlobalDef::g_Lang.compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0
-                                ? QStringLiteral("メニューのヘルプがありません")
-                                : QStringLiteral(": this menu has no help");
+    const QString missing = S(Caption::MenuHasNoHelp);
     QStringList report;
     for (int menu = 0; menu < m_menudata.Get_MenuCount(); ++menu) {
         const QString name = m_menudata.Get_MenuName(menu);

@@ -90,7 +90,7 @@ void VoiceMenu::GoBack()
     if (!IsReadingMenu(m_menu))
         m_browser->Clear();
     Find_BackText();
-    Speak(m_text + QStringLiteral(" ") + m_suffix);
+    Speak(Join(m_text, m_suffix));
 }
 
 void VoiceMenu::GoMain()

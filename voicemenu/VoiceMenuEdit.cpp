@@ -5,6 +5,7 @@
 #include "collections/CFavoriteList2.h"
 #include "collections/CScrapBook.h"
 #include "collections/CSiteBookmark.h"
+#include "core/CStringTable.h"
 #include "core/GlobalDef.h"
 #include "data/names/CaptionEntries.h"
 #include "data/names/MenuNumbers.h"
@@ -121,12 +122,16 @@ void VoiceMenu::Add_BBookmark()
     m_text = added && m_favorites->Get_LastError() != CollectionError::SaveFailed ? S(Caption::FavouriteAdded) : S(Caption::FavouriteNotAdded);
 }
 
+QString VoiceMenu::Scrap_Name(int result)
+{
+    return m_ssite->Get_Title(result) + QLatin1Char(' ') + m_ssite->Get_ModuleName(m_siteIdx) + QLatin1Char(' ') +
+           m_ssite->Get_Date(result);
+}
+
 int VoiceMenu::Add_Scrap(int result)
 {
-    const QString name = m_ssite->Get_Title(result) + QLatin1Char(' ') + m_ssite->Get_ModuleName(m_siteIdx) +
-                         QLatin1Char(' ') + m_ssite->Get_Date(result);
     const QString text = m_ssite->Get_Contents(result) + QStringLiteral("\r\n\r\n") + m_ssite->Get_URL(result);
-    return m_scrlist->Add2(name, text, false);
+    return m_scrlist->Add2(Scrap_Name(result), text, false);
 }
 
 void VoiceMenu::Add_ScrapBook(bool all_item)
@@ -140,6 +145,9 @@ void VoiceMenu::Add_ScrapBook(bool all_item)
             return;
         outcome = Add_Scrap(m_messageIdx);
         unsaved = m_scrlist->Get_LastError() == CollectionError::SaveFailed;
+        // Refused because this very hit is kept here already: that is no failure.
+        if (outcome != 0 && !unsaved && m_scrlist->Exist(Scrap_Name(m_messageIdx), 0) >= 0)
+            outcome = -3;
         count = 1;
     } else if (m_menu == Menu::SearchResults) {
         for (int p = 1; p <= Get_ItemNum(); ++p) {
@@ -155,10 +163,12 @@ void VoiceMenu::Add_ScrapBook(bool all_item)
         m_text = S(Caption::ScrapbookNotSaved);
     else if (outcome == -2)
         m_text = S(Caption::NoScrapAdded);
+    else if (outcome == -3)
+        m_text = S(Caption::AlreadyScrapped);
     else if (outcome != 0)
         m_text = S(Caption::ScrapNotAdded);
     else
-        m_text = QString::number(count) + S(Caption::ScrapsAdded);
+        m_text = Count(count, Caption::ScrapsAdded);
     Speak(m_text);
 }
 
@@ -175,7 +185,7 @@ void VoiceMenu::Add()
     if (!GlobalDef::Trim_Space(answer).isEmpty() && answer != GlobalDef::kEscapeCancel) {
         if (list->Add_Folder(answer, false) < 0) {
             Change_Menu(m_menu);
-            m_text = S(Caption::FolderNameTaken) + S(Caption::PartSeparator) + m_text;
+            m_text = Join(S(Caption::FolderNameTaken), m_text);
             Speak(m_text);
             GlobalDef::g_LineEditResult.clear();
             return;
@@ -193,11 +203,11 @@ void VoiceMenu::Add()
             }
         }
         Set_Cursor(place, false, false);
-        m_text = Get_Item(FindIndex(m_cursor)) + S(Caption::PartSeparator) + S(Caption::FolderCreated);
+        m_text = Join(Get_Item(FindIndex(m_cursor)), S(Caption::FolderCreated));
         m_host->Update_List(false);
     } else {
         Change_Menu(m_menu);
-        m_text = S(Caption::Cancelled) + S(Caption::PartSeparator) + m_text;
+        m_text = Join(S(Caption::Cancelled), m_text);
     }
     Speak(m_text);
 }
@@ -223,10 +233,10 @@ bool VoiceMenu::Push_Entries(FolderList& list, bool move, bool all_item)
     if (items > 0) {
         m_text.clear();
         if (folders > 0)
-            m_text = QString::number(folders) + S(Caption::FolderCountWord) + QStringLiteral(",");
-        m_text += QString::number(items) + S(move ? Caption::ItemsCut : Caption::ItemsCopied);
+            m_text = Count(folders, Caption::FolderCountWord) + QStringLiteral(",");
+        m_text += Count(items, move ? Caption::ItemsCut : Caption::ItemsCopied);
     } else if (folders > 0) {
-        m_text = QString::number(folders) + S(Caption::FolderCountWord) + S(move ? Caption::FoldersCut : Caption::FoldersCopied);
+        m_text = Count(folders, Caption::FolderCountWord) + S(move ? Caption::FoldersCut : Caption::FoldersCopied);
     }
     return true;
 }
@@ -300,11 +310,9 @@ void VoiceMenu::Paste(bool all_item)
         } else if (pasted == 0 && error == 2) {
             m_text = S(Caption::AlreadyThere);
         } else if (target == -1) {
-            m_text = QString::number(pasted) + S(Caption::ItemsPasted);
-        } else if (GlobalDef::g_Lang == QLatin1String("ja")) {
-            m_text = folder + QStringLiteral("グループに") + QString::number(pasted) + QStringLiteral("項目をペーストしました");
+            m_text = Count(pasted, Caption::ItemsPasted);
         } else {
-            m_text = QString::number(pasted) + QStringLiteral(" items pasted to ") + folder + QStringLiteral(" group.");
+            m_text = CStringTable::Fill(captions::countWord(pasted, Caption::PastedIntoFolder), {QString::number(pasted), folder});
         }
         m_host->Update_List(false);
     }
@@ -333,7 +341,7 @@ void VoiceMenu::Delete()
             m_text = S(Caption::Deleted);
             Clamp_Cursor();
             if (m_cursor > 0)
-                m_text = S(Caption::Deleted) + S(Caption::PartSeparator) + Get_Item(FindIndex(m_cursor));
+                m_text = Join(S(Caption::Deleted), Get_Item(FindIndex(m_cursor)));
             m_host->Init_Tree();
             m_host->Update_CursorTree(FindIndex(m_cursor), true);
             m_host->Switch_FontSize();
@@ -356,7 +364,7 @@ void VoiceMenu::Delete()
             m_text = S(Caption::Deleted);
             Clamp_Cursor();
             if (m_cursor > 0)
-                m_text = S(Caption::Deleted) + S(Caption::PartSeparator) + Get_Item(FindIndex(m_cursor));
+                m_text = Join(S(Caption::Deleted), Get_Item(FindIndex(m_cursor)));
         }
     } else {
         return;

@@ -61,7 +61,7 @@ void VoiceMenu::Entry(bool jump, bool no_speak, bool is_enter)
     if (!Entry_Dispatch(d, n, jump, is_enter))
         return;
     if (!no_speak)
-        Speak(m_text + m_suffix);
+        Speak(Join(m_text, m_suffix));
     m_suffix.clear();
 }
 
@@ -189,24 +189,24 @@ void VoiceMenu::Open_Text(int menu, int r, bool jump, bool scrap)
     m_readable = true;
     Change_Menu(menu);
     if (IsAllRead()) {
-        if (!m_prefix.isEmpty())
-            m_prefix += S(Caption::PartSeparator);
+        QString place;
         const int number = scrap ? m_scrapIdx - m_scrlist->Get_FolderNum() : m_messageIdx;
         if (Setting(Option::ContinuousItemNumber) == QLatin1String("1"))
-            m_prefix += QString::number(number) + S(Caption::ItemNumberAfter);
+            place += QString::number(number) + S(Caption::ItemNumberAfter);
         if (Setting(Option::ContinuousRemaining) == QLatin1String("1") && Find_Level() == 0) {
             if (!scrap) {
                 const int c = m_ssite->Get_UnreadNum(m_messageIdx);
-                m_prefix += c > 0 ? S(Caption::ItemsLeftBefore) + QString::number(c) + S(Caption::ItemsLeftAfter) : S(Caption::LastItem);
+                place += c > 0 ? S(Caption::ItemsLeftBefore) + QString::number(c) + S(Caption::ItemsLeftAfter) : S(Caption::LastItem);
             } else {
                 const int items = m_scrlist->Get_ItemNum();
                 const int folders = m_scrlist->Get_FolderNum();
                 if (items == m_scrapIdx - folders)
-                    m_prefix += S(Caption::LastItem);
+                    place += S(Caption::LastItem);
                 else
-                    m_prefix += S(Caption::ItemsLeftBefore) + QString::number(items + folders - m_scrapIdx) + S(Caption::ItemsLeftAfter);
+                    place += S(Caption::ItemsLeftBefore) + QString::number(items + folders - m_scrapIdx) + S(Caption::ItemsLeftAfter);
             }
         }
+        m_prefix = Join(m_prefix, place);
     } else if (!jump) {
         m_mdata->Set_Index(m_mdata->Get_HeaderLine() - 1);
         m_cursor = m_mdata->Get_MessageCurrentNum();

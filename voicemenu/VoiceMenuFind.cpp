@@ -59,7 +59,7 @@ bool VoiceMenu::Find_GoBack()
     if (!IsReadingMenu(m_menu))
         m_browser->Clear();
     Find_BackText();
-    Speak(m_text + QStringLiteral(" ") + m_suffix);
+    Speak(Join(m_text, m_suffix));
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/CFontMetrix.h"
 #include "core/CWinVersion.h"
+#include "core/CStringTable.h"
 #include "core/GlobalDef.h"
 #include "core/GlobalDefFiles.h"
 #include "data/names/CaptionEntries.h"
@@ -82,7 +83,7 @@ void VoiceMenu::Go_ContextMenu()
 
 void VoiceMenu::Go_ContextSpeak()
 {
-    Speak(m_text + m_suffix);
+    Speak(Join(m_text, m_suffix));
     m_suffix.clear();
 }
 
@@ -178,7 +179,7 @@ void VoiceMenu::Do_AllDownload()
         GlobalDef::Speak_Progress(i, Get_ItemNum(), -1);
     }
     m_menuFixed = false;
-    m_text = QString::number(done) + S(Caption::CountWord) + S(Caption::Downloaded);
+    m_text = Count(done, Caption::CountWord) + S(Caption::Downloaded);
     m_host->Init_Tree();
     Speak(m_text);
 }
@@ -207,10 +208,7 @@ void VoiceMenu::Make_Mailto_author()
                           : QStringLiteral("mailto:") + modUrlEncode::Encode_SJIS(author, true) + QStringLiteral(" <") + mail
                                 + QStringLiteral(">?subject=\"");
     const QString name = subjectSafe(m_ssite->Get_ModuleName(m_siteIdx));
-    if (GlobalDef::g_Lang.compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0)
-        address += name + QStringLiteral("\"モジュールについて");
-    else
-        address += QStringLiteral("About \"") + name + QStringLiteral("\" module");
+    address += CStringTable::Fill(S(Caption::ModuleMailSubject), {name});
     Stop_Read();
     platform::soundPlayer().PlaySync(QStringLiteral("ir_begin.wav"));
     GlobalDef::ExternalCommand command{QString(), {address}};

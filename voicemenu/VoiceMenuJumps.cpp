@@ -77,7 +77,7 @@ void VoiceMenu::JumpAudioConfig(int menu)
     if (m_menuFixed)
         return;
     Jump_To(menu, true, false);
-    Speak(m_text + m_suffix);
+    Speak(Join(m_text, m_suffix));
     m_suffix.clear();
     m_host->Update_List(false);
 }
@@ -152,7 +152,7 @@ void VoiceMenu::JumpExit(bool silent)
             m_host->Set_End();
     }
     if (!silent)
-        Speak(m_text + m_suffix);
+        Speak(Join(m_text, m_suffix));
     m_suffix.clear();
 }
 

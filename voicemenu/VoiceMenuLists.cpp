@@ -15,6 +15,7 @@
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/HelpMenu.h"
 #include "voicemenu/MenuHost.h"
+#include "core/CStringTable.h"
 #include "voicemenu/VoiceMenuShared.h"
 #include "web/CInetConnect.h"
 #include "web/CMessageData.h"
@@ -124,19 +125,25 @@ bool vmenu::PreselectPair(int menu, int& setting, int& offset)
     return true;
 }
 
+// The phrases follow the menu's name as a part of their own (Entry joins them).
 QString VoiceMenu::ValuePhrase(const QString& value) const
 {
-    return S(Caption::PartSeparator) + S(Caption::ValueBefore) + value + S(Caption::ValueAfter);
+    return S(Caption::ValueBefore) + value + S(Caption::ValueAfter);
 }
 
 QString VoiceMenu::StoredValuePhrase(const QString& text, const QString& value) const
 {
-    return S(Caption::PartSeparator) + text + S(Caption::PartSeparator) + S(Caption::ValueBefore) + value + S(Caption::ValueAfter);
+    return Join(text, ValuePhrase(value));
 }
 
 QString VoiceMenu::ThreeValuePhrase(const QStringList& values) const
 {
-    return S(Caption::PartSeparator) + S(Caption::ValueBefore) + values.value(0) + S(Caption::PartSeparator) + values.value(1) + S(Caption::PartSeparator) + values.value(2) + S(Caption::ValueAfter);
+    // Each value with the name of its entry in this menu ("Volume 10"), so that the three
+    // numbers are told apart.
+    QString named;
+    for (int k = 0; k < 3; ++k)
+        named = Join(named, m_menudata.Get_MenuList(m_menu, k + 1) + QLatin1Char(' ') + values.value(k));
+    return ValuePhrase(named);
 }
 
 void VoiceMenu::Preselect_Setting(int setting, int offset, const QString& text)
@@ -193,7 +200,7 @@ void VoiceMenu::Build_List(int realIdx)
     case Menu::WebModules:
         // The update site's modules that are not installed yet.
         m_items = m_ssite->Make_WebModuleList();
-        m_text += QStringLiteral("(") + S(Caption::ModuleCountLabel) + QString::number(Get_ItemNum()) + S(Caption::CountWord) + QStringLiteral(")");
+        m_text += QStringLiteral("(") + S(Caption::ModuleCountLabel) + Count(Get_ItemNum(), Caption::CountWord) + QStringLiteral(")");
         return;
     case Menu::HelpTopics:
         HelpMenu::Global().Get_Tops(m_items);
@@ -219,19 +226,20 @@ void VoiceMenu::Build_List(int realIdx)
         // a copy of them here would hold a large page once more.
         m_items.clear();
         const bool header = IsAllRead() ? Setting(Option::ContinuousHeader) == QLatin1String("1") : Setting(Option::OpeningHeader) == QLatin1String("1");
-        const QString count = QString::number(m_mdata->Get_MessageMaxNum());
+        const int lines = m_mdata->Get_MessageMaxNum();
+        const QString count = QString::number(lines);
         if (m_browser->Get_Depth() > 0) {
             if (m_browser->IsInPage())
                 m_text = S(Caption::InPageJump);
             else if (header)
-                m_text = S(Caption::PageHeaderBefore) + count + S(Caption::PageHeaderLines) + QString::number(m_mdata->Get_LinkNum()) + S(Caption::PageHeaderLinks) + S(Caption::InAll) + S(Caption::CommaSeparator);
+                m_text = S(Caption::PageHeaderBefore) + count + captions::countWord(lines, Caption::PageHeaderLines) + Count(m_mdata->Get_LinkNum(), Caption::PageHeaderLinks) + S(Caption::InAll) + S(Caption::CommaSeparator);
         } else if (m_menu == Menu::ResultText && m_messageIdx > 0) {
             if (header)
-                m_text = S(Caption::TextHeaderBefore) + count + S(Caption::TextHeaderAfter);
+                m_text = S(Caption::TextHeaderBefore) + count + captions::countWord(lines, Caption::TextHeaderAfter);
             m_ssite->Set_ReadState(m_messageIdx, true);
         } else if (m_menu == Menu::ScrapText && m_scrapIdx > 0) {
             if (header)
-                m_text = S(Caption::TextHeaderBefore) + count + S(Caption::TextHeaderAfter);
+                m_text = S(Caption::TextHeaderBefore) + count + captions::countWord(lines, Caption::TextHeaderAfter);
         }
         Show_Document();
         return;

@@ -7,6 +7,7 @@
 #include "data/names/MenuNumbers.h"
 #include "search/CSearchSites.h"
 #include "voicemenu/MenuHost.h"
+#include "core/CStringTable.h"
 #include "voicemenu/VoiceMenuShared.h"
 #include "web/CHttp.h"
 #include "web/CMessageData.h"
@@ -52,11 +53,11 @@ void VoiceMenu::Jump_Search(int& item_no, bool back_from_result, const QString& 
         }
         QString announce;
         if (!m_ssite->Get_MaxNum().isEmpty())
-            announce += m_ssite->Get_MaxNum() + S(Caption::TotalHits);
-        announce += QString::number(m_ssite->Get_ResultNum()) + S(Caption::CountWord) + S(Caption::PartSeparator);
+            announce += m_ssite->Get_MaxNum() + captions::countWord(m_ssite->Get_MaxNum().toLongLong(), Caption::TotalHits);
+        announce += Count(m_ssite->Get_ResultNum(), Caption::CountWord);
         if (m_ssite->HasContinue())
-            announce += S(Caption::MoreResults);
-        m_text = announce + m_text;
+            announce = Join(announce, S(Caption::MoreResults));
+        m_text = Join(announce, m_text);
         if (m_ssite->HasContinue() && is_all && !m_longCancel)
             Do_ContinueResult(true);
         m_host->Update_List(false);
@@ -67,17 +68,17 @@ void VoiceMenu::Jump_Search(int& item_no, bool back_from_result, const QString& 
     Change_Menu(m_menu);
     switch (code) {
     case kCancelled:
-        m_text = S(Caption::Cancelled) + S(Caption::PartSeparator) + m_text;
+        m_text = Join(S(Caption::Cancelled), m_text);
         break;
     case kFailed:
         if (!error.isEmpty()) {
             m_text = error;
         } else if (const QString why = m_ssite->Get_FailureText(); !why.isEmpty()) {
             // The site failed: that is said, never that nothing was found.
-            m_text = why + S(Caption::PartSeparator) + m_text;
+            m_text = Join(why, m_text);
         } else {
             const QString comment = m_ssite->Get_ErrorComment();
-            m_text = (comment.isEmpty() ? S(Caption::SearchFailed) : comment) + S(Caption::PartSeparator) + m_text;
+            m_text = Join(comment.isEmpty() ? S(Caption::SearchFailed) : comment, m_text);
         }
         break;
     case kUnparsable:
@@ -111,7 +112,7 @@ void VoiceMenu::Do_ContinueResult(bool is_all)
                 Change_Menu(Menu::SearchResults);
             else
                 m_text.clear();
-            m_text = S(Caption::Cancelled) + S(Caption::PartSeparator) + QString::number(m_ssite->Get_ResultNum()) + S(Caption::CountWord) + S(Caption::PartSeparator) + S(Caption::MoreResults) + m_text;
+            m_text = Join(Join(Join(S(Caption::Cancelled), Count(m_ssite->Get_ResultNum(), Caption::CountWord)), S(Caption::MoreResults)), m_text);
             m_host->Hide_Progress();
             m_longCancel = false;
             break;
@@ -131,12 +132,12 @@ void VoiceMenu::Do_ContinueResult(bool is_all)
             Change_Menu(Menu::SearchResults);
         else
             m_text.clear();
-        const QString count = QString::number(m_ssite->Get_ResultNum()) + S(Caption::CountWord) + S(Caption::PartSeparator);
+        const QString count = Count(m_ssite->Get_ResultNum(), Caption::CountWord);
         if (!m_ssite->HasContinue()) {
-            m_text = count + m_text;
+            m_text = Join(count, m_text);
             break;
         }
-        m_text = count + S(Caption::MoreResults) + m_text;
+        m_text = Join(Join(count, S(Caption::MoreResults)), m_text);
         if (is_all && !m_longCancel)
             continue;
         if (m_longCancel) {

@@ -3,12 +3,23 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "data/names/CaptionEntries.h"
 
 namespace vmenu {
 
 QString S(int n)
 {
     return GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(n) : QString();
+}
+
+QString Count(qint64 n, int index)
+{
+    return QString::number(n) + captions::countWord(n, index);
+}
+
+QString Join(const QString& first, const QString& second)
+{
+    return captions::joinParts(first, second);
 }
 
 QString Setting(int n)
@@ -33,25 +44,13 @@ int SettingNumber(int n, bool* ok)
 
 QString Text(BuiltIn which)
 {
-    const bool ja = GlobalDef::g_Lang == QLatin1String("ja");
     switch (which) {
-    case BuiltIn::Farewell:
-        return ja ? QStringLiteral("フェルレーンを終了します。") : QStringLiteral("Closing Ferlane. Goodbye.");
-    case BuiltIn::FarewellShutdown:
-        return ja ? QStringLiteral("フェルレーンを終了して、コンピューターの電源を切ります。")
-                  : QStringLiteral("Closing Ferlane and shutting down the computer. Goodbye.");
-    case BuiltIn::Welcome:
-        return ja ? QStringLiteral("ようこそ。") : QStringLiteral("Welcome.");
-    case BuiltIn::ResidentNotice:
-        return ja ? QStringLiteral("常駐モードで動いています。")
-                  : QStringLiteral("Ferlane stays running in the background. ");
-    case BuiltIn::PcTalkerOnly:
-        // English users hear the meaning of the Japanese text.
-        return ja ? QStringLiteral("この項目はPC-Talker使用時のみ選べます")
-                  : QStringLiteral("This choice is only available while PC-Talker runs");
-    case BuiltIn::Confirm95Reader:
-        return ja ? QStringLiteral("95Readerが起動していると認識できませんでした\r\nこの設定でよろしいですか？")
-                  : QStringLiteral("95Reader does not seem to be running.\r\nUse this setting anyway?");
+    case BuiltIn::Farewell: return S(Caption::Farewell);
+    case BuiltIn::FarewellShutdown: return S(Caption::FarewellShutdown);
+    case BuiltIn::Welcome: return S(Caption::Welcome);
+    case BuiltIn::ResidentNotice: return S(Caption::ResidentNotice);
+    case BuiltIn::PcTalkerOnly: return S(Caption::PcTalkerOnly);
+    case BuiltIn::Confirm95Reader: return S(Caption::Confirm95Reader);
     }
     return {};
 }

@@ -9,6 +9,10 @@ namespace vmenu {
 
 // String table entry n ("" when there is no table).
 QString S(int n);
+// The number `n` with its count word from entry `index` (one or many).
+QString Count(qint64 n, int index);
+// Two parts of one message, heard apart (CStringTable::Join_Parts).
+QString Join(const QString& first, const QString& second);
 // Setting n of option.ini ("" when there are no settings).
 QString Setting(int n);
 // Stores setting n; false when option.ini could not be rewritten (the value is used for this
@@ -27,7 +31,7 @@ bool PreselectPair(int menu, int& setting, int& offset);
 // -1 for other menus.
 int SettingsBase(int menu);
 
-// Built-in texts without a number in the string table, in the interface language.
+// Texts of the start and the end of the program, and of two screen-reader choices.
 enum class BuiltIn { Farewell, FarewellShutdown, Welcome, ResidentNotice, PcTalkerOnly, Confirm95Reader };
 QString Text(BuiltIn which);
 

@@ -149,7 +149,7 @@ void VoiceMenu::InitialSetting()
     const QString orcaAnswer = Offer_OrcaQuiet();
 
     QString welcome = (orcaAnswer.isEmpty() ? QString() : orcaAnswer + QLatin1Char(' ')) +
-                      QStringLiteral("Ferlane") + S(Caption::PartSeparator);
+                      S(Caption::ProgramName) + QLatin1Char(' ');
     if (Setting(Option::StartWithComputer) == QLatin1String("1"))
         welcome += Text(BuiltIn::ResidentNotice);
     welcome += Text(BuiltIn::Welcome);

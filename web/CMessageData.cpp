@@ -7,6 +7,7 @@
 #include "core/GlobalDef.h"
 #include "core/LoadStop.h"
 #include "core/TextBuffers.h"
+#include "data/names/CaptionEntries.h"
 #include "data/names/OptionIndex.h"
 #include "platform/WindowsVersion.h"
 #include "web/CCharRef.h"
@@ -388,7 +389,7 @@ int CMessageData::InitInstance(const QString& header, QString message,
         return kStopped;
     if (m_reading.size() - 1 < m_count) {
         if (GlobalDef::g_DebugMode)
-            GlobalDef::Host().ShowMessage(QStringLiteral("Error: Cannot load message text."));
+            GlobalDef::Host().ShowMessage(String(Caption::ReadingTextFailed));
         const QString title = WithoutMarkup(m_title, allMarks);
         m_display = QStringList{QString(), title + kCrLf + kCrLf, m_rawText};
         m_reading = m_display;

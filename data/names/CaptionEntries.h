@@ -7,7 +7,7 @@
 // that both languages write every named entry. To add a caption, see CONTRIBUTING.md.
 #define FERLANE_CAPTION_NAMES(X) \
     X(ProgramName,                  9, "Ferlane") \
-    X(PartSeparator,               10, " ") \
+    X(PartSeparator,               10, ", ") \
     X(CommaSeparator,              11, ", ") \
     X(BlankCharacters,             12, " 　") \
     X(QuoteCharacters,             13, ">＞") \
@@ -45,7 +45,7 @@
     X(SearchSuffix,                45, " search") \
     X(LineNumberSeparator,         47, ": ") \
     X(Dot,                         48, "dot") \
-    X(CountWord,                   49, " items") \
+    X(CountWord,                   49, " item| items") \
     X(FolderInList,                51, " folder ") \
     X(ModuleCountLabel,            52, "count: ") \
     X(PointSuffix,                 53, " point") \
@@ -118,10 +118,10 @@
     X(SelectorHelpEnd,            137, ".") \
     X(FileWord,                   138, "file") \
     X(FolderWord,                 139, " folder") \
-    X(FolderCountWord,            141, " folders") \
-    X(DriveWord,                  143, " drive") \
-    X(DrivesLabel,                144, "Drives") \
-    X(InDriveSuffix,              145, " drive") \
+    X(FolderCountWord,            141, " folder| folders") \
+    X(DriveWord,                  143, " top folder") \
+    X(DrivesLabel,                144, "The top of the folders") \
+    X(InDriveSuffix,              145, " folder") \
     X(InFolderSuffix,             146, " folder") \
     X(ListAtTop,                  147, "List") \
     X(ListInFolder,               148, " list") \
@@ -134,7 +134,7 @@
     X(CandidatePrefix,            156, "Candidate ") \
     X(ListComma,                  157, " list, ") \
     X(ChosenListComma,            158, "Chosen list, ") \
-    X(EntriesWord,                159, " entries") \
+    X(EntriesWord,                159, " entry| entries") \
     X(SearchInputCaption,         160, "Search input") \
     X(SearchInputOk,              161, "OK") \
     X(TypeSearchWord,             162, "Please type a search word.") \
@@ -162,7 +162,7 @@
     X(BlankLine,                  186, "Blank line") \
     X(LineEnd,                    187, "Line end") \
     X(SelectAll,                  188, "Select all") \
-    X(BytesCut,                   189, " bytes cut") \
+    X(BytesCut,                   189, " byte cut| bytes cut") \
     X(Undo,                       190, "Undo") \
     X(CaretDetailOff,             191, "Phonetic reading of the cursor character off") \
     X(CaretDetailOn,              192, "Phonetic reading of the cursor character on") \
@@ -187,16 +187,16 @@
     X(RowSuffix,                  211, " down, ") \
     X(ColumnSuffix,               212, " across") \
     X(LineHasPrefix,              213, "This line has ") \
-    X(CharactersWord,             214, " characters, ") \
-    X(LineBytesWord,              215, " bytes") \
+    X(CharactersWord,             214, " character, | characters, ") \
+    X(LineBytesWord,              215, " byte| bytes") \
     X(TextHasPrefix,              219, "The text has ") \
-    X(LinesWord,                  220, " lines, ") \
-    X(TextBytesWord,              221, " bytes") \
+    X(LinesWord,                  220, " line, | lines, ") \
+    X(TextBytesWord,              221, " byte| bytes") \
     X(FirstLine,                  223, "First line") \
     X(LastLine,                   224, "Last line") \
-    X(BytesCopied,                225, " bytes copied") \
-    X(BytesCopiedAsQuote,         226, " bytes copied as a quote") \
-    X(BytesPasted,                227, " bytes pasted") \
+    X(BytesCopied,                225, " byte copied| bytes copied") \
+    X(BytesCopiedAsQuote,         226, " byte copied as a quote| bytes copied as a quote") \
+    X(BytesPasted,                227, " byte pasted| bytes pasted") \
     X(HistoryCleared,             230, "Input history cleared") \
     X(HistoryPrefix,              231, "History ") \
     X(SelectAllText,              232, "Select all text") \
@@ -208,13 +208,13 @@
     X(ResultHasNoText,            240, "This search result has no text of its own.") \
     X(AddressLabel,               241, "Address: ") \
     X(TextHeaderBefore,           243, "Text, ") \
-    X(TextHeaderAfter,            244, " lines.") \
+    X(TextHeaderAfter,            244, " line.| lines.") \
     X(InPageJump,                 245, "Moved to the target inside the page.") \
     X(PageHeaderBefore,           246, "Web page, ") \
-    X(PageHeaderLines,            247, " lines, ") \
-    X(PageHeaderLinks,            248, " links") \
-    X(ActionCountBefore,          250, " There are ") \
-    X(ActionCountAfter,           251, " actions here.") \
+    X(PageHeaderLines,            247, " line, | lines, ") \
+    X(PageHeaderLinks,            248, " link| links") \
+    X(ActionCountBefore,          250, " Actions here: ") \
+    X(ActionCountAfter,           251, ".") \
     X(FileProgramCaption,         253, "Program for opening files") \
     X(FileProgramComment,         254, "Type the path of the program that opens text…") \
     X(FileProgramReference,       255, "Choose the program that opens texts, ") \
@@ -245,12 +245,12 @@
     X(MailAddressCopied,          280, "Mail address copied.") \
     X(ItemCopied,                 281, "Item copied.") \
     X(BodyFindCaption,            282, "Find in titles and bodies") \
-    X(ItemsCut,                   283, " items cut.") \
-    X(ItemsCopied,                284, " items copied.") \
+    X(ItemsCut,                   283, " item cut.| items cut.") \
+    X(ItemsCopied,                284, " item copied.| items copied.") \
     X(FoldersCut,                 285, " cut.") \
     X(FoldersCopied,              286, " copied.") \
     X(ClipboardEmpty,             287, "Nothing to paste.") \
-    X(ItemsPasted,                288, " items pasted.") \
+    X(ItemsPasted,                288, " item pasted.| items pasted.") \
     X(DeleteFolderQuestion,       289, ": delete this folder with everything in it?") \
     X(FileUrlRefused,             290, "File addresses cannot be opened in an outsid…") \
     X(NoPreviousParagraph,        291, "No previous paragraph.") \
@@ -289,7 +289,7 @@
     X(InAllCount,                 325, ", in all ") \
     X(SiteBookmarked,             326, "Search site bookmarked.") \
     X(BookmarkAlreadyThere,       327, "This bookmark is already there.") \
-    X(ScrapsAdded,                329, " scraps added.") \
+    X(ScrapsAdded,                329, " scrap added.| scraps added.") \
     X(ScrapNotAdded,              330, "The scrap could not be added.") \
     X(NoScrapAdded,               331, "No result could be added as a scrap.") \
     X(TopFolder,                  332, "Top folder") \
@@ -311,7 +311,7 @@
     X(KeyTakenOffAfter,           348, ".") \
     X(Downloaded,                 349, " downloaded.") \
     X(DownloadFailed,             350, " could not be downloaded.") \
-    X(TotalHits,                  351, " hits in all, ") \
+    X(TotalHits,                  351, " hit in all, | hits in all, ") \
     X(MoreResults,                352, "More results are available. ") \
     X(NoFurtherResults,           353, "There are no further results.") \
     X(SearchFailed,               354, "The search failed") \
@@ -348,10 +348,41 @@
     X(UpdateThroughPackages,      527, " This copy of Ferlane cannot be changed by y…") \
     X(UpdateNotInstalled,         528, "The update was not installed.") \
     X(ArchiveNotUnpacked,         529, " The update archive could not be unpacked.") \
-    X(OrcaRunning,                540, "A screen reader, Orca, is running and reads…") \
-    X(OrcaSilenced,               541, "Orca's speech is off in Ferlane's windows fr…") \
+    X(OrcaRunning,                540, "Orca is running and reads Ferlane's windows …") \
+    X(OrcaSilenced,               541, "Orca's speech is off in Ferlane's windows. T…") \
     X(OrcaLeftAlone,              542, "Orca's settings are left as they are. To sil…") \
-    X(OrcaNotWritten,             543, "Orca's setting for Ferlane could not be writ…")
+    X(OrcaNotWritten,             543, "Orca's setting for Ferlane could not be writ…") \
+    X(UpdateInstalled,            680, "The update is installed.") \
+    X(AlreadyScrapped,            681, "This result is already in the scrapbook.") \
+    X(ModuleNoName,               682, "%1 gives no module name.") \
+    X(ModuleNoInput,              683, "The module %1 has no Input section.") \
+    X(ModuleFieldMissing,         684, "The module %1, %2 section: %3 is missing.") \
+    X(ModulePatternBroken,        685, "The module %1, %2 section: the pattern of %3…") \
+    X(ModuleValueWrong,           686, "The module %1, %2 section: %3 is not right.") \
+    X(ModuleTooManyFields,        687, "The module %1, %2 section: there are too man…") \
+    X(ModuleSectionIncomplete,    688, "The module %1, %2 section: something is miss…") \
+    X(ModuleNumbered,             689, "%1 %2") \
+    X(Farewell,                   690, "Closing Ferlane. Goodbye.") \
+    X(FarewellShutdown,           691, "Closing Ferlane and shutting down the comput…") \
+    X(Welcome,                    692, "Welcome.") \
+    X(ResidentNotice,             693, "Ferlane stays running in the background. ") \
+    X(PcTalkerOnly,               694, "This choice is only available while PC-Talke…") \
+    X(Confirm95Reader,            695, "95Reader does not seem to be running.\\rUse t…") \
+    X(NvdaNotReady,               696, "NVDA has not finished installing, or one of …") \
+    X(NvdaAskQuit,                697, "%1 can only start with NVDA's UI Automation …") \
+    X(NvdaKeptUia,                698, "You chose to keep NVDA's UI Automation suppo…") \
+    X(NvdaQuitFailed,             699, "NVDA could not be closed. %1 could not start.") \
+    X(NvdaNotClosedInTime,        700, "NVDA did not close in time. %1 could not sta…") \
+    X(NvdaNotBack,                701, "NVDA did not start again. %1 starts without …") \
+    X(TipMainMenu,                702, "To the main menu") \
+    X(TipSearchMenu,              703, "To the search menu") \
+    X(TipBookmarks,               704, "To the bookmarks") \
+    X(TipPreviousUnread,          705, "Previous unread") \
+    X(TipNextUnread,              706, "Next unread") \
+    X(ReadingTextFailed,          707, "The page's reading text could not be made; t…") \
+    X(PastedIntoFolder,           709, "%1 item pasted into the folder %2.|%1 items …") \
+    X(MenuHasNoHelp,              710, ": this menu has no help") \
+    X(ModuleMailSubject,          711, "About the module \"%1\"")
 
 namespace Caption {
 

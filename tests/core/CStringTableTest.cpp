@@ -139,3 +139,58 @@ TEST_F(StringTable, FocusAnnouncementSplitsTheAccessKeyFromTheLabel)
         EXPECT_EQ(t.Get_AtFocus2(c.caption, c.kind), c.expected) << c.what;
     EXPECT_EQ(t.Get_AtFocus(Caption::ProgramName, CStringTable::Button), fixtureString(Caption::ProgramName) + fixtureString(Caption::ButtonWord) + QStringLiteral(" ") + sep);
 }
+
+// Two parts of one message are heard apart: the separator between them, never after a part
+// that ends in a stop or a separator of its own, and a sentence after a stop starts with a
+// capital. The English and Japanese separators, and the blank of a table without one.
+TEST(StringTableJoin, PartsAreHeardApartWithoutADoubledPause)
+{
+    const QString en = QStringLiteral(", ");
+    const QString ja = QStringLiteral("、");
+    const struct {
+        const char* first;
+        const char* second;
+        QString separator;
+        const char* joined;
+    } cases[] = {
+        {"Nothing was found", "Search sites.", en, "Nothing was found, Search sites."},
+        {"Nothing was found.", "Search sites.", en, "Nothing was found. Search sites."},
+        {"Item numbers.", "now set to Always.", en, "Item numbers. Now set to Always."},
+        {"The search failed, ", "Search sites.", en, "The search failed, Search sites."},
+        {"Note: ", "Search sites.", en, "Note: Search sites."},
+        {"Search sites", "", en, "Search sites"},
+        {"", "Search sites.", en, "Search sites."},
+        {"  ", "Search sites.", en, "Search sites."},
+        {"Volume 10", "Speed 6", en, "Volume 10, Speed 6"},
+        {"見つかりませんでした", "ネット検索。", ja, "見つかりませんでした、ネット検索。"},
+        {"キャンセルしました。", "ネット検索。", ja, "キャンセルしました。ネット検索。"},
+        {"項目番号、", "常にです。", ja, "項目番号、常にです。"},
+        {"Nothing was found", "Search sites.", QStringLiteral(" "), "Nothing was found Search sites."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CStringTable::JoinParts(QString::fromUtf8(c.first), QString::fromUtf8(c.second), c.separator),
+                  QString::fromUtf8(c.joined))
+            << c.first << " | " << c.second;
+    }
+}
+
+TEST(StringTableCount, OneTakesTheFirstFormEveryOtherNumberTheSecond)
+{
+    const QString entry = QStringLiteral(" item| items");
+    EXPECT_EQ(CStringTable::CountForm(1, entry), QStringLiteral(" item"));
+    for (qint64 n : {0, 2, 11, 21, 1000000})
+        EXPECT_EQ(CStringTable::CountForm(n, entry), QStringLiteral(" items")) << n;
+    // A count word without forms (Japanese) serves every number.
+    for (qint64 n : {0, 1, 2})
+        EXPECT_EQ(CStringTable::CountForm(n, QStringLiteral("件")), QStringLiteral("件")) << n;
+}
+
+TEST(StringTableFill, PlaceholdersAreFilledOnceLeftToRight)
+{
+    EXPECT_EQ(CStringTable::Fill(QStringLiteral("%2番目の%1"), {QStringLiteral("Input"), QStringLiteral("2")}),
+              QStringLiteral("2番目のInput"));
+    // A value that holds a placeholder itself stays as it is; a placeholder without a value stays.
+    EXPECT_EQ(CStringTable::Fill(QStringLiteral("Module %1, %2 section: %3"), {QStringLiteral("100%2"), QStringLiteral("Result")}),
+              QStringLiteral("Module 100%2, Result section: %3"));
+    EXPECT_EQ(CStringTable::Fill(QStringLiteral("50% off"), {}), QStringLiteral("50% off"));
+}

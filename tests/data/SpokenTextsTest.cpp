@@ -1,6 +1,7 @@
 // What a listener meets across the shipped texts: each menu has a name of its own (its help is
 // found by that name), each first-run page has its explanation, and the Japanese texts call one
 // thing by one word in captions, menus, help and actions alike.
+#include "core/CStringTable.h"
 #include "data/names/CaptionEntries.h"
 
 #include <QDirIterator>
@@ -46,7 +47,7 @@ QStringList menuNames(const QString& lang)
 }
 
 // The caption entries of one language: number -> text.
-QMap<int, QString> captions(const QString& lang)
+QMap<int, QString> captionEntries(const QString& lang)
 {
     QMap<int, QString> entries;
     QDirIterator it(kLang + lang + QStringLiteral("/caption.") + lang + QStringLiteral(".d"),
@@ -96,7 +97,7 @@ TEST(ShippedSpokenTexts, EveryFirstRunPageHasItsExplanation)
 {
     for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
         SCOPED_TRACE(lang.toStdString());
-        const QMap<int, QString> c = captions(lang);
+        const QMap<int, QString> c = captionEntries(lang);
         const QSet<QString> help = helpEntries(lang, QStringLiteral("Dialogbox Help"));
         const QStringList pages = c.value(Caption::WizardPages).split(QLatin1Char(','));
         ASSERT_EQ(pages.size(), 4);
@@ -118,7 +119,7 @@ TEST(ShippedSpokenTexts, EveryDialogCaptionHasItsHelp)
     };
     for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
         SCOPED_TRACE(lang.toStdString());
-        const QMap<int, QString> c = captions(lang);
+        const QMap<int, QString> c = captionEntries(lang);
         const QSet<QString> help = helpEntries(lang, QStringLiteral("Dialogbox Help"));
         for (int n : dialogCaptions)
             EXPECT_TRUE(help.contains(c.value(n))) << "entry " << n << ": " << c.value(n).toStdString();
@@ -131,7 +132,7 @@ TEST(ShippedSpokenTexts, TheListChoosersHaveTheirHelp)
     // followed by the word for a choice; F1 reads the help entry of that name.
     for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
         SCOPED_TRACE(lang.toStdString());
-        const QMap<int, QString> c = captions(lang);
+        const QMap<int, QString> c = captionEntries(lang);
         const QSet<QString> help = helpEntries(lang, QStringLiteral("Dialogbox Help"));
         for (int n : {Caption::FileWord, Caption::FolderWord}) {
             const QString caption = c.value(n).trimmed() + c.value(Caption::ChoiceSuffix);
@@ -147,7 +148,7 @@ TEST(ShippedSpokenTexts, AccessKeysAreWrittenSoTheFocusAnnouncementNamesThem)
     static const QRegularExpression keyed(QStringLiteral("^[^(&]+\\(&[A-Za-z]\\)$"));
     for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
         SCOPED_TRACE(lang.toStdString());
-        const QMap<int, QString> c = captions(lang);
+        const QMap<int, QString> c = captionEntries(lang);
         int keys = 0;
         for (auto it = c.cbegin(); it != c.cend(); ++it) {
             if (!it.value().contains(QLatin1Char('&')))
@@ -199,6 +200,20 @@ TEST(ShippedSpokenTexts, JapaneseTextsCallOneThingByOneWord)
 
 namespace {
 
+// The Error= texts of the search modules shipped for a language (UTF-8 sources).
+QStringList moduleErrorTexts(const QString& lang)
+{
+    QStringList texts;
+    const QString folder = lang == QLatin1String("ja") ? kLang + QStringLiteral("../param") : kLang + QStringLiteral("en/param");
+    QDirIterator it(folder, {QStringLiteral("*.pr1")}, QDir::Files);
+    while (it.hasNext()) {
+        for (const QString& l : lines(it.next()))
+            if (l.startsWith(QStringLiteral("Error=")))
+                texts.append(l.mid(6));
+    }
+    return texts;
+}
+
 // Marks that sound wrong when the joins put them side by side: a pause heard twice, or a
 // sentence end followed by a pause.
 bool joinsBadly(const QString& text)
@@ -210,25 +225,39 @@ bool joinsBadly(const QString& text)
 }  // namespace
 
 // The texts the voice menu joins read as sentences in both languages: the menu name and the
-// value it stores ("Item numbers." then the separator twice, "now set to", the value), the
-// single and three-value forms, and a message in front of the place ("Cancelled." then the
-// menu name). Every menu name is tried, so no name's ending joins badly either.
+// value it stores (an empty part between them), the single and three-value forms, and a
+// message in front of the place ("Cancelled." or a module's Error= text, then the menu name).
+// Every menu name is tried, so no name's ending joins badly either, and a message that ends
+// without a stop is still heard apart from the place.
 TEST(ShippedSpokenTexts, JoinedMessagesNeverDoubleAPauseOrPauseAfterAFullStop)
 {
     for (const QString& lang : {QStringLiteral("ja"), QStringLiteral("en")}) {
-        const QMap<int, QString> c = captions(lang);
+        const QMap<int, QString> c = captionEntries(lang);
         const QString sep = c.value(Caption::PartSeparator);
+        ASSERT_FALSE(sep.trimmed().isEmpty()) << lang.toStdString() << ": the separator is no mark";
+        auto join = [&](const QString& a, const QString& b) { return CStringTable::JoinParts(a, b, sep); };
         const QString value = lang == QLatin1String("ja") ? QStringLiteral("常に") : QStringLiteral("Always");
+        const QString phrase = c.value(Caption::ValueBefore) + value + c.value(Caption::ValueAfter);
+        QStringList messages{c.value(Caption::Cancelled), c.value(Caption::SearchFailed)};
+        for (const QString& error : moduleErrorTexts(lang))
+            messages.append(error);
         for (const QString& name : menuNames(lang)) {
             if (name.isEmpty())
                 continue;
             const QString place = name + c.value(Caption::MenuNameEnd);
-            const QStringList joined{
-                place + sep + QString() + sep + c.value(Caption::ValueBefore) + value + c.value(Caption::ValueAfter),
-                place + sep + c.value(Caption::ValueBefore) + value + c.value(Caption::ValueAfter),
-                place + sep + c.value(Caption::ValueBefore) + value + sep + value + sep + value + c.value(Caption::ValueAfter),
-                c.value(Caption::Cancelled) + sep + place,
+            QStringList joined{
+                join(place, join(QString(), phrase)),
+                join(place, phrase),
+                join(place, c.value(Caption::ValueBefore) + join(join(value, value), value) + c.value(Caption::ValueAfter)),
             };
+            for (const QString& message : messages) {
+                const QString text = join(message, place);
+                joined.append(text);
+                // Heard as two parts: a stop or the separator stands between them.
+                const QString head = message.trimmed();
+                EXPECT_TRUE(text.startsWith(head + sep) || QStringLiteral(".。!?！？,、").contains(head.right(1)))
+                    << lang.toStdString() << ": " << text.toStdString();
+            }
             for (const QString& text : joined)
                 EXPECT_FALSE(joinsBadly(text)) << lang.toStdString() << ": " << text.toStdString();
         }

@@ -13,9 +13,13 @@ struct DriverRun {
     QString out;
 };
 
-DriverRun runDriver(const QStringList& args)
+// The driver speaks the language of its locale, Japanese unless asked otherwise.
+DriverRun runDriver(const QStringList& args, const QString& locale = QStringLiteral("ja_JP.UTF-8"))
 {
     QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    process.setProcessEnvironment(env);
     process.start(qEnvironmentVariable("FERLANE_TESTDRIVER"), QStringList{QStringLiteral("module")} + args);
     process.waitForFinished(30000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -38,7 +42,14 @@ TEST(ModuleCommand, PrintsTheValidationMessageOfARejectedModule)
 {
     const DriverRun run = runDriver({fixtureFile(QStringLiteral("fl_bad07_hit_syntax.pr1"))});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, QStringLiteral("invalid\tCheckモジュールのResultセクションのHit正規表現に文法エラーがあります\n"));
+    EXPECT_EQ(run.out, QStringLiteral("invalid\tCheckモジュールのResultセクションのHitの正規表現に文法エラーがあります。\n"));
+}
+
+TEST(ModuleCommand, PrintsTheMessageInTheLanguageOfTheLocale)
+{
+    const DriverRun run = runDriver({fixtureFile(QStringLiteral("fl_bad07_hit_syntax.pr1"))}, QStringLiteral("en_GB.UTF-8"));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QStringLiteral("invalid\tThe module Check, Result section: the pattern of Hit has a syntax error.\n"));
 }
 
 TEST(ModuleCommand, LoadsTheFileFromTheModuleFolderWhereverItLies)
@@ -50,7 +61,7 @@ TEST(ModuleCommand, LoadsTheFileFromTheModuleFolderWhereverItLies)
     const DriverRun run = runDriver({home.path(QStringLiteral("elsewhere/fl_nameless.pr1"))});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("invalid\t/"))) << run.out.toStdString();
-    EXPECT_TRUE(run.out.endsWith(QStringLiteral("/param/fl_nameless.pr1にモジュール名がありません\n")))
+    EXPECT_TRUE(run.out.endsWith(QStringLiteral("/param/fl_nameless.pr1にモジュール名がありません。\n")))
         << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("elsewhere")));
 }
@@ -63,7 +74,7 @@ TEST(ModuleCommand, EscapesTheMessageAndReadsCp932)
     home.writeFile(QStringLiteral("fl_escaped.pr1"), bytes);
     const DriverRun run = runDriver({home.path(QStringLiteral("fl_escaped.pr1"))});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, QStringLiteral("invalid\t表\\\\Tab\\tモジュールにInputセクションがありません\n"));
+    EXPECT_EQ(run.out, QStringLiteral("invalid\t表\\\\Tab\\tモジュールにInputセクションがありません。\n"));
 }
 
 TEST(ModuleCommand, FailsWithStatusTwoWhenTheFileCannotBeRead)

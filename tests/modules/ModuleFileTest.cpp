@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kNoName = QStringLiteral("にモジュール名がありません");
+const QString kNoName = QStringLiteral("にモジュール名がありません。");
 
 TEST(ModuleFile, ReadsEveryKeyOfFileInfoModuleAndHelp)
 {
@@ -262,15 +262,15 @@ TEST(ModuleFile, HostileFilesAreReadToTheEndWithoutHarm)
     } cases[] = {
         {"binary bytes", noise, kNoName},
         {"50000 pages", head + QByteArray("[Input]\r\n").repeated(50000) + result,
-         QStringLiteral("モジュールの50000番目のInputセクションのSubmitが正しくありません")},
+         QStringLiteral("モジュールの50000番目のInputセクションのSubmitが正しくありません。")},
         {"10000 controls", head + "[Input]\r\n" + QByteArray("Text=a,b\r\n").repeated(10000) + "Submit=1,post\r\n" + result,
-         QStringLiteral("モジュールの1番目のInputセクションの入力項目数が上限を超えています")},
+         QStringLiteral("モジュールの1番目のInputセクションの入力項目数が上限を超えています。")},
         {"100000 options", head + "[Input]\r\nSelect=L,t;" + QByteArray("a,b;").repeated(100000) + "\r\nSubmit=1,post\r\n" + result,
          QString()},
         {"20000 times five sections", head + page + result + QByteArray("[Title]\r\n[Body]\r\n[Help]\r\n<help>\r\n[Module]\r\n").repeated(20000),
          QString()},
         {"300000 nested groups", head + page + "[Result]\r\nHit=" + QByteArray(300000, '(') + QByteArray(300000, ')') + "\r\n",
-         QStringLiteral("モジュールのResultセクションのHit正規表現に文法エラーがあります")},
+         QStringLiteral("モジュールのResultセクションのHitの正規表現に文法エラーがあります。")},
         {"a line without end", head + page + result + "[Title]\r\nStartEnd=" + QByteArray(900000, ','), QString()},
     };
     TempHome home;

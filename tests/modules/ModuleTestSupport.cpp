@@ -24,7 +24,7 @@ QString placeModule(const TempHome& home, const QStringList& lines, const QStrin
     return platform::joinPath(platform::programFolder(), QStringLiteral("param\\") + name);
 }
 
-RecordingHost::RecordingHost()
+RecordingHost::RecordingHost(const QString& lang) : m_texts(lang)
 {
     GlobalDef::Set_Host(this);
 }

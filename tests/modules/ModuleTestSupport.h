@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/ShippedTexts.h"
 #include "tests/support/TempHome.h"
 #include "core/HostServices.h"
 #include "modules/CModuleParam.h"
@@ -18,13 +19,17 @@ QString placeFixture(const TempHome& home, const QString& name);
 QString placeModule(const TempHome& home, const QStringList& lines,
                     const QString& name = QStringLiteral("fl_test.pr1"));
 
-// The message boxes the module check shows, in order.
+// The message boxes the module check shows, in order, with the shipped captions of the
+// language (made after the TempHome, whose program folder gets them).
 class RecordingHost : public HostServices {
 public:
-    RecordingHost();
+    explicit RecordingHost(const QString& lang = QStringLiteral("ja"));
     ~RecordingHost() override;
     void ShowMessage(const QString& text) override { messages.append(text); }
     QStringList messages;
+
+private:
+    ShippedTexts m_texts;
 };
 
 // A page of a module: one [Input] header, then the given lines.

@@ -19,28 +19,28 @@ TEST(ModuleValidation, EachFaultHasItsOwnMessage)
         const char* fixture;
         QString message;
     } cases[] = {
-        {"fl_bad02_no_input.pr1", QStringLiteral("CheckモジュールにInputセクションがありません")},
-        {"fl_bad03_1_input_url.pr1", QStringLiteral("Checkモジュールの1番目のInputセクションのURLが正しくありません")},
-        {"fl_bad03_2_regselect.pr1", QStringLiteral("Checkモジュールの1番目のInputセクションの2番目のRegSelect正規表現に文法エラーがあります")},
-        {"fl_bad03_3_regcomment.pr1", QStringLiteral("Checkモジュールの1番目のInputセクションのRegComment正規表現に文法エラーがあります")},
-        {"fl_bad03_4_controls.pr1", QStringLiteral("Checkモジュールの1番目のInputセクションの入力項目数が上限を超えています")},
-        {"fl_bad03_5_submit.pr1", QStringLiteral("Checkモジュールの1番目のInputセクションのSubmitが正しくありません")},
-        {"fl_bad04_last_submit.pr1", QStringLiteral("Checkモジュールの2番目のInputセクションのSubmitが正しくありません")},
-        {"fl_bad05_result_url.pr1", QStringLiteral("CheckモジュールのResultセクションのURLが正しくありません")},
-        {"fl_bad06_hit_missing.pr1", QStringLiteral("CheckモジュールのResultセクションのHitが未記入です")},
-        {"fl_bad07_hit_syntax.pr1", QStringLiteral("CheckモジュールのResultセクションのHit正規表現に文法エラーがあります")},
-        {"fl_bad08_delimiter.pr1", QStringLiteral("CheckモジュールのResultセクションのDelimiter正規表現に文法エラーがあります")},
-        {"fl_bad09_resultlink.pr1", QStringLiteral("CheckモジュールのResultLinkセクションに記述漏れがあります")},
-        {"fl_bad10_continue.pr1", QStringLiteral("CheckモジュールのContinueセクションに記述漏れがあります")},
-        {"fl_bad11_title_template.pr1", QStringLiteral("CheckモジュールのTitleセクションに記述漏れがあります")},
-        {"fl_bad12_title_syntax.pr1", QStringLiteral("CheckモジュールのTitleセクションの正規表現に文法エラーがあります")},
-        {"fl_bad13_title_before.pr1", QStringLiteral("CheckモジュールのTitleセクションの2番目のBeforeReplaceに文法エラーがあります")},
-        {"fl_bad14_title_after.pr1", QStringLiteral("CheckモジュールのTitleセクションの1番目のAfterReplaceに文法エラーがあります")},
-        {"fl_bad15_body_template.pr1", QStringLiteral("CheckモジュールのBodyセクションに記述漏れがあります")},
-        {"fl_bad16_body_syntax.pr1", QStringLiteral("CheckモジュールのBodyセクションの正規表現に文法エラーがあります")},
-        {"fl_bad17_body_before.pr1", QStringLiteral("CheckモジュールのBodyセクションの1番目のBeforeReplaceに文法エラーがあります")},
-        {"fl_bad18_body_after.pr1", QStringLiteral("CheckモジュールのBodyセクションの3番目のAfterReplaceに文法エラーがあります")},
-        {"fl_bad19_symbol.pr1", QStringLiteral("CheckモジュールのBodyセクションの2番目のSymbolReplaceの正規表現に文法エラーがあります")},
+        {"fl_bad02_no_input.pr1", QStringLiteral("CheckモジュールにInputセクションがありません。")},
+        {"fl_bad03_1_input_url.pr1", QStringLiteral("Checkモジュールの1番目のInputセクションのURLが正しくありません。")},
+        {"fl_bad03_2_regselect.pr1", QStringLiteral("Checkモジュールの1番目のInputセクションの2番目のRegSelectの正規表現に文法エラーがあります。")},
+        {"fl_bad03_3_regcomment.pr1", QStringLiteral("Checkモジュールの1番目のInputセクションのRegCommentの正規表現に文法エラーがあります。")},
+        {"fl_bad03_4_controls.pr1", QStringLiteral("Checkモジュールの1番目のInputセクションの入力項目数が上限を超えています。")},
+        {"fl_bad03_5_submit.pr1", QStringLiteral("Checkモジュールの1番目のInputセクションのSubmitが正しくありません。")},
+        {"fl_bad04_last_submit.pr1", QStringLiteral("Checkモジュールの2番目のInputセクションのSubmitが正しくありません。")},
+        {"fl_bad05_result_url.pr1", QStringLiteral("CheckモジュールのResultセクションのURLが正しくありません。")},
+        {"fl_bad06_hit_missing.pr1", QStringLiteral("CheckモジュールのResultセクションのHitが未記入です。")},
+        {"fl_bad07_hit_syntax.pr1", QStringLiteral("CheckモジュールのResultセクションのHitの正規表現に文法エラーがあります。")},
+        {"fl_bad08_delimiter.pr1", QStringLiteral("CheckモジュールのResultセクションのDelimiterの正規表現に文法エラーがあります。")},
+        {"fl_bad09_resultlink.pr1", QStringLiteral("CheckモジュールのResultLinkセクションに記述漏れがあります。")},
+        {"fl_bad10_continue.pr1", QStringLiteral("CheckモジュールのContinueセクションに記述漏れがあります。")},
+        {"fl_bad11_title_template.pr1", QStringLiteral("CheckモジュールのTitleセクションに記述漏れがあります。")},
+        {"fl_bad12_title_syntax.pr1", QStringLiteral("CheckモジュールのTitleセクションのRegExpの正規表現に文法エラーがあります。")},
+        {"fl_bad13_title_before.pr1", QStringLiteral("CheckモジュールのTitleセクションの2番目のBeforeReplaceの正規表現に文法エラーがあります。")},
+        {"fl_bad14_title_after.pr1", QStringLiteral("CheckモジュールのTitleセクションの1番目のAfterReplaceの正規表現に文法エラーがあります。")},
+        {"fl_bad15_body_template.pr1", QStringLiteral("CheckモジュールのBodyセクションに記述漏れがあります。")},
+        {"fl_bad16_body_syntax.pr1", QStringLiteral("CheckモジュールのBodyセクションのRegExpの正規表現に文法エラーがあります。")},
+        {"fl_bad17_body_before.pr1", QStringLiteral("CheckモジュールのBodyセクションの1番目のBeforeReplaceの正規表現に文法エラーがあります。")},
+        {"fl_bad18_body_after.pr1", QStringLiteral("CheckモジュールのBodyセクションの3番目のAfterReplaceの正規表現に文法エラーがあります。")},
+        {"fl_bad19_symbol.pr1", QStringLiteral("CheckモジュールのBodyセクションの2番目のSymbolReplaceの正規表現に文法エラーがあります。")},
     };
     TempHome home;
     DebugMode debug;
@@ -56,7 +56,7 @@ TEST(ModuleValidation, EachFaultHasItsOwnMessage)
     CModuleParam m;
     const QString path = placeFixture(home, QStringLiteral("fl_bad01_no_name.pr1"));
     EXPECT_FALSE(m.InitInstance(path));
-    EXPECT_EQ(host.messages, QStringList{path + QStringLiteral("にモジュール名がありません")});
+    EXPECT_EQ(host.messages, QStringList{path + QStringLiteral("にモジュール名がありません。")});
 }
 
 TEST(ModuleValidation, WellFormedModulesLoadWithoutAMessage)
@@ -162,6 +162,36 @@ TEST(ModuleValidation, CountsPatternsAndHalvesOfRules)
     }
 }
 
+// An English user hears the check in English: the module file's keywords and numbers stay.
+TEST(ModuleValidation, MessagesComeInTheInterfaceLanguage)
+{
+    const struct {
+        const char* fixture;
+        QString message;
+    } cases[] = {
+        {"fl_bad06_hit_missing.pr1", QStringLiteral("The module Check, Result section: Hit is missing.")},
+        {"fl_bad03_2_regselect.pr1",
+         QStringLiteral("The module Check, Input 1 section: the pattern of RegSelect 2 has a syntax error.")},
+        {"fl_bad04_last_submit.pr1", QStringLiteral("The module Check, Input 2 section: Submit is not right.")},
+        {"fl_bad09_resultlink.pr1", QStringLiteral("The module Check, ResultLink section: something is missing.")},
+        {"fl_bad03_4_controls.pr1", QStringLiteral("The module Check, Input 1 section: there are too many input fields.")},
+    };
+    TempHome home;
+    DebugMode debug;
+    RecordingHost host(QStringLiteral("en"));
+    for (const auto& c : cases) {
+        host.messages.clear();
+        CModuleParam m;
+        EXPECT_FALSE(m.InitInstance(placeFixture(home, QString::fromLatin1(c.fixture)))) << c.fixture;
+        EXPECT_EQ(host.messages, QStringList{c.message}) << c.fixture;
+    }
+    host.messages.clear();
+    CModuleParam m;
+    const QString path = placeFixture(home, QStringLiteral("fl_bad01_no_name.pr1"));
+    EXPECT_FALSE(m.InitInstance(path));
+    EXPECT_EQ(host.messages, QStringList{path + QStringLiteral(" gives no module name.")});
+}
+
 TEST(ModuleValidation, OnlyTheFirstFaultIsReported)
 {
     TempHome home;
@@ -171,7 +201,7 @@ TEST(ModuleValidation, OnlyTheFirstFaultIsReported)
     EXPECT_FALSE(m.InitInstance(placeModule(home, {
         QStringLiteral("[Module]"), QStringLiteral("Name=Two"), QStringLiteral("[Input]"),
         QStringLiteral("URL=ftp://x/"), QStringLiteral("[Result]"), QStringLiteral("Hit=(")})));
-    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Twoモジュールの1番目のInputセクションのURLが正しくありません")});
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Twoモジュールの1番目のInputセクションのURLが正しくありません。")});
     // The values read stay in the object.
     EXPECT_EQ(m.Get_HitRegExp(), QStringLiteral("("));
 }
@@ -182,7 +212,7 @@ TEST(ModuleValidation, MessagesShowOnlyInDebugModeOrWhenTheModuleAsks)
     RecordingHost host;
     const QStringList broken{QStringLiteral("[Module]"), QStringLiteral("Name=Quiet"), QStringLiteral("[Result]"),
                              QStringLiteral("Hit=x")};
-    const QString message = QStringLiteral("QuietモジュールにInputセクションがありません");
+    const QString message = QStringLiteral("QuietモジュールにInputセクションがありません。");
     const struct {
         bool debugMode;
         QString debugLine;

@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "speech/CVoiceSource_Nvda.h"
 #include "speech/CVoiceSource_PcTalker.h"
+#include "tests/support/ShippedTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,6 +243,12 @@ protected:
     {
         ReaderTestBase::SetUp();
         fake("nvdaControllerClient32").answer("nvdaController_getPitch", 42);
+        texts = std::make_unique<ShippedTexts>(QStringLiteral("ja"));
+    }
+    void TearDown() override
+    {
+        texts.reset();
+        ReaderTestBase::TearDown();
     }
     FakeLib nvdaLib() { return fake("nvdaControllerClient32"); }
     void running(bool runs) { nvdaLib().answer("nvdaController_testIfRunning", runs ? 0 : 1); }
@@ -267,6 +274,7 @@ protected:
     }
 
     CVoiceSource_Nvda nvda;
+    std::unique_ptr<ShippedTexts> texts;
 };
 
 TEST_F(NvdaTest, NotRunningAtStartKeepsPitchFiveAndWaitsForNothing)
@@ -480,6 +488,22 @@ TEST_F(NvdaTest, RefusingTheUiaChangeEndsTheProgramAndLeavesTheFileAlone)
     EXPECT_TRUE(host->asked[1].startsWith(QStringLiteral("NVDAのUIA機能を無効にしない選択をされました。")));
     EXPECT_TRUE(host->keys.isEmpty());
     EXPECT_EQ(readIni(), ini);
+}
+
+// The hand-over's questions and reports come in the interface language, with the program's name.
+TEST_F(NvdaTest, TheHandOverSpeaksTheInterfaceLanguage)
+{
+    texts.reset();
+    texts = std::make_unique<ShippedTexts>(QStringLiteral("en"));
+    windows62();
+    writeIni("[uia]\r\nenabled = True\r\n");
+    running(true);
+    host->answers = {false, true};
+    EXPECT_FALSE(nvda.InitInstance());
+    EXPECT_EQ(host->asked,
+              (QStringList{QStringLiteral("Ferlane can only start with NVDA's UI Automation support turned off.\r\n"
+                                          "May NVDA be closed once to do this?"),
+                           QStringLiteral("You chose to keep NVDA's UI Automation support.\r\nFerlane ends without starting.")}));
 }
 
 TEST_F(NvdaTest, ExitDialogThatNeverComesEndsTheProgram)

@@ -247,7 +247,7 @@ TEST_F(ProgramUpdateTest, AnythingButAProvenNewerReleaseIsRefusedAndNothingIsWri
     }
 }
 
-TEST_F(ProgramUpdateTest, TheNextStartSaysWhyTheUpdaterDidNotInstall)
+TEST_F(ProgramUpdateTest, TheNextStartSaysWhetherTheUpdaterInstalledAndWhyNot)
 {
     const struct {
         QByteArray note;
@@ -256,6 +256,7 @@ TEST_F(ProgramUpdateTest, TheNextStartSaysWhyTheUpdaterDidNotInstall)
         {"525\r\n", f(Caption::UpdateNotInstalled) + f(Caption::VersionNotNewer)},
         {"527", f(Caption::UpdateNotInstalled) + f(Caption::UpdateThroughPackages)},
         {"9999", f(Caption::UpdateNotInstalled)},
+        {"680\r\n", f(Caption::UpdateInstalled)},
         {"", f(Caption::UpdateNotInstalled)},
     };
     for (const auto& c : cases) {

@@ -100,7 +100,6 @@ protected:
             restarts.append({program, arguments});
             return true;
         };
-        s.confirm = [this](const QString& caption, const QString& text) { confirmations.append(caption + u'|' + text); };
         zelmark::MainForm(std::move(s)).Form_Load(commandLine);
     }
 
@@ -121,7 +120,6 @@ protected:
     std::unique_ptr<platform::ProcessSource> processes;
     QList<int> waits;
     bool installedDuringMainWait = false;
-    QStringList confirmations;
     QList<Started> restarts;
 };
 
@@ -134,11 +132,10 @@ TEST_F(UpdaterTest, WaitsForTheMainProgramInstallsTheArchiveIntoItsPrefixThenRes
     EXPECT_EQ(waits, (QList<int>{200, 200, 200}));
     EXPECT_TRUE(installed());
     EXPECT_EQ(readFile(prefix.filePath(QStringLiteral("share/ferlane/lang/en/caption.en"))), QByteArray("new captions"));
-    // The download is used once and goes; nothing is left to say at the next start.
-    for (const char* name : {"update.exe", "update.statement", "update.result"})
+    // The download is used once and goes; the next start says that the update is installed.
+    for (const char* name : {"update.exe", "update.statement"})
         EXPECT_FALSE(QFileInfo::exists(inFolder(QString::fromLatin1(name)))) << name;
-    ASSERT_EQ(confirmations.size(), 1);
-    EXPECT_EQ(confirmations.first(), QStringLiteral("Zelmark|") + zelmark::MainForm::DoneMessage());
+    EXPECT_EQ(readFile(inFolder(QStringLiteral("update.result"))).trimmed(), QByteArray::number(Caption::UpdateInstalled));
     ASSERT_EQ(restarts.size(), 1);
     EXPECT_EQ(restarts.first().program, mainProgram);
     EXPECT_EQ(restarts.first().arguments, QStringList{QStringLiteral("-sapi")});
@@ -169,14 +166,12 @@ TEST_F(UpdaterTest, ARefusedOrFailedUpdateInstallsNothingAndStartsTheProgramAgai
         {"unpacking fails", archive, good, ReleaseStatement::NotUnpacked, false},
     };
     for (const auto& c : cases) {
-        confirmations.clear();
         restarts.clear();
         placeDownload(c.download, c.statement);
         runUpdater({mainProgram, QStringLiteral("-sapi")}, 0,
                    c.unpacks ? &zelmark::MainForm::Unpack_WithTar
                              : +[](const QString&, const QString&) { return false; });
         EXPECT_FALSE(installed()) << c.what;
-        EXPECT_TRUE(confirmations.isEmpty()) << c.what;
         ASSERT_EQ(restarts.size(), 1) << c.what;
         EXPECT_EQ(restarts.first().arguments, QStringList{QStringLiteral("-sapi")}) << c.what;
         EXPECT_EQ(readFile(inFolder(QStringLiteral("update.result"))).trimmed(), QByteArray::number(c.reason)) << c.what;
@@ -203,7 +198,6 @@ TEST_F(UpdaterTest, EndsAtOnceWithoutAnAbsoluteExistingMainProgramOrADownload)
     QFile::remove(inFolder(QStringLiteral("update.exe")));
     runUpdater({mainProgram});
     EXPECT_TRUE(restarts.isEmpty());
-    EXPECT_TRUE(confirmations.isEmpty());
 }
 
 // The shipped program trusts only the release key, whose secret half no test has: whatever a

@@ -61,6 +61,22 @@ TEST_F(CollectionEdit, AResultIsKeptAsAScrapWithItsSiteDateAndAddress)
     EXPECT_TRUE(book.Get_(1, 0).endsWith(QStringLiteral("\r\n\r\n") + s.vm->Sites().Get_URL(1)));
 }
 
+// A second keep of the same hit is refused because it is there: the user hears that, not a
+// failure; a hit that cannot be kept for another reason still hears the failure.
+TEST_F(CollectionEdit, KeepingAHitTwiceSaysItIsThereAlready)
+{
+    start();
+    search(1);
+    s.said();
+    s.down();
+    s.said();
+    s.vm->Add_FI_Item(3, false, false);
+    s.said();
+    s.vm->Add_FI_Item(3, false, false);
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::AlreadyScrapped))});
+    EXPECT_EQ(s.vm->Scrapbook().Get_Num(), 1);
+}
+
 TEST_F(CollectionEdit, KeepingAScrapWithNoResultSelectedAddsNothing)
 {
     start();

@@ -1,6 +1,7 @@
 #include "tools/updater/MainForm.h"
 
 #include "core/ReleaseStatement.h"
+#include "data/names/CaptionEntries.h"
 #include "platform/ProcessList.h"
 
 #include <QDir>
@@ -42,11 +43,6 @@ bool writablePrefix(const QString& prefix)
 }
 
 }  // namespace
-
-QString MainForm::DoneMessage()
-{
-    return QStringLiteral("インストール完了しました\r\nOKボタンを押すと新しいバージョンのプログラムが起動します");
-}
 
 bool MainForm::Unpack_WithTar(const QString& archive, const QString& folder)
 {
@@ -129,14 +125,13 @@ void MainForm::Form_Load(const QStringList& commandLine)
     // A download is tried once: installed or refused, it goes.
     QFile::remove(folder.filePath(InstallerName()));
     QFile::remove(folder.filePath(StatementName()));
-    if (refusal == 0) {
-        QFile::remove(folder.filePath(ResultName()));
-        m_s.confirm(Caption(), DoneMessage());
-    } else {
-        QFile note(folder.filePath(ResultName()));
-        if (note.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            note.write(QByteArray::number(refusal) + "\r\n");
-    }
+    // The outcome is said by the program that starts next, in its voice and language: the
+    // updater itself has neither.
+    QFile note(folder.filePath(ResultName()));
+    if (note.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        note.write(QByteArray::number(refusal == 0 ? int(Caption::UpdateInstalled) : refusal) + "\r\n");
+    if (refusal == 0 && m_s.installed)
+        m_s.installed();
     m_s.start(program.absoluteFilePath(), commandLine.mid(1), m_s.folder);
 }
 

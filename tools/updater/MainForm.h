@@ -26,8 +26,8 @@ namespace zelmark {
 // The main program hands over its restart command as an argument vector: its own absolute path
 // followed by the switches it was started with. Nothing is ever found through the search path
 // or run through a shell. Whether the update was installed or not, the main program is started
-// again; when it was not, the updater leaves the reason in "update.result" for the main program
-// to say.
+// again, and the updater leaves the outcome in "update.result" (the number of the caption that
+// says it) for the main program to say.
 class MainForm {
 public:
     struct Services {
@@ -43,16 +43,14 @@ public:
         std::function<bool(const QString& archive, const QString& folder)> unpack;
         // Starts a program and leaves it running; false when it cannot be started.
         std::function<bool(const QString& program, const QStringList& arguments, const QString& folder)> start;
-        // The closing message; returns when the user has closed it.
-        std::function<void(const QString& caption, const QString& text)> confirm;
+        // Told when the update is installed, before the restart (may be empty).
+        std::function<void()> installed;
     };
 
     // The downloaded archive, its statement and the note of a refusal.
     static QString InstallerName() { return QStringLiteral("update.exe"); }
     static QString StatementName() { return QStringLiteral("update.statement"); }
     static QString ResultName() { return QStringLiteral("update.result"); }
-    static QString Caption() { return QStringLiteral("Zelmark"); }
-    static QString DoneMessage();
     // GNU tar, by its absolute path.
     static bool Unpack_WithTar(const QString& archive, const QString& folder);
 

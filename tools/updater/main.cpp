@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QThread>
 
 int main(int argc, char** argv)
@@ -34,10 +33,6 @@ int main(int argc, char** argv)
     s.unpack = zelmark::MainForm::Unpack_WithTar;
     s.start = [](const QString& program, const QStringList& arguments, const QString& folder) {
         return platform::startProgram(program, arguments, folder);
-    };
-    s.confirm = [](const QString& caption, const QString& text) {
-        QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
-        box.exec();
     };
     zelmark::MainForm(std::move(s)).Form_Load(args);
     return 0;

@@ -11,6 +11,7 @@ key Tab;    expect "Browse"
 key space;  expect "file choice, Right enters a folder, Left goes up, Shift Right chooses a file, the current folder is "
 key F1;     expect "file choice help"
 expect "Choose a file from the folders of the computer."
+expect "Shift and Left go back to the top of the folders, /."
 expect "Shift and Right, or Enter, choose the file under the cursor."
 expect "End of text."
 # The help viewer closes itself after its last line; then the chooser has the keys again, and
@@ -21,3 +22,7 @@ key Escape; expect "path edit"
 key Escape; expect "Cancelled"
 key q
 expect_exit 0
+# The folders of this system have no drives, and nothing says so.
+if grep -qi 'drive' "$LOG"; then
+  fail "the chooser speaks of drives"
+fi

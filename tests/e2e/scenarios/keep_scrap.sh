@@ -3,8 +3,8 @@ first_start
 serve_fixtures
 open_harbour_guide
 # The scrap command on the open hit keeps it once; a second press finds it kept already.
-key ctrl+s; hear 0 "1 scraps added."
-key ctrl+s; hear 0 "The scrap could not be added."
+key ctrl+s; hear 0 "1 scrap added."
+key ctrl+s; hear 0 "This result is already in the scrapbook."
 # The scrapbook lists it by the hit's title, the site's name and the hit's date.
 key f;      expect "Scrapbook."
 key Home;   hear 0 "1  Harbour guide Lighthouse search 20*"

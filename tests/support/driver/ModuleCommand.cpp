@@ -1,11 +1,12 @@
 // ferlane-testdriver module FILE
 // Loads FILE as the search engine does, from the module folder of a private program folder,
-// and prints "valid" or "invalid<TAB>MESSAGE" with the validation message. Exit status 0 either
-// way; 2 when FILE cannot be read.
+// and prints "valid" or "invalid<TAB>MESSAGE" with the validation message, in the language of
+// the locale. Exit status 0 either way; 2 when FILE cannot be read.
 #include "DriverCommand.h"
 #include "DriverOutput.h"
 #include "tests/support/TempHome.h"
 
+#include "core/CStringTable.h"
 #include "core/GlobalDef.h"
 #include "modules/CModuleParam.h"
 #include "platform/ProgramFolder.h"
@@ -47,6 +48,14 @@ int runModule(const QStringList& args)
     }
     const QString path = platform::joinPath(platform::programFolder(), QStringLiteral("param\\") + name);
 
+    // The messages come from the shipped captions, as in the program.
+    const QString shipped = platform::shippedDataFolder();
+    platform::prepareProgramFolder(platform::programFolder() + QStringLiteral("/lang"), shipped + QStringLiteral("/lang"));
+    CStringTable strings;
+    strings.InitInstance();
+    GlobalDef::g_StringTable = &strings;
+    GlobalDef::g_Lang = strings.Get_Lang();
+
     MessageCatcher catcher;
     GlobalDef::Set_Host(&catcher);
     GlobalDef::g_DebugMode = true;  // so the check shows its message
@@ -54,6 +63,7 @@ int runModule(const QStringList& args)
     const bool valid = module.InitInstance(path);
     GlobalDef::g_DebugMode = false;
     GlobalDef::Set_Host(nullptr);
+    GlobalDef::g_StringTable = nullptr;
 
     if (valid)
         driver::printLine(QStringLiteral("valid"));

@@ -3,8 +3,8 @@
 // the public key HEX in place of the built-in release key and the site at URL (its
 // "fl/version.txt" and "fl/updurl.txt") in place of the update site. The user answers yes; the
 // installed tree lies under the prefix (whose bin/ferlane is the program restarted). Prints
-// "said<TAB>TEXT" for each text the update speaks, "exit" on the update exit, then the
-// updater's "message", "restart<TAB>PROGRAM" lines and "next start<TAB>TEXT" for what the next
+// "said<TAB>TEXT" for each text the update speaks, "exit" on the update exit, then "message"
+// when the updater installed the release, "restart<TAB>PROGRAM" lines and "next start<TAB>TEXT" for what the next
 // start says. The texts are the fixture caption's ("≪N≫"). Exit status 0, 2 on bad arguments.
 #include "DriverCommand.h"
 #include "DriverOutput.h"
@@ -123,7 +123,7 @@ int runUpdate(const QStringList& args)
         driver::printFields({QStringLiteral("restart"), program});
         return true;
     };
-    s.confirm = [](const QString&, const QString&) { std::puts("message"); };
+    s.installed = [] { std::puts("message"); };
     zelmark::MainForm(std::move(s)).Form_Load({QFileInfo(prefix).absoluteFilePath() + QStringLiteral("/bin/ferlane")});
     driver::printFields({QStringLiteral("next start"), ProgramUpdate::Take_FailedUpdateText()});
     std::fflush(stdout);

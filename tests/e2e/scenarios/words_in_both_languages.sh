@@ -1,0 +1,89 @@
+# An English and a Japanese user walk the first-run wizard, the Orca offer, the top menu, the
+# site bookmarks, every settings menu, the search dialog of every shipped module and a broken
+# module in debug mode: each hears only their own language (names aside), a count in its
+# number, and a message heard apart from the place that follows it.
+
+# A search module without Hit=, which the module check refuses; debug mode says why.
+broken_module() {
+  sed -e "s/@PORT@/1/g" -e '/^Hit=/d' -e 's/^Name=.*/Name=Broken/' "$FIXTURES/fl_e2e.pr1" > "$FERLANE_HOME/fl_broken.pr1"
+}
+
+# walk TEXT... : one interface, from its first start on; the texts are its language's:
+#  1 wizard's last page, 2 the Orca offer, 3 its answer no, 4 the welcome, 5 the bookmark
+#  folder's count, 6 the module check's message, 7 a module's search field, 8 cancelled,
+#  9 the main voice with its three values named.
+walk() {
+  start
+  expect "$1"
+  key Escape; expect "$2"
+  key Return; expect "$3"
+  expect "$4"
+  # The site bookmarks: the folder counts its one bookmark.
+  key b;      expect "$5"
+  key q
+  expect_exit 0
+  set_option DebugMode 1
+  broken_module
+  start
+  expect "$4"
+  # The top menu, entry by entry.
+  key Home;   hear 0 "1  *"
+  for n in 2 3 4 5 6 7 8 9 10; do
+    key Down; expect "$n  "
+  done
+  # Search sites: the refused module's reason is spoken, then each shipped module's dialog.
+  key Home;   hear 0 "1  *"
+  key Return; expect "$6"
+  key Return
+  for n in 1 2 3; do
+    key $n;     expect "$n  "
+    key Return; expect "$7"
+    key Escape; expect "$8"
+  done
+  key Left
+  # Every settings menu and its entries; the main voice names its three values.
+  open_settings
+  for n in 1 2 3 4 5 6; do
+    key $n;     expect "$n  "
+    key Return
+    for k in 1 2 3 4 5 6 7 8 9 10 11 12; do key Down; done
+    key Left
+  done
+  key 2;      expect "2  "
+  key Return
+  key 2;      expect "2  "
+  key Return; expect "$9"
+  key q
+  expect_exit 0
+  # No "(1 items)", "1 scraps" or a message run into its place without a pause.
+  if grep -nE '\b1 (items|scraps|folders|lines|links|hits)\b|found [A-Z]|failed [A-Z]' "$LOG"; then
+    fail "a count or a join reads wrong"
+  fi
+}
+
+private_session_bus
+fake_screen_reader_status true
+
+walk "The Finish button ends the set-up. Now set to Black text on white, normal size." \
+  "Turn Orca's speech off in Ferlane's windows only? Y turns it off; N or Enter leaves it on." \
+  "Orca's settings are left as they are." "Ferlane Welcome" "(1 item)" \
+  "Message, The module Broken, Result section: Hit is missing." "Search words" "Cancelled." \
+  "Main voice. Now set to Volume 5, Speed 5, Pitch 5."
+if grep -nP '[\x{3040}-\x{30ff}\x{3400}-\x{9fff}\x{ff01}-\x{ff9f}]' "$LOG"; then
+  fail "Japanese was spoken in the English interface"
+fi
+
+# The Japanese interface from a fresh program folder: no English but names.
+rm -rf "$FERLANE_HOME" "$XDG_CONFIG_HOME"
+mkdir -p "$FERLANE_HOME"
+japanese_interface
+walk "完了ボタンで設定を終えます。" \
+  "フェルレーンの画面でだけOrcaの読み上げを止めますか。" \
+  "Orcaの設定はそのままです。" "ようこそ" "(1件)" \
+  "Brokenモジュールの" "検索語" "キャンセルしました。" \
+  "メイン音声。現在の設定は音量 5、速さ 5、高さ 5です。"
+# Names of programs, sites, keys and the module file's keywords are the only Latin words.
+names='Orca|Ctrl|Space|Enter|Y|N|OK|Google|Wikipedia|DuckDuckGo|Broken|Input|Result|Hit|URL|NVDA|PC-Talker|95Reader|FocusTalk|Catwalk|xpNavo|Recording|voice|Japanese|English|F[0-9]+'
+if sed -E "s/\b($names)\b//g" "$LOG" | grep -nE '[A-Za-z]{2,}'; then
+  fail "English was spoken in the Japanese interface"
+fi
