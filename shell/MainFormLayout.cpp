@@ -228,12 +228,9 @@ void MainForm::Build_Layout()
     m_counterTotal->setNumberOfDigit(5);
     Place(m_counterTotal, QRect(4470, 75, 735, 240));
 
-    static constexpr int kTips[5] = {Caption::TipMainMenu, Caption::TipSearchMenu, Caption::TipBookmarks,
-                                     Caption::TipPreviousUnread, Caption::TipNextUnread};
     for (int i = 0; i < 5; ++i) {
         auto* b = new CaptionButton(this);
         b->setObjectName(QStringLiteral("Command_STD%1").arg(i));
-        b->setToolTip(GlobalDef::g_StringTable ? GlobalDef::g_StringTable->Get_(kTips[i]) : QString());
         b->setFocusPolicy(Qt::NoFocus);
         m_commandStd[i] = b;
         Place(b, QRect(kStdLefts[i], kStdTop, kStdWidth, kStdHeight));
@@ -373,6 +370,7 @@ void MainForm::Set_Localize()
     m_labelTotal->adjustSize();
     for (int i = 0; i < 5; ++i) {
         m_commandStd[i]->setText(Caption(Caption::MainButton + i));
+        m_commandStd[i]->setToolTip(Caption(Caption::TipMainMenu + i));
         m_commandStd[i]->setAccessibleName(Caption(Caption::MainButton + i));
     }
     Fit_ShortcutButtons();

@@ -263,7 +263,7 @@ TEST_F(ChooserDialogsTest, PathEntryTakesOffOneTrailingSeparatorAndArmsCancel)
         dialog.Initialize(QStringLiteral("Viewer"), QStringLiteral("the program"), QStringLiteral("pick it"), 0);
         dialog.Text_Msg()->setText(c.typed);
         runModal(dialog, [&] {
-            EXPECT_EQ(spoken(), QStringList{QStringLiteral("Viewer") + e(Caption::PartSeparator) + QStringLiteral("the program") + e(Caption::CommaSeparator) +
+            EXPECT_EQ(spoken(), QStringList{QStringLiteral("Viewer") + e(Caption::PartSeparator) + QStringLiteral("the program") + e(Caption::PartSeparator) +
                                             table.Get_AtFocus(121, CStringTable::TextBox) + c.typed});
             key(c.key);
         });

@@ -51,9 +51,9 @@ TEST_F(InitialWizardTest, PagesSpeakTheirTitleAndHelpAndSkipLevelsWithoutOwnSpee
                 key(Qt::Key_Return);
                 EXPECT_EQ(wizard.Page(), page);
             }
-            // The last page's explanation and the chosen style are kept apart by a blank.
-            EXPECT_EQ(spoken().last(), title("D") + e(Caption::CommaSeparator) + QStringLiteral("help(") + title("D") + QStringLiteral(") ") +
-                                           e(Caption::ValueBefore) + e(Caption::WizardStyleNormal) + e(Caption::ValueAfter));
+            // The last page's explanation and the chosen style are two parts of the message.
+            EXPECT_EQ(spoken().last(), title("D") + e(Caption::CommaSeparator) + QStringLiteral("help(") + title("D") + QStringLiteral(")") +
+                                           e(Caption::PartSeparator) + e(Caption::ValueBefore) + e(Caption::WizardStyleNormal) + e(Caption::ValueAfter));
             for (auto it = c.pagesForward.rbegin() + 1; it != c.pagesForward.rend(); ++it) {
                 wizard.Command1(0)->click();
                 EXPECT_EQ(wizard.Page(), *it);

@@ -67,7 +67,8 @@ TEST_F(ConfirmYNTest, SpeaksTheQuestionOncePerShowingThenOnlyTheButtons)
     for (int showing = 0; showing < 2; ++showing) {
         dialog.Initialize(QStringLiteral("Paste here?"));
         runModal(dialog, [&] {
-            EXPECT_EQ(spoken(), QStringList{e(Caption::ConfirmCaption) + e(Caption::PartSeparator) + QStringLiteral("Paste here?") + e(Caption::PartSeparator) + focusText(Caption::NoButton)});
+            // The question ends in its own stop: no separator after it.
+            EXPECT_EQ(spoken(), QStringList{e(Caption::ConfirmCaption) + e(Caption::PartSeparator) + QStringLiteral("Paste here? ") + focusText(Caption::NoButton)});
             key(Qt::Key_Tab);
             EXPECT_EQ(spoken(), QStringList{focusText(Caption::YesButton)});
             settings.Set_(Option::QuietButtons, QStringLiteral("1"));

@@ -130,7 +130,7 @@ TEST_F(SearchUiTest, TwoPagesEscBackKeepsValuesAndEmptyEnterWarns)
     // Page 1 forward speaks the caption and the comment in front of the first field.
     ASSERT_FALSE(services.edits.isEmpty());
     EXPECT_EQ(services.edits.first(), QStringLiteral("Ui") + e(Caption::SearchSuffix) + e(Caption::PartSeparator) + QStringLiteral("First page")
-                                          + table.Get_AtFocus2(QStringLiteral("Word"), 2));
+                                          + e(Caption::PartSeparator) + table.Get_AtFocus2(QStringLiteral("Word"), 2));
 }
 
 TEST_F(SearchUiTest, ListStepsHelpAndFontSize)
@@ -431,9 +431,10 @@ TEST_F(SearchUiTest, ThePageCommentIsHeardGoingForwardOnEveryPageButNotComingBac
     EXPECT_EQ(form.pages, (QList<int>{1, 2, 3, 2, 3}));
     const QString caption = QStringLiteral("Ui") + e(Caption::SearchSuffix) + e(Caption::PartSeparator);
     ASSERT_EQ(openings.size(), 5);
-    EXPECT_EQ(openings[0], caption + QStringLiteral("First") + table.Get_AtFocus2(QStringLiteral("Word"), 2));
-    EXPECT_EQ(openings[1], QStringLiteral("Second") + table.Get_AtFocus2(QStringLiteral("Other"), 2));
-    EXPECT_EQ(openings[2], QStringLiteral("Third") + table.Get_AtFocus2(QStringLiteral("Last"), 2));
+    const QString sep = e(Caption::PartSeparator);
+    EXPECT_EQ(openings[0], caption + QStringLiteral("First") + sep + table.Get_AtFocus2(QStringLiteral("Word"), 2));
+    EXPECT_EQ(openings[1], QStringLiteral("Second") + sep + table.Get_AtFocus2(QStringLiteral("Other"), 2));
+    EXPECT_EQ(openings[2], QStringLiteral("Third") + sep + table.Get_AtFocus2(QStringLiteral("Last"), 2));
     // Coming back to page 2 names only the field.
     EXPECT_FALSE(openings[3].contains(QStringLiteral("Second")));
     EXPECT_TRUE(openings[3].endsWith(table.Get_AtFocus2(QStringLiteral("Other"), 2) + QStringLiteral("b")));

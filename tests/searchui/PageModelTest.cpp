@@ -1,5 +1,6 @@
 #include "SearchUiFixture.h"
 
+#include "core/CStringTable.h"
 #include "core/GlobalDef.h"
 #include "data/names/CaptionEntries.h"
 #include "search/CSearchSession.h"
@@ -151,7 +152,14 @@ TEST_F(SearchUiTest, OpeningAnnouncementNamesTheSiteOnPageOneAndTheCommentGoingF
                       "Comment=Second", "Text=Other,o,", "Submit=1,get"}));
     const QString first = table.Get_AtFocus2(QStringLiteral("Word"), 2);
     const QString second = table.Get_AtFocus2(QStringLiteral("Other"), 2);
-    const QString caption = QStringLiteral("Ui") + e(Caption::SearchSuffix) + e(Caption::PartSeparator);
+    const QString caption = QStringLiteral("Ui") + e(Caption::SearchSuffix);
+    // The message before, the site, the comment and the field are heard as parts of their own.
+    auto parts = [&](const QStringList& list) {
+        QString text;
+        for (const QString& part : list)
+            text = CStringTable::JoinParts(text, part, e(Caption::PartSeparator));
+        return text;
+    };
     struct Case {
         const char* what;
         int page;
@@ -162,11 +170,11 @@ TEST_F(SearchUiTest, OpeningAnnouncementNamesTheSiteOnPageOneAndTheCommentGoingF
         QString field;
     };
     const Case cases[] = {
-        {"page 1 forward", 1, true, false, {}, "msg" + caption + "Type a word", first + "x"},
-        {"page 1 back", 1, false, false, {}, "msg" + caption, first + "x"},
-        {"comments off", 1, true, true, {}, "msg" + caption, first + "x"},
-        {"default key", 1, true, false, "key", "msg" + caption, first + "key"},
-        {"page 2 forward", 2, true, false, {}, "msgSecond", second},
+        {"page 1 forward", 1, true, false, {}, parts({"msg", caption, "Type a word"}), first + "x"},
+        {"page 1 back", 1, false, false, {}, parts({"msg", caption}), first + "x"},
+        {"comments off", 1, true, true, {}, parts({"msg", caption}), first + "x"},
+        {"default key", 1, true, false, "key", parts({"msg", caption}), first + "key"},
+        {"page 2 forward", 2, true, false, {}, parts({"msg", "Second"}), second},
         {"page 2 back", 2, false, false, {}, "msg", second},
     };
     for (const Case& c : cases) {
@@ -176,7 +184,7 @@ TEST_F(SearchUiTest, OpeningAnnouncementNamesTheSiteOnPageOneAndTheCommentGoingF
         page.Set_HistoryWriter(writeHistory);
         page.Initialize(rig.search, c.page, c.foward, c.commentOff, QStringLiteral("msg"), c.key);
         page.Activate();
-        EXPECT_EQ(page.focusText(page.firstInUse()), c.opening + c.field);
+        EXPECT_EQ(page.focusText(page.firstInUse()), parts({c.opening, c.field}));
         // The opening is heard once; a second activation (back from help) only names the field.
         page.Activate();
         EXPECT_EQ(page.focusText(page.firstInUse()), c.field);

@@ -26,7 +26,7 @@ TEST(Layout, ControlsStartWhereTheyBelong)
     EXPECT_EQ(p.twips("Command_STD3"), QRect(8001, 75, 840, 270));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(p.button(i)->text(), fixtureString(64 + i)) << i;
-    EXPECT_EQ(p.button(3)->toolTip(), QStringLiteral("前の未読"));
+    EXPECT_EQ(p.button(3)->toolTip(), fixtureString(Caption::TipPreviousUnread));
     EXPECT_EQ(p.labelSel().text(), fixtureString(Caption::ItemColumn));
     EXPECT_EQ(p.labelTotal().text(), fixtureString(Caption::TotalColumn));
 }

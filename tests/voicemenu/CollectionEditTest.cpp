@@ -248,7 +248,7 @@ TEST_F(CollectionEdit, PastingOnAFolderAsksWhereTheEntriesGo)
     ASSERT_FALSE(s.dialogs.opened.isEmpty());
     EXPECT_EQ(s.dialogs.opened.last(), QStringLiteral("confirm: ") + S(Caption::PasteQuestionBefore)
                                            + QStringLiteral("Alpha") + S(Caption::PasteQuestionAfter));
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("Alphaグループに1項目をペーストしました"))});
+    EXPECT_EQ(s.said(), QStringList{line0(CStringTable::Fill(S(Caption::PastedIntoFolder), {QStringLiteral("1"), QStringLiteral("Alpha")}))});
     EXPECT_FALSE(scrapNames().contains(QStringLiteral("Note two")));
 
     // No: into the current folder, even with the cursor on a folder.

@@ -14,27 +14,31 @@ broken_module() {
 #  9 the main voice with its three values named.
 walk() {
   start
-  expect "$1"
-  key Escape; expect "$2"
+  hear 0 "*"
+  key Return; hear 0 "*"
+  key Return; hear 0 "*"
+  key Return; expect "$1"
+  key Return; expect "$2"
   key Return; expect "$3"
-  expect "$4"
   # The site bookmarks: the folder counts its one bookmark.
-  key b;      expect "$5"
+  key b;      hear 0 "*"
+  key Home;   expect "$5"
   key q
   expect_exit 0
   set_option DebugMode 1
   broken_module
+  # The refused module's reason is spoken in a message box at the start.
   start
-  expect "$4"
+  expect "$6"
+  key Return; expect "$4"
   # The top menu, entry by entry.
   key Home;   hear 0 "1  *"
   for n in 2 3 4 5 6 7 8 9 10; do
     key Down; expect "$n  "
   done
-  # Search sites: the refused module's reason is spoken, then each shipped module's dialog.
+  # Search sites: each shipped module's search dialog.
   key Home;   hear 0 "1  *"
-  key Return; expect "$6"
-  key Return
+  key Return; hear 0 "*"
   for n in 1 2 3; do
     key $n;     expect "$n  "
     key Return; expect "$7"
