@@ -185,7 +185,7 @@ search_fixture_site() {
 # text has five paragraphs and two links; waits until the text has been read through once.
 open_harbour_guide() {
   search_fixture_site harbour
-  expect "3 items Search results."
+  expect "3 items, Search results."
   key End;    hear 0 "3  Harbour guide"
   key Return; expect "End of text."
 }

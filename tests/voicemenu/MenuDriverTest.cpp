@@ -77,7 +77,7 @@ TEST(MenuDriver, ChangesASettingAndWalksBackToTheTop)
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
     EXPECT_EQ(run.lines.first(), QStringLiteral("0\tFerlane Welcome."));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\tSettings.")));
-    EXPECT_TRUE(run.lines.contains(QStringLiteral("0\tItem numbers.  now set to Always.")));
+    EXPECT_TRUE(run.lines.contains(QStringLiteral("0\tItem numbers. Now set to Always.")));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\tSet to When the list wraps.")));
     EXPECT_EQ(run.lines.last(), endsIn(Menu::Top, 5));
     QFile option(dir.filePath(QStringLiteral("option.ini")));
@@ -96,7 +96,7 @@ TEST(MenuDriver, WalksIntoEverySubMenuOfTheTopAndBack)
                               "0\tHelp topics."})
         EXPECT_TRUE(run.lines.contains(QString::fromUtf8(title))) << title;
     EXPECT_TRUE(run.lines.filter(QStringLiteral("Search modules to download")).size() == 1);
-    EXPECT_EQ(run.lines.filter(QStringLiteral("0\tTop menu. ")).size(), 6);
+    EXPECT_EQ(run.lines.filter(QStringLiteral("0\tTop menu.")).size(), 6);
     EXPECT_EQ(run.lines.last(), endsIn(Menu::Top, 7));
 }
 
@@ -151,7 +151,7 @@ TEST(MenuDriver, SearchesAndOpensAResultFromTheFixtureServer)
                                               + words("down enter down enter down down enter"));
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\t1  Fixture search")));
-    EXPECT_TRUE(run.lines.contains(QStringLiteral("0\t2 items Search results.")));
+    EXPECT_TRUE(run.lines.contains(QStringLiteral("0\t2 items, Search results.")));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\t1  Lighthouses of the north")));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\t2  Tide tables")));
     EXPECT_TRUE(run.lines.contains(QStringLiteral("0\t1  Lighthouses of the north")));
@@ -291,7 +291,7 @@ TEST(MenuDriverWalk, SearchReadFollowKeepFindAndFileAScrapInAnotherFolder)
         QStringLiteral("0\t最初の灯台は石で造られました。"), QStringLiteral("1\t〈潮の表〉"),
         QStringLiteral("0\tおしまい。"),
         // Back to the hit and kept through the folder chooser.
-        QStringLiteral("0\t") + N(Caption::BackFromFirstPage) + QStringLiteral(" "),
+        QStringLiteral("0\t") + N(Caption::BackFromFirstPage),
         QStringLiteral("0\tフォルダーの選択") + N(Caption::MenuNameEnd),
         QStringLiteral("0\t1  ") + N(Caption::TopFolder), QStringLiteral("0\t1") + N(Caption::ScrapsAdded),
         // The unread results, one after the other.
@@ -307,7 +307,7 @@ TEST(MenuDriverWalk, SearchReadFollowKeepFindAndFileAScrapInAnotherFolder)
     EXPECT_TRUE(run.lines[kept].startsWith(QStringLiteral("0\t2  灯台の話 Fixture search 20"))) << run.lines[kept].toStdString();
     EXPECT_EQ(run.lines.mid(kept + 1), (QStringList{
         QStringLiteral("0\t1") + N(Caption::ItemsCut),
-        QStringLiteral("0\tスクラップブック") + N(Caption::MenuNameEnd) + QStringLiteral(" "),
+        QStringLiteral("0\tスクラップブック") + N(Caption::MenuNameEnd),
         QStringLiteral("0\t1  Archive") + N(Caption::FolderInList) + QStringLiteral("(0") + N(Caption::CountWord)
             + QStringLiteral(")"),
         QStringLiteral("0\tArchive") + N(Caption::FolderPathEnd), QStringLiteral("0\t1") + N(Caption::ItemsPasted),
@@ -385,7 +385,7 @@ TEST(MenuDriverFind, DeletingUnderANarrowedFindCountsRightOnTheWayOut)
         QStringLiteral("0\t3") + N(Caption::HitCountWord), QStringLiteral("0\t2") + N(Caption::HitCountWord),
         QStringLiteral("0\t1  tide one"),
         QStringLiteral("0\t") + N(Caption::Deleted) + N(Caption::PartSeparator) + QStringLiteral("tide two"),
-        QStringLiteral("0\ttide Find results - 2") + N(Caption::HitCountWord) + QStringLiteral("  "),
+        QStringLiteral("0\ttide Find results - 2") + N(Caption::HitCountWord) + QStringLiteral(" "),
         QStringLiteral("0\t2  tide three"), QStringLiteral("0\t1  tide two"), endsIn(Menu::Scrapbook, 1)}));
     EXPECT_EQ(storedScraps(), (QStringList{QStringLiteral("tide two"), QStringLiteral("tide three"),
                                            QStringLiteral("wind one")}));

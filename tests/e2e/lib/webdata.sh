@@ -15,5 +15,5 @@ search_signs_site() {
   key Return; expect "Keyword"
   mark; xdotool type "$1"; expect "${1: -1}"
   key Return
-  expect "2 items Search results."
+  expect "2 items, Search results."
 }

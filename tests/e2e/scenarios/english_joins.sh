@@ -2,7 +2,7 @@
 # separators, and a paragraph jump counts the sentences it passed, one or many, either way.
 first_start
 open_item_numbers_setting
-hear 0 "Item numbers.  now set to Always."
+hear 0 "Item numbers. Now set to Always."
 key q
 expect_exit 0
 serve_fixtures

@@ -3,7 +3,7 @@
 first_start
 serve_fixtures
 open_harbour_guide
-key ctrl+s; hear 0 "1 scraps added."
+key ctrl+s; hear 0 "1 scrap added."
 key q
 expect_exit 0
 before=$(md5sum < "$FERLANE_HOME/scrapbook.ini")
@@ -11,7 +11,7 @@ options=$(md5sum < "$FERLANE_HOME/option.ini")
 chmod a-w "$FERLANE_HOME"
 trap 'chmod u+w "$FERLANE_HOME"; cleanup' EXIT
 search_fixture_site harbour start_unprivileged
-expect "3 items Search results."
+expect "3 items, Search results."
 key End;    hear 0 "3  Harbour guide"
 key ctrl+s; hear 0 "The scrapbook could not be saved."
 key q

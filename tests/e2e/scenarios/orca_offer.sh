@@ -11,11 +11,11 @@ printf '%s\n' '{"profiles": {"default": {"general": {"enableEchoByWord": true}, 
 start
 expect "Welcome page"
 key Escape
-expect "A screen reader, Orca, is running and reads Ferlane's windows too"
-grep -qF "with Ctrl+Orca+Space, Orca's settings for this program. Turn Orca's speech off in Ferlane?" "$LOG" ||
-  fail "the offer does not say how to undo it"
+expect "Orca is running and reads Ferlane's windows too"
+grep -qF "Y turns it off; N or Enter leaves it on. To undo it later, press Ctrl+Orca+Space in Ferlane." "$LOG" ||
+  fail "the offer does not name its keys and how to undo it"
 key y
-expect "Orca's speech is off in Ferlane's windows from the next time Ferlane comes to the front. To hear Orca here again, press Ctrl+Orca+Space in Ferlane and turn speech back on. Ferlane"
+expect "Orca's speech is off in Ferlane's windows. To hear Orca here again, press Ctrl+Orca+Space in Ferlane and turn speech back on. Ferlane"
 key q
 expect "Goodbye"
 expect_exit 0
@@ -36,7 +36,7 @@ expect_exit 0
 rm -f "$ORCA_FILE"
 sed -i '/^OrcaSpeechOffer=/d' "$INI"
 start
-expect "Turn Orca's speech off in Ferlane?"
+expect "Turn Orca's speech off in Ferlane's windows only?"
 key n
 expect "Orca's settings are left as they are. To silence Orca in Ferlane later, press Ctrl+Orca+Space in Ferlane and turn speech off. Ferlane"
 key q
@@ -52,7 +52,7 @@ expect_exit 0
 # In Japanese the offer is spoken in Japanese.
 sed -i '/^OrcaSpeechOffer=/d' "$INI"
 LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 start
-expect "FerlaneでOrcaの読み上げを止めますか"
+expect "フェルレーンの画面でだけOrcaの読み上げを止めますか。"
 key Escape
 expect "Orcaの設定はそのままです。"
 key q
