@@ -14,7 +14,7 @@ ini_set Config TTS_Name "English (Great Britain) (espeak-ng)"
 # running and offers; yes writes Orca's setting. Debug mode is on from the start.
 orca_mark
 start
-expect "A screen reader, Orca, is running"
+expect "Orca is running and reads"
 orca_expect "Confirm dialog"
 key y
 expect "Orca's speech is off in Ferlane's windows"

@@ -4,7 +4,7 @@ first_start
 start
 expect "Welcome"
 # The Alt tap opens the action menu with its name and the count of its actions.
-key Alt_L;  hear 0 "Action menu. There are * actions here."
+key Alt_L;  hear 0 "Action menu. Actions here: *."
 key Escape
 key q
 expect "Goodbye"
