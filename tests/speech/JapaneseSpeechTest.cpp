@@ -220,3 +220,24 @@ TEST(JapaneseSpeech, EspeakNgReadsEveryRunWithoutNamingALetter)
     EXPECT_TRUE(phonemes(QStringLiteral("ja"), QStringLiteral("ｖ")).contains(named));
 }
 
+// The keys named after action-menu entries in the Japanese interface are Japanese words, so the
+// Japanese voice says them ("次の見出し(ピリオド)"), not the English one; only the keys' own
+// letters and the modifier names stay as the keys show them.
+TEST(JapaneseSpeech, TheJapaneseActionMenuNamesItsKeysInJapanese)
+{
+    QFile file(QStringLiteral(FERLANE_TEST_SOURCE_DIR "/../data/lang/ja/action.ja"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    static const QRegularExpression asShown(QStringLiteral("^(Ctrl|Shift|Alt|F[0-9]+|[A-Z0-9])$"));
+    int named = 0;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.trimmed().split(QLatin1Char('\t'));
+        if (fields.size() != 9 || fields.at(6).isEmpty())
+            continue;
+        ++named;
+        for (const QString& part : fields.at(6).split(QLatin1Char('+'))) {
+            EXPECT_TRUE(asShown.match(part).hasMatch() || !part.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+                << fields.at(0).toStdString() << "(" << fields.at(6).toStdString() << ")";
+        }
+    }
+    EXPECT_GT(named, 80);
+}
