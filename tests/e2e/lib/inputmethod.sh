@@ -61,6 +61,19 @@ anthy_selected() {
   return 1
 }
 
+# address_box_with_input_method START: after a first start, the Japanese interface with the input
+# method started by START (start_input_method for ibus); opens the address box and switches the
+# method on there with Ctrl+J.
+address_box_with_input_method() {
+  "$1"
+  first_start
+  japanese_interface
+  start
+  expect "ようこそ"
+  key u;      expect "ウェブページのアドレスを入力してください"
+  key ctrl+j; expect "日本語入力オン"
+}
+
 # ime_key KEY...: presses each key once its answer to the previous one has been spoken, so the
 # input method reports every change of the composition on its own.
 ime_key() {

@@ -3,13 +3,7 @@
 # switching the method on and off and changing its mode are spoken, and full-width and
 # half-width spaces sound different. anthy starts from nothing learnt, whatever the machine's
 # user has typed.
-start_input_method
-first_start
-japanese_interface
-start
-expect "ようこそ"
-key u;        expect "ウェブページのアドレスを入力してください"
-key ctrl+j;   expect "日本語入力オン"
+address_box_with_input_method start_input_method
 # Each kana is read as it is composed (the readings are half-width katakana).
 ime_key n i;  expect "ﾆ"
 ime_key h o;  expect "ﾎ"
