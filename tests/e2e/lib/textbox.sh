@@ -38,11 +38,10 @@ type_text() {
   key ctrl+1; expect "$1"
 }
 
-# walk_words START END: types "harbour guide at dawn" into the focused box and moves over it
-# with Ctrl+Right and Ctrl+Left, from its start and from its end, hearing each word named and
-# nothing past the last one; START and END are the interface's words for the line's ends.
+# walk_words START END: moves over "harbour guide at dawn", typed into the focused box, with
+# Ctrl+Right and Ctrl+Left, from its start and from its end, hearing each word named and nothing
+# past the last one; START and END are the interface's words for the line's ends.
 walk_words() {
-  type_text "harbour guide at dawn"
   key Home;        hear 300 "$1"
   key ctrl+Right;  hear 0 "guide"
   key ctrl+Right;  hear 0 "at"

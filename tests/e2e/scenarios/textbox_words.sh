@@ -5,6 +5,7 @@ first_start
 start
 expect "Welcome"
 key u;           expect "Type the address of the web page"
+type_text "harbour guide at dawn"
 walk_words "Start of line" "End of line"
 before=$(option CaretDetail)
 key ctrl+shift+1; hear 300 "Phonetic reading of the cursor character *"

@@ -5,6 +5,9 @@ japanese_interface
 start
 expect "ようこそ"
 key u;           expect "ウェブページのアドレスを入力してください"
+# Ctrl+1 reads the text back in the Japanese way, each blank named.
+mark; xdotool type --delay 30 -- "harbour guide at dawn"
+key ctrl+1;      expect "harbour"
 walk_words "行頭" "行末"
 key Escape;      expect "しました"
 key q
