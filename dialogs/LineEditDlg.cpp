@@ -64,7 +64,7 @@ void LineEditDlg::On_Escape()
 
 void LineEditDlg::Ok()
 {
-    GlobalDef::g_LineEditResult = GlobalDef::Trim_AsciiSpaces(m_box->text());
+    GlobalDef::g_LineEditResult = GlobalDef::Trim_LineEdit(m_box->text());
     mSpeakTextBox::Add_History(GlobalDef::g_LineEditResult, m_hist_kind, QString());
     Unload();
 }

@@ -1,4 +1,4 @@
-#include "voicemenu/ScriptedMenuDialogs.h"
+#include "tests/support/ScriptedMenuDialogs.h"
 
 #include "core/GlobalDef.h"
 
@@ -21,7 +21,7 @@ void ScriptedMenuDialogs::LineEdit(const QString& caption, const QString&, int, 
 {
     opened.append(QStringLiteral("lineedit: ") + caption);
     const QString answer = next();
-    GlobalDef::g_LineEditResult = answer == kCancelAnswer ? GlobalDef::kEscapeCancel : GlobalDef::Trim_Space(answer);
+    GlobalDef::g_LineEditResult = answer == kCancelAnswer ? GlobalDef::kEscapeCancel : GlobalDef::Trim_LineEdit(answer);
 }
 
 void ScriptedMenuDialogs::FileSelect(const QString& caption, const QString&, const QString&, int, const QString&)
