@@ -18,7 +18,7 @@ namespace GlobalDef {
 
 namespace {
 
-DefaultHostServices g_nullHost;
+HostServices g_nullHost;
 HostServices* g_host = &g_nullHost;
 
 // "Long ago" on the monotonic clock, so that the first report after rest may speak at once.
@@ -133,11 +133,6 @@ QString Trim_AsciiSpaces(const QString& text)
     while (end > begin && text.at(end - 1) == QLatin1Char(' '))
         --end;
     return text.mid(begin, end - begin);
-}
-
-QString Trim_LineEdit(const QString& text)
-{
-    return Trim_AsciiSpaces(text);
 }
 
 void Make_SafeFileName(QString& text)

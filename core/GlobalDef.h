@@ -61,9 +61,6 @@ QString Trim_Space(const QString& text);
 // The text without U+0020 at either end; other blanks stay (stored forms and tag names that
 // trim spaces only).
 QString Trim_AsciiSpaces(const QString& text);
-// What the one-line entry hands back of its text, the window's dialog and any stand-in for it
-// alike: spaces (U+0020) at either end go; tabs, line breaks and ideographic spaces stay.
-QString Trim_LineEdit(const QString& text);
 // Makes a text usable as one file name: trimmed, through CP932 and back, without CR, LF and
 // TAB, and with \ / : * ? " < > | turned into "_".
 void Make_SafeFileName(QString& text);

@@ -22,7 +22,7 @@ void setUpOnce();
 QString programFolder();
 
 // Message boxes of the code under test go nowhere.
-class SilentHost : public DefaultHostServices {
+class SilentHost : public HostServices {
 public:
     void ShowMessage(const QString&) override {}
 };

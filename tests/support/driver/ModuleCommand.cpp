@@ -18,7 +18,7 @@
 namespace {
 
 // Keeps the message the module check would show in its message box.
-class MessageCatcher : public DefaultHostServices {
+class MessageCatcher : public HostServices {
 public:
     void ShowMessage(const QString& text) override { message = text; }
     QString message;
