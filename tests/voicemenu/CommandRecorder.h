@@ -8,6 +8,23 @@
 // and then runs it: what an action really called, whatever the dispatcher says of itself.
 // Commands that the voice menu calls inside a command are not written down.
 class CommandRecorder final : public VoiceMenu {
+    // Written before the commands: they deduce its type from its body.
+    static QString B(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+    template <typename Run>
+    auto Watch(const char* name, const QStringList& arguments, Run&& run)
+    {
+        if (m_depth == 0)
+            m_calls.append(QLatin1String(name) + QLatin1Char('(') + arguments.join(QLatin1Char(',')) +
+                           QLatin1Char(')'));
+        ++m_depth;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{m_depth};
+        return run();
+    }
+
 public:
     CommandRecorder(CMenuData& mdata, CSpeech& speech, MenuHost* host, MenuDialogs* dialogs, QStringList& calls)
         : VoiceMenu(mdata, speech, host, dialogs), m_calls(calls)
@@ -242,22 +259,6 @@ public:
     }
 
 private:
-    static QString B(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-
-    template <typename Run>
-    auto Watch(const char* name, const QStringList& arguments, Run&& run)
-    {
-        if (m_depth == 0)
-            m_calls.append(QLatin1String(name) + QLatin1Char('(') + arguments.join(QLatin1Char(',')) +
-                           QLatin1Char(')'));
-        ++m_depth;
-        struct Leave {
-            int& depth;
-            ~Leave() { --depth; }
-        } leave{m_depth};
-        return run();
-    }
-
     QStringList& m_calls;
     int m_depth = 0;
 };
