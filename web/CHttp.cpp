@@ -231,6 +231,18 @@ QString toCrLf(QString text, LoadStop::Watch& stop)
     return text;
 }
 
+// The charset a byte order mark at the start of a body names; "" without one.
+QString byteOrderMarkCharset(const QByteArray& body)
+{
+    if (body.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("UTF-8");
+    if (body.startsWith("\xFF\xFE"))
+        return QStringLiteral("UTF-16LE");
+    if (body.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16BE");
+    return {};
+}
+
 bool isDecimal(const QString& s)
 {
     if (s.isEmpty() || s.size() > 9)
@@ -849,6 +861,22 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
 {
     // Every pass over the whole page looks at the load's stop as it goes; a decoding stopped in
     // any of them gives "", which the load drops.
+    // A byte order mark wins over every declaration, as in browsers.
+    if (const QString marked = byteOrderMarkCharset(body); !marked.isEmpty() && !(utf8 && marked == QLatin1String("UTF-8"))) {
+        if (marked == QLatin1String("UTF-8"))
+            return Decode_Body(body, size, true, nkf_option, QString(), readAs);
+        LoadStop::Watch decoding("utf-16");
+        // The client's converter may have appended a zero byte past the last pair.
+        const qsizetype length = body.size() - 2 - (body.size() % 2 == 1 && body.endsWith('\0') ? 1 : 0);
+        QString text = Charsets::Decode(body.sliced(2, length), marked, &decoding);
+        if (decoding.Stopped())
+            return {};
+        text.replace(QChar(0), QChar(0x14));
+        if (readAs)
+            *readAs = marked;
+        LoadStop::Watch lineEnds("decoded line ends");
+        return toCrLf(std::move(text), lineEnds);
+    }
     LoadStop::Watch nuls("nul bytes");
     const qsizetype zeroed = std::min<qsizetype>(size, body.size());
     if (zeroed > 0 && std::memchr(body.constData(), 0, static_cast<size_t>(zeroed))) {
@@ -872,7 +900,15 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
         charset = declared.isEmpty() ? utf8Name : charset;
     QString as;
     QString text;
-    if (utf8 || charset == utf8Name) {
+    // A page that declares nothing and whose bytes are well-formed UTF-8 is UTF-8: no other
+    // charset's text of any length is that by chance.
+    LoadStop::Watch validity("utf-8 validity");
+    bool nonAscii = false;
+    const bool undeclaredUtf8 =
+        !utf8 && charset.isEmpty() && Charsets::IsValidUtf8(body, &validity, &nonAscii) && nonAscii;
+    if (validity.Stopped())
+        return {};
+    if (utf8 || charset == utf8Name || undeclaredUtf8) {
         as = utf8Name;
     } else if (!charset.isEmpty() && !Charsets::IsJapanese(charset)) {
         as = charset;
@@ -912,10 +948,31 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
         if (converting.Stopped())
             return {};
         text = Cp932::decode(converted, converting);
+        const bool undeclared = charset.isEmpty() && as != QLatin1String("ISO-2022-JP");
+        Charsets::JapaneseEvidence evidence;
+        if (undeclared && !converting.Stopped())
+            evidence = Charsets::EvidenceOf(text, &converting);
+        // Half-width katakana alone are pairs of bytes that Shift_JIS and EUC-JP both read
+        // without fault, so the guess cannot tell them: the reading that gives nothing but
+        // half-width katakana is the page's.
+        if (undeclared && evidence.nonAscii && !evidence.kana && !evidence.HalfWidthOnly()) {
+            const QByteArray bytes = body.endsWith('\0') ? body.chopped(1) : body;
+            for (const char* other : {"windows-31j", "EUC-JP"}) {
+                if (converting.Stopped())
+                    break;
+                QString reading = Charsets::Decode(bytes, QLatin1String(other), &converting);
+                const Charsets::JapaneseEvidence seen = Charsets::EvidenceOf(reading, &converting);
+                if (!converting.Stopped() && seen.HalfWidthOnly()) {
+                    as = QLatin1String(other);
+                    text = std::move(reading);
+                    evidence = seen;
+                    break;
+                }
+            }
+        }
         // A page that declares nothing and that the guess read as Japanese although it shows
         // nothing Japanese is a western page: windows-1252, as browsers read one.
-        const bool western = !converting.Stopped() && charset.isEmpty() && as != QLatin1String("ISO-2022-JP")
-                             && !Charsets::ReadsAsJapanese(text, &converting);
+        const bool western = !converting.Stopped() && undeclared && !evidence.Japanese();
         if (western && !converting.Stopped()) {
             as = QStringLiteral("windows-1252");
             text = Charsets::Decode(body.endsWith('\0') ? body.chopped(1) : body, as, &converting);

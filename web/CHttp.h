@@ -105,10 +105,12 @@ public:
     // query (after the first "?") as bytes of `queryCharset` (an ICU name; "" is CP932), in
     // the rest as UTF-8.
     static QString Encode_UnsafeChars(const QString& text, const QString& queryCharset = QString());
-    // Turns a body into text. A charset the reply (`declared`, or `utf8` for a Content-Type
-    // naming UTF-8) or a meta element declares is honoured when ICU knows it; a declared
-    // Japanese charset and an undeclared page are decided by the bytes: UTF-8 when the bytes look
-    // like it, else JIS, EUC-JP or Shift_JIS through the converter. Zero bytes among the
+    // Turns a body into text. A byte order mark wins over every declaration. A charset the
+    // reply (`declared`, or `utf8` for a Content-Type naming UTF-8) or a meta element declares
+    // is honoured when ICU knows it; an undeclared page whose bytes are well-formed UTF-8 is
+    // UTF-8; a declared Japanese charset and any other undeclared page are decided by the bytes:
+    // UTF-8 when the bytes look like it, else JIS, EUC-JP or Shift_JIS through the converter,
+    // and windows-1252 for an undeclared page that reads as nothing Japanese. Zero bytes among the
     // first `size` become 0x14; line ends become CR LF. The converter may append a zero byte.
     // `readAs` receives the ICU name of the charset the body was read in. During a page load,
     // every pass over the body looks at the load's stop (LoadStop); a stopped decoding gives "".
