@@ -14,7 +14,9 @@
 # command runs the typical module patterns (global Execute and Replace, case ignored or not) on
 # the 40 largest pages. Prints the pages that differ and exits 1 when any does; a page whose
 # output the old build does not reproduce itself (older builds had time limits) is listed as
-# unstable. The regex command exits 4 where an expression stopped at its work limit.
+# unstable. The regex command exits 4 where an expression stopped at its work limit. With
+# KEEP_DIFFS=DIR, the two outputs of each pair that differs are kept there (N.old, N.new and
+# N.label) to be read and classified.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -65,6 +67,12 @@ compare() {  # label, then the arguments of the driver
   fi
   echo "DIFFERS: $label"
   differ=$((differ + 1))
+  if [ -n "${KEEP_DIFFS:-}" ]; then
+    mkdir -p "$KEEP_DIFFS"
+    cp "$tmp/a" "$KEEP_DIFFS/$differ.old"
+    cp "$tmp/b" "$KEEP_DIFFS/$differ.new"
+    echo "$label" > "$KEEP_DIFFS/$differ.label"
+  fi
 }
 
 for page in "${pages[@]}"; do

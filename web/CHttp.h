@@ -141,6 +141,18 @@ private:
 
     QByteArray Request(Verb verb, const QString& url, const QString& referer, bool no_voice, bool gzip,
                        int& size, QString* location_url, int* status);
+    // The steps of Request, in their order.
+    struct RequestParts;
+    struct TransferEnd;
+    // The address checked and handed to libcurl, the line opened; false when either fails.
+    bool Prepare_Address(Verb verb, const QString& url, RequestParts& request);
+    void Set_Options(Transfer& t, Verb verb, const QString& referer, bool gzip, RequestParts& request);
+    // Runs the transfer to its end, a time-out, the deadline, a cancel or the body limit,
+    // letting the event loop run and reporting progress.
+    TransferEnd Run_Transfer(Transfer& t, Verb verb, bool no_voice);
+    // What became of the request: the failure, the status, the final address and the charset.
+    void Finish_Request(const Transfer& t, Verb verb, const TransferEnd& end, const QString& url,
+                        QString* location_url, int* status);
     bool Open_Internet();
     void Close_Internet();
     QString Decode_LastBody(int size, const QString& nkf_option);
