@@ -67,6 +67,33 @@ EdgeBlanks edgeBlanksOf(const CHtmlTag2& scanner, int k)
     return edges;
 }
 
+// An item's text without the paragraph tags that open it before any of its words: the item's
+// number and its first paragraph are read on one line.
+QString withoutOpeningParagraphTags(const QString& item)
+{
+    QString out;
+    qsizetype from = 0;
+    qsizetype i = 0;
+    while (PageMatchers::IsTagStartAt(item, i)) {
+        const qsizetype end = item.indexOf(QLatin1Char('>'), i);
+        if (end < 0)
+            break;
+        const bool paragraph = (item.at(i + 1).unicode() | 0x20) == u'p'
+                               && (item.at(i + 2) == QLatin1Char('>') || isSourceBlank(item.at(i + 2)));
+        if (paragraph) {
+            out += QStringView(item).sliced(from, i - from);
+            from = end + 1;
+        }
+        i = end + 1;
+        while (i < item.size() && isSourceBlank(item.at(i)))
+            ++i;
+    }
+    if (from == 0)
+        return item;
+    out += QStringView(item).sliced(from);
+    return out;
+}
+
 }  // namespace
 
 void CMessageData::ReportConversion(double value, int steps)
@@ -163,7 +190,7 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
                             else
                                 number = QString::number(j);
                             itemRepl[j] = QLatin1Char('(') + number + QLatin1Char(')')
-                                          + tag2.Get_Text(j, false);
+                                          + withoutOpeningParagraphTags(tag2.Get_Text(j, false));
                             // An item without its end tag ends at the next tag, which may go
                             // on with its sentence: the blank before it stays.
                             if (tag2.IsNoClose(j) && edgeBlanksOf(tag2, j).after)

@@ -351,6 +351,8 @@ TEST(HtmlToText, EveryParagraphTagStartsAParagraph)
         {"<p>One.</p>\r\n\r\n\r\n<p class=x>Two.</p>", "//One.//Two./"},
         {"One.<P>Two.", "One.//Two."},
         {"<pre>kept</pre><param>x", "kept x"},
+        // A numbered item's first paragraph stays on the line of its number.
+        {"<ol><li><p>First</p></li><li>\n<p class=x>Second</p></li></ol>", "(1)First/(2)Second/"},
     }, true);
 }
 
