@@ -1,8 +1,8 @@
 #include "core/ReleaseStatement.h"
 
-#include <QList>
+#include "core/SodiumLibrary.h"
 
-#include <sodium.h>
+#include <QList>
 
 namespace {
 
@@ -59,9 +59,10 @@ bool field(const QByteArray& line, const char* key, QByteArray& value)
 QByteArray ReleaseStatement::Sha256(const QByteArray& bytes)
 {
     QByteArray digest(crypto_hash_sha256_BYTES, '\0');
-    if (sodium_init() < 0)
+    const SodiumLibrary* sodium = SodiumLibrary::Get();
+    if (!sodium)
         return {};
-    crypto_hash_sha256(reinterpret_cast<unsigned char*>(digest.data()),
+    sodium->hash_sha256(reinterpret_cast<unsigned char*>(digest.data()),
                        reinterpret_cast<const unsigned char*>(bytes.constData()),
                        static_cast<unsigned long long>(bytes.size()));
     return digest;

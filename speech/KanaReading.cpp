@@ -1,5 +1,6 @@
 #include "speech/KanaReading.h"
 
+#include "platform/SystemLibrary.h"
 #include "speech/KanaNumbers.h"
 #include "speech/KanjiTable.h"
 #include "speech/ScriptRuns.h"
@@ -19,9 +20,47 @@ const char* const kUtf8Dictionary = "/var/lib/mecab/dic/ipadic-utf8";
 // Long texts are cut at sentence ends (or, without any, hard) so one parse stays small.
 constexpr int kPieceLength = 2048;
 
+// MeCab, loaded with the first Japanese text (or the preload that comes before it) rather than
+// at program start.
+struct MeCabLibrary {
+    decltype(&mecab_destroy) destroy = nullptr;
+    decltype(&mecab_lattice_clear) lattice_clear = nullptr;
+    decltype(&mecab_lattice_destroy) lattice_destroy = nullptr;
+    decltype(&mecab_lattice_get_bos_node) lattice_get_bos_node = nullptr;
+    decltype(&mecab_lattice_get_sentence) lattice_get_sentence = nullptr;
+    decltype(&mecab_lattice_set_sentence2) lattice_set_sentence2 = nullptr;
+    decltype(&mecab_model_destroy) model_destroy = nullptr;
+    decltype(&mecab_model_new2) model_new2 = nullptr;
+    decltype(&mecab_model_new_lattice) model_new_lattice = nullptr;
+    decltype(&mecab_model_new_tagger) model_new_tagger = nullptr;
+    decltype(&mecab_parse_lattice) parse_lattice = nullptr;
+
+    static const MeCabLibrary* Get()
+    {
+        static const MeCabLibrary* loaded = []() -> const MeCabLibrary* {
+            static platform::SystemLibrary lib("libmecab.so.2");
+            static MeCabLibrary m;
+            const bool ok = lib.bind("mecab_destroy", m.destroy)
+                            && lib.bind("mecab_lattice_clear", m.lattice_clear)
+                            && lib.bind("mecab_lattice_destroy", m.lattice_destroy)
+                            && lib.bind("mecab_lattice_get_bos_node", m.lattice_get_bos_node)
+                            && lib.bind("mecab_lattice_get_sentence", m.lattice_get_sentence)
+                            && lib.bind("mecab_lattice_set_sentence2", m.lattice_set_sentence2)
+                            && lib.bind("mecab_model_destroy", m.model_destroy)
+                            && lib.bind("mecab_model_new2", m.model_new2)
+                            && lib.bind("mecab_model_new_lattice", m.model_new_lattice)
+                            && lib.bind("mecab_model_new_tagger", m.model_new_tagger)
+                            && lib.bind("mecab_parse_lattice", m.parse_lattice);
+            return ok ? &m : nullptr;
+        }();
+        return loaded;
+    }
+};
+
 struct Tagger {
     std::mutex mutex;
     bool tried = false;
+    const MeCabLibrary* lib = nullptr;
     mecab_model_t* model = nullptr;
     mecab_t* tagger = nullptr;
     mecab_lattice_t* lattice = nullptr;
@@ -29,11 +68,11 @@ struct Tagger {
     ~Tagger()
     {
         if (lattice)
-            mecab_lattice_destroy(lattice);
+            lib->lattice_destroy(lattice);
         if (tagger)
-            mecab_destroy(tagger);
+            lib->destroy(tagger);
         if (model)
-            mecab_model_destroy(model);
+            lib->model_destroy(model);
     }
 
     // Under the mutex.
@@ -42,14 +81,17 @@ struct Tagger {
         if (tried)
             return lattice != nullptr;
         tried = true;
+        lib = MeCabLibrary::Get();
+        if (!lib)
+            return false;
         const QByteArray args = QFileInfo(QString::fromLatin1(kUtf8Dictionary)).isDir()
                                     ? QByteArray("-d ") + kUtf8Dictionary
                                     : QByteArray();
-        model = mecab_model_new2(args.constData());
+        model = lib->model_new2(args.constData());
         if (!model)
             return false;
-        tagger = mecab_model_new_tagger(model);
-        lattice = tagger ? mecab_model_new_lattice(model) : nullptr;
+        tagger = lib->model_new_tagger(model);
+        lattice = tagger ? lib->model_new_lattice(model) : nullptr;
         return lattice != nullptr;
     }
 };
@@ -96,17 +138,17 @@ QString readPiece(Tagger& t, const QString& piece)
 {
     QList<KanaNumbers::Numeral> numerals;
     const QByteArray bytes = KanaNumbers::inKanji(piece, numerals);
-    mecab_lattice_set_sentence2(t.lattice, bytes.constData(), static_cast<size_t>(bytes.size()));
-    if (!mecab_parse_lattice(t.tagger, t.lattice))
+    t.lib->lattice_set_sentence2(t.lattice, bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (!t.lib->parse_lattice(t.tagger, t.lattice))
         return piece;
     // Offsets into the sentence as the lattice holds it, so nothing depends on whether it
     // keeps our buffer or a copy.
-    const char* base = mecab_lattice_get_sentence(t.lattice);
+    const char* base = t.lib->lattice_get_sentence(t.lattice);
     std::vector<KanaNumbers::Word> words;
     qsizetype done = 0;
     qsizetype numeral = 0;  // the first number not passed yet
     bool failed = false;
-    for (const mecab_node_t* node = mecab_lattice_get_bos_node(t.lattice); node; node = node->next) {
+    for (const mecab_node_t* node = t.lib->lattice_get_bos_node(t.lattice); node; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
             continue;
         const qsizetype start = node->surface - base;
@@ -139,7 +181,7 @@ QString readPiece(Tagger& t, const QString& piece)
         }
         words.push_back(std::move(word));
     }
-    mecab_lattice_clear(t.lattice);
+    t.lib->lattice_clear(t.lattice);
     if (failed)
         return piece;
     KanaNumbers::mendSoundChanges(words);
