@@ -1,6 +1,7 @@
 # English text in a box: Ctrl+Right and Ctrl+Left stop at the start of each word and name it,
 # from the end of the text too; Ctrl+Shift+1 switches its setting by the 1 key; leaving the box
 # says where the focus went and nothing of the box.
+# Limit: 240 s
 first_start
 start
 expect "Welcome"

@@ -1,5 +1,6 @@
 # English text in a box of the Japanese interface: Ctrl+Right and Ctrl+Left move by words and
 # name each, as in the English interface, never stopping at the blanks between them.
+# Limit: 240 s
 first_start
 japanese_interface
 start
