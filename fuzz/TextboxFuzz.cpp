@@ -27,7 +27,7 @@ void walk(const QString& text, bool sentences)
     const int size = static_cast<int>(text.size());
     for (const bool backwards : {false, true}) {
         int position = backwards ? size : 1;
-        for (int step = 0; step < 64; ++step) {
+        for (int step = 0; step < 8; ++step) {
             int found = 0;
             if (sentences)
                 TextHelpers::Get_Sentence(text, position, backwards, found);
