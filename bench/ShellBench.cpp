@@ -7,7 +7,7 @@
 // Every run uses a temporary program folder and the recording speech engine with a speech log;
 // the window runs offscreen.
 #include "shell/MainForm.h"
-#include "voicemenu/ScriptedMenuDialogs.h"
+#include "tests/support/ScriptedMenuDialogs.h"
 #include "voicemenu/VoiceMenu.h"
 #include "web/CMessageData.h"
 

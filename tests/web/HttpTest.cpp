@@ -16,8 +16,6 @@
 #include "tests/support/FixtureWebServer.h"
 #include "tests/support/TempHome.h"
 
-#include <QAbstractEventDispatcher>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -543,23 +541,20 @@ TEST_F(HttpTest, ProgressOfASlowBodyIsSpoken)
     EXPECT_EQ(host.hides, 1);
 }
 
-// A body that arrives quickly runs the event loop (progress reports included) by elapsed time,
-// not for every piece that arrives.
+// A body that arrives quickly runs the event loop (progress reports included) when its interval
+// is due, not for every piece that arrives: with the pumps' clock standing still, a megabyte in
+// many pieces runs it at most once.
 TEST_F(HttpTest, FastBodyRunsTheEventLoopByTimeNotPerPiece)
 {
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    ASSERT_NE(dispatcher, nullptr);
-    int runs = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&runs] { ++runs; });
+    const EventPump::Clock::time_point frozen = EventPump::Clock::now();
+    EventPump::Set_ClockForTests([frozen] { return frozen; });
+    const long long before = EventPump::Count();
     QString loc;
     int size = 0;
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/big-length")), QString(), loc, false, size).size(), 1000000);
-    const qint64 elapsed = timer.elapsed();
-    QObject::disconnect(counting);
-    EXPECT_LE(runs, elapsed / 20 + 10) << "elapsed " << elapsed << " ms";
+    const long long runs = EventPump::Count() - before;
+    EventPump::Set_ClockForTests({});
+    EXPECT_LE(runs, 1);
     // The last report still comes: the progress bar is taken down at the end.
     EXPECT_EQ(host.hides, 1);
 }
@@ -580,10 +575,9 @@ TEST_F(HttpTest, EndlessBodyStopsAtTheLimitAsAFailure)
 TEST_F(HttpTest, SilentServerTimesOut)
 {
     http.InitInstance(kAgent, QString(), 2000, 300, 300);
-    QElapsedTimer timer;
-    timer.start();
+    // The server holds its answer until the test ends: only the time-out can end the request.
     EXPECT_EQ(get(QStringLiteral("/slow-head")), QString());
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(http.Get_Failure(), CHttp::Failure::NoAnswer);
     QString loc;
     int size = 0;
     EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/stall")), QString(), loc, true, size).size(), 20000);
@@ -593,22 +587,23 @@ TEST_F(HttpTest, SilentServerTimesOut)
 TEST_F(HttpTest, CancelFromTheEventLoopEndsTheRead)
 {
     http.InitInstance(kAgent, QString(), 2000, 0, 0);
-    int ticks = 0;
+    // The server sends a fifth of the body, then holds the rest until the test ends; the
+    // event loop, which keeps running while the server is silent, cancels once that fifth came.
+    bool cancelled = false;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(10);
-    QTimer::singleShot(200, [&] {
-        EXPECT_TRUE(http.IsDownloading());
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (cancelled || !http.IsDownloading() || http.Get_Progress() < 0.2F)
+            return;
         EXPECT_FLOAT_EQ(http.Get_Progress(), 0.2F);
         http.cancel();
+        cancelled = true;
     });
+    ticker.start(10);
     QString loc;
     int size = 0;
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/stall")), QString(), loc, true, size).size(), 20000);
-    EXPECT_LT(timer.elapsed(), 3000);
-    EXPECT_GT(ticks, 5);  // the event loop kept running while the server was silent
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(http.Get_Failure(), CHttp::Failure::Cancelled);
     EXPECT_FALSE(http.IsDownloading());
     http.cancel();  // nothing running: no effect on the next request
     EXPECT_EQ(get(QStringLiteral("/final")), QStringLiteral("final page"));
