@@ -29,6 +29,12 @@ int main(int argc, char** argv)
     shell::SingleInstance instance(shell::SingleInstance::ServerName(platform::programFolder()));
     if (instance.HandOver())
         return 0;
+    // A copy of ours runs on this program folder but never answered: a second program would
+    // speak over it and write the same files.
+    if (instance.NoAnswer()) {
+        std::fputs("ferlane: Ferlane already runs on this program folder but does not answer; this copy ends.\n", stderr);
+        return 1;
+    }
     instance.Listen();
 
     shell::MainForm form;

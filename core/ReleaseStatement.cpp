@@ -1,5 +1,6 @@
 #include "core/ReleaseStatement.h"
 
+#include "core/ProgramVersion.h"
 #include "core/SodiumLibrary.h"
 
 #include <QList>
@@ -127,11 +128,5 @@ bool ReleaseStatement::Matches(const QByteArray& archive) const
 
 bool ReleaseStatement::IsNewerThan(const QString& running) const
 {
-    bool ok = false;
-    const double offered = version.toDouble(&ok);
-    if (!ok)
-        return false;
-    bool runningOk = false;
-    const double current = running.trimmed().toDouble(&runningOk);
-    return runningOk && offered > current;
+    return ProgramVersion::IsNewer(version, running);
 }

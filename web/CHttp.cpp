@@ -11,6 +11,7 @@
 #include "web/Charsets.h"
 #include "web/CookieJar.h"
 #include "web/CurlLibrary.h"
+#include "web/HttpHeaders.h"
 #include "core/GlobalDefFiles.h"
 #include "web/InetDialUp.h"
 #include "core/EventPump.h"
@@ -283,7 +284,7 @@ QString localPath(const QString& url, bool blanks)
 // One running transfer: what the libcurl callbacks fill.
 struct CHttp::Transfer {
     QByteArray body;
-    QList<QByteArray> headers;  // of the last response
+    HttpHeaders headers;  // of the last response
     bool overflow = false;
     bool discardBody = false;
     bool gotResponse = false;
@@ -323,11 +324,7 @@ struct CHttp::Transfer {
     {
         auto* t = static_cast<Transfer*>(self);
         const size_t bytes = size * count;
-        const QByteArray line = QByteArray(data, static_cast<qsizetype>(bytes)).trimmed();
-        if (line.startsWith("HTTP/"))
-            t->headers.clear();
-        if (!line.isEmpty())
-            t->headers.append(line);
+        t->headers.Add(QByteArray(data, static_cast<qsizetype>(bytes)));
         t->gotResponse = true;
         t->lastActivity = Clock::now();
         return bytes;
@@ -344,14 +341,7 @@ struct CHttp::Transfer {
         return 0;
     }
 
-    QByteArray header(const char* name) const
-    {
-        const QByteArray prefix = QByteArray(name).toLower() + ':';
-        for (const QByteArray& h : headers)
-            if (h.toLower().startsWith(prefix))
-                return h.mid(prefix.size()).trimmed();
-        return {};
-    }
+    QByteArray header(const char* name) const { return headers.Value(name); }
 };
 
 CHttp::CHttp() = default;
@@ -834,7 +824,7 @@ void CHttp::Finish_Request(const Transfer& t, Verb verb, const TransferEnd& end,
         m_failure = Failure::Broken;
     if (status) {
         *status = static_cast<int>(code);
-        if (code == 200 && t.header("Title").startsWith("404 "))
+        if (code == 200 && t.headers.SaysNotFound())
             *status = 404;
     }
     if (location_url && t.gotResponse) {
