@@ -103,9 +103,8 @@ void MainForm::Timer_Read_Tick()
         }
         if (m_going_in_tray)
             Going_InTray();
-        if (!GlobalDef::g_HoldAutoRead)
-            m_vmenu->Read_Message();
     }
+    m_vmenu->Tick_ReadOn();
     // A hidden window without a tray icon is never left behind.
     if (isHidden() && !m_tray.IsInTray())
         BringForward();

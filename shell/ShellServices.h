@@ -31,8 +31,6 @@ private:
     QString m_folder;
 };
 
-class MainForm;
-
 // What the screen-reader coordination asks of the windows: questions and messages in the
 // program's own spoken dialogs, waits that let the window run, keys sent through XTest.
 class ShellScreenReaderHost final : public ScreenReaderHost {
@@ -42,9 +40,14 @@ public:
     bool Ask(const QString& text, bool ok_cancel) override;
     void Wait(int ms) override;
     void SendKeys(const QList<Key>& keys) override;
+    void EndProgram() override;
+    quint32 Milliseconds() override;
+    double SecondsSinceMidnight() override;
 
 private:
     MainForm& m_form;
+    // Waits, clocks and the end are the same with a window as without.
+    DefaultScreenReaderHost m_defaults;
 };
 
 }  // namespace shell

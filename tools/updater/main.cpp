@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QThread>
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -26,6 +28,7 @@ int main(int argc, char** argv)
     s.version = ProgramVersion::Text();
     s.folder = QDir::currentPath();
     s.processes = &platform::processSource();
+    s.uid = ::geteuid();
     s.wait = [](int ms) {
         QCoreApplication::processEvents();
         QThread::msleep(static_cast<unsigned long>(ms));
