@@ -204,9 +204,9 @@ void VoiceMenu::Make_Mailto_author()
     }
     const QString author = m_ssite->Get_Author(m_siteIdx);
     QString address = author.isEmpty()
-                          ? QStringLiteral("mailto:<") + mail + QStringLiteral(">?subject=\"")
+                          ? QStringLiteral("mailto:<") + mail + QStringLiteral(">?subject=")
                           : QStringLiteral("mailto:") + modUrlEncode::Encode_SJIS(author, true) + QStringLiteral(" <") + mail
-                                + QStringLiteral(">?subject=\"");
+                                + QStringLiteral(">?subject=");
     const QString name = subjectSafe(m_ssite->Get_ModuleName(m_siteIdx));
     address += CStringTable::Fill(S(Caption::ModuleMailSubject), {name});
     Stop_Read();

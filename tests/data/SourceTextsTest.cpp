@@ -29,6 +29,7 @@ const QMap<QString, const char*>& japaneseAllowed()
         {QStringLiteral("speech/ScriptRuns.h"), "the script classes of Japanese text"},
         {QStringLiteral("speech/CShosaiYomi.cpp"), "the detailed-reading tables"},
         {QStringLiteral("speech/CShosaiYomiReading.cpp"), "the detailed-reading tables"},
+        {QStringLiteral("speech/KanjiTable.cpp"), "the generated table of kanji readings"},
         {QStringLiteral("speech/CTtsSapi.cpp"), "the punctuation class a voice pauses at"},
         {QStringLiteral("speech/CSpeech.cpp"), "the separators a spelled text is split at"},
         {QStringLiteral("speech/CVoiceSource_Nvda.cpp"), "NVDA's own window titles, looked for and never shown"},

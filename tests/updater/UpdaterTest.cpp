@@ -111,6 +111,7 @@ protected:
             restarts.append({program, arguments});
             return true;
         };
+        s.installed = [this] { ++installedCalls; };
         zelmark::MainForm(std::move(s)).Form_Load(commandLine);
     }
 
@@ -136,6 +137,8 @@ protected:
     std::unique_ptr<platform::ProcessSource> processes;
     QList<int> waits;
     bool installedDuringMainWait = false;
+    // How often the updater told of an installed update.
+    int installedCalls = 0;
     QList<Started> restarts;
 };
 
@@ -147,6 +150,7 @@ TEST_F(UpdaterTest, WaitsForTheMainProgramInstallsTheArchiveIntoItsPrefixThenRes
     EXPECT_FALSE(installedDuringMainWait);
     EXPECT_EQ(waits, (QList<int>{200, 200, 200}));
     EXPECT_TRUE(installed());
+    EXPECT_EQ(installedCalls, 1);
     EXPECT_EQ(readFile(prefix.filePath(QStringLiteral("share/ferlane/lang/en/caption.en"))), QByteArray("new captions"));
     // The download is used once and goes; the next start says that the update is installed.
     for (const char* name : {"update.exe", "update.statement"})
@@ -226,7 +230,7 @@ TEST_F(UpdaterTest, ACopyThatNeverEndsLeavesTheUpdateUninstalledAndSaysWhy)
     runUpdater({mainProgram, QStringLiteral("-sapi")}, 1000000);
     EXPECT_EQ(waits.size(), 150);
     EXPECT_FALSE(installed());
-    EXPECT_TRUE(confirmations.isEmpty());
+    EXPECT_EQ(installedCalls, 0);
     ASSERT_EQ(restarts.size(), 1);
     EXPECT_EQ(restarts.first().program, mainProgram);
     EXPECT_EQ(restarts.first().arguments, QStringList{QStringLiteral("-sapi")});
@@ -288,7 +292,7 @@ TEST_F(UpdaterTest, OnTheRealProcessListOnlyTheUsersOwnCopyIsWaitedFor)
             restarts.append({program, arguments});
             return true;
         };
-        s.confirm = [this](const QString& caption, const QString& text) { confirmations.append(caption + u'|' + text); };
+        s.installed = [this] { ++installedCalls; };
         zelmark::MainForm(std::move(s)).Form_Load({mainProgram});
     };
 

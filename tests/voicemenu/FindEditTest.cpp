@@ -148,8 +148,7 @@ TEST_F(FindEdit, AHitCutAndPastedIntoAFolderOfTheFindLeavesNoStaleList)
     // is on the folder the user came from.
     s.back();
     EXPECT_EQ(s.vm->Get_Index(), 1);
-    EXPECT_EQ(s.said(), QStringList{line0(s.menus.Get_MenuName(Menu::Scrapbook)
- + S(Caption::MenuNameEnd) + QStringLiteral(" "))});
+    EXPECT_EQ(s.said(), QStringList{line0(s.menus.Get_MenuName(Menu::Scrapbook) + S(Caption::MenuNameEnd))});
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("Tide box"), QStringLiteral("wind"), QStringLiteral("tide 2"),
                                      QStringLiteral("tide 3")}));
     EXPECT_EQ(listed(), s.vm->Scrapbook().Get_DispLists().mid(1));

@@ -153,7 +153,7 @@ TEST_F(HierarchicalFind, NarrowingPushesLevelsAndBackStepsOutOneAtATime)
     EXPECT_EQ(s.vm->Get_ItemNum(), 3);
     EXPECT_EQ(s.vm->Get_Index(), 3);
     EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("a ") + s.menus.Get_MenuName(Menu::FindResults)
-                                          + QStringLiteral(" - 3") + S(Caption::HitCountWord) + QStringLiteral("  "))});
+                                          + QStringLiteral(" - 3") + S(Caption::HitCountWord) + QStringLiteral(" "))});
     // Back again leaves find mode with the cursor on that entry in the full list.
     s.back();
     EXPECT_EQ(hf().Get_Level(), 0);

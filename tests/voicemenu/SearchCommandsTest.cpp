@@ -31,7 +31,7 @@ TEST_F(SearchCommands, ASearchSaysItsCountAndThatMoreCanBeFetched)
     search(1);
     EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SearchResults);
     EXPECT_EQ(s.vm->Get_ItemNum(), 2);
-    EXPECT_EQ(s.said(), QStringList{line0(resultCount(2) + S(Caption::MoreResults) + results(s))});
+    EXPECT_EQ(s.said(), QStringList{line0(resultCount(2) + S(Caption::MoreResults) + S(Caption::PartSeparator) + results(s))});
 }
 
 TEST_F(SearchCommands, FurtherPagesAreFetchedOneAtATimeUntilNoneIsLeft)
@@ -41,7 +41,7 @@ TEST_F(SearchCommands, FurtherPagesAreFetchedOneAtATimeUntilNoneIsLeft)
     s.said();
     s.vm->Do_ContinueResult(false);
     EXPECT_EQ(s.vm->Get_ItemNum(), 4);
-    EXPECT_EQ(s.said(), QStringList{line0(resultCount(4) + S(Caption::MoreResults) + results(s))});
+    EXPECT_EQ(s.said(), QStringList{line0(resultCount(4) + S(Caption::MoreResults) + S(Caption::PartSeparator) + results(s))});
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Update_List 1")));
     s.vm->Do_ContinueResult(false);
     EXPECT_EQ(s.vm->Get_ItemNum(), 5);
@@ -89,7 +89,7 @@ TEST_F(SearchCommands, EscStopsARunOfPagesAndThePageBeingFetched)
     EXPECT_EQ(s.vm->Get_ItemNum(), 2);
     EXPECT_EQ(s.said(),
               QStringList{line0(S(Caption::Cancelled) + S(Caption::PartSeparator) + resultCount(2)
-                                + S(Caption::MoreResults) + results(s))});
+                                + S(Caption::MoreResults) + S(Caption::PartSeparator) + results(s))});
     EXPECT_TRUE(host.calls.contains(QStringLiteral("Hide_Progress")));
     // The flag was cleared: the next run goes on to the end.
     s.vm->Do_ContinueResult(true);

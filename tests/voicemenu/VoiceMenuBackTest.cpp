@@ -248,7 +248,7 @@ TEST(VoiceMenuBack, AnEntryThatChangedWhileAwayIsSaidWithItsNumberApart)
     // Glued, "1Later" would be heard as one word (in Japanese a counter: "one later").
     ASSERT_TRUE(s.vm->Get_Item(1).startsWith(QLatin1String("Later")));
     EXPECT_EQ(s.said(), QStringList{line0(s.menus.Get_MenuName(Menu::Scrapbook) + S(Caption::MenuNameEnd) +
-                                          QStringLiteral(" 1  ") + s.vm->Get_Item(1))});
+                                          S(Caption::PartSeparator) + QStringLiteral("1  ") + s.vm->Get_Item(1))});
 }
 
 

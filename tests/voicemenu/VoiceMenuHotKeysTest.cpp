@@ -240,21 +240,33 @@ TEST_F(HotKeyCommands, MailToTheAuthorGoesToTheMailHandlerAsOneArgument)
     EXPECT_FALSE(s.vm->IsReadable());
     EXPECT_EQ(sound.played, QStringList{QStringLiteral("ir_begin.wav")});
     ASSERT_EQ(started.size(), 1);
-    EXPECT_EQ(started[0], QStringLiteral("xdg-open|mailto:A%20B <author@example.com>?subject=\"First search\"")
-                              + QStringLiteral("モジュールについて"));
+    EXPECT_EQ(started[0], QStringLiteral("xdg-open|mailto:A%20B <author@example.com>?subject=") + S(Caption::ModuleMailSubject));
 }
 
-TEST_F(HotKeyCommands, MailWithoutAuthorAndInEnglish)
+// The subject is the caption of the interface language with the module's name in it.
+TEST_F(HotKeyCommands, MailSubjectNamesTheModuleInTheInterfaceLanguage)
 {
-    ASSERT_TRUE(writeTwoModules(s, "", "author@example.com"));
-    MenuSession en(QStringLiteral("en"));
-    ASSERT_TRUE(writeTwoModules(en, "", "author@example.com"));
-    ASSERT_TRUE(startWithHost(en, host));
-    en.vm->Change_Menu(Menu::SearchSites);
-    en.vm->Select_(1, true, true, false);
-    en.vm->Make_Mailto_author();
-    ASSERT_EQ(started.size(), 1);
-    EXPECT_EQ(started[0], QStringLiteral("xdg-open|mailto:<author@example.com>?subject=\"About \"First search\" module"));
+    const struct {
+        const char* lang;
+        QByteArray author;
+        QString expected;
+    } cases[] = {
+        {"ja", "A B", QStringLiteral("xdg-open|mailto:A%20B <author@example.com>?subject=\"First search\"")
+                          + QStringLiteral("モジュールについて")},
+        {"en", "", QStringLiteral("xdg-open|mailto:<author@example.com>?subject=About the module \"First search\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        started.clear();
+        MenuSession shipped(QString::fromLatin1(c.lang), true);
+        ASSERT_TRUE(writeTwoModules(shipped, c.author, "author@example.com"));
+        ASSERT_TRUE(startWithHost(shipped, host));
+        shipped.vm->Change_Menu(Menu::SearchSites);
+        shipped.vm->Select_(1, true, true, false);
+        shipped.vm->Make_Mailto_author();
+        ASSERT_EQ(started.size(), 1);
+        EXPECT_EQ(started[0], c.expected);
+    }
 }
 
 TEST_F(HotKeyCommands, AModuleWithoutAPlainMailAddressGetsNoMail)

@@ -196,11 +196,11 @@ TEST(VoiceMenuExit, ResidentModeGoesToTheTrayOnceAndAWaitingUpdateAlwaysEnds)
         bool alreadyInTray;
         bool ends;
         bool toTray;
-        int said;  // a caption entry; 0: the farewell
+        int said;  // the caption entry said
     };
     const Case cases[] = {
         {"resident", "1", false, false, false, true, Caption::GoingToTray},
-        {"resident, already going", "1", false, true, true, false, 0},
+        {"resident, already going", "1", false, true, true, false, Caption::Farewell},
         {"update waits", "1", true, false, true, false, Caption::UpdateExit},
         {"update waits, not resident", "0", true, false, true, false, Caption::UpdateExit},
     };
@@ -218,11 +218,7 @@ TEST(VoiceMenuExit, ResidentModeGoesToTheTrayOnceAndAWaitingUpdateAlwaysEnds)
         EXPECT_EQ(host.goingInTray, c.toTray || c.alreadyInTray) << c.name;
         const QStringList said = s.said();
         ASSERT_EQ(said.size(), 1) << c.name;
-        if (c.said) {
-            EXPECT_EQ(said[0], line0(S(c.said))) << c.name;
-        } else {
-            EXPECT_FALSE(said[0].contains(QStringLiteral("≪"))) << c.name;
-        }
+        EXPECT_EQ(said[0], line0(S(c.said))) << c.name;
         EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Top) << c.name;
         EXPECT_EQ(s.vm->Get_Index(), 10) << c.name;
     }
@@ -257,9 +253,7 @@ TEST(VoiceMenuExit, SilentExitSaysNothingAndTheEmergencyExitSaysAlreadyClosingOn
         if (c.alreadyClosing) {
             EXPECT_EQ(said[0], line0(S(Caption::EmergencyExit)));
         } else {
-            // The farewell, a text of the program's own (no caption entry).
-            EXPECT_NE(said[0], line0(S(Caption::EmergencyExit)));
-            EXPECT_FALSE(said[0].contains(QStringLiteral("≪")));
+            EXPECT_EQ(said[0], line0(S(Caption::Farewell)));
         }
     }
 }

@@ -260,7 +260,7 @@ TEST(VoiceMenuSettingsStore, PcTalkerIsRefusedWhileItDoesNotRun)
     openLeaf(s, Menu::SpeechOutput);
     s.choose(s.menus.Get_Index_Real2Disp(Menu::SpeechOutput, 5));
     EXPECT_EQ(s.settings.Get_(Option::SpeechOutput), QStringLiteral("2"));
-    EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("この項目はPC-Talker使用時のみ選べます"))});
+    EXPECT_EQ(s.said(), QStringList{line0(S(Caption::PcTalkerOnly))});
 }
 
 TEST(VoiceMenuSettingsStore, DebugModeFollowsTheSecondEntry)

@@ -50,8 +50,9 @@ TEST(VoiceMenuStart, FirstActivationRunsTheWizardOnceAndWelcomes)
     EXPECT_EQ(s.dialogs.opened, QStringList{QStringLiteral("wizard")});
     const QStringList said = s.said();
     ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said[0].startsWith(line0(QStringLiteral("Ferlane") + S(Caption::PartSeparator))));
-    EXPECT_TRUE(said[0].contains(QStringLiteral("常駐")));
+    EXPECT_TRUE(said[0].startsWith(line0(S(Caption::ProgramName) + QLatin1Char(' '))));
+    EXPECT_TRUE(said[0].contains(S(Caption::ResidentNotice)));
+    EXPECT_TRUE(said[0].endsWith(S(Caption::Welcome)));
     s.vm->InitialSetting();
     EXPECT_TRUE(s.said().isEmpty());
 }
@@ -86,7 +87,7 @@ TEST(VoiceMenuStart, BesideARunningOrcaOffersOnceToSilenceItInOurWindows)
                   (QStringList{QStringLiteral("wizard"), QStringLiteral("confirm: ") + S(Caption::OrcaRunning)}));
         const QStringList said = s.said();
         ASSERT_EQ(said.size(), 1);
-        EXPECT_TRUE(said[0].startsWith(line0(S(c.said) + QStringLiteral(" Ferlane") + S(Caption::PartSeparator))))
+        EXPECT_TRUE(said[0].startsWith(line0(S(c.said) + QLatin1Char(' ') + S(Caption::ProgramName) + QLatin1Char(' '))))
             << said[0].toStdString();
         const OrcaAppSetting orca;
         EXPECT_EQ(orca.Read(), c.written ? OrcaAppSetting::SpeechOff : OrcaAppSetting::Absent);
@@ -212,7 +213,7 @@ TEST(VoiceMenuHistory, PushPopAndClearKeepTheCursors)
     EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ReadingSettings);
     EXPECT_EQ(s.vm->Get_Index(), 10);
     // The entry under the cursor is the one that was left: nothing more is said.
-    EXPECT_EQ(s.said(), QStringList{line0(title(s, Menu::ReadingSettings) + QStringLiteral(" "))});
+    EXPECT_EQ(s.said(), QStringList{line0(title(s, Menu::ReadingSettings))});
     s.vm->Change_Menu(-1);
     s.vm->Change_Menu(-1);
     EXPECT_EQ(s.vm->Get_MenuNo(), Menu::Top);
@@ -359,7 +360,7 @@ TEST(VoiceMenuSettings, ChoosingAValueStoresItAndConfirms)
     EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ItemNumbers);
     EXPECT_EQ(s.vm->Get_Index(), 1);  // "0" preselects the first entry
     EXPECT_EQ(s.said(), QStringList{line0(title(s, Menu::ItemNumbers) + S(Caption::PartSeparator) +
-                                          S(Caption::PartSeparator) + S(Caption::ValueBefore) +
+                                          S(Caption::ValueBefore) +
                                           QStringLiteral("常に読む") + S(Caption::ValueAfter))});
     s.choose(4);
     EXPECT_EQ(s.settings.Get_(Option::ItemNumbers), QStringLiteral("3"));
@@ -691,9 +692,12 @@ TEST(VoiceMenuLists, ValueListsNameWhatIsStored)
     s.said();
     s.choose(2);
     ASSERT_EQ(s.vm->Get_MenuNo(), Menu::MainVoice);
+    // Each value is named by its entry: volume, speed, pitch.
     EXPECT_EQ(s.said(), QStringList{line0(title(s, Menu::MainVoice) + S(Caption::PartSeparator) + S(Caption::ValueBefore) +
-                                          QStringLiteral("10") + S(Caption::PartSeparator) + QStringLiteral("6") +
-                                          S(Caption::PartSeparator) + QStringLiteral("5") + S(Caption::ValueAfter))});
+                                          s.vm->Get_Item(1) + QStringLiteral(" 10") + S(Caption::PartSeparator) +
+                                          s.vm->Get_Item(2) + QStringLiteral(" 6") + S(Caption::PartSeparator) +
+                                          s.vm->Get_Item(3) + QStringLiteral(" 5") + S(Caption::ValueAfter))});
+    EXPECT_EQ(s.vm->Get_Item(1), QStringLiteral("音量"));
     // The engine's voices, with the stored one under the cursor.
     s.vm->Change_Menu(Menu::MainVoiceName);
     ASSERT_EQ(s.vm->Get_ItemNum(), s.speech.Get_Num(false, false));
