@@ -13,12 +13,33 @@ struct DebugMode {
     ~DebugMode() { GlobalDef::g_DebugMode = false; }
 };
 
+struct FaultCase {
+    const char* fixture;
+    QString message;
+};
+
+// Each fixture is refused with its message in the host's language; the module without a name
+// is named by its path, followed by `noName`.
+void expectMessages(RecordingHost& host, const QList<FaultCase>& cases, const QString& noName)
+{
+    TempHome home;
+    DebugMode debug;
+    for (const auto& c : cases) {
+        host.messages.clear();
+        CModuleParam m;
+        EXPECT_FALSE(m.InitInstance(placeFixture(home, QString::fromLatin1(c.fixture)))) << c.fixture;
+        EXPECT_EQ(host.messages, QStringList{c.message}) << c.fixture;
+    }
+    host.messages.clear();
+    CModuleParam m;
+    const QString path = placeFixture(home, QStringLiteral("fl_bad01_no_name.pr1"));
+    EXPECT_FALSE(m.InitInstance(path));
+    EXPECT_EQ(host.messages, QStringList{path + noName});
+}
+
 TEST(ModuleValidation, EachFaultHasItsOwnMessage)
 {
-    const struct {
-        const char* fixture;
-        QString message;
-    } cases[] = {
+    const QList<FaultCase> cases{
         {"fl_bad02_no_input.pr1", QStringLiteral("CheckモジュールにInputセクションがありません。")},
         {"fl_bad03_1_input_url.pr1", QStringLiteral("Checkモジュールの1番目のInputセクションのURLが正しくありません。")},
         {"fl_bad03_2_regselect.pr1", QStringLiteral("Checkモジュールの1番目のInputセクションの2番目のRegSelectの正規表現に文法エラーがあります。")},
@@ -42,21 +63,9 @@ TEST(ModuleValidation, EachFaultHasItsOwnMessage)
         {"fl_bad18_body_after.pr1", QStringLiteral("CheckモジュールのBodyセクションの3番目のAfterReplaceの正規表現に文法エラーがあります。")},
         {"fl_bad19_symbol.pr1", QStringLiteral("CheckモジュールのBodyセクションの2番目のSymbolReplaceの正規表現に文法エラーがあります。")},
     };
-    TempHome home;
-    DebugMode debug;
     RecordingHost host;
-    for (const auto& c : cases) {
-        host.messages.clear();
-        CModuleParam m;
-        EXPECT_FALSE(m.InitInstance(placeFixture(home, QString::fromLatin1(c.fixture)))) << c.fixture;
-        EXPECT_EQ(host.messages, QStringList{c.message}) << c.fixture;
-    }
     // Check 1 names the path, since there is no name to name.
-    host.messages.clear();
-    CModuleParam m;
-    const QString path = placeFixture(home, QStringLiteral("fl_bad01_no_name.pr1"));
-    EXPECT_FALSE(m.InitInstance(path));
-    EXPECT_EQ(host.messages, QStringList{path + QStringLiteral("にモジュール名がありません。")});
+    expectMessages(host, cases, QStringLiteral("にモジュール名がありません。"));
 }
 
 TEST(ModuleValidation, WellFormedModulesLoadWithoutAMessage)
@@ -165,10 +174,7 @@ TEST(ModuleValidation, CountsPatternsAndHalvesOfRules)
 // An English user hears the check in English: the module file's keywords and numbers stay.
 TEST(ModuleValidation, MessagesComeInTheInterfaceLanguage)
 {
-    const struct {
-        const char* fixture;
-        QString message;
-    } cases[] = {
+    const QList<FaultCase> cases{
         {"fl_bad06_hit_missing.pr1", QStringLiteral("The module Check, Result section: Hit is missing.")},
         {"fl_bad03_2_regselect.pr1",
          QStringLiteral("The module Check, Input 1 section: the pattern of RegSelect 2 has a syntax error.")},
@@ -176,20 +182,8 @@ TEST(ModuleValidation, MessagesComeInTheInterfaceLanguage)
         {"fl_bad09_resultlink.pr1", QStringLiteral("The module Check, ResultLink section: something is missing.")},
         {"fl_bad03_4_controls.pr1", QStringLiteral("The module Check, Input 1 section: there are too many input fields.")},
     };
-    TempHome home;
-    DebugMode debug;
     RecordingHost host(QStringLiteral("en"));
-    for (const auto& c : cases) {
-        host.messages.clear();
-        CModuleParam m;
-        EXPECT_FALSE(m.InitInstance(placeFixture(home, QString::fromLatin1(c.fixture)))) << c.fixture;
-        EXPECT_EQ(host.messages, QStringList{c.message}) << c.fixture;
-    }
-    host.messages.clear();
-    CModuleParam m;
-    const QString path = placeFixture(home, QStringLiteral("fl_bad01_no_name.pr1"));
-    EXPECT_FALSE(m.InitInstance(path));
-    EXPECT_EQ(host.messages, QStringList{path + QStringLiteral(" gives no module name.")});
+    expectMessages(host, cases, QStringLiteral(" gives no module name."));
 }
 
 TEST(ModuleValidation, OnlyTheFirstFaultIsReported)

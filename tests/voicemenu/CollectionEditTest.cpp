@@ -12,6 +12,16 @@ namespace {
 
 class CollectionEdit : public OpenEditTest {
 protected:
+    // A search, the cursor on its first hit, and that hit kept once in the scrapbook.
+    void keepFirstHit()
+    {
+        start();
+        search(1);
+        s.said();
+        s.down();
+        s.said();
+        s.vm->Add_FI_Item(3, false, false);
+    }
     // The scrapbook's top folder holds the folders Alpha and Beta and the scraps named.
     void fillScrapbook(const QStringList& scraps)
     {
@@ -45,12 +55,7 @@ protected:
 
 TEST_F(CollectionEdit, AResultIsKeptAsAScrapWithItsSiteDateAndAddress)
 {
-    start();
-    search(1);
-    s.said();
-    s.down();
-    s.said();
-    s.vm->Add_FI_Item(3, false, false);
+    keepFirstHit();
     EXPECT_EQ(s.said(), QStringList{line0(QStringLiteral("1") + S(Caption::ScrapsAdded))});
     EXPECT_EQ(s.vm->Get_MenuNo(), Menu::SearchResults);
     CScrapBook& book = s.vm->Scrapbook();
@@ -65,12 +70,7 @@ TEST_F(CollectionEdit, AResultIsKeptAsAScrapWithItsSiteDateAndAddress)
 // failure; a hit that cannot be kept for another reason still hears the failure.
 TEST_F(CollectionEdit, KeepingAHitTwiceSaysItIsThereAlready)
 {
-    start();
-    search(1);
-    s.said();
-    s.down();
-    s.said();
-    s.vm->Add_FI_Item(3, false, false);
+    keepFirstHit();
     s.said();
     s.vm->Add_FI_Item(3, false, false);
     EXPECT_EQ(s.said(), QStringList{line0(S(Caption::AlreadyScrapped))});
