@@ -3,7 +3,7 @@
 first_start
 serve_fixtures
 search_fixture_site harbour
-expect "3 items Search results."
+expect "3 items, Search results."
 key a; hear 0 "Continuous reading starts."
 hear 0 "1, Items left: 2. "
 hear 0 "Lighthouses of the north"

@@ -4,7 +4,7 @@ umask 077
 first_start
 serve_fixtures
 open_harbour_guide
-key ctrl+s; hear 0 "1 scraps added."
+key ctrl+s; hear 0 "1 scrap added."
 key q
 expect_exit 0
 [ -f "$FERLANE_HOME/scrapbook.ini" ] || fail "the scrap was not saved"

@@ -55,15 +55,15 @@ walk() {
   key Return; expect "$T_SETTINGS"
   for n in 1 2 3 4 5 6; do
     key $n;     expect "$n  "
-    key Return; expect "1  "
+    key Return; hear 0 "*"
     entries=$(($(grep "^$((20 + n))," "$DATA/lang/en/menu.en" | tr ',' '\n' | wc -l) - 2))
-    for ((k = 2; k <= entries; k++)); do
+    for ((k = 1; k <= entries; k++)); do
       key Down; expect "$k  "
     done
     key Left;   expect "$n  "
   done
   key 2;      expect "2  "
-  key Return; expect "1  "
+  key Return; hear 0 "*"
   key 2;      expect "2  "
   key Return; expect "$9"
   key q
