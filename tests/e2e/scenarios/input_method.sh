@@ -3,7 +3,8 @@
 # switching the method on and off and changing its mode are spoken, and full-width and
 # half-width spaces sound different. anthy starts from nothing learnt, whatever the machine's
 # user has typed.
-address_box_with_input_method start_input_method
+# Limit: 300 s
+address_box_with_input_method start_input_method ctrl+j
 # Each kana is read as it is composed (the readings are half-width katakana).
 ime_key n i;  expect "ﾆ"
 ime_key h o;  expect "ﾎ"
