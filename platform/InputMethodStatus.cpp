@@ -177,6 +177,10 @@ void InputMethodStatus::applyPanelProperty(const QString& property, InputMethodC
         return;
     m_fcitx = true;
     m_romaji = true;
+    // fcitx5 registers every property anew on a new mode too, before it updates the method's
+    // own: only a different open state there is a context's remembered one.
+    if (why == InputMethodChange::ContextStart && mode.open == m_mode.open)
+        why = InputMethodChange::User;
     apply(mode, why);
 }
 
