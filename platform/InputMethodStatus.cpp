@@ -37,6 +37,27 @@ const ModeKey kModes[] = {
     {"CompositionMode.Direct", false, 0},
 };
 
+// fcitx5's panel signals and its controller.
+const QString kPanelInterface = QStringLiteral("org.kde.kimpanel.inputmethod");
+const QString kFcitxService = QStringLiteral("org.fcitx.Fcitx5");
+
+// The mode symbols of the Japanese input methods of fcitx5 (anthy, mozc) on the current input
+// method's property; its Latin modes are the method switched off, as anthy's Latin is for ibus.
+struct PanelMode {
+    const char16_t* symbol;
+    bool open;
+    quint32 conversion;
+};
+const PanelMode kPanelModes[] = {
+    {u"あ", true, InputMethodMode::Native | InputMethodMode::FullShape},
+    {u"ア", true, InputMethodMode::Native | InputMethodMode::Katakana | InputMethodMode::FullShape},
+    {u"_ｱ", true, InputMethodMode::Native | InputMethodMode::Katakana},
+    {u"ｱ", true, InputMethodMode::Native | InputMethodMode::Katakana},
+    {u"Ａ", true, InputMethodMode::FullShape},
+    {u"_A", false, 0},
+    {u"A", false, 0},
+};
+
 // The address of the ibus bus of this display: $IBUS_ADDRESS, else the file the daemon leaves
 // in the user's configuration folder, named by the machine and the display.
 QString ibusAddress()
@@ -81,6 +102,13 @@ void InputMethodStatus::Start()
     if (m_started)
         return;
     m_started = true;
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (session.isConnected()) {
+        session.connect(QString(), QString(), kPanelInterface, QStringLiteral("RegisterProperties"), this,
+                        SLOT(onPanelProperties(QStringList)));
+        session.connect(QString(), QString(), kPanelInterface, QStringLiteral("UpdateProperty"), this,
+                        SLOT(onPanelProperty(QString)));
+    }
     const QString address = ibusAddress();
     if (address.isEmpty())
         return;
@@ -115,6 +143,58 @@ bool InputMethodStatus::ModeOfProperty(const QString& key, quint32 state, InputM
         return true;
     }
     return false;
+}
+
+bool InputMethodStatus::ModeOfPanelProperty(const QString& property, InputMethodMode& mode)
+{
+    // key:label:icon:hint:extra; only the key and the icon are free of the labels' words.
+    const QStringList fields = property.split(QLatin1Char(':'));
+    if (fields.size() < 5 || fields[0] != QLatin1String("/Fcitx/im"))
+        return false;
+    if (fields[2].startsWith(QLatin1String("input-keyboard"))) {
+        mode = InputMethodMode();
+        return true;
+    }
+    const QString extra = fields.last();
+    const qsizetype at = extra.indexOf(QLatin1String("label="));
+    if (at < 0)
+        return false;
+    const QString symbol = extra.mid(at + 6).section(QLatin1Char(','), 0, 0);
+    for (const PanelMode& m : kPanelModes) {
+        if (symbol == QStringView(m.symbol)) {
+            mode.open = m.open;
+            mode.conversion = m.conversion;
+            return true;
+        }
+    }
+    return false;
+}
+
+void InputMethodStatus::applyPanelProperty(const QString& property, InputMethodChange why)
+{
+    InputMethodMode mode;
+    if (!ModeOfPanelProperty(property, mode))
+        return;
+    m_fcitx = true;
+    m_romaji = true;
+    // fcitx5 registers every property anew on a new mode too, before it updates the method's
+    // own: only a different open state there is a context's remembered one.
+    if (why == InputMethodChange::ContextStart && mode.open == m_mode.open)
+        why = InputMethodChange::User;
+    apply(mode, why);
+}
+
+void InputMethodStatus::onPanelProperties(const QStringList& properties)
+{
+    // fcitx5 registers the properties anew when a context takes the focus; the user's own
+    // switching comes first as an update.
+    for (const QString& property : properties)
+        applyPanelProperty(property, InputMethodChange::ContextStart);
+}
+
+void InputMethodStatus::onPanelProperty(const QString& property)
+{
+    applyPanelProperty(property, InputMethodChange::User);
 }
 
 // An IBusProperty: (s a{sv} s u v s v b b u v) and, since ibus 1.5, a symbol (v); its
@@ -186,6 +266,7 @@ void InputMethodStatus::readPropertyList(const QVariant& list, int depth, InputM
 
 void InputMethodStatus::onProperties(const QDBusMessage& message)
 {
+    m_fcitx = false;
     m_engineService = message.service();
     m_enginePath = message.path();
     const QList<QVariant> args = message.arguments();
@@ -197,6 +278,7 @@ void InputMethodStatus::onProperties(const QDBusMessage& message)
 
 void InputMethodStatus::onProperty(const QDBusMessage& message)
 {
+    m_fcitx = false;
     m_engineService = message.service();
     m_enginePath = message.path();
     const QList<QVariant> args = message.arguments();
@@ -239,6 +321,17 @@ void InputMethodStatus::apply(const InputMethodMode& announced, InputMethodChang
 
 bool InputMethodStatus::SetOpen(bool open)
 {
+    if (m_fcitx) {
+        if (m_mode.open == open)
+            return true;
+        QDBusMessage call = QDBusMessage::createMethodCall(kFcitxService, QStringLiteral("/controller"),
+                                                           QStringLiteral("org.fcitx.Fcitx.Controller1"),
+                                                           open ? QStringLiteral("Activate") : QStringLiteral("Deactivate"));
+        if (!QDBusConnection::sessionBus().send(call))
+            return false;
+        m_requestedOpen = open;
+        return true;
+    }
     const QString key = open ? m_lastOpenKey : m_closedKey;
     if (!m_bus.isConnected() || m_engineService.isEmpty() || key.isEmpty())
         return false;

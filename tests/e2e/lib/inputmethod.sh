@@ -61,17 +61,78 @@ anthy_selected() {
   return 1
 }
 
-# address_box_with_input_method START: after a first start, the Japanese interface with the input
-# method started by START (start_input_method for ibus); opens the address box and switches the
-# method on there with Ctrl+J.
+# address_box_with_input_method START KEY: after a first start, the Japanese interface with the
+# input method started by START (start_input_method for ibus, start_fcitx5); opens the address
+# box and switches the method on there with KEY.
 address_box_with_input_method() {
   "$1"
   first_start
   japanese_interface
   start
   expect "ようこそ"
-  key u;      expect "ウェブページのアドレスを入力してください"
-  key ctrl+j; expect "日本語入力オン"
+  key u;    expect "ウェブページのアドレスを入力してください"
+  key "$2"; expect "日本語入力オン"
+}
+
+# fcitx5 with its anthy instead, beside a stand-in of the desktop's input-method panel (fcitx5
+# tells its state to the panel, on the session bus), in the same private home and bus. Skips the
+# scenario, with one line, where fcitx5, its anthy or Qt's plugin for it is not installed or it
+# does not come up. Ctrl+Space switches it on and off.
+FCITX_STARTED=
+stop_fcitx5() {
+  if [ -n "$FCITX_STARTED" ]; then
+    dbus-send --session --reply-timeout=2000 --print-reply --dest=org.fcitx.Fcitx5 /controller \
+      org.fcitx.Fcitx.Controller1.Exit >/dev/null 2>&1
+  fi
+  [ -n "${FCITX_PANEL_PID:-}" ] && kill "$FCITX_PANEL_PID" 2>/dev/null
+  [ -n "$IME_DBUS_PID" ] && kill "$IME_DBUS_PID" 2>/dev/null
+  FCITX_STARTED= IME_DBUS_PID= FCITX_PANEL_PID=
+}
+
+start_fcitx5() {
+  local tool
+  for tool in fcitx5 dbus-daemon dbus-send /usr/bin/python3; do
+    command -v "$tool" >/dev/null 2>&1 ||
+      skip "$tool is not installed (scripts/install-deps installs fcitx5, fcitx5-anthy and fcitx5-frontend-qt6)"
+  done
+  [ -f /usr/share/fcitx5/addon/anthy.conf ] || skip "fcitx5-anthy is not installed (scripts/install-deps installs it)"
+  ls /usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so >/dev/null 2>&1 ||
+    skip "Qt's plugin for fcitx5 is not installed (scripts/install-deps installs fcitx5-frontend-qt6)"
+  private_user_home
+  export PATH=/usr/sbin:/usr/bin:/sbin:/bin
+  local bus
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || skip "no session bus could be started for fcitx5"
+  export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
+  IME_DBUS_PID=${bus##*$'\n'}
+  trap 'stop_fcitx5; cleanup' EXIT
+  # One group: the keyboard, and anthy that Ctrl+Space switches to.
+  mkdir -p "$XDG_CONFIG_HOME/fcitx5"
+  printf '%s\n' '[Groups/0]' 'Name=Default' 'Default Layout=us' 'DefaultIM=anthy' '' \
+    '[Groups/0/Items/0]' 'Name=keyboard-us' 'Layout=' '' '[Groups/0/Items/1]' 'Name=anthy' 'Layout=' '' \
+    '[GroupOrder]' '0=Default' > "$XDG_CONFIG_HOME/fcitx5/profile"
+  /usr/bin/python3 -c 'from gi.repository import Gio, GLib
+Gio.bus_own_name(Gio.BusType.SESSION, "org.kde.impanel", 0, None, None, None)
+GLib.MainLoop().run()' > "$WORK/panel.out" 2>&1 &
+  FCITX_PANEL_PID=$!
+  env "${IME_ENV[@]}" fcitx5 -d -r > "$WORK/fcitx5.out" 2>&1 || skip "fcitx5 did not start: $(tail -n 1 "$WORK/fcitx5.out")"
+  FCITX_STARTED=1
+  outside_wait "$ROUNDS" "fcitx5 did not come up with anthy" fcitx5_has_anthy
+  outside_wait "$ROUNDS" "the stand-in of the input-method panel did not come up: $(tail -n 1 "$WORK/panel.out")" \
+    eval "dbus-send --session --reply-timeout=2000 --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner string:org.kde.impanel 2>/dev/null | grep -q true"
+  export QT_IM_MODULE=fcitx
+}
+
+fcitx5_has_anthy() {
+  dbus-send --session --reply-timeout=2000 --print-reply --dest=org.fcitx.Fcitx5 /controller \
+    org.fcitx.Fcitx.Controller1.InputMethodGroupInfo string:Default 2>/dev/null | grep -q '"anthy"'
+}
+
+# nothing_said_before_mark LINE WHAT: nothing was spoken after log line LINE and before the line
+# at the mark; WHAT names the place for the failure.
+nothing_said_before_mark() {
+  local said
+  said=$(awk -F '\t' -v from="$1" -v to="$MARK" 'NR > from && NR < to {print $2}' "$LOG")
+  [ -z "$said" ] || fail "after $2 came what the user did not cause: $said"
 }
 
 # ime_key KEY...: presses each key once its answer to the previous one has been spoken, so the
