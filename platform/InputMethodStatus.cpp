@@ -5,6 +5,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 namespace platform {
@@ -102,6 +103,9 @@ void InputMethodStatus::Start()
     if (m_started)
         return;
     m_started = true;
+    // The input-method plugin starts a context at every move of the focus object.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::focusObjectChanged, this, [this] { m_focusMoved = true; });
     QDBusConnection session = QDBusConnection::sessionBus();
     if (session.isConnected()) {
         session.connect(QString(), QString(), kPanelInterface, QStringLiteral("RegisterProperties"), this,
@@ -177,19 +181,18 @@ void InputMethodStatus::applyPanelProperty(const QString& property, InputMethodC
         return;
     m_fcitx = true;
     m_romaji = true;
-    // fcitx5 registers every property anew on a new mode too, before it updates the method's
-    // own: only a different open state there is a context's remembered one.
-    if (why == InputMethodChange::ContextStart && mode.open == m_mode.open)
-        why = InputMethodChange::User;
     apply(mode, why);
 }
 
 void InputMethodStatus::onPanelProperties(const QStringList& properties)
 {
-    // fcitx5 registers the properties anew when a context takes the focus; the user's own
-    // switching comes first as an update.
+    // fcitx5 registers every property anew both when a context takes the focus and when the
+    // user picks a new mode in the focused one: only the first registration after our focus
+    // moved is a context's remembered state.
+    const InputMethodChange why = m_focusMoved ? InputMethodChange::ContextStart : InputMethodChange::User;
+    m_focusMoved = false;
     for (const QString& property : properties)
-        applyPanelProperty(property, InputMethodChange::ContextStart);
+        applyPanelProperty(property, why);
 }
 
 void InputMethodStatus::onPanelProperty(const QString& property)
@@ -350,7 +353,17 @@ void InputMethodStatus::Set_ModeForTesting(const InputMethodMode& mode, InputMet
 {
     m_romaji = (mode.conversion & InputMethodMode::Roman) != 0;
     m_requestedOpen.reset();
+    m_fcitx = false;
     apply(mode, why);
+}
+
+void InputMethodStatus::Take_PanelSignalForTesting(bool registration, const QStringList& properties)
+{
+    if (registration)
+        onPanelProperties(properties);
+    else
+        for (const QString& property : properties)
+            onPanelProperty(property);
 }
 
 }  // namespace platform

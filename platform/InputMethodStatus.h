@@ -57,6 +57,9 @@ public:
     static bool ModeOfPanelProperty(const QString& property, InputMethodMode& mode);
     // Tests: puts a state as if the engine had announced it, for the reason given.
     void Set_ModeForTesting(const InputMethodMode& mode, InputMethodChange why = InputMethodChange::User);
+    // Tests: fcitx5's panel signals as the session bus brings them, a registration of all its
+    // properties or an update of one.
+    void Take_PanelSignalForTesting(bool registration, const QStringList& properties);
 
 private slots:
     void onProperties(const QDBusMessage& message);
@@ -76,6 +79,8 @@ private:
     bool m_started = false;
     // fcitx5 spoke last: it is the one switched on and off.
     bool m_fcitx = false;
+    // The focus object changed since fcitx5's last registration of its properties.
+    bool m_focusMoved = true;
     QDBusConnection m_bus{QString()};
     InputMethodMode m_mode;
     bool m_romaji = true;

@@ -75,29 +75,29 @@ address_box_with_input_method() {
 }
 
 # fcitx5 with its anthy instead, beside a stand-in of the desktop's input-method panel (fcitx5
-# tells its state to the panel, on the session bus), in the same private home and bus. Skips the
-# scenario, with one line, where fcitx5, its anthy or Qt's plugin for it is not installed or it
-# does not come up. Ctrl+Space switches it on and off.
-FCITX_STARTED=
+# tells its state only while a panel of the kimpanel kind runs, on the session bus), in the same
+# private home and bus. Skips the scenario, with one line, where fcitx5, its anthy, Qt's plugin
+# for it or the stand-in's Python is not installed or fcitx5 does not come up. Ctrl+Space
+# switches it on and off.
+FCITX_PID= FCITX_PANEL_PID=
 stop_fcitx5() {
-  if [ -n "$FCITX_STARTED" ]; then
-    dbus-send --session --reply-timeout=2000 --print-reply --dest=org.fcitx.Fcitx5 /controller \
-      org.fcitx.Fcitx.Controller1.Exit >/dev/null 2>&1
-  fi
-  [ -n "${FCITX_PANEL_PID:-}" ] && kill "$FCITX_PANEL_PID" 2>/dev/null
+  [ -n "$FCITX_PID" ] && kill "$FCITX_PID" 2>/dev/null
+  [ -n "$FCITX_PANEL_PID" ] && kill "$FCITX_PANEL_PID" 2>/dev/null
   [ -n "$IME_DBUS_PID" ] && kill "$IME_DBUS_PID" 2>/dev/null
-  FCITX_STARTED= IME_DBUS_PID= FCITX_PANEL_PID=
+  FCITX_PID= FCITX_PANEL_PID= IME_DBUS_PID=
 }
 
 start_fcitx5() {
   local tool
-  for tool in fcitx5 dbus-daemon dbus-send /usr/bin/python3; do
+  for tool in fcitx5 dbus-daemon dbus-send; do
     command -v "$tool" >/dev/null 2>&1 ||
       skip "$tool is not installed (scripts/install-deps installs fcitx5, fcitx5-anthy and fcitx5-frontend-qt6)"
   done
   [ -f /usr/share/fcitx5/addon/anthy.conf ] || skip "fcitx5-anthy is not installed (scripts/install-deps installs it)"
   ls /usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so >/dev/null 2>&1 ||
     skip "Qt's plugin for fcitx5 is not installed (scripts/install-deps installs fcitx5-frontend-qt6)"
+  /usr/bin/python3 -c 'from gi.repository import Gio' 2>/dev/null ||
+    skip "Python's GObject bindings are not installed (scripts/install-deps installs python3-gi)"
   private_user_home
   export PATH=/usr/sbin:/usr/bin:/sbin:/bin
   local bus
@@ -114,17 +114,37 @@ start_fcitx5() {
 Gio.bus_own_name(Gio.BusType.SESSION, "org.kde.impanel", 0, None, None, None)
 GLib.MainLoop().run()' > "$WORK/panel.out" 2>&1 &
   FCITX_PANEL_PID=$!
-  env "${IME_ENV[@]}" fcitx5 -d -r > "$WORK/fcitx5.out" 2>&1 || skip "fcitx5 did not start: $(tail -n 1 "$WORK/fcitx5.out")"
-  FCITX_STARTED=1
+  # In the foreground of its own process, ended by its id; no other instance is replaced, and it
+  # reaches no display but the scenario's.
+  env -u WAYLAND_DISPLAY "${IME_ENV[@]}" fcitx5 -D > "$WORK/fcitx5.out" 2>&1 &
+  FCITX_PID=$!
+  outside_wait "$ROUNDS" "the stand-in of the input-method panel did not come up" panel_stand_in_up
   outside_wait "$ROUNDS" "fcitx5 did not come up with anthy" fcitx5_has_anthy
-  outside_wait "$ROUNDS" "the stand-in of the input-method panel did not come up: $(tail -n 1 "$WORK/panel.out")" \
-    eval "dbus-send --session --reply-timeout=2000 --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner string:org.kde.impanel 2>/dev/null | grep -q true"
   export QT_IM_MODULE=fcitx
 }
 
+# panel_stand_in_up: the stand-in owns the panel's name; one that ended skips at once.
+panel_stand_in_up() {
+  kill -0 "$FCITX_PANEL_PID" 2>/dev/null ||
+    skip "the stand-in of the input-method panel ended: $(tail -n 1 "$WORK/panel.out")"
+  dbus-send --session --reply-timeout=2000 --print-reply --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.NameHasOwner string:org.kde.impanel 2>/dev/null | grep -q true
+}
+
+# fcitx5_has_anthy: fcitx5 answers with anthy in its group; a fcitx5 that ended skips at once.
 fcitx5_has_anthy() {
+  kill -0 "$FCITX_PID" 2>/dev/null || skip "fcitx5 ended as it started: $(tail -n 1 "$WORK/fcitx5.out")"
   dbus-send --session --reply-timeout=2000 --print-reply --dest=org.fcitx.Fcitx5 /controller \
     org.fcitx.Fcitx.Controller1.InputMethodGroupInfo string:Default 2>/dev/null | grep -q '"anthy"'
+}
+
+# heard_only LINE...: the whole speech log is these lines, in this order: nothing the user did
+# not cause was said between them.
+heard_only() {
+  local heard
+  heard=$(cut -f 2 "$LOG")
+  [ "$heard" = "$(printf '%s\n' "$@")" ] ||
+    fail "the speech log is not only what the user caused; expected: $(printf '[%s] ' "$@")"
 }
 
 # nothing_said_before_mark LINE WHAT: nothing was spoken after log line LINE and before the line
