@@ -31,6 +31,31 @@ private_user_home() {
   IME_ENV=(LD_PRELOAD="$wrapper" NSS_WRAPPER_PASSWD="$WORK/passwd" NSS_WRAPPER_GROUP="$WORK/group" HOME="$IME_HOME")
 }
 
+# input_method_bus: a session bus of the scenario's own, IME_DBUS_PID its process. It starts
+# no service on demand: the machine's session services (fcitx5, ibus) would come up outside the
+# scenario's password entry and would not be ended by their process id.
+input_method_bus() {
+  local bus
+  cat > "$WORK/session-bus.conf" <<EOC
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=$WORK</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOC
+  bus=$(dbus-daemon --config-file="$WORK/session-bus.conf" --fork --print-address=1 --print-pid=1) ||
+    skip "no session bus could be started for the input method"
+  export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
+  IME_DBUS_PID=${bus##*$'\n'}
+}
+
 start_input_method() {
   local tool
   for tool in ibus-daemon ibus dbus-daemon; do
@@ -42,10 +67,7 @@ start_input_method() {
   private_user_home
   # The anthy engine is a Python program of the system's: no other python3 may come first.
   export PATH=/usr/sbin:/usr/bin:/sbin:/bin
-  local bus
-  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || skip "no session bus could be started for the input method"
-  export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
-  IME_DBUS_PID=${bus##*$'\n'}
+  input_method_bus
   trap 'stop_input_method; cleanup' EXIT
   export QT_IM_MODULE=ibus
   env "${IME_ENV[@]}" ibus-daemon -d -r -n none --panel=disable --emoji-extension=disable || skip "ibus-daemon did not start"
@@ -100,10 +122,7 @@ start_fcitx5() {
     skip "Python's GObject bindings are not installed (scripts/install-deps installs python3-gi)"
   private_user_home
   export PATH=/usr/sbin:/usr/bin:/sbin:/bin
-  local bus
-  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || skip "no session bus could be started for fcitx5"
-  export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
-  IME_DBUS_PID=${bus##*$'\n'}
+  input_method_bus
   trap 'stop_fcitx5; cleanup' EXIT
   # One group: the keyboard, and anthy that Ctrl+Space switches to.
   mkdir -p "$XDG_CONFIG_HOME/fcitx5"
