@@ -21,7 +21,7 @@ QString placeModule(const TempHome& home, const QStringList& lines,
 
 // The message boxes the module check shows, in order, with the shipped captions of the
 // language (made after the TempHome, whose program folder gets them).
-class RecordingHost : public HostServices {
+class RecordingHost : public WindowlessHost {
 public:
     explicit RecordingHost(const QString& lang = QStringLiteral("ja"));
     ~RecordingHost() override;

@@ -18,12 +18,13 @@ struct FaultCase {
     QString message;
 };
 
-// Each fixture is refused with its message in the host's language; the module without a name
-// is named by its path, followed by `noName`.
-void expectMessages(RecordingHost& host, const QList<FaultCase>& cases, const QString& noName)
+// Each fixture is refused with its message in the interface language `lang`; the module
+// without a name is named by its path, followed by `noName`.
+void expectMessages(const QString& lang, const QList<FaultCase>& cases, const QString& noName)
 {
     TempHome home;
     DebugMode debug;
+    RecordingHost host(lang);
     for (const auto& c : cases) {
         host.messages.clear();
         CModuleParam m;
@@ -63,9 +64,8 @@ TEST(ModuleValidation, EachFaultHasItsOwnMessage)
         {"fl_bad18_body_after.pr1", QStringLiteral("CheckモジュールのBodyセクションの3番目のAfterReplaceの正規表現に文法エラーがあります。")},
         {"fl_bad19_symbol.pr1", QStringLiteral("CheckモジュールのBodyセクションの2番目のSymbolReplaceの正規表現に文法エラーがあります。")},
     };
-    RecordingHost host;
     // Check 1 names the path, since there is no name to name.
-    expectMessages(host, cases, QStringLiteral("にモジュール名がありません。"));
+    expectMessages(QStringLiteral("ja"), cases, QStringLiteral("にモジュール名がありません。"));
 }
 
 TEST(ModuleValidation, WellFormedModulesLoadWithoutAMessage)
@@ -182,8 +182,7 @@ TEST(ModuleValidation, MessagesComeInTheInterfaceLanguage)
         {"fl_bad09_resultlink.pr1", QStringLiteral("The module Check, ResultLink section: something is missing.")},
         {"fl_bad03_4_controls.pr1", QStringLiteral("The module Check, Input 1 section: there are too many input fields.")},
     };
-    RecordingHost host(QStringLiteral("en"));
-    expectMessages(host, cases, QStringLiteral(" gives no module name."));
+    expectMessages(QStringLiteral("en"), cases, QStringLiteral(" gives no module name."));
 }
 
 TEST(ModuleValidation, OnlyTheFirstFaultIsReported)
