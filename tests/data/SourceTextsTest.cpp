@@ -43,6 +43,7 @@ const QMap<QString, const char*>& japaneseAllowed()
         {QStringLiteral("controls/toolbar/Sundrell.cpp"), "the control's first buttons, which the host replaces"},
         {QStringLiteral("tools/sysreport/SubMain.cpp"), "the support report's fixed section headings"},
         {QStringLiteral("textentry/CImeManager.cpp"), "the input method's own mode names, said as it says them"},
+        {QStringLiteral("platform/InputMethodStatus.cpp"), "the mode symbols fcitx5's Japanese methods show, read and never said"},
     };
     return files;
 }

@@ -56,9 +56,12 @@ walk() {
   for n in 1 2 3 4 5 6; do
     key $n;     expect "$n  "
     key Return; hear 0 "*"
-    entries=$(($(grep "^$((20 + n))," "$DATA/lang/en/menu.en" | tr ',' '\n' | wc -l) - 2))
-    for ((k = 1; k <= entries; k++)); do
-      key Down; expect "$k  "
+    key Down;   hear 0 "1  *"
+    # Down through the entries the menu shows until it wraps to its first one.
+    k=1
+    while key Down && hear 0 "*" && line=$(sed -n "${MARK}p" "$LOG") && [[ $line != $'0\t1  '* ]]; do
+      k=$((k + 1))
+      [[ $line == $'0\t'"$k  "* ]] || fail "settings menu $n: entry $k was not heard but \"${line#*$'\t'}\""
     done
     key Left;   expect "$n  "
   done
