@@ -96,11 +96,13 @@ mark() { MARK=$(wc -l < "$LOG"); }
 # expect TEXT: waits until a line spoken after the mark contains TEXT; the mark moves to that
 # line, so that what follows it is still heard.
 expect() {
-  local round n
+  local round n alive
   for ((round = 0; round < ROUNDS; round++)); do
+    # Whether it runs is asked before the log is read: its last words before it ended count.
+    alive=1; kill -0 "$PID" 2>/dev/null || alive=
     n=$(tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | grep -nF -m 1 -- "$1" | cut -d: -f1)
     [ -n "$n" ] && { MARK=$((MARK + n)); return 0; }
-    kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for \"$1\""
+    [ -n "$alive" ] || fail "the program ended while waiting for \"$1\""
     sleep 0.05
   done
   fail "\"$1\" was not spoken within $ROUNDS rounds"
@@ -112,8 +114,9 @@ key() { mark; xdotool key "$@"; }
 # PATTERN (a shell pattern: * stands for any text) spoken as line type TYPE (0 text, 1 link).
 # A wrong jump fails here at once, with what was heard instead.
 hear() {
-  local round line
+  local round line alive
   for ((round = 0; round < ROUNDS; round++)); do
+    alive=1; kill -0 "$PID" 2>/dev/null || alive=
     line=$(tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | head -n 1)
     if [ -n "$line" ]; then
       # shellcheck disable=SC2053
@@ -122,7 +125,7 @@ hear() {
       MARK=$((MARK + 1))
       return 0
     fi
-    kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for \"$2\""
+    [ -n "$alive" ] || fail "the program ended while waiting for \"$2\""
     sleep 0.05
   done
   fail "nothing was spoken within $ROUNDS rounds; expected \"$2\""
