@@ -13,6 +13,7 @@
 #include "speech/CTtsSapi.h"
 #include "speech/EspeakEngine.h"
 #include "speech/SpeechDispatcherEngine.h"
+#include "speech/SpeechLog.h"
 
 #include <libspeechd.h>
 
@@ -298,10 +299,18 @@ struct InterfaceRun {
         }
         return tag;
     }
+    // The log's text lines; what became of each (lines starting with "#") depends on how far
+    // the voice got.
     QByteArray logText() const
     {
         QFile f(logPath);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray texts;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (!line.isEmpty() && !line.startsWith('#'))
+                texts += line + '\n';
+        return texts;
     }
 };
 
@@ -557,6 +566,7 @@ TEST(SpeechDispatcherEngine, CSpeechSpeaksThroughTheDaemon)
     });
     const QString logPath = home.path(QStringLiteral("speech.log"));
     qputenv("FERLANE_SPEECH_LOG", QFile::encodeName(logPath));
+    SpeechLog::ResetForTests();
     {
         CSpeech speech;
         FakeWindow window;
@@ -576,7 +586,7 @@ TEST(SpeechDispatcherEngine, CSpeechSpeaksThroughTheDaemon)
     GlobalDef::g_Settings = nullptr;
     QFile log(logPath);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll(), QByteArray("0\tHello from the program\n"));
+    EXPECT_EQ(log.readAll(), QByteArray("0\tHello from the program\n#1\tfinished\n")) << "heard to its end";
 }
 
 TEST(SpeechDispatcherEngine, StoppingLeavesOtherClientsSpeechAlone)

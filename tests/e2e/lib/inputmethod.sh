@@ -52,7 +52,7 @@ ime_key() {
   for k in "$@"; do
     mark; xdotool key "$k"
     round=0
-    until [ "$(wc -l < "$LOG")" -gt "$MARK" ]; do
+    until [ -n "$(next_text_line)" ]; do
       [ $((round++)) -lt $ROUNDS ] || fail "nothing was spoken for the key $k"
       kill -0 "$PID" 2>/dev/null || fail "the program ended after the key $k"
       sleep 0.05

@@ -34,6 +34,47 @@ japanese_keyboard() {
 # type_text TEXT: types TEXT into the focused box one key at a time and waits until the box
 # holds it (Ctrl+1 reads the whole text back).
 type_text() {
+  listened
   mark; xdotool type --delay 30 -- "$1"
   key ctrl+1; expect "$1"
+}
+
+# open_url URL: types URL into the address box (U) and sends it.
+open_url() {
+  key u
+  case ${LANG:-} in
+    ja*) expect "ウェブページのアドレスを入力してください" ;;
+    *)   expect "Type the address of the web page" ;;
+  esac
+  listened
+  mark; xdotool type --delay 30 -- "$1"
+  # Read back whole (the Japanese interface reads the slashes out, so the end is looked for).
+  key ctrl+1; expect "${1##*/}"
+  key Return
+}
+
+# open_address PATH: opens the fixture server's page PATH through the address box and waits
+# until the server was asked for it.
+open_address() {
+  open_url "http://127.0.0.1:$PORT$1"
+  expect_request "$1"
+}
+
+# never_requested TARGET: the fixture server was never asked for TARGET.
+never_requested() {
+  grep -qxF -- "GET $1" "$WORK/web.err" 2>/dev/null && fail "the fixture server was asked for \"$1\""
+  return 0
+}
+
+# press_on_link KEY: presses KEY and sets HEARD_LINK to the last link spoken before it went
+# down, the one the key must act on; on the tide tables LINK_PATH is that link's page and
+# OTHER_PATHS the other link's.
+press_on_link() {
+  HEARD_LINK=$(grep $'^1\t' "$LOG" | tail -n 1 | cut -f2)
+  mark; xdotool key "$1"
+  case $HEARD_LINK in
+    "<Spring tides>") LINK_PATH=/doc/spring.html OTHER_PATHS=/doc/neap.html ;;
+    "<Neap tides>")   LINK_PATH=/doc/neap.html OTHER_PATHS=/doc/spring.html ;;
+    *)                LINK_PATH= OTHER_PATHS= ;;
+  esac
 }
