@@ -103,7 +103,9 @@ void MainForm::Timer_Read_Tick()
         }
         if (m_going_in_tray)
             Going_InTray();
-        if (!GlobalDef::g_HoldAutoRead)
+        // A pending click acts on the line that was current when its key went down, so reading
+        // waits for it rather than moving on under it.
+        if (!GlobalDef::g_HoldAutoRead && m_clicks.Count() == 0)
             m_vmenu->Read_Message();
     }
     // A hidden window without a tray icon is never left behind.
