@@ -351,7 +351,8 @@
     X(OrcaRunning,                540, "A screen reader, Orca, is running and reads…") \
     X(OrcaSilenced,               541, "Orca's speech is off in Ferlane's windows fr…") \
     X(OrcaLeftAlone,              542, "Orca's settings are left as they are. To sil…") \
-    X(OrcaNotWritten,             543, "Orca's setting for Ferlane could not be writ…")
+    X(OrcaNotWritten,             543, "Orca's setting for Ferlane could not be writ…") \
+    X(CancelMenuEntry,            600, "Cancel")
 
 namespace Caption {
 
