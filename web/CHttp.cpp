@@ -679,7 +679,8 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
             curl->easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &travelled);
             m_received = std::min<qint64>(travelled, m_total);
         }
-        if (speak && m_total > 0 && m_received != reportedAt && (last || pump.Is_Due())) {
+        // Reported while nothing arrives too, so that a stalled body still says where it is.
+        if (speak && m_total > 0 && (last ? m_received != reportedAt : pump.Is_Due())) {
             reportedAt = m_received;
             GlobalDef::Speak_Progress(static_cast<int>(m_received), static_cast<int>(m_total), -1);
             return true;
@@ -726,6 +727,8 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
     readTotal();
     if (!t.overflow)
         report(true);
+    if (speak)
+        GlobalDef::End_Progress();
 
     CURLcode result = CURLE_OK;
     int pending = 0;
