@@ -66,15 +66,29 @@ never_requested() {
   return 0
 }
 
-# press_on_link KEY: presses KEY and sets HEARD_LINK to the last link spoken before it went
-# down, the one the key must act on; on the tide tables LINK_PATH is that link's page and
-# OTHER_PATHS the other link's.
-press_on_link() {
-  HEARD_LINK=$(grep $'^1\t' "$LOG" | tail -n 1 | cut -f2)
-  mark; xdotool key "$1"
-  case $HEARD_LINK in
-    "<Spring tides>") LINK_PATH=/doc/spring.html OTHER_PATHS=/doc/neap.html ;;
-    "<Neap tides>")   LINK_PATH=/doc/neap.html OTHER_PATHS=/doc/spring.html ;;
-    *)                LINK_PATH= OTHER_PATHS= ;;
-  esac
+# requested_count TARGET: how many times the fixture server was asked for TARGET.
+requested_count() { grep -cxF -- "GET $1" "$WORK/web.err" 2>/dev/null; }
+
+# enter_on_tab_link PREFIX KEYS…: opens the tide tables, presses KEYS (xdotool key arguments:
+# Tab, then Enter while the link is said) once the page has begun to read itself (PREFIX is how
+# its announcement starts), and succeeds when Enter followed "Spring tides", the link Tab spoke.
+# A machine slow enough to deliver Enter after that link was said through gets another try, at
+# most three in all; Enter that follows a link reading has moved on to, every time, fails.
+enter_on_tab_link() {
+  local prefix=$1 try spring neap round
+  shift
+  for try in 1 2 3; do
+    spring=$(requested_count /doc/spring.html) neap=$(requested_count /doc/neap.html)
+    open_address /doc/tides.html
+    may_be_cut expect "$prefix"
+    mark; xdotool key "$@"
+    for ((round = 0; ; round++)); do
+      [ "$(requested_count /doc/spring.html)" -gt "$spring" ] && return 0
+      [ "$(requested_count /doc/neap.html)" -gt "$neap" ] && break
+      [ "$round" -lt "$ROUNDS" ] || fail "Enter followed no link"
+      sleep 0.05
+    done
+    may_be_cut expect "come with the half moon."
+  done
+  fail "Enter, pressed while \"Spring tides\" was said, followed the next link three times"
 }

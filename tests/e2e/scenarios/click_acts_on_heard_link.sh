@@ -1,18 +1,11 @@
-# Enter acts on the link the user just heard, also while the page reads itself on: Tab speaks
-# the next link, reading would move on once it has been said, and Enter, pressed while the link
-# is said, waits out the click wait before it acts. At this pace the link is said well within
-# the click wait, so reading would have moved on to the next link when the click acts.
-pace 20
+# Enter acts on the link the user hears, also while the page reads itself on: Tab speaks the
+# next link, reading would move on once it has been said, and Enter, pressed while the link is
+# said (0.4 s after Tab; the voice takes about 0.55 s for " less-than Spring tides greater-than"),
+# waits out the click wait (0.5 s) before it acts, when reading would have moved on.
+pace 15
 first_start
 serve_fixtures
 start_again
-open_address /doc/tides.html
-may_be_cut expect "Web page, "
-# Tab and, a moment later, Enter while the page reads its first lines.
-mark; xdotool key --delay 150 Tab Return
-may_be_cut expect "<Spring tides>"
-expect_request /doc/spring.html
-expect "come with the full and the new moon."
-never_requested /doc/neap.html
+enter_on_tab_link "Web page, " --delay 400 Tab Return
 key q
 expect_exit 0

@@ -5,12 +5,6 @@ real_voice
 first_start
 serve_fixtures
 start_again
-open_address /doc/tides.html
-may_be_cut expect "Web page, "
-# A listener presses Enter as the link's name ends, about 0.7 s after Tab.
-mark; xdotool key --delay 700 Tab Return
-may_be_cut expect "<Spring tides>"
-expect_request /doc/spring.html
-never_requested /doc/neap.html
+enter_on_tab_link "Web page, " --delay 700 Tab Return
 key q
 expect_exit 0

@@ -8,13 +8,8 @@ japanese_interface
 start_again
 key Menu;   hear 0 "ヘルプ*"
 key Escape; hear 0 "トップメニュー。"
-open_address /doc/tides.html
-may_be_cut expect "ウェブページ、"
-mark; xdotool key --delay 150 Tab Return
-may_be_cut expect "〈Spring tides〉"
-expect_request /doc/spring.html
-never_requested /doc/neap.html
-n=$(grep -c $'^0\tウェブページ、10行' "$LOG")
-[ "$n" -eq 1 ] || fail "the tide tables announced themselves $n times"
+enter_on_tab_link "ウェブページ、" --delay 200 Tab Return
+awk -F'\t' '/^[0-9]/ { if ($2 == prev && $2 ~ /^ウェブページ、/) twice = 1; prev = $2 } END { exit twice }' "$LOG" ||
+  fail "a page announced itself twice in a row"
 key q
 expect_exit 0

@@ -12,7 +12,7 @@ key Menu;   hear 0 "Help(F1)"
 key Escape; hear 0 "1  Search sites"
 # The address box (U) is a dialog's text box: its own menu speaks too.
 key u;      expect "Web page address"
-mark; xdotool type abc; may_be_cut expect "c"
+listened; mark; xdotool type abc; may_be_cut expect "c"
 key Menu;   expect "Undo"
 # Esc closes the menu, a second Esc the box (heard from the first on: a key held long on a
 # loaded machine repeats).
