@@ -19,8 +19,10 @@ configure: $(BUILD)/CMakeCache.txt
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Ends with how long each end-to-end scenario took beside its limit, whether the tests passed or not.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300; \
+	  status=$$?; cd $(CURDIR) && scripts/e2e-times $(BUILD); exit $$status
 
 # The unit tests alone (label "unit": no servers, daemons, other programs or windows), each test
 # program in a few whole processes; the cases that failed are named at the end.

@@ -119,7 +119,7 @@ bool InputMethodStatus::ModeOfProperty(const QString& key, quint32 state, InputM
 
 // An IBusProperty: (s a{sv} s u v s v b b u v) and, since ibus 1.5, a symbol (v); its
 // sub-properties are an IBusPropList (s a{sv} av) of properties.
-void InputMethodStatus::readProperty(const QDBusArgument& argument, int depth)
+void InputMethodStatus::readProperty(const QDBusArgument& argument, int depth, InputMethodChange why)
 {
     QString typeName;
     QVariantMap attachments;
@@ -153,17 +153,17 @@ void InputMethodStatus::readProperty(const QDBusArgument& argument, int depth)
             else
                 m_closedKey = key;
         }
-        apply(mode);
+        apply(mode, why);
     }
 
     // Menus of modes hold their items as sub-properties, one level down; deeper nesting is
     // not followed.
     if (depth < 1)
-        readPropertyList(children.variant(), depth + 1);
+        readPropertyList(children.variant(), depth + 1, why);
 }
 
 // An IBusPropList: (s a{sv} av), each item a property.
-void InputMethodStatus::readPropertyList(const QVariant& list, int depth)
+void InputMethodStatus::readPropertyList(const QVariant& list, int depth, InputMethodChange why)
 {
     if (!list.canConvert<QDBusArgument>())
         return;
@@ -178,7 +178,7 @@ void InputMethodStatus::readPropertyList(const QVariant& list, int depth)
         props >> child;
         const QVariant value = child.variant();
         if (value.canConvert<QDBusArgument>())
-            readProperty(value.value<QDBusArgument>(), depth);
+            readProperty(value.value<QDBusArgument>(), depth, why);
     }
     props.endArray();
     props.endStructure();
@@ -189,8 +189,10 @@ void InputMethodStatus::onProperties(const QDBusMessage& message)
     m_engineService = message.service();
     m_enginePath = message.path();
     const QList<QVariant> args = message.arguments();
+    // Engines register their properties when an input context takes the focus: the mode is
+    // the one they remember, not one the user chose now.
     if (!args.isEmpty())
-        readPropertyList(args.first().value<QDBusVariant>().variant(), 0);
+        readPropertyList(args.first().value<QDBusVariant>().variant(), 0, InputMethodChange::ContextStart);
 }
 
 void InputMethodStatus::onProperty(const QDBusMessage& message)
@@ -202,7 +204,7 @@ void InputMethodStatus::onProperty(const QDBusMessage& message)
         return;
     const QVariant property = args.first().value<QDBusVariant>().variant();
     if (property.canConvert<QDBusArgument>())
-        readProperty(property.value<QDBusArgument>(), 0);
+        readProperty(property.value<QDBusArgument>(), 0, InputMethodChange::User);
 }
 
 void InputMethodStatus::onEngineChanged(const QDBusMessage&)
@@ -212,10 +214,10 @@ void InputMethodStatus::onEngineChanged(const QDBusMessage&)
     m_enginePath.clear();
     m_lastOpenKey.clear();
     m_closedKey.clear();
-    apply(InputMethodMode());
+    apply(InputMethodMode(), InputMethodChange::User);
 }
 
-void InputMethodStatus::apply(const InputMethodMode& announced)
+void InputMethodStatus::apply(const InputMethodMode& announced, InputMethodChange why)
 {
     InputMethodMode mode = announced;
     if (mode.open && m_romaji)
@@ -224,7 +226,13 @@ void InputMethodStatus::apply(const InputMethodMode& announced)
         mode.conversion = 0;
     if (mode == m_mode)
         return;
+    if (mode.open != m_mode.open && m_requestedOpen) {
+        if (*m_requestedOpen == mode.open && why == InputMethodChange::User)
+            why = InputMethodChange::Program;
+        m_requestedOpen.reset();
+    }
     m_mode = mode;
+    m_lastChange = why;
     if (m_onChange)
         m_onChange();
 }
@@ -239,13 +247,17 @@ bool InputMethodStatus::SetOpen(bool open)
     QDBusMessage call = QDBusMessage::createMethodCall(m_engineService, m_enginePath, kEngineInterface,
                                                        QStringLiteral("PropertyActivate"));
     call << key << kChecked;
-    return m_bus.send(call);
+    if (!m_bus.send(call))
+        return false;
+    m_requestedOpen = open;
+    return true;
 }
 
-void InputMethodStatus::Set_ModeForTesting(const InputMethodMode& mode)
+void InputMethodStatus::Set_ModeForTesting(const InputMethodMode& mode, InputMethodChange why)
 {
     m_romaji = (mode.conversion & InputMethodMode::Roman) != 0;
-    apply(mode);
+    m_requestedOpen.reset();
+    apply(mode, why);
 }
 
 }  // namespace platform

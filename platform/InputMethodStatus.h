@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QDBusArgument;
 class QDBusMessage;
@@ -19,6 +20,11 @@ struct InputMethodMode {
     quint32 conversion = 0;
     bool operator==(const InputMethodMode&) const = default;
 };
+
+// Where a change of the input method's state came from. Only the user's own changes are told:
+// an engine re-announces the mode it remembers whenever a new input context takes the focus,
+// and the program closes the method itself when a dialog comes up.
+enum class InputMethodChange { User, ContextStart, Program };
 
 // Follows the input method of the desktop. Qt tells a window only the text being composed; the
 // open state and the mode come from the input method itself. For ibus that is its bus, where
@@ -37,12 +43,14 @@ public:
     bool SetOpen(bool open);
     // Called whenever the mode changes (at most one listener: the speaking text entry).
     void Set_OnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
+    // Where the latest change came from.
+    InputMethodChange LastChange() const { return m_lastChange; }
 
     // The state an engine's property gives, from its key and check state: true when the
     // property is one of the modes it switches between and is the checked one.
     static bool ModeOfProperty(const QString& key, quint32 state, InputMethodMode& mode, bool& romaji);
-    // Tests: puts a state as if the engine had announced it.
-    void Set_ModeForTesting(const InputMethodMode& mode);
+    // Tests: puts a state as if the engine had announced it, for the reason given.
+    void Set_ModeForTesting(const InputMethodMode& mode, InputMethodChange why = InputMethodChange::User);
 
 private slots:
     void onProperties(const QDBusMessage& message);
@@ -51,9 +59,9 @@ private slots:
 
 private:
     // depth: 0 for a property announced itself, 1 for an item of its menu.
-    void readProperty(const QDBusArgument& argument, int depth);
-    void readPropertyList(const QVariant& list, int depth);
-    void apply(const InputMethodMode& mode);
+    void readProperty(const QDBusArgument& argument, int depth, InputMethodChange why);
+    void readPropertyList(const QVariant& list, int depth, InputMethodChange why);
+    void apply(const InputMethodMode& mode, InputMethodChange why);
 
     bool m_started = false;
     QDBusConnection m_bus{QString()};
@@ -64,6 +72,9 @@ private:
     QString m_lastOpenKey;
     QString m_closedKey;
     std::function<void()> m_onChange;
+    InputMethodChange m_lastChange = InputMethodChange::User;
+    // The open state the program last asked the engine for, until the engine reports a change.
+    std::optional<bool> m_requestedOpen;
 };
 
 }  // namespace platform

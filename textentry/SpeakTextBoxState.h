@@ -114,6 +114,8 @@ struct Call {
     QString echo;     // spoken at once, line type 300 (or with the history prefix)
     QString command;  // line type 0; from a key-down it waits for the key-up
     bool swallowed = false;
+    // The input method's new state is not the user's doing in this box: taken in silently.
+    bool imeQuiet = false;
 };
 
 // The virtual-key codes the procedure tells apart.

@@ -118,7 +118,7 @@ void onImeStatus(Call& call)
     const quint32 conversion = platform::InputMethodStatus::Instance().Mode().conversion;
     // A new mode while the method stays open is told as the mode keys tell it; opening and
     // closing were told by the prologue.
-    if (call.echo.isEmpty() && st.openState && conversion != st.imeConversion) {
+    if (call.echo.isEmpty() && !call.imeQuiet && st.openState && conversion != st.imeConversion) {
         if (st.speech->IsEditReadSR())
             stopSapi();
         else

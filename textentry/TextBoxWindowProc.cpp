@@ -2,6 +2,7 @@
 // the hooked box passes through here; the handler of the message works out what to say, the
 // epilogue says it, and the event reaches the box unless a handler swallowed it.
 #include "data/names/CaptionEntries.h"
+#include "platform/InputMethodStatus.h"
 #include "textentry/SpeakTextBoxState.h"
 #include "textentry/TextBox.h"
 #include "textentry/mSpeakTextBox.h"
@@ -199,18 +200,24 @@ bool process(const Message& m)
     if (!st.hooked || !st.box)
         return false;
     Call call;
+    // Only the user's own switching in the focused box is told: an engine re-announcing its
+    // remembered mode as a new context starts, or the program closing the method as a dialog
+    // comes up, would cut off the box's prompt with words the user never caused.
+    call.imeQuiet = m.type == Message::ImeStatus
+                    && (platform::InputMethodStatus::Instance().LastChange() != platform::InputMethodChange::User
+                        || !st.box->hasFocus());
     // Prologue: the input method's open state, told when it changed.
     st.ime.Initialize(st.box);
     const bool open = st.ime.IsOpen();
     if (open != st.openState) {
-        if (st.speech->IsEditReadSR()) {
+        if (call.imeQuiet) {
+        } else if (st.speech->IsEditReadSR()) {
             stopSapi();
-        } else if (open) {
-            call.echo = entry(Caption::ImeOn);
         } else {
-            call.echo = entry(Caption::ImeOff);
-            st.compositionSeen = false;
+            call.echo = entry(open ? Caption::ImeOn : Caption::ImeOff);
         }
+        if (!open)
+            st.compositionSeen = false;
         st.openState = open;
     }
 

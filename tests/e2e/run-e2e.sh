@@ -27,20 +27,37 @@ if [ -z "${FERLANE_E2E_INNER:-}" ]; then
     fi
   done
   export FERLANE_E2E_INNER=1
+  # The scenario's time counts from here: the display's start is part of it.
+  export FERLANE_E2E_STARTED=$EPOCHSECONDS
   exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
 fi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/ferlane-e2e.XXXXXX")
 PID=
 WEB_PID=
+# The limit ctest kills the scenario at (its TIMEOUT, passed on by CMake). Waits on the program
+# are bounded by rounds; waits on outside programs end at half the limit at the latest (see
+# lib/budget.sh), and a scenario still running near the limit fails with what it last heard
+# instead of being killed without a word.
+LIMIT=${FERLANE_E2E_LIMIT:-120}
+FERLANE_E2E_STARTED=${FERLANE_E2E_STARTED:-$EPOCHSECONDS}
+WATCHDOG_PID=
 cleanup() {
+  [ -n "$WATCHDOG_PID" ] && kill "$WATCHDOG_PID" 2>/dev/null
   [ -n "$PID" ] && kill "$PID" 2>/dev/null
   [ -n "$WEB_PID" ] && kill "$WEB_PID" 2>/dev/null
+  echo "TIME: $SCENARIO took $((EPOCHSECONDS - FERLANE_E2E_STARTED)) s of its $LIMIT s limit"
   # FERLANE_E2E_KEEP=DIR keeps the scenario's folders (speech log, program folder) for a look.
   [ -n "${FERLANE_E2E_KEEP:-}" ] && mkdir -p "$FERLANE_E2E_KEEP" && cp -a "$WORK/." "$FERLANE_E2E_KEEP/"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+trap 'WATCHDOG_PID=; fail "still running $((EPOCHSECONDS - FERLANE_E2E_STARTED)) s after it began, close to its limit of $LIMIT s"' USR1
+# The watchdog's sleep ends with it, and it holds none of ctest's pipes.
+( trap 'kill $s 2>/dev/null; exit 0' TERM
+  sleep $((LIMIT - 10 - (EPOCHSECONDS - FERLANE_E2E_STARTED))) & s=$!
+  wait $s && kill -USR1 $$ ) < /dev/null > /dev/null 2>&1 &
+WATCHDOG_PID=$!
 
 unset QT_QPA_PLATFORM
 # The desktop's session bus stays out: a screen reader running there is no part of a scenario.

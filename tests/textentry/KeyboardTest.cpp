@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QTest>
 
 namespace {
 
@@ -231,11 +232,21 @@ class InputMethodStateTest : public KeyboardTest {
 protected:
     ~InputMethodStateTest() override { platform::InputMethodStatus::Instance().Set_ModeForTesting({}); }
     static void announce(const Mode& mode) { platform::InputMethodStatus::Instance().Set_ModeForTesting(mode); }
+    // A hooked box with the keyboard focus: only there is the user's switching told.
+    void focusedLineEdit()
+    {
+        lineEdit(QStringLiteral("abc"));
+        window->show();
+        window->activateWindow();
+        box->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return box->hasFocus(); }));
+        spoken();
+    }
 };
 
 TEST_F(InputMethodStateTest, OpeningClosingAndNewModesAreSpokenInTheHookedBox)
 {
-    lineEdit(QStringLiteral("abc"));
+    focusedLineEdit();
     announce({true, Mode::Native | Mode::FullShape | Mode::Roman});
     EXPECT_EQ(spoken(), QStringList{echo(e(Caption::ImeOn))});
     announce({true, Mode::Native | Mode::Katakana | Mode::FullShape | Mode::Roman});
@@ -245,6 +256,37 @@ TEST_F(InputMethodStateTest, OpeningClosingAndNewModesAreSpokenInTheHookedBox)
     // With a screen reader that reads boxes itself, only the voice is stopped.
     srSpeech.editReadSR = true;
     announce({true, Mode::Native | Mode::FullShape});
+    EXPECT_EQ(spoken(), QStringList());
+}
+
+TEST_F(InputMethodStateTest, ChangesTheUserDidNotMakeInTheBoxAreTakenInSilently)
+{
+    using Why = platform::InputMethodChange;
+    const Mode hiragana{true, Mode::Native | Mode::FullShape | Mode::Roman};
+    const Mode katakana{true, Mode::Native | Mode::Katakana | Mode::FullShape | Mode::Roman};
+    auto say = [](const Mode& mode, Why why) {
+        platform::InputMethodStatus::Instance().Set_ModeForTesting(mode, why);
+    };
+    focusedLineEdit();
+    // The engine's remembered mode as the box's context starts, then the program's own close.
+    say(hiragana, Why::ContextStart);
+    EXPECT_EQ(spoken(), QStringList());
+    say(katakana, Why::ContextStart);
+    EXPECT_EQ(spoken(), QStringList());
+    say({}, Why::Program);
+    EXPECT_EQ(spoken(), QStringList());
+    // The user's own switching after them is told against the state taken in.
+    say(hiragana, Why::User);
+    EXPECT_EQ(spoken(), QStringList{echo(e(Caption::ImeOn))});
+    say(katakana, Why::ContextStart);
+    EXPECT_EQ(spoken(), QStringList());
+    say(hiragana, Why::User);
+    EXPECT_EQ(spoken(), QStringList{echo(QStringLiteral("ｾﾞﾝｶｸ ﾋﾗｶﾞﾅ ﾛｰﾏｼﾞﾆｭｳﾘｮｸ"))});
+    say({}, Why::User);
+    EXPECT_EQ(spoken(), QStringList{echo(e(Caption::ImeOff))});
+    // A change while the box has not the focus is not the user's doing in it.
+    box->clearFocus();
+    say(hiragana, Why::User);
     EXPECT_EQ(spoken(), QStringList());
 }
 

@@ -6,12 +6,12 @@ E2E_HELPER_PIDS=
 # private_session_bus: a D-Bus session bus of the scenario's own; DBUS_SESSION_BUS_ADDRESS
 # names it for the program and the helpers started after it.
 private_session_bus() {
-  command -v dbus-daemon >/dev/null 2>&1 || { echo "SKIP: dbus-daemon is not installed"; exit 77; }
+  command -v dbus-daemon >/dev/null 2>&1 || skip "dbus-daemon is not installed"
   local out=$WORK/bus.address
   dbus-daemon --session --nofork --print-address=1 --address="unix:path=$WORK/run/test-bus" > "$out" 2>"$WORK/bus.err" &
   E2E_HELPER_PIDS="$E2E_HELPER_PIDS $!"
   trap 'kill $E2E_HELPER_PIDS 2>/dev/null; cleanup' EXIT
-  wait_for_file_line "$out" "the private session bus did not start"
+  outside_wait "$ROUNDS" "the private session bus did not start: $(head -n 1 "$WORK/bus.err")" whole_line "$out"
   DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$out")
   export DBUS_SESSION_BUS_ADDRESS
 }
@@ -22,18 +22,12 @@ fake_screen_reader_status() {
   local out=$WORK/a11y-status.out
   "$(dirname "$SERVER")/ferlane-fake-a11y-status" "$1" > "$out" 2>&1 &
   E2E_HELPER_PIDS="$E2E_HELPER_PIDS $!"
-  wait_for_file_line "$out" "the accessibility status stand-in did not start"
+  outside_wait "$ROUNDS" "the accessibility status stand-in did not answer on the private bus" whole_line "$out"
   grep -qx ready "$out" || fail "the accessibility status stand-in: $(cat "$out")"
 }
 
-# wait_for_file_line FILE WHY: waits until FILE holds a whole line.
-wait_for_file_line() {
-  local round=0
-  until [ -s "$1" ] && [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ]; do
-    [ $((round++)) -lt $ROUNDS ] || fail "$2"
-    sleep 0.05
-  done
-}
+# whole_line FILE: FILE holds a whole line.
+whole_line() { [ -s "$1" ] && [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ]; }
 
 # ini_value SECTION KEY: the value the settings store keeps, or nothing.
 ini_value() { section "$1" | sed -n "s/^$2=//p" | tr -d '\r'; }
@@ -41,13 +35,17 @@ ini_value() { section "$1" | sed -n "s/^$2=//p" | tr -d '\r'; }
 # orca_session: the real Orca beside the program, on the private session bus and its own
 # accessibility bus, with a speech-dispatcher of the scenario's own: the program speaks through
 # its espeak-ng voices (sound to ALSA "null"), and Orca through "orcalog", a module that writes
-# every text it is given to $ORCA_SAID. Skips the scenario, in one line, where Orca cannot be
-# started.
+# every text it is given to $ORCA_SAID. Orca ends every other Orca of its user when it replaces
+# one and refuses to start beside one, so where the user already runs Orca (their own screen
+# reader, or another test's) it is left alone and the scenario skips. Skips the scenario, in one
+# line, where Orca cannot be started.
 orca_session() {
-  local tool
+  local tool others
   for tool in orca speech-dispatcher dbus-daemon /usr/bin/python3; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: Orca cannot be started: $tool is not installed (scripts/install-deps installs it)"; exit 77; }
+    command -v "$tool" >/dev/null 2>&1 || skip "Orca cannot be started: $tool is not installed (scripts/install-deps installs it)"
   done
+  others=$(pgrep -u "$(id -u)" -x orca | tr '\n' ' ')
+  [ -z "$others" ] || skip "Orca already runs for this user (process ${others% }); it is left alone and no second one is started"
   private_session_bus
   local sd=$WORK/speechd
   ORCA_SAID=$WORK/orca.said ORCA_MARK=0
@@ -74,20 +72,14 @@ EOC
     > "$sd/out" 2>&1 &
   E2E_HELPER_PIDS="$E2E_HELPER_PIDS $!"
   export SPEECHD_ADDRESS=unix_socket:$sd/sock
-  local round=0
-  until [ -S "$sd/sock" ]; do
-    [ $((round++)) -lt $ROUNDS ] || { echo "SKIP: Orca cannot be started: speech-dispatcher made no socket"; exit 77; }
-    sleep 0.05
-  done
-  orca --replace ${ORCA_E2E_DEBUG:+--debug --debug-file="$WORK/orca.debug"} > "$WORK/orca.out" 2>&1 &
+  outside_wait "$ROUNDS" "Orca cannot be started: speech-dispatcher made no socket" test -S "$sd/sock"
+  orca ${ORCA_E2E_DEBUG:+--debug --debug-file="$WORK/orca.debug"} > "$WORK/orca.out" 2>&1 &
   ORCA_PID=$!
   E2E_HELPER_PIDS="$E2E_HELPER_PIDS $ORCA_PID"
-  round=0
+  local round=0
   until grep -q "Screen reader on" "$ORCA_SAID"; do
-    if [ $((round++)) -ge $((4 * ROUNDS)) ] || ! kill -0 "$ORCA_PID" 2>/dev/null; then
-      echo "SKIP: Orca cannot be started: $(tail -n 1 "$WORK/orca.out")"
-      exit 77
-    fi
+    kill -0 "$ORCA_PID" 2>/dev/null || skip "Orca cannot be started: $(tail -n 1 "$WORK/orca.out")"
+    outside_patient $((round++)) $((4 * ROUNDS)) || skip "Orca did not come up (it never said \"Screen reader on\")"
     sleep 0.05
   done
 }
@@ -103,7 +95,13 @@ orca_said_since_mark() { tail -n +"$((ORCA_MARK + 1))" "$ORCA_SAID"; }
 orca_expect() {
   local round=0
   until orca_said_since_mark | grep -qF -- "$1"; do
-    [ $((round++)) -lt $((4 * ROUNDS)) ] || fail "Orca did not say \"$1\"; it said: $(orca_said_since_mark)"
+    if ! outside_patient $((round++)) $((4 * ROUNDS)); then
+      # Silence from a stalled Orca measures nothing: another program's window tells.
+      local missed
+      missed=$(orca_said_since_mark)
+      orca_flush "Elsewhere probe"
+      fail "Orca did not say \"$1\" though it reads other windows; it said: $missed"
+    fi
     sleep 0.05
   done
 }
@@ -117,17 +115,17 @@ orca_flush() {
   /usr/bin/python3 "$FIXTURES/focus-window.py" "$1" > "$WORK/focus-window.out" 2>&1 &
   local pid=$! round=0 win=
   until win=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$win" ]; do
-    [ $((round++)) -lt $ROUNDS ] || fail "the window $1 did not come up: $(cat "$WORK/focus-window.out")"
+    outside_patient $((round++)) "$ROUNDS" ||
+      { kill "$pid" 2>/dev/null; skip "the window $1 of another program did not come up: $(tail -n 1 "$WORK/focus-window.out")"; }
     sleep 0.05
   done
   xdotool windowfocus --sync "$win" 2>/dev/null
   round=0
   until orca_said_since_mark | grep -qF -- "$1"; do
-    if [ $((round++)) -ge $((4 * ROUNDS)) ]; then
+    if ! outside_patient $((round++)) $((4 * ROUNDS)); then
       kill "$pid" 2>/dev/null
       ${ORCA_ON_STALL:-true}
-      echo "SKIP: Orca stopped handling events (it never read the window $1); nothing was measured"
-      exit 77
+      skip "Orca stopped handling events (it never read the window $1); nothing was measured"
     fi
     sleep 0.05
   done

@@ -1,14 +1,9 @@
 # A Japanese word typed through a real input method (ibus with anthy) in the address box: the
 # reading is heard while it is composed, the conversion and the committed word are heard,
 # switching the method on and off and changing its mode are spoken, and full-width and
-# half-width spaces sound different.
-start_input_method
-first_start
-japanese_interface
-start
-expect "ようこそ"
-key u;        expect "ウェブページのアドレスを入力してください"
-key ctrl+j;   expect "日本語入力オン"
+# half-width spaces sound different. anthy starts from nothing learnt, whatever the machine's
+# user has typed.
+address_box_with_input_method start_input_method
 # Each kana is read as it is composed (the readings are half-width katakana).
 ime_key n i;  expect "ﾆ"
 ime_key h o;  expect "ﾎ"
@@ -27,3 +22,5 @@ key ctrl+j;   expect "日本語入力オフ"
 key Escape;   expect "キャンセルしました"
 key q
 expect_exit 0
+# anthy kept what it learnt in the scenario's own home, not in the machine user's.
+[ -d "$IME_HOME/.anthy" ] || fail "anthy kept no state in the scenario's own home ($IME_HOME)"

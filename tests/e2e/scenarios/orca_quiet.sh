@@ -2,6 +2,7 @@
 # once Orca's setting is written, a walk of menus, a dialog and a text box draws no word from
 # Orca while the program has the focus, and none of the program's own texts is cut. The
 # program speaks through speech-dispatcher. Skips where Orca cannot be started.
+# Limit: 300 s
 # A first start without Orca leaves the wizard behind and the program folder seeded.
 first_start
 set_option DebugMode 1

@@ -1,0 +1,20 @@
+# With a real input method (ibus with anthy), a text box's prompt is heard whole every time the
+# box opens: the mode the engine remembers from the box before (left with the method on),
+# reported as the new box's input context starts, and the program's own close as the box comes
+# up are taken in without a word; switching the method on in the box is told.
+address_box_with_input_method start_input_method
+# The box is left with the method on, three times over.
+for round in 1 2 3; do
+  key Escape; expect "キャンセルしました"
+  key u;      expect "ウェブページのアドレスを入力してください"
+  prompt=$MARK
+  # The program closed the method as the box came up: Ctrl+J opens it, and that is the first
+  # word after the prompt.
+  key ctrl+j; expect "日本語入力オン"
+  stray=$(awk -F '\t' -v from="$prompt" -v to="$MARK" 'NR > from && NR < to {print $2}' "$LOG")
+  [ -z "$stray" ] || fail "after the prompt of box $round came what the user did not cause: $stray"
+done
+key ctrl+j; hear 300 "日本語入力オフ"
+key Escape; expect "キャンセルしました"
+key q
+expect_exit 0
