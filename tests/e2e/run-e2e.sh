@@ -111,35 +111,35 @@ may_be_cut() { CUT_OK=1; "$@"; CUT_OK=; }
 LISTENING=()
 heard_line() { [ -n "$CUT_OK" ] || LISTENING+=("$1"); }
 
-# text_serial LINE: which text of the run log line LINE holds.
-text_serial() { head -n "$1" "$LOG" | grep -c $'^[0-9]'; }
-
-# text_numbered N: the text of the run's N-th text line.
-text_numbered() { grep $'^[0-9]' "$LOG" | sed -n "$1{s/^[0-9]*\t//;p}"; }
-
 # listened: waits until every text heard since the last key has come to its end, and fails on
 # one that was cut off before it: a listener who pressed the next key then never heard it out.
-# The wait is bounded by rounds, with more rounds for a long text at a slow pace.
+# One pass over the log a round; the bound is in rounds, more of them at a slow pace. What was
+# being said when the program ended is not judged here.
 listened() {
-  local line n text out round bound
-  for line in "${LISTENING[@]}"; do
-    n=$(text_serial "$line")
-    text=$(sed -n "${line}{s/^[0-9]*\t//;p}" "$LOG")
-    bound=$((ROUNDS + ${#text} * ${FERLANE_SPEECH_PACE:-0} / 25))
-    for ((round = 0; ; round++)); do
-      out=$(grep -m 1 "^#$n"$'\t' "$LOG" | cut -f2-)
-      [ -n "$out" ] && break
-      # What was being said when the program ended is not judged here.
-      kill -0 "$PID" 2>/dev/null || { out=ended; break; }
-      [ "$round" -lt "$bound" ] || fail "\"$text\" did not come to its end within $bound rounds"
-      sleep 0.05
-    done
-    case $out in
-      "cut by #"*) fail "\"$text\" was cut off before its end by \"$(text_numbered "${out#cut by #}")\"" ;;
-      cut) fail "\"$text\" was stopped before its end" ;;
+  local round=0 verdict t by bound=$((ROUNDS * (1 + ${FERLANE_SPEECH_PACE:-0} / 10)))
+  [ ${#LISTENING[@]} -gt 0 ] || return 0
+  while :; do
+    verdict=$(awk -F'\t' -v want=" ${LISTENING[*]} " '
+      /^[0-9]/ { text[++n] = $2; if (index(want, " " NR " ")) ask[++k] = n; next }
+      /^#/ { out[substr($1, 2) + 0] = $2 }
+      END {
+        for (i = 1; i <= k; i++) {
+          s = ask[i]
+          if (!(s in out)) { print "wait\t" text[s]; exit }
+          if (out[s] ~ /^cut by #/) { print "cut\t" text[s] "\t" text[substr(out[s], 9) + 0]; exit }
+          if (out[s] == "cut") { print "stopped\t" text[s]; exit }
+        }
+        print "ok"
+      }' "$LOG")
+    case $verdict in
+      ok) LISTENING=(); return 0 ;;
+      cut*) IFS=$'\t' read -r _ t by <<< "$verdict"; fail "\"$t\" was cut off before its end by \"$by\"" ;;
+      stopped*) fail "\"${verdict#*$'\t'}\" was stopped before its end" ;;
     esac
+    kill -0 "$PID" 2>/dev/null || { LISTENING=(); return 0; }
+    [ $((round++)) -lt "$bound" ] || fail "\"${verdict#*$'\t'}\" did not come to its end within $bound rounds"
+    sleep 0.05
   done
-  LISTENING=()
 }
 
 # expect TEXT: waits until a line spoken after the mark contains TEXT; the mark moves to that

@@ -1,3 +1,4 @@
+# Limit: 240 s
 # Enter acts on the link the user hears, also while the page reads itself on: Tab speaks the
 # next link, reading would move on once it has been said, and Enter, pressed while the link is
 # said (0.4 s after Tab; the voice takes about 0.55 s for " less-than Spring tides greater-than"),

@@ -1,3 +1,4 @@
+# Limit: 240 s
 # With the program's own voice at its real pace: Enter, pressed while Tab's link is said on a
 # page that reads itself, follows exactly that link, although reading moves on to the next link
 # (said in about a second) before the click wait after Enter ends.

@@ -1,3 +1,4 @@
+# Limit: 240 s
 # In the Japanese interface, at a listener's pace: a page opened through the address box
 # announces itself once and reads itself; Enter pressed while Tab's link is said follows that
 # link; the action menu opens on its first real entry and Esc says where the user is back.

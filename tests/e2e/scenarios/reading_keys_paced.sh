@@ -1,3 +1,4 @@
+# Limit: 240 s
 # A text that reads itself, heard at a listener's pace: every line is said to its end before the
 # next; Tab during reading says the next link; Enter on it follows it and the new page reads
 # itself; Left comes back to the link; Esc during reading goes back to the result list.
