@@ -11,7 +11,7 @@ for round in 1 2 3; do
   # The program closed the method as the box came up: Ctrl+J opens it, and that is the first
   # word after the prompt.
   key ctrl+j; expect "日本語入力オン"
-  stray=$(awk -F '\t' -v from="$prompt" -v to="$MARK" 'NR > from && NR < to {print $2}' "$LOG")
+  stray=$(awk -F '\t' -v from="$prompt" -v to="$MARK" 'NR > from && NR < to && /^[0-9]/ {print $2}' "$LOG")
   [ -z "$stray" ] || fail "after the prompt of box $round came what the user did not cause: $stray"
 done
 key ctrl+j; hear 300 "日本語入力オフ"

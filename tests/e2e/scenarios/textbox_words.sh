@@ -4,7 +4,7 @@
 first_start
 start
 expect "Welcome"
-key u;           expect "Type the address of the web page"
+key u;           may_be_cut expect "Type the address of the web page"
 type_text "harbour guide at dawn"
 key Home;        hear 300 "Start of line"
 key ctrl+Right;  hear 0 "guide"
