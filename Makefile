@@ -4,20 +4,25 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build test check asan fuzz run clean install
+.PHONY: all deps configure compile build test check asan fuzz run clean install
 
 all: build
 
 deps:
 	@scripts/install-deps
 
+# The tests' build: the program with the end-to-end scenarios' test hooks (FERLANE_TEST_HOOKS).
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFERLANE_TEST_HOOKS=ON
 
 configure: $(BUILD)/CMakeCache.txt
+	@grep -q '^FERLANE_TEST_HOOKS:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DFERLANE_TEST_HOOKS=ON
 
-build: deps configure
+# The build alone, without looking for missing packages (a first configure still installs them).
+compile: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+build: deps compile
 
 # Ends with how long each end-to-end scenario took beside its limit, whether the tests passed or not.
 test: build
@@ -25,12 +30,13 @@ test: build
 	  status=$$?; cd $(CURDIR) && scripts/e2e-times $(BUILD); exit $$status
 
 # The unit tests alone (label "unit": no servers, daemons, other programs or windows), each test
-# program in a few whole processes; the cases that failed are named at the end.
-check: build
+# program in a few whole processes; the cases that failed are named at the end. It depends on
+# the build alone: `make deps` (or `make test`) installs what is missing.
+check: compile
 	@scripts/check $(BUILD) $(JOBS)
 
 $(ASAN_BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERLANE_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERLANE_SANITIZE=ON -DFERLANE_TEST_HOOKS=ON
 
 asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -46,8 +52,9 @@ fuzz:
 
 # The programs look for their data under the prefix they were configured with, so the build
 # is configured with PREFIX before it is installed there (DESTDIR is honoured for packaging).
-install: deps configure
-	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+# A program for users carries no test hooks.
+install: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DFERLANE_TEST_HOOKS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD)
 

@@ -1,4 +1,5 @@
 // ferlane: the program. Without a display it says so and ends with status 1.
+#include "platform/AccessibilityBus.h"
 #include "platform/ProgramFolder.h"
 #include "shell/MainForm.h"
 #include "shell/SingleInstance.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     // The program speaks X11 (hot keys, selection, focus); under Wayland it runs through XWayland.
     if (platformName.isEmpty() && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    platform::preventBusAutolaunch();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ferlane"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -27,6 +29,12 @@ int main(int argc, char** argv)
     shell::SingleInstance instance(shell::SingleInstance::ServerName(platform::programFolder()));
     if (instance.HandOver())
         return 0;
+    // A copy of ours runs on this program folder but never answered: a second program would
+    // speak over it and write the same files.
+    if (instance.NoAnswer()) {
+        std::fputs("ferlane: Ferlane already runs on this program folder but does not answer; this copy ends.\n", stderr);
+        return 1;
+    }
     instance.Listen();
 
     shell::MainForm form;

@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 namespace {
 
 int buildPage(const QByteArray& bytes)
@@ -40,6 +42,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // The pages are read after the working folder moves to the program folder: name them
+    // from where the command was given, and stop on one that cannot be read rather than
+    // measure fewer pages than were asked for.
+    QList<QFileInfo> pages;
+    for (int i = 1; i < argc; ++i)
+        pages.append(QFileInfo(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath()));
     QTemporaryDir dir;
     const QString home = dir.path() + QStringLiteral("/home");
     qputenv("FERLANE_HOME", QFile::encodeName(home));
@@ -58,12 +66,14 @@ int main(int argc, char** argv)
     for (int k = 1; k <= 8; ++k)
         GlobalDef::g_MarkChars[k] = strings.Get_(k);
 
-    for (int i = 1; i < argc; ++i) {
-        QFile f(QString::fromLocal8Bit(argv[i]));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
+    for (const QFileInfo& page : pages) {
+        QFile f(page.filePath());
+        if (!f.open(QIODevice::ReadOnly)) {
+            fprintf(stderr, "webdoc_page_bench: cannot read %s\n", qPrintable(page.filePath()));
+            return 2;
+        }
         const QByteArray bytes = f.readAll();
-        const std::string name = QFileInfo(f.fileName()).fileName().toStdString();
+        const std::string name = page.fileName().toStdString();
         benchmark::RegisterBenchmark(name.c_str(), [bytes](benchmark::State& state) {
             for (auto _ : state)
                 benchmark::DoNotOptimize(buildPage(bytes));

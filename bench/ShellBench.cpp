@@ -1,15 +1,23 @@
 // shell_bench: the main window's speed and size.
-//   shell_bench start ROUNDS FERLANE   program start to the first spoken word (a process a round)
+//   shell_bench start ROUNDS FERLANE [PEER ARGS...]
+//                                      program start to the first spoken word (a process a
+//                                      round); with PEER, each round also times PEER ARGS from
+//                                      its start to its end (lynx -dump PAGE: a page shown) and
+//                                      prints the ratio of the medians
 //   shell_bench keys ROUNDS            key event to the speech engine call, in-process
 //   shell_bench memory [ADDRESS]       resident memory with a 1 MB page open; with ADDRESS
 //                                      (a web address or file), the page opened as a typed
 //                                      address and the process's peak with it open
+//   shell_bench reopen ADDRESS [TIMES] the page opened and left again TIMES times (6): resident
+//                                      memory after each, and how far the last ends above the
+//                                      first
 // Every run uses a temporary program folder and the recording speech engine with a speech log;
 // the window runs offscreen.
 #include "shell/MainForm.h"
-#include "voicemenu/ScriptedMenuDialogs.h"
+#include "tests/support/ScriptedMenuDialogs.h"
 #include "voicemenu/VoiceMenu.h"
 #include "web/CMessageData.h"
+#include "web/CSimpleBrowser.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,7 +57,8 @@ void SetEnvironment()
     qputenv("FERLANE_SPEECH_ENGINE", "recording");
     qputenv("FERLANE_SPEECH_LOG", LogPath().toUtf8());
     qputenv("LC_ALL", "C.UTF-8");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // BENCH_QPA=xcb (under a display) measures the window as users run it.
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("BENCH_QPA") ? qgetenv("BENCH_QPA") : QByteArray("offscreen"));
 }
 
 qint64 LogSize()
@@ -93,8 +102,9 @@ std::pair<double, double> MainThreadTimes(qint64 pid)
     return {parts[0].toDouble() / 1e6, parts[1].toDouble() / 1e6};
 }
 
-int RunStart(int rounds, const QString& ferlane)
+int RunStart(int rounds, const QString& ferlane, const QStringList& peer)
 {
+    std::vector<double> peerTimes;
     std::vector<double> times;
     std::vector<double> cpu;
     std::vector<double> waits;
@@ -131,10 +141,29 @@ int RunStart(int rounds, const QString& ferlane)
         // The first round seeds the program folder and runs the first start; it is not counted.
         if (i > 0)
             times.push_back(ms);
+        if (i > 0 && !peer.isEmpty()) {
+            QProcess other;
+            other.setProgram(peer.first());
+            other.setArguments(peer.mid(1));
+            other.setStandardOutputFile(QProcess::nullDevice());
+            QElapsedTimer peerClock;
+            peerClock.start();
+            other.start();
+            if (!other.waitForFinished(10000)) {
+                std::fprintf(stderr, "%s did not end\n", qPrintable(peer.first()));
+                return 1;
+            }
+            peerTimes.push_back(peerClock.nsecsElapsed() / 1e6);
+        }
     }
     const Stats s = Summary(times);
     std::printf("start to first spoken word: median %.1f ms, min %.1f ms, max %.1f ms (%d rounds)\n", s.median, s.min,
                 s.max, rounds);
+    if (!peerTimes.empty()) {
+        const Stats o = Summary(peerTimes);
+        std::printf("%s: median %.1f ms, min %.1f ms, max %.1f ms; ratio of the medians %.2f (goal: at most 2)\n",
+                    qPrintable(peer.join(QLatin1Char(' '))), o.median, o.min, o.max, s.median / o.median);
+    }
     // How much of it was the program's own work and how much only waiting for a processor.
     if (cpu.size() == times.size()) {
         const Stats c = Summary(cpu);
@@ -263,6 +292,52 @@ int RunMemory(const QString& address)
     return 0;
 }
 
+// ADDRESS opened as a typed address and left again with Back, TIMES times; the resident memory
+// after each round shows whether what a page took goes back when it is closed.
+int RunReopen(const QString& address, int times)
+{
+    ScriptedMenuDialogs dialogs;
+    shell::MainForm form(&dialogs);
+    if (!form.Start())
+        return 1;
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QCoreApplication::processEvents();
+    const QString target = QFileInfo::exists(address)
+                               ? QUrl::fromLocalFile(QFileInfo(address).absoluteFilePath()).toString()
+                               : address;
+    VoiceMenu* menu = form.Menu();
+    std::printf("started: %.1f MiB\n", ResidentKb() / 1024.0);
+    std::vector<long> closed;
+    for (int round = 1; round <= times; ++round) {
+        menu->Open_URL(target, 0);
+        QCoreApplication::processEvents();
+        const int lines = menu->Document().Get_MessageMaxNum();
+        if (lines <= 0 || menu->Browser().Get_Depth() == 0) {
+            std::fprintf(stderr, "%s was not opened\n", qPrintable(address));
+            return 1;
+        }
+        const long open = ResidentKb();
+        // Back until the page is left (the first Back may only stop the reading).
+        for (int k = 0; k < 4 && menu->Browser().Get_Depth() > 0; ++k) {
+            menu->GoBack();
+            QCoreApplication::processEvents();
+        }
+        if (menu->Browser().Get_Depth() > 0) {
+            std::fprintf(stderr, "the page could not be left\n");
+            return 1;
+        }
+        closed.push_back(ResidentKb());
+        std::printf("round %d: %.1f MiB with the page of %d lines open, %.1f MiB after Back\n", round, open / 1024.0,
+                    lines, closed.back() / 1024.0);
+    }
+    const double growth = (closed.back() - closed.front()) / 1024.0;
+    std::printf("after Back: first %.1f MiB, last %.1f MiB, growth %.1f MiB (goal: at most 20 MiB) %s\n",
+                closed.front() / 1024.0, closed.back() / 1024.0, growth, growth <= 20.0 ? "met" : "NOT MET");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -275,11 +350,14 @@ int main(int argc, char** argv)
     const QString mode = args.value(1);
     const int rounds = args.value(2).toInt() > 0 ? args.value(2).toInt() : 20;
     if (mode == QLatin1String("start") && args.size() > 3)
-        return RunStart(rounds, args.value(3));
+        return RunStart(rounds, args.value(3), args.mid(4));
     if (mode == QLatin1String("keys"))
         return RunKeys(rounds);
     if (mode == QLatin1String("memory"))
         return RunMemory(args.value(2));
-    std::fputs("usage: shell_bench start ROUNDS FERLANE | keys ROUNDS | memory [ADDRESS]\n", stderr);
+    if (mode == QLatin1String("reopen") && args.size() > 2)
+        return RunReopen(args.value(2), args.value(3).toInt() > 0 ? args.value(3).toInt() : 6);
+    std::fputs("usage: shell_bench start ROUNDS FERLANE [PEER ARGS...] | keys ROUNDS | memory [ADDRESS] | reopen ADDRESS [TIMES]\n",
+               stderr);
     return 2;
 }

@@ -14,7 +14,10 @@
 # command runs the typical module patterns (global Execute and Replace, case ignored or not) on
 # the 40 largest pages. Prints the pages that differ and exits 1 when any does; a page whose
 # output the old build does not reproduce itself (older builds had time limits) is listed as
-# unstable. The regex command exits 4 where an expression stopped at its work limit.
+# unstable. The regex command exits 4 where an expression stopped at its work limit. With
+# KEEP_DIFFS=DIR, the two outputs of each pair that differs are kept there (N.old, N.new and
+# N.label) to be read and classified. TRIES=1 compares each pair once (builds with work limits
+# give the same output on every run).
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -45,7 +48,7 @@ compare() {  # label, then the arguments of the driver
   shift
   local try ra rb
   checked=$((checked + 1))
-  for try in 1 2 3; do
+  for try in $(seq 1 "${TRIES:-3}"); do
     "$base" "$@" > "$tmp/a" 2> /dev/null < "${STDIN:-/dev/null}"
     ra=$?
     "$new" "$@" > "$tmp/b" 2> /dev/null < "${STDIN:-/dev/null}"
@@ -65,6 +68,12 @@ compare() {  # label, then the arguments of the driver
   fi
   echo "DIFFERS: $label"
   differ=$((differ + 1))
+  if [ -n "${KEEP_DIFFS:-}" ]; then
+    mkdir -p "$KEEP_DIFFS"
+    cp "$tmp/a" "$KEEP_DIFFS/$differ.old"
+    cp "$tmp/b" "$KEEP_DIFFS/$differ.new"
+    echo "$label" > "$KEEP_DIFFS/$differ.label"
+  fi
 }
 
 for page in "${pages[@]}"; do

@@ -2,5 +2,5 @@
 if(TARGET ferlane_shell)
   ferlane_add_bench(shellview_bench
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShellViewBench.cpp
-    LIBS ferlane_shell)
+    LIBS ferlane_shell ferlane_menu_doubles)
 endif()

@@ -2,6 +2,7 @@
 
 #include "core/GlobalDef.h"
 #include "data/names/OptionIndex.h"
+#include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFile>
@@ -17,7 +18,7 @@ int CSiteBookmark::InitInstance()
     QString shipped = platform::joinPath(folder, DefaultFile(GlobalDef::g_Lang));
     if (GlobalDef::g_Lang.isEmpty() || !QFileInfo::exists(shipped))
         shipped = platform::joinPath(folder, DefaultFile(QStringLiteral("ja")));
-    if (!QFileInfo::exists(file) && QFileInfo::exists(shipped) && !QFile::copy(shipped, file))
+    if (!QFileInfo::exists(file) && QFileInfo::exists(shipped) && !platform::copyNewFile(shipped, file))
         GlobalDef::Log(QStringLiteral("collections:bookmark: cannot copy ") + shipped);
     Open_Store(file, 2, 1, true, sortTypeOfSetting(Option::SiteBookmarksOrder));
     return 0;

@@ -257,10 +257,7 @@ void Delete_UrlFile(const QString& dir, const QString& title)
 
 bool Copy_NewFile(const QString& from, const QString& to)
 {
-    const QFileInfo target(to);
-    if (target.exists() || target.isSymLink())
-        return false;
-    return QFile::copy(from, to);
+    return platform::copyNewFile(from, to);
 }
 
 bool Copy_Tree(const QString& source, const QString& destParent, bool& complete)

@@ -11,7 +11,7 @@
 class CStringTable {
 public:
     // Room for every entry of ours; a file with more entry lines than this is refused.
-    static constexpr int kMaxEntries = 600;
+    static constexpr int kMaxEntries = 1000;
 
     // Control kinds of a focus announcement.
     enum ControlKind { Button = 1, TextBox = 2, List = 3, CheckBox = 4 };

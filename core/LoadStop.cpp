@@ -18,10 +18,11 @@ thread_local int t_scopes = 0;
 thread_local int t_eventDepth = 0;
 std::function<void(const char*)> g_hook;
 
-// The end-to-end tests' hold: FERLANE_TEST_HOLD_LOAD names steps ("line ends,tag scan"); a
-// load that reaches one of them not held in before waits at that step's first look, running
-// the event loop, until the user stops the load. A key is then sure to come while that step
-// runs, whatever the machine's speed.
+// The end-to-end tests' hold, in builds with the test hooks alone: FERLANE_TEST_HOLD_LOAD names
+// steps ("line ends,tag scan"); a load that reaches one of them not held in before waits at that
+// step's first look, running the event loop, until the user stops the load. A key is then sure
+// to come while that step runs, whatever the machine's speed.
+#ifdef FERLANE_TEST_HOOKS
 QByteArrayList& stepsToHold()
 {
     static QByteArrayList steps = [] {
@@ -44,6 +45,9 @@ void holdIfAsked(const char* step)
             QThread::msleep(10);
     }
 }
+#else
+void holdIfAsked(const char* /*step*/) {}
+#endif
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/Cp932.h"
 #include "core/GlobalDef.h"
+#include "platform/SystemLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,33 @@
 #include <migemo.h>
 
 namespace {
+
+// libmigemo, loaded with the first dictionary opened rather than at program start.
+struct MigemoLibrary {
+    decltype(&migemo_open) open = nullptr;
+    decltype(&migemo_is_enable) is_enable = nullptr;
+    decltype(&migemo_close) close = nullptr;
+    decltype(&migemo_setproc_int2char) setproc_int2char = nullptr;
+    decltype(&migemo_query) query = nullptr;
+    decltype(&migemo_release) release = nullptr;
+
+    static const MigemoLibrary* Get()
+    {
+        static const MigemoLibrary* loaded = []() -> const MigemoLibrary* {
+            static platform::SystemLibrary lib("libmigemo.so.1");
+            static MigemoLibrary m;
+            const bool ok = lib.bind("migemo_open", m.open)
+                            && lib.bind("migemo_is_enable", m.is_enable)
+                            && lib.bind("migemo_close", m.close)
+                            && lib.bind("migemo_setproc_int2char", m.setproc_int2char)
+                            && lib.bind("migemo_query", m.query)
+                            && lib.bind("migemo_release", m.release);
+            return ok ? &m : nullptr;
+        }();
+        return loaded;
+    }
+};
+
 
 // Writes one character of an answer in CP932. Every ASCII character that is not a letter, a
 // digit or a blank gets a backslash, so letters typed as keys ("c++", "a.b", "[x]") stand for
@@ -68,19 +96,21 @@ LibMigemoQuery::LibMigemoQuery(const QString& dictionary)
             return;
         }
     }
-    m_migemo = migemo_open(QFile::encodeName(dictionary).constData());
-    if (m_migemo && !migemo_is_enable(m_migemo)) {
-        migemo_close(m_migemo);
+    if (!MigemoLibrary::Get())
+        return;
+    m_migemo = MigemoLibrary::Get()->open(QFile::encodeName(dictionary).constData());
+    if (m_migemo && !MigemoLibrary::Get()->is_enable(m_migemo)) {
+        MigemoLibrary::Get()->close(m_migemo);
         m_migemo = nullptr;
     }
     if (m_migemo)
-        migemo_setproc_int2char(m_migemo, escapingInt2Char);
+        MigemoLibrary::Get()->setproc_int2char(m_migemo, escapingInt2Char);
 }
 
 LibMigemoQuery::~LibMigemoQuery()
 {
     if (m_migemo)
-        migemo_close(m_migemo);
+        MigemoLibrary::Get()->close(m_migemo);
 }
 
 bool LibMigemoQuery::IsOpen() const
@@ -93,11 +123,11 @@ QString LibMigemoQuery::Query(const QString& key)
     if (!m_migemo || key.isEmpty())
         return QString();
     const QByteArray bytes = Cp932::encode(key);
-    unsigned char* answer = migemo_query(m_migemo, reinterpret_cast<const unsigned char*>(bytes.constData()));
+    unsigned char* answer = MigemoLibrary::Get()->query(m_migemo, reinterpret_cast<const unsigned char*>(bytes.constData()));
     if (!answer)
         return QString();
     const QString pattern = Cp932::decode(QByteArray(reinterpret_cast<const char*>(answer)));
-    migemo_release(m_migemo, answer);
+    MigemoLibrary::Get()->release(m_migemo, answer);
     return pattern;
 }
 

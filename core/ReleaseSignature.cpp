@@ -1,8 +1,8 @@
 #include "core/ReleaseSignature.h"
 
-#include <QFile>
+#include "core/SodiumLibrary.h"
 
-#include <sodium.h>
+#include <QFile>
 
 namespace ReleaseSignature {
 
@@ -35,9 +35,10 @@ bool Verify(const QByteArray& data, const QByteArray& signature, const PublicKey
 {
     if (signature.size() != static_cast<qsizetype>(crypto_sign_BYTES))
         return false;
-    if (sodium_init() < 0)
+    const SodiumLibrary* sodium = SodiumLibrary::Get();
+    if (!sodium)
         return false;
-    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.constData()),
+    return sodium->sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.constData()),
                                        reinterpret_cast<const unsigned char*>(data.constData()),
                                        static_cast<unsigned long long>(data.size()), key.data()) == 0;
 }

@@ -1,8 +1,9 @@
 #include "core/ReleaseStatement.h"
 
-#include <QList>
+#include "core/ProgramVersion.h"
+#include "core/SodiumLibrary.h"
 
-#include <sodium.h>
+#include <QList>
 
 namespace {
 
@@ -59,9 +60,10 @@ bool field(const QByteArray& line, const char* key, QByteArray& value)
 QByteArray ReleaseStatement::Sha256(const QByteArray& bytes)
 {
     QByteArray digest(crypto_hash_sha256_BYTES, '\0');
-    if (sodium_init() < 0)
+    const SodiumLibrary* sodium = SodiumLibrary::Get();
+    if (!sodium)
         return {};
-    crypto_hash_sha256(reinterpret_cast<unsigned char*>(digest.data()),
+    sodium->hash_sha256(reinterpret_cast<unsigned char*>(digest.data()),
                        reinterpret_cast<const unsigned char*>(bytes.constData()),
                        static_cast<unsigned long long>(bytes.size()));
     return digest;
@@ -126,11 +128,5 @@ bool ReleaseStatement::Matches(const QByteArray& archive) const
 
 bool ReleaseStatement::IsNewerThan(const QString& running) const
 {
-    bool ok = false;
-    const double offered = version.toDouble(&ok);
-    if (!ok)
-        return false;
-    bool runningOk = false;
-    const double current = running.trimmed().toDouble(&runningOk);
-    return runningOk && offered > current;
+    return ProgramVersion::IsNewer(version, running);
 }

@@ -36,8 +36,8 @@ struct ReleaseStatement {
     QByteArray Body() const;
     // Whether `archive` is the file this statement names: its size and digest.
     bool Matches(const QByteArray& archive) const;
-    // Whether this release is newer than the running version (both read as decimal numbers, as
-    // the version check compares them).
+    // Whether this release is newer than the running version, compared as the version check
+    // compares them: as numbers part by part (ProgramVersion::IsNewer).
     bool IsNewerThan(const QString& running) const;
 
     static QByteArray Sha256(const QByteArray& bytes);
@@ -50,10 +50,12 @@ struct ReleaseStatement {
         NotMatching = Caption::DownloadMismatch,       // the archive is not the one it names
         NotWritable = Caption::UpdateThroughPackages,  // the installed tree is not the user's to change
         NotUnpacked = Caption::ArchiveNotUnpacked,     // the archive could not be unpacked
+        StillRunning = Caption::ProgramStillRunning,   // the program did not end in time
     };
     static bool Is_Refusal(int n)
     {
-        return n == NotSigned || n == NotNewer || n == NotMatching || n == NotWritable || n == NotUnpacked;
+        return n == NotSigned || n == NotNewer || n == NotMatching || n == NotWritable || n == NotUnpacked ||
+               n == StillRunning;
     }
     // The most an archive may weigh.
     static constexpr qint64 kMaxSize = qint64(1) << 30;

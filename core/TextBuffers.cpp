@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace TextBuffers {
 
 namespace {
@@ -48,6 +52,14 @@ QString Take(qsizetype capacity)
 void Release()
 {
     kept = QString();
+}
+
+void ReturnToSystem()
+{
+    Release();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 qsizetype KeptCapacity()

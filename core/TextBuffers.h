@@ -37,6 +37,11 @@ QString Take(qsizetype capacity);
 // Gives the kept memory back (at the end of a conversion).
 void Release();
 
+// Gives the kept memory and every free page of the heap back to the system: for when a page
+// has been closed or replaced. The heap otherwise keeps what a large page freed, in holes the
+// next page seldom fits, and the program stays as large as its largest page ever was.
+void ReturnToSystem();
+
 // The capacity of the kept buffer, 0 when none is kept (tests).
 qsizetype KeptCapacity();
 

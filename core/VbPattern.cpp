@@ -10,6 +10,11 @@ constexpr char32_t kSurrogateFirst = 0xD800;
 constexpr char32_t kSurrogateLast = 0xDFFF;
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 
+// The callout that measures how far the matcher moved; a callout numbered above it stands
+// before a run of anything but the character of that number (VbRegExp finds the run's end).
+constexpr int kMeasureCallout = 2;
+constexpr int kLastCalloutNumber = 255;
+
 // Never matches; a group so that a quantifier may follow it.
 const QLatin1String kNever("(?:(?!))");
 
@@ -52,18 +57,21 @@ public:
     {
         out_.reserve(in_.size() * 2);
         while (ok_ && i_ < in_.size()) {
-            // A callout owed to the atom before goes where the next term begins, unless that
-            // term is the atom's quantifier (which puts the callout after itself).
+            // A callout owed to the back-reference before goes where the next term begins, or
+            // after that term when it is the reference's quantifier.
             const qsizetype before = out_.size();
             const bool owed = owed_;
             owed_ = false;
             quantified_ = false;
+            calledOut_ = false;
+            if (in_[i_] != u'*' && in_[i_] != u'+' && in_[i_] != u'?' && in_[i_] != u'{')
+                atomAt_ = out_.size();
             term();
-            if (owed && !quantified_)
-                callouts_.append(before);
+            if (owed && !calledOut_)
+                callouts_.append({quantified_ ? out_.size() : before, kMeasureCallout});
         }
         if (owed_)
-            callouts_.append(out_.size());
+            callouts_.append({out_.size(), kMeasureCallout});
         if (ok_ && depth_ > 0)
             fail(QStringLiteral("missing )"));
         if (!ok_) {
@@ -85,14 +93,30 @@ private:
     int groups_ = 0;  // capturing groups opened so far
     int depth_ = 0;
     Prev prev_ = Prev::Nothing;
-    // A callout follows every repeat, every group and every back-reference, so the matcher
-    // passes one after each run it scans and each way it tries through a group, also after
-    // backtracking; between two callouts it does no more than the pattern's length of steps
-    // besides moving along the subject, which the callout measures (VbRegExp counts the work
-    // of a call from them).
-    QList<qsizetype> callouts_;
-    bool owed_ = false;        // the atom just written is a group or back-reference
+    // What the last atom was, for the callout after a lazy repeat of it.
+    enum class Atom { Single, Dot, Everything, Group };
+    Atom atom_ = Atom::Single;
+    qsizetype atomAt_ = 0;  // where the last atom began in out_
+    // A callout follows every greedy repeat that may take more than one item, every lazy one
+    // that must take more than one or that PCRE2 may scan in one step (lazyScansUncounted),
+    // and every back-reference: there the matcher scans runs of the subject that PCRE2's match
+    // limit does not count (one step for the whole run), and the callout measures how far it
+    // moved, also after backtracking. Other lazy repeats, groups and alternatives need none:
+    // PCRE2 counts a step for each extension and each way it tries, and VbRegExp adds those
+    // steps to the work of the call.
+    struct Callout {
+        qsizetype at;
+        int number;
+        bool operator<(const Callout& other) const { return at < other.at; }
+    };
+    QList<Callout> callouts_;
+    // Where the last class began in out_, and the one character it leaves out when it is a
+    // negated class of one character that may number a callout, else 0.
+    qsizetype classAt_ = 0;
+    char16_t classExcludes_ = 0;
+    bool owed_ = false;        // the atom just written is a back-reference
     bool quantified_ = false;  // the term just read was a quantifier
+    bool calledOut_ = false;   // and it put a callout after itself
 
     // The callouts are put in at the end, so that a large group repeated many times is never
     // copied.
@@ -100,16 +124,15 @@ private:
     {
         if (callouts_.isEmpty())
             return out_;
-        QList<qsizetype> at = callouts_;
-        std::sort(at.begin(), at.end());
-        const QLatin1String callout("(?C2)");
+        QList<Callout> at = callouts_;
+        std::stable_sort(at.begin(), at.end());
         QString out;
-        out.reserve(out_.size() + at.size() * callout.size());
+        out.reserve(out_.size() + at.size() * 7);
         qsizetype copied = 0;
-        for (const qsizetype p : at) {
-            out += QStringView(out_).mid(copied, p - copied);
-            out += callout;
-            copied = p;
+        for (const Callout& c : at) {
+            out += QStringView(out_).mid(copied, c.at - copied);
+            out += QStringLiteral("(?C%1)").arg(c.number);
+            copied = c.at;
         }
         out += QStringView(out_).mid(copied);
         return out;
@@ -143,17 +166,23 @@ private:
             --depth_;
             out_ += u')';
             prev_ = Prev::Atom;
-            owed_ = true;
+            atom_ = Atom::Group;
             return;
         case u'*':
+            ++i_;
+            return quantifier(QStringLiteral("*"), 0, kUnbounded);
         case u'+':
+            ++i_;
+            return quantifier(QStringLiteral("+"), 1, kUnbounded);
         case u'?':
             ++i_;
-            return quantifier(QString(QChar(c)));
+            return quantifier(QStringLiteral("?"), 0, 1);
         case u'{': {
             QString q;
-            if (braceQuantifier(q))
-                return quantifier(q);
+            qint64 min = 0;
+            qint64 max = 0;
+            if (braceQuantifier(q, min, max))
+                return quantifier(q, min, max);
             if (!ok_)
                 return;
             ++i_;
@@ -170,6 +199,7 @@ private:
             ++i_;
             out_ += u'.';
             prev_ = Prev::Atom;
+            atom_ = Atom::Dot;
             return;
         case u'[':
             return characterClass();
@@ -199,6 +229,7 @@ private:
         else
             out_ += hexEscape(c);
         prev_ = Prev::Atom;
+        atom_ = Atom::Single;
     }
 
     void openGroup()
@@ -222,23 +253,66 @@ private:
         prev_ = Prev::Nothing;
     }
 
-    void quantifier(const QString& q)
+    static constexpr qint64 kUnbounded = -1;
+
+    // `max` is kUnbounded for no upper bound.
+    void quantifier(const QString& q, qint64 min, qint64 max)
     {
         if (prev_ != Prev::Atom)
             return fail(QStringLiteral("nothing to repeat"));
         quantified_ = true;
         out_ += q;
-        if (at(i_, u'?')) {
+        const bool lazy = at(i_, u'?');
+        if (lazy) {
             ++i_;
             out_ += u'?';
         }
-        callouts_.append(out_.size());
+        if (!lazy && min <= 1 && (max == kUnbounded || max > 1) && atom_ == Atom::Single && classExcludes_
+            && classAt_ == atomAt_) {
+            // A run of anything but one character ends at the next of it, which the callout
+            // before the run finds at once: one callout each time the matcher comes to the run,
+            // none for each step back out of it.
+            callouts_.append({classAt_, classExcludes_});
+            calledOut_ = true;
+        } else if (lazy ? min > 1 || lazyScansUncounted() : max == kUnbounded || max > 1) {
+            callouts_.append({out_.size(), kMeasureCallout});
+            calledOut_ = true;
+        }
         // A following quantifier (possessive "+" included) is then an error.
         prev_ = Prev::Quantifier;
     }
 
+    // Whether PCRE2 may turn the lazy repeat just read into one that scans its run in a single
+    // uncounted step (auto-possession): a single character or class repeat followed by what
+    // it cannot take. "." only gives way to a line end, so it needs no callout before a plain
+    // character (group ends passed over); a class that takes everything never does.
+    bool lazyScansUncounted() const
+    {
+        switch (atom_) {
+        case Atom::Group:
+        case Atom::Everything:
+            return false;
+        case Atom::Single:
+            return true;
+        case Atom::Dot:
+            break;
+        }
+        qsizetype k = i_;
+        while (k < in_.size() && in_[k] == u')')
+            ++k;
+        if (k >= in_.size())
+            return true;
+        switch (in_[k].unicode()) {
+        case u'\\': case u'$': case u'|': case u'(': case u'[': case u'^': case u'.': case u'*':
+        case u'+': case u'?': case u'{': case u'\n':
+            return true;
+        default:
+            return false;
+        }
+    }
+
     // {n} {n,} {n,m}; anything else starting with "{" is a literal brace.
-    bool braceQuantifier(QString& q)
+    bool braceQuantifier(QString& q, qint64& min, qint64& max)
     {
         qsizetype k = i_ + 1;
         auto number = [&](qint64& value) {
@@ -250,8 +324,8 @@ private:
             }
             return k > start;
         };
-        qint64 min = 0;
-        qint64 max = -1;
+        min = 0;
+        max = kUnbounded;
         if (!number(min))
             return false;
         bool comma = false;
@@ -271,6 +345,8 @@ private:
         q = comma ? (max >= 0 ? QStringLiteral("{%1,%2}").arg(min).arg(max)
                               : QStringLiteral("{%1,}").arg(min))
                   : QStringLiteral("{%1}").arg(min);
+        if (!comma)
+            max = min;
         return true;
     }
 
@@ -385,6 +461,7 @@ private:
             ++i_;
             out_ += u'\\', out_ += QChar(c);
             prev_ = Prev::Atom;
+            atom_ = Atom::Single;
             return;
         }
         if (isDigit(in_[i_]))
@@ -421,6 +498,7 @@ private:
         i_ += digits;
         out_ += QStringLiteral("\\g{%1}").arg(group);
         prev_ = Prev::Atom;
+        atom_ = Atom::Single;
         owed_ = true;
     }
 
@@ -504,8 +582,19 @@ private:
             items.append(item);
         }
         ++i_;
+        classAt_ = out_.size();
+        classExcludes_ = negated && items.size() == 1 && items[0].shorthand.isEmpty()
+                                 && items[0].lo == items[0].hi && items[0].lo > kMeasureCallout
+                                 && items[0].lo <= kLastCalloutNumber
+                             ? char16_t(items[0].lo)
+                             : 0;
         emitClass(negated, items);
         prev_ = Prev::Atom;
+        // [\s\S] and its like take every character.
+        const bool everything = !negated && items.size() == 2 && !items[0].shorthand.isEmpty()
+                                && items[0].shorthand.toLower() == items[1].shorthand.toLower()
+                                && items[0].shorthand != items[1].shorthand;
+        atom_ = everything ? Atom::Everything : Atom::Single;
     }
 
     void emitClass(bool negated, const QList<ClassItem>& items)

@@ -11,28 +11,35 @@
 
 namespace {
 
-// Limits of one attempt (one start position). The match limit counts PCRE2's own steps; the
-// depth and heap limits stop the interpreter, which runs where JIT cannot, from taking all
-// memory on a group repeated once per character of a page.
+// Limits of one search (one call of pcre2_match, every start position up to its match). The
+// match limit counts PCRE2's own steps, the same with JIT and without; the depth and heap
+// limits stop the interpreter, which runs where JIT cannot, from taking all memory on a group
+// repeated once per character of a page.
 constexpr uint32_t kMatchLimit = 5'000'000;
 constexpr uint32_t kDepthLimit = 1'000'000;
 constexpr uint32_t kHeapLimitKiB = 128 * 1024;
+// A search first runs under this match limit, then under four times the last until it ends or
+// reaches kMatchLimit or the call's budget; each limit it passed is added to the work of the
+// call. So the count is PCRE2's, a search never costs more than about 4/3 of its own work, and
+// a search that ends under the first limit (nearly every one) adds nothing.
+constexpr uint32_t kFirstMatchLimit = 16'384;
+constexpr uint32_t kMatchLimitGrowth = 4;
 // The same for JIT: the stack is reserved, and only used as a match goes deeper.
 constexpr size_t kJitStackStart = 64 * 1024;
 constexpr size_t kJitStackMax = 64 * 1024 * 1024;
 
-// PCRE2's limits count per start position, and not the characters a repeat scans, so a whole
-// call (every start position and every match of a global Execute or Replace) has a work budget
-// of its own, counted at the callouts the translated pattern holds after every repeat, group
-// and back-reference (VbPattern): each callout costs kCalloutWork, plus the distance the
-// matcher moved along the subject since the last one (or since the start of its attempt).
-// Between two callouts the matcher takes no more than the pattern's length of steps besides
-// that distance, so the count bounds the work and is the same on every machine, however slow
-// or loaded: nothing here reads a clock. The budget is kBaseWork plus kWorkPerCharacter for
-// every character of the subject, so that a pattern that is linear on a page always gets to
-// its end (a global "<[^>]+>" over an 8 MB page uses some 3 units a character), while one that
-// rescans the page from many places stops after about 0.1 s of work plus a few times a
-// linear pass.
+// PCRE2's limits count per search, and not the characters a greedy repeat scans, so a whole
+// call (every search of a global Execute or Replace) has a work budget of its own. It counts
+// PCRE2's steps (the match limits passed, above) and the callouts the translated pattern holds
+// at greedy repeats and back-references (VbPattern): each callout costs kCalloutWork, plus
+// the distance the matcher moved along the subject since the last one (or since the start of
+// its attempt), and one before a run of anything but one character twice the run's length. Between two counted points the matcher takes no more than the pattern's length
+// of steps besides that distance, so the count bounds the work and is the same on every
+// machine, however slow or loaded: nothing here reads a clock. The budget is kBaseWork plus
+// kWorkPerCharacter for every character of the subject, so that a pattern that is linear on a
+// page always gets to its end (a global "<[^>]+>" over an 8 MB page uses some 3 units a
+// character), while one that rescans the page from many places stops after about 0.1 s of
+// work plus a few times a linear pass.
 constexpr qint64 kCalloutWork = 8;
 constexpr qint64 kBaseWork = 100'000'000;
 constexpr qint64 kWorkPerCharacter = 32;
@@ -44,6 +51,10 @@ constexpr qsizetype kReplaceLimit = 64 * 1024 * 1024;
 qsizetype g_replaceLimit = kReplaceLimit;
 
 std::atomic<VbRegExp::LimitReporter> limitReporter{nullptr};
+
+// The callout numbers VbPattern writes: kMeasureCallout measures the distance moved; a higher
+// number stands before a run of anything but the character of that number.
+constexpr uint32_t kMeasureCallout = 2;
 
 // Our own code for a call that spent its work budget, beyond PCRE2's error numbers.
 constexpr int kOutOfWork = -1000;
@@ -66,6 +77,14 @@ int countWork(pcre2_callout_block* block, void* data)
     const PCRE2_SIZE now = block->current_position;
     meter->used += kCalloutWork + qint64(now > meter->at ? now - meter->at : meter->at - now);
     meter->at = now;
+    if (block->callout_number > kMeasureCallout) {
+        // Before a run of anything but this character: the run reaches the next of it, or the
+        // end, and stepping back out of it costs as much again.
+        const QStringView rest(reinterpret_cast<const char16_t*>(block->subject) + now,
+                               qsizetype(block->subject_length - now));
+        const qsizetype end = rest.indexOf(QChar(char16_t(block->callout_number)));
+        meter->used += 2 * (end < 0 ? rest.size() : end);
+    }
     return meter->used > meter->budget ? kOutOfWork : 0;
 }
 
@@ -84,7 +103,6 @@ struct MatchEnvironment {
         context = pcre2_match_context_create(nullptr);
         if (!context)
             return;
-        pcre2_set_match_limit(context, kMatchLimit);
         pcre2_set_depth_limit(context, kDepthLimit);
         pcre2_set_heap_limit(context, kHeapLimitKiB);
         jitStack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
@@ -261,8 +279,8 @@ struct VbRegExp::Impl {
             error = pcreMessage(errorCode);
             return false;
         }
-        // Without JIT (unsupported machine, no executable memory) pcre2_match interprets; the
-        // work count is the same, as it comes from the callouts.
+        // Without JIT (unsupported machine, no executable memory) pcre2_match interprets; its
+        // step count differs from JIT's but is as fixed for a pattern and subject.
         pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
         matchData = pcre2_match_data_create_from_pattern(code, nullptr);
         uint32_t captures = 0;
@@ -301,8 +319,7 @@ struct VbRegExp::Impl {
         PCRE2_SIZE start = 0;
         uint32_t options = 0;
         while (start <= length) {
-            meter.attempt = PCRE2_UNSET;
-            const int rc = pcre2_match(code, text, length, start, options, matchData, context);
+            const int rc = search(text, length, start, options, context, meter);
             workUsed = meter.used;
             if (rc < 0) {
                 if (rc != PCRE2_ERROR_NOMATCH)
@@ -321,6 +338,33 @@ struct VbRegExp::Impl {
                     && QChar::isLowSurrogate(subject[start].unicode()))
                     ++start;
             }
+        }
+    }
+
+    // One pcre2_match under growing match limits (kFirstMatchLimit); the limits it passed are
+    // added to the meter, and a search that would pass the budget of the call ends with
+    // kOutOfWork.
+    int search(PCRE2_SPTR text, PCRE2_SIZE length, PCRE2_SIZE start, uint32_t options,
+               pcre2_match_context* context, WorkMeter& meter)
+    {
+        qint64 limit = kFirstMatchLimit;
+        for (;;) {
+            const qint64 left = meter.budget - meter.used;
+            if (left <= 0)
+                return kOutOfWork;
+            const qint64 cap = qMin<qint64>(kMatchLimit, left);
+            limit = qMin(limit, cap);
+            pcre2_set_match_limit(context, uint32_t(limit));
+            meter.attempt = PCRE2_UNSET;
+            const int rc = pcre2_match(code, text, length, start, options, matchData, context);
+            if (rc != PCRE2_ERROR_MATCHLIMIT)
+                return rc;
+            if (limit == kMatchLimit)
+                return rc;
+            meter.used += limit;
+            if (limit == cap)
+                return kOutOfWork;
+            limit *= kMatchLimitGrowth;
         }
     }
 

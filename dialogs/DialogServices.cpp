@@ -15,17 +15,17 @@ void DefaultDialogServices::Speak_EditFocused(const QString& text)
     }
 }
 
-bool DialogServices::IsReverse_LRKey()
+bool DefaultDialogServices::IsReverse_LRKey()
 {
     return !GlobalDef::g_Settings || GlobalDef::g_Settings->Get_(Option::LeftRightKeys) == QLatin1String("0");
 }
 
-bool DialogServices::IsDriveReady(const QString& drive)
+bool DefaultDialogServices::IsDriveReady(const QString& drive)
 {
     return QFileInfo(drive).isDir() && QFileInfo(drive).isReadable();
 }
 
-QString DialogServices::Get_CharAlphaNumeric(const QString& text)
+QString DefaultDialogServices::Get_CharAlphaNumeric(const QString& text)
 {
     for (QChar c : text)
         if (c.isLetterOrNumber())
@@ -33,7 +33,7 @@ QString DialogServices::Get_CharAlphaNumeric(const QString& text)
     return QString();
 }
 
-CAppColor& DialogServices::AppColor()
+CAppColor& DefaultDialogServices::AppColor()
 {
     static CAppColor color = [] {
         CAppColor c;

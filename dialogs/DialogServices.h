@@ -12,8 +12,8 @@ class TreeColorTarget;
 // What the dialogs ask of the layers above them: the main window (its dialog protocol and its
 // entry-field announcement), the spoken-menu hook stack of the dialogs, the voice menu (help
 // texts, menu lists) and the parts of the speech interface that are not plain speaking (which
-// goes through GlobalDef::g_Speech). The shell implements every hook of the window and installs
-// its services at start; DefaultDialogServices answers until then.
+// goes through GlobalDef::g_Speech). Every hook is pure, so the shell decides each one; it
+// installs its services at start, and DefaultDialogServices answers until then.
 class DialogServices {
 public:
     virtual ~DialogServices() = default;
@@ -35,7 +35,7 @@ public:
     virtual QStringList Get_MenuLists(int menu) = 0;
     virtual QString Get_MenuName(int menu) = 0;
     // Right goes into a folder and Left goes up (setting LeftRightKeys "0").
-    virtual bool IsReverse_LRKey();
+    virtual bool IsReverse_LRKey() = 0;
 
     // Speech interface.
     virtual void Block_SRVoice() = 0;
@@ -50,23 +50,29 @@ public:
     // The list chooser: the roots of the file system it starts from, whether one can be read,
     // the search letter of a name (the initial of its reading) and the romaji find (null when
     // C/Migemo is not open).
-    virtual QStringList Drives() { return {QStringLiteral("/")}; }
-    virtual bool IsDriveReady(const QString& drive);
-    virtual QString Get_CharAlphaNumeric(const QString& text);
+    virtual QStringList Drives() = 0;
+    virtual bool IsDriveReady(const QString& drive) = 0;
+    virtual QString Get_CharAlphaNumeric(const QString& text) = 0;
     virtual MigemoQuery* Migemo() = 0;
 
     // The program's colour object and the main window's coloured controls (the message box,
     // the item list and the site tree); the defaults have no controls.
-    virtual CAppColor& AppColor();
+    virtual CAppColor& AppColor() = 0;
     virtual ColorTarget* Main_TextMsg() = 0;
     virtual ColorTarget* Main_ListSelect() = 0;
     virtual TreeColorTarget* Main_TreeViewBoard() = 0;
 };
 
 // A program without a main window or screen reader, with the speech engine as the voice source:
-// the dialogs' services until the shell sets its own, and the base of tests' services.
+// the dialogs' services until the shell sets its own, and the base of tests' services. Its
+// chooser starts from the root, and a name's search letter is its first letter or digit.
 class DefaultDialogServices : public DialogServices {
 public:
+    bool IsReverse_LRKey() override;
+    QStringList Drives() override { return {QStringLiteral("/")}; }
+    bool IsDriveReady(const QString& drive) override;
+    QString Get_CharAlphaNumeric(const QString& text) override;
+    CAppColor& AppColor() override;
     void Open_Dlg() override {}
     void Close_Dlg() override {}
     void Push_DialogHook(QWidget* /*dialog*/) override {}

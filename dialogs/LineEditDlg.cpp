@@ -1,6 +1,7 @@
 #include "dialogs/LineEditDlg.h"
 
 #include "core/GlobalDef.h"
+#include "core/LineEditText.h"
 #include "data/names/CaptionEntries.h"
 #include "textentry/mSpeakTextBox.h"
 
@@ -64,7 +65,7 @@ void LineEditDlg::On_Escape()
 
 void LineEditDlg::Ok()
 {
-    GlobalDef::g_LineEditResult = GlobalDef::Trim_AsciiSpaces(m_box->text());
+    GlobalDef::g_LineEditResult = LineEditText::Trimmed(m_box->text());
     mSpeakTextBox::Add_History(GlobalDef::g_LineEditResult, m_hist_kind, QString());
     Unload();
 }

@@ -7,12 +7,24 @@
 
 namespace platform {
 
+bool hasSessionBus()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+           || (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")));
+}
+
+void preventBusAutolaunch()
+{
+    if (!hasSessionBus())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
 ScreenReaderFlag screenReaderFlag(int timeoutMs)
 {
     // Without an address and without the user's bus socket, libdbus would start a bus of its
     // own for the display (autolaunch): there is no desktop bus to ask then.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
-        !QFileInfo::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus")))
+    if (!hasSessionBus() || qgetenv("DBUS_SESSION_BUS_ADDRESS") == "disabled:")
         return ScreenReaderFlag::NoAnswer;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())

@@ -231,10 +231,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         return false;
     };
 
-    // Keep the permissions of the file being replaced; a new file is made as any other program
-    // makes one: 0666 less the user's umask.
+    // Keep the permissions of the file being replaced, never more open than the user's umask
+    // allows; a new file is made as any other program makes one: 0666 less the umask.
     struct stat st {};
-    const mode_t mode = ::stat(target.constData(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~currentUmask());
+    const mode_t mode = (::stat(target.constData(), &st) == 0 ? (st.st_mode & 07777) : 0666) & ~currentUmask();
     if (::fchmod(fd, mode) != 0)
         return fail(errno);
 
@@ -262,6 +262,55 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
     // already on disk (fsync), so the close has nothing left to fail.
     ::close(fd);
     forgetTemporary(tmpl);
+    return true;
+}
+
+bool copyNewFile(const QString& from, const QString& to, QString* error)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = from + QStringLiteral(": ") + source.errorString();
+        return false;
+    }
+    // O_EXCL: an existing file or link is never written through. The kernel applies the umask.
+    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        setError(error, to, errno);
+        return false;
+    }
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(QFile::encodeName(to).constData());
+        setError(error, to, err);
+        return false;
+    };
+    for (;;) {
+        const QByteArray block = source.read(1 << 16);
+        if (block.isEmpty()) {
+            if (source.error() != QFileDevice::NoError)
+                return fail(EIO);
+            break;
+        }
+        const char* p = block.constData();
+        qsizetype left = block.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fail(errno);
+            }
+            p += n;
+            left -= n;
+        }
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(QFile::encodeName(to).constData());
+        setError(error, to, err);
+        return false;
+    }
     return true;
 }
 

@@ -8,7 +8,8 @@
 namespace platform {
 
 // Replaces a file's content all at once: the bytes go to a temporary file in the same folder,
-// which is flushed to disk and then renamed over the target. A crash or a full disk leaves
+// which is flushed to disk and then renamed over the target. The new file keeps the mode of
+// the one it replaces less the user's umask, so a file made too open once does not stay so. A crash or a full disk leaves
 // either the old file or the new one, never a mixture. Returns false (target untouched) on any
 // failure; `error` then says why.
 //
@@ -22,6 +23,11 @@ namespace platform {
 enum class LinkHandling { WriteThrough, Replace };
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
                          LinkHandling links = LinkHandling::WriteThrough);
+
+// Copies a file to a name that does not exist yet (false when it does, or on any failure,
+// which leaves nothing behind). The copy is made as every new file of the program: 0666 less
+// the user's umask, whatever the mode of the original (shipped files are world-readable).
+bool copyNewFile(const QString& from, const QString& to, QString* error = nullptr);
 
 // Test hook: while set, writeFileAtomically stops just before its rename, as a crash there
 // would, and reports failure. The temporary file is removed.

@@ -1,5 +1,6 @@
 #include "platform/LibraryLoader.h"
 
+#include "platform/LibraryFolders.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -9,33 +10,13 @@
 
 namespace platform {
 
-namespace {
-
-QStringList searchFolders()
-{
-    QStringList folders{programFolder()};
-    // Never PATH: it names folders of programs, some of them the user's own (~/.local/bin),
-    // and a library placed there would be loaded as a screen reader's.
-    const QString value = qEnvironmentVariable("LD_LIBRARY_PATH");
-    for (const QString& entry : value.split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        folders.append(entry);
-    return folders;
-}
-
-}  // namespace
-
 QString searchLibrary(const QString& fileName)
 {
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')))
         return {};
-    for (const QString& folder : searchFolders()) {
-        if (!QDir::isAbsolutePath(folder))
-            continue;
-        const QFileInfo candidate(QDir(folder), fileName);
-        if (candidate.isFile())
-            return candidate.absoluteFilePath();
-    }
-    return {};
+    const std::string path = findLibraryFile(QFile::encodeName(programFolder()).toStdString(),
+                                             QFile::encodeName(fileName).toStdString());
+    return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 void SharedLibrary::load()

@@ -15,9 +15,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Where an outside control library is looked for, in this order: the program folder, then
-// the folders of LD_LIBRARY_PATH; never those of PATH. Only absolute folders count, so an
-// empty or relative entry never makes the current folder a place to load code from. "" when
+// Where an outside control library is looked for, in this order: the program folder, the
+// folders of LD_LIBRARY_PATH that no other user can write into, then the system's library
+// folders (platform/LibraryFolders.h); never those of PATH, never the current folder. "" when
 // the file is in none of them.
 QString searchLibrary(const QString& fileName);
 

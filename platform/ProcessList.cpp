@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace platform {
 
 namespace {
@@ -79,6 +81,10 @@ QList<ProcessInfo> ProcProcessSource::processes()
         info.pid = pid;
         info.programPath = exe;
         info.secondModule = secondModuleOf(dir + QStringLiteral("/maps"), exe);
+        // The folder belongs to the process's effective user (to root while it is not dumpable).
+        struct stat st {};
+        if (::stat(QFile::encodeName(dir).constData(), &st) == 0)
+            info.uid = st.st_uid;
         list.append(info);
     }
     return list;
@@ -110,6 +116,14 @@ QString ProcProcessSource::environmentValue(qint64 pid, const QString& name)
             return QFile::decodeName(entry.mid(prefix.size()));
     }
     return QString();
+}
+
+QString ProcProcessSource::currentFolder(qint64 pid)
+{
+    QString folder = QFileInfo(m_root + QLatin1Char('/') + QString::number(pid) + QStringLiteral("/cwd")).symLinkTarget();
+    if (folder.endsWith(QLatin1String(" (deleted)")))
+        return QString();
+    return folder;
 }
 
 namespace {

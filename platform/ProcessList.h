@@ -16,6 +16,8 @@ struct ProcessInfo {
     QString programPath;
     // The first other file mapped into it (a library), or empty.
     QString secondModule;
+    // The user it runs as (its effective user id); -1 when unknown.
+    qint64 uid = -1;
 };
 
 class ProcessSource {
@@ -29,6 +31,8 @@ public:
     virtual QStringList arguments(qint64 pid) = 0;
     // One variable of a process's environment; empty when it has none or cannot be read.
     virtual QString environmentValue(qint64 pid, const QString& name) = 0;
+    // A process's current folder; empty when it cannot be read.
+    virtual QString currentFolder(qint64 pid) = 0;
 };
 
 // Reads /proc.
@@ -38,6 +42,7 @@ public:
     QList<ProcessInfo> processes() override;
     QStringList arguments(qint64 pid) override;
     QString environmentValue(qint64 pid, const QString& name) override;
+    QString currentFolder(qint64 pid) override;
 
 private:
     QString m_root;
@@ -53,7 +58,9 @@ public:
     {
         return m_environment.value(QString::number(pid) + QLatin1Char(' ') + name);
     }
+    QString currentFolder(qint64 pid) override { return m_folders.value(pid); }
     void setArguments(qint64 pid, const QStringList& arguments) { m_arguments.insert(pid, arguments); }
+    void setCurrentFolder(qint64 pid, const QString& folder) { m_folders.insert(pid, folder); }
     void setProcesses(QList<ProcessInfo> list) { m_list = std::move(list); }
     void setEnvironmentValue(qint64 pid, const QString& name, const QString& value)
     {
@@ -64,6 +71,7 @@ private:
     QList<ProcessInfo> m_list;
     QHash<qint64, QStringList> m_arguments;
     QHash<QString, QString> m_environment;
+    QHash<qint64, QString> m_folders;
 };
 
 // The process-wide source: /proc unless one was set.

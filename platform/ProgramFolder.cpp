@@ -1,5 +1,7 @@
 #include "platform/ProgramFolder.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -54,7 +56,7 @@ bool prepareProgramFolder(const QString& folder, const QString& shipped, QString
         if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
             continue;  // the user's copy wins
         QDir().mkpath(QFileInfo(to).absolutePath());
-        QFile::copy(from, to);
+        copyNewFile(from, to);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/Sound.h"
 
+#include "platform/SystemLibrary.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,8 +17,28 @@ namespace {
 
 SoundPlayer* g_player = nullptr;
 
+// libsndfile and its codec libraries (FLAC, Vorbis, Opus, MPEG) are loaded with the first
+// sound, not at program start.
+struct SndFile {
+    decltype(&sf_open) open = nullptr;
+    decltype(&sf_readf_short) readf_short = nullptr;
+    decltype(&sf_close) close = nullptr;
+
+    static const SndFile* Get()
+    {
+        static const SndFile* loaded = []() -> const SndFile* {
+            static SystemLibrary lib("libsndfile.so.1");
+            static SndFile f;
+            const bool ok = lib.bind("sf_open", f.open) && lib.bind("sf_readf_short", f.readf_short)
+                            && lib.bind("sf_close", f.close);
+            return ok ? &f : nullptr;
+        }();
+        return loaded;
+    }
+};
+
 struct SndFileCloser {
-    void operator()(SNDFILE* f) const { sf_close(f); }
+    void operator()(SNDFILE* f) const { SndFile::Get()->close(f); }
 };
 
 }  // namespace
@@ -25,16 +47,19 @@ void PcAudioSoundPlayer::PlaySync(const QString& fileName)
 {
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return;
+    const SndFile* sf = SndFile::Get();
+    if (!sf)
+        return;
     SF_INFO info{};
     const QByteArray path = QFile::encodeName(fileName);
-    std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(path.constData(), SFM_READ, &info));
+    std::unique_ptr<SNDFILE, SndFileCloser> file(sf->open(path.constData(), SFM_READ, &info));
     if (!file || info.channels < 1 || info.channels > 8 || info.samplerate <= 0)
         return;
     // Sounds are short; a file of more than a minute is not one of ours and is not played.
     if (info.frames <= 0 || info.frames > static_cast<sf_count_t>(info.samplerate) * 60)
         return;
     std::vector<short> samples(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-    const sf_count_t got = sf_readf_short(file.get(), samples.data(), info.frames);
+    const sf_count_t got = sf->readf_short(file.get(), samples.data(), info.frames);
     if (got <= 0)
         return;
     audio_object* device = create_audio_device_object(nullptr, "ferlane", "Ferlane sounds");

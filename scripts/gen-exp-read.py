@@ -2,8 +2,12 @@
 """Writes the detailed-reading tables data/lang/ja/exp_read.ja, exp_read2.ja, exp_read3.ja and
 data/lang/en/exp_read.en (UTF-8; staging turns them into CP932).
 
+Also writes speech/KanjiTable.cpp, the readings the voices fall back on for a kanji MeCab does not
+know and the standard forms of variant kanji.
+
 Run by hand when the tables are to change, never by the build:
-    scripts/gen-exp-read.py [--kanjidic FILE] [--ipadic DIR] [--out DATA_DIR]
+    scripts/gen-exp-read.py [--kanjidic FILE] [--ipadic DIR] [--unihan DIR] [--out DATA_DIR]
+                            [--speech SPEECH_DIR]
 
 The kanji table comes from Debian's dictionary packages: kanjidic gives each kanji's readings
 and frequency, the IPA dictionary of MeCab (mecab-ipadic) a common word that shows the kanji,
@@ -376,11 +380,111 @@ def kanji_entries(kanjidic, ipadic):
                     best = (score, reading, own)
         if best:
             detail = best[1] + "ノ" + best[2]
+            own = best[2]
         else:
             detail = "ノ".join(dict.fromkeys((on[:1] + kun[:1])))
-        lines.append((freq, kanji, detail, plain))
-    lines.sort(key=lambda item: (item[1].encode("cp932")))
-    return ["%s %s %s %s" % (k, "x", half(d), half(p)) for _, k, d, p in lines]
+            own = plain
+        lines.append((kanji, detail, plain, own))
+    lines.sort(key=lambda item: (item[0].encode("cp932")))
+    return lines
+
+
+def kanji_table_lines(entries):
+    return ["%s %s %s %s" % (k, "x", half(d), half(p)) for k, d, p, _ in entries]
+
+
+# --- kanji readings for the voices ---------------------------------------------------------------
+
+# Variant forms common in names and old spellings, and the standard form MeCab's dictionary
+# knows them by. Unihan's variant fields are too loose for this (德 is given 悳 and 惪, not 徳).
+KANJI_VARIANTS = {
+    "髙": "高", "﨑": "崎", "德": "徳", "\U00020BB7": "吉", "\U000214FD": "土", "﨔": "欅",
+    "邉": "辺", "邊": "辺", "齋": "斎", "齊": "斉", "濱": "浜", "濵": "浜", "櫻": "桜", "廣": "広",
+    "榮": "栄", "藏": "蔵", "實": "実", "眞": "真", "壽": "寿", "惠": "恵", "圓": "円", "萬": "万",
+    "龜": "亀", "淺": "浅", "會": "会", "舊": "旧", "體": "体", "縣": "県", "關": "関", "驛": "駅",
+    "鐵": "鉄", "黨": "党", "傳": "伝", "來": "来", "醫": "医", "應": "応", "團": "団", "當": "当",
+    "樂": "楽", "氣": "気", "經": "経", "聲": "声", "佛": "仏", "竝": "並", "增": "増", "寬": "寛",
+    "國": "国", "學": "学", "澤": "沢", "嶋": "島", "隝": "島", "桒": "桑", "栁": "柳", "淸": "清",
+    "瀨": "瀬", "綠": "緑", "緖": "緒", "賴": "頼", "郞": "郎", "鄕": "郷", "靑": "青", "黑": "黒",
+    "敎": "教", "悅": "悦", "橫": "横", "昻": "昂", "曻": "昇", "冝": "宜", "杦": "杉", "靍": "鶴",
+    "靏": "鶴", "薰": "薫", "巢": "巣", "戶": "戸", "步": "歩", "每": "毎", "淚": "涙", "兒": "児",
+    "爲": "為", "價": "価", "假": "仮", "廳": "庁", "發": "発", "變": "変", "辨": "弁", "瓣": "弁",
+    "辯": "弁", "壹": "壱", "參": "参", "緣": "縁", "餠": "餅",
+}
+
+ROMAJI = {}
+for _row, _kana in [
+        ("A I U E O", "アイウエオ"), ("KA KI KU KE KO", "カキクケコ"), ("SA SHI SU SE SO", "サシスセソ"),
+        ("TA CHI TSU TE TO", "タチツテト"), ("NA NI NU NE NO", "ナニヌネノ"),
+        ("HA HI FU HE HO", "ハヒフヘホ"), ("MA MI MU ME MO", "マミムメモ"), ("YA YU YO", "ヤユヨ"),
+        ("RA RI RU RE RO", "ラリルレロ"), ("WA WO", "ワヲ"), ("GA GI GU GE GO", "ガギグゲゴ"),
+        ("ZA JI ZU ZE ZO", "ザジズゼゾ"), ("DA DI DU DE DO", "ダヂヅデド"),
+        ("BA BI BU BE BO", "バビブベボ"), ("PA PI PU PE PO", "パピプペポ")]:
+    for _r, _k in zip(_row.split(), _kana):
+        ROMAJI[_r] = _k
+for _c, _k in [("KY", "キ"), ("SH", "シ"), ("CH", "チ"), ("NY", "ニ"), ("HY", "ヒ"), ("MY", "ミ"),
+               ("RY", "リ"), ("GY", "ギ"), ("J", "ジ"), ("BY", "ビ"), ("PY", "ピ")]:
+    for _v, _small in zip("AUO", "ャュョ"):
+        ROMAJI.setdefault(_c + _v, _k + _small)
+
+
+def romaji_kana(word):
+    """Unihan's romanized reading ("SHOU") in katakana ("ショウ"); None where it does not parse."""
+    out, i = "", 0
+    while i < len(word):
+        if word[i] == "N" and (i + 1 == len(word) or word[i + 1] not in "AIUEOY"):
+            out, i = out + "ン", i + 1
+            continue
+        if i + 1 < len(word) and word[i] == word[i + 1] and word[i] not in "AIUEON":
+            out, i = out + "ッ", i + 1
+            continue
+        for size in (3, 2, 1):
+            if word[i:i + size] in ROMAJI:
+                out, i = out + ROMAJI[word[i:i + size]], i + size
+                break
+        else:
+            return None
+    return out
+
+
+def read_unihan(folder):
+    """kanji -> its first Japanese on-reading, else its first kun-reading, in katakana."""
+    import bz2
+    on, kun = {}, {}
+    with bz2.open(os.path.join(folder, "Unihan_Readings.txt.bz2"), "rt", encoding="utf-8") as f:
+        for line in f:
+            parts = line.rstrip("\n").split("\t")
+            if len(parts) != 3 or parts[1] not in ("kJapaneseOn", "kJapaneseKun"):
+                continue
+            kana = romaji_kana(parts[2].split()[0])
+            if kana:
+                (on if parts[1] == "kJapaneseOn" else kun)[chr(int(parts[0][2:], 16))] = kana
+    return {k: on.get(k) or kun[k] for k in set(on) | set(kun)}
+
+
+def cpp_string(text):
+    return '"' + text + '"'
+
+
+def kanji_speech_table(entries, unihan):
+    """speech/KanjiTable.cpp: the standard forms of variant kanji, and a reading for every kanji
+    the voices may meet: the one the detailed-reading table gives a kanji (the reading of its
+    common word), else Unihan's on-reading (or kun-reading)."""
+    readings = {k: own for k, _, _, own in entries}
+    for k, kana in unihan.items():
+        readings.setdefault(k, kana)
+    out = ["// Generated by scripts/gen-exp-read.py from kanjidic, mecab-ipadic and Unihan; do not edit.",
+           '#include "speech/KanjiTable.h"', "", "namespace KanjiTable {", "",
+           "const Variant kVariants[] = {"]
+    for k in sorted(KANJI_VARIANTS, key=ord):
+        out.append("    {0x%04X, 0x%04X},  // %s %s" % (ord(k), ord(KANJI_VARIANTS[k]), k, KANJI_VARIANTS[k]))
+    out += ["};", "const std::size_t kVariantCount = sizeof(kVariants) / sizeof(kVariants[0]);", "",
+            "const Reading kReadings[] = {"]
+    for k in sorted(readings, key=ord):
+        out.append("    {0x%04X, %s}," % (ord(k), cpp_string(readings[k])))
+    out += ["};", "const std::size_t kReadingCount = sizeof(kReadings) / sizeof(kReadings[0]);", "",
+            "}  // namespace KanjiTable"]
+    return out
 
 
 # --- English ---------------------------------------------------------------------------------
@@ -448,7 +552,9 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--kanjidic", default="/usr/share/edict/kanjidic")
     ap.add_argument("--ipadic", default="/usr/share/mecab/dic/ipadic")
+    ap.add_argument("--unihan", default="/usr/share/unicode")
     ap.add_argument("--out", default=os.path.join(here, "..", "data"))
+    ap.add_argument("--speech", default=os.path.join(here, "..", "speech"))
     args = ap.parse_args()
 
     singles, doubles = cp932_chars()
@@ -471,7 +577,8 @@ def main():
     if missing:
         print("no reading for: " + " ".join("%s(U+%04X)" % (c, ord(c)) for c in missing), file=sys.stderr)
         return 1
-    kanji_lines = kanji_entries(kanjidic, read_ipadic(args.ipadic))
+    kanji = kanji_entries(kanjidic, read_ipadic(args.ipadic))
+    kanji_lines = kanji_table_lines(kanji)
     total = 3 + len(single_lines) + len(double_lines) + len(kanji_lines)
     if total > 7510:
         print("too many entries: %d" % total, file=sys.stderr)
@@ -481,6 +588,7 @@ def main():
     write(os.path.join(ja, "exp_read2.ja"), double_lines)
     write(os.path.join(ja, "exp_read3.ja"), kanji_lines)
     write(os.path.join(args.out, "lang", "en", "exp_read.en"), english_lines())
+    write(os.path.join(args.speech, "KanjiTable.cpp"), kanji_speech_table(kanji, read_unihan(args.unihan)))
     return 0
 
 

@@ -47,3 +47,9 @@ bool CHttpSearchAdapter::IsCancelled() const
 {
     return m_http.Get_Failure() == CHttp::Failure::Cancelled;
 }
+
+bool CHttpSearchAdapter::IsUnreachable() const
+{
+    const CHttp::Failure failure = m_http.Get_Failure();
+    return failure == CHttp::Failure::NoConnection || failure == CHttp::Failure::NoAnswer;
+}

@@ -344,6 +344,7 @@ void CSearch::pageRequest(QString& url, bool post)
     const auto noteFailure = [this] {
         m_requestFailure = m_http ? m_http->Get_FailureText() : QString();
         m_requestCancelled = m_http && m_http->IsCancelled();
+        m_requestUnreachable = m_http && m_http->IsUnreachable();
     };
     for (;;) {
         if (post) {
@@ -519,8 +520,9 @@ int CSearch::executeRun(bool back_from_result, bool comment_off, QString& error_
                 break;
             }
             // A site that cannot be reached is said at once, before the user is asked for
-            // anything its pages would need.
-            if (m_pageText.isEmpty() && !m_requestFailure.isEmpty()) {
+            // anything its pages would need. An input page that answers with an error status
+            // is an empty page: the result address may still work.
+            if (m_pageText.isEmpty() && m_requestUnreachable) {
                 m_failureText = m_requestFailure;
                 autoTest(QStringLiteral("sequence=fail"));
                 return SearchFailed;

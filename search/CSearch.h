@@ -179,6 +179,7 @@ private:
     QString m_pageText;
     QString m_requestFailure;  // of the last request, "" when it went well
     bool m_requestCancelled = false;
+    bool m_requestUnreachable = false;  // the last request's site could not be reached or said nothing
     QString m_failureText;
     QString m_pageTime;
     QString m_lastFinal;

@@ -49,14 +49,38 @@ QStringList moduleFilesIn(const QString& folder)
     return names;
 }
 
+QByteArray readFileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether "param\<name>" is still the shipped copy the program folder was seeded with, or
+// absent: then it is not the user's, and the language's version may take its place.
+bool moduleIsNotTheUsers(const QString& name)
+{
+    const QString own = programPath(QStringLiteral("param\\") + name);
+    const QFileInfo info(own);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (!info.isFile() || info.isSymLink())
+        return false;
+    const QString shipped = platform::joinPath(platform::shippedDataFolder(), QStringLiteral("param\\") + name);
+    const QByteArray seeded = readFileBytes(shipped);
+    return !seeded.isEmpty() && info.size() == seeded.size() && readFileBytes(own) == seeded;
+}
+
 // The shipped modules whose texts differ by language live in "lang\<code>\param"; a new
 // module list takes the interface language's versions in place of the ones in "param", so
-// every prompt, name and message of a shipped module is in the user's language.
+// every prompt, name and message of a shipped module is in the user's language. A module the
+// user has (edited, or put there) stays as it is: the list can be lost, the modules not.
 bool takeLanguageModules(const QString& lang)
 {
     const QString folder = programPath(QStringLiteral("lang\\") + lang + QStringLiteral("\\param"));
     bool ok = true;
     for (const QString& name : moduleFilesIn(folder)) {
+        if (!moduleIsNotTheUsers(name))
+            continue;
         QFile from(folder + QLatin1Char('/') + name);
         QString error;
         if (!from.open(QIODevice::ReadOnly)
@@ -117,7 +141,7 @@ bool CSearchSites::InitInstance(SearchHttp* http, bool cash_update)
     const QString shipped = programPath(QStringLiteral("lang\\") + lang + QStringLiteral("\\module.") + lang);
     const bool listExisted = QFile::exists(listPath);
     if (!listExisted && QFile::exists(shipped)) {
-        if (!QFile::copy(shipped, listPath)) {
+        if (!platform::copyNewFile(shipped, listPath)) {
             GlobalDef::Log(QStringLiteral("module list: cannot copy the shipped list"));
             ok = false;
         }
@@ -243,7 +267,7 @@ int CSearchSites::Search(int site_idx, bool back_from_result, QString& err_mes, 
         return SearchModuleInvalid;
     }
     const QString needed = m_search->m_param->Get_FlVersion();
-    if (needed > ProgramVersionText()) {
+    if (ProgramVersion::NeedsLater(needed, ProgramVersionText())) {
         err_mes = caption(Caption::NeedsVersionBefore) + needed + caption(Caption::NeedsVersionAfter);
         return SearchNeedsNewerProgram;
     }

@@ -6,6 +6,7 @@
 #include "core/CStringTable.h"
 #include "core/Cp932.h"
 #include "core/GlobalDef.h"
+#include "core/ProgramVersion.h"
 #include "data/names/CaptionEntries.h"
 #include "data/names/OptionIndex.h"
 #include "platform/AtomicFile.h"
@@ -131,7 +132,7 @@ QStringList CSearchSites::Make_WebModuleList()
         const QStringList& f = line.fields;
         if (installed.contains(f[1]))
             continue;
-        if (f.size() > 3 && version < f[3])
+        if (f.size() > 3 && ProgramVersion::NeedsLater(f[3], version))
             continue;
         if (f[0].isEmpty() || f[1].isEmpty() || f[2].isEmpty())
             continue;

@@ -24,6 +24,9 @@ public:
     virtual QString Get_FailureText() const { return QString(); }
     // Whether the user stopped the last request.
     virtual bool IsCancelled() const { return false; }
+    // Whether the last request's site could not be reached or gave no answer in time (an error
+    // status is an answer).
+    virtual bool IsUnreachable() const { return false; }
 };
 
 // The character-reference decoder.

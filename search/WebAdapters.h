@@ -16,6 +16,7 @@ public:
     void Set_SecretFields(const QStringList& names) override { m_secrets = names; }
     QString Get_FailureText() const override;
     bool IsCancelled() const override;
+    bool IsUnreachable() const override;
 
 private:
     CHttp& m_http;

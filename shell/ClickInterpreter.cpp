@@ -26,13 +26,13 @@ bool HasReadingAction(int lineType)
 std::vector<int> ForwardInReading(int code, ClickContext& context)
 {
     const int lineType = context.RefreshCurrentLine();
-    if (code == 5 && HasReadingAction(lineType))
+    if (code == ClickCode::Enter && HasReadingAction(lineType))
         return {11, 8};
-    if (code == 15 && IsLinkLine(lineType))
+    if (code == ClickCode::ShiftEnter && IsLinkLine(lineType))
         return {12};
-    if (code == 115 && IsLinkLine(lineType))
+    if (code == ClickCode::CtrlShiftEnter && IsLinkLine(lineType))
         return {13};
-    return {code == 1 ? 1 : 3};
+    return {code == ClickCode::Forward ? 1 : 3};
 }
 
 std::vector<int> ForwardInList(int code, ClickContext& context)
@@ -40,13 +40,13 @@ std::vector<int> ForwardInList(int code, ClickContext& context)
     const int m = context.MenuNo();
     const int p = context.PrevMenuNo();
     const bool sites = m == 1 || m == 2 || (m == 16 && (p == 1 || p == 2));
-    if (code == 15 && sites)
+    if (code == ClickCode::ShiftEnter && sites)
         return {34};
-    if (code == 15 && (m == 4 || m == 16))
+    if (code == ClickCode::ShiftEnter && (m == 4 || m == 16))
         return {53};
-    if (code == 115 && (m == 4 || m == 16))
+    if (code == ClickCode::CtrlShiftEnter && (m == 4 || m == 16))
         return {54};
-    return {code == 1 ? 1 : 3};
+    return {code == ClickCode::Forward ? 1 : 3};
 }
 
 }  // namespace

@@ -117,9 +117,9 @@ KeyRow KeyTableRow(int vk, bool ctrl, bool shift, bool alt, bool reversed, const
     case Vk::Tab:
         return none ? Actions({Action::NextLink}) : c == Shift ? Actions({Action::PreviousLink}) : KeyRow{};
     case Vk::Return:
-        return none ? Click(5) : c == Shift ? Click(15) : c == CtrlShift ? Click(115) : KeyRow{};
+        return none ? Click(ClickCode::Enter) : c == Shift ? Click(ClickCode::ShiftEnter) : c == CtrlShift ? Click(ClickCode::CtrlShiftEnter) : KeyRow{};
     case Vk::Escape:
-        return none ? Click(6) : KeyRow{};
+        return none ? Click(ClickCode::Escape) : KeyRow{};
     case Vk::Space: {
         KeyRow row = none ? Actions({Action::NextParagraph}, false, true) : c == Shift ? Actions({Action::PreviousParagraph}, false, true) : KeyRow{};
         row.letterSearch = !alt;
@@ -136,7 +136,7 @@ KeyRow KeyTableRow(int vk, bool ctrl, bool shift, bool alt, bool reversed, const
     case Vk::Left:
     case 'H':
         if (none)
-            return Click(reversed ? 2 : 1);
+            return Click(reversed ? ClickCode::Back : ClickCode::Forward);
         if (c == Ctrl)
             return Actions({Action::PreviousCharacterInDetail}, true, true);
         if (c == Shift)
@@ -145,7 +145,7 @@ KeyRow KeyTableRow(int vk, bool ctrl, bool shift, bool alt, bool reversed, const
     case Vk::Right:
     case 'L':
         if (none)
-            return Click(reversed ? 1 : 2);
+            return Click(reversed ? ClickCode::Forward : ClickCode::Back);
         if (c == Ctrl)
             return Actions({Action::NextCharacterInDetail}, true, true);
         if (c == Shift)

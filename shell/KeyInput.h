@@ -49,6 +49,12 @@ private:
 
 namespace shell {
 
+// The codes the keys put in the click queue. The mouse's codes end in the same digits: a last
+// digit 1 or 5 is the forward group, 2 or 6 the back group.
+namespace ClickCode {
+enum : int { Forward = 1, Back = 2, Enter = 5, Escape = 6, ShiftEnter = 15, CtrlShiftEnter = 115 };
+}  // namespace ClickCode
+
 // What a key-down asks of the key dispatcher, by key and held modifiers.
 struct KeyRow {
     enum Special { None, CursorUp, CursorDown, InsertHeld };

@@ -444,6 +444,7 @@ void MainForm::Attach_SearchHooks()
         return;
     own->InputServices().Set_FocusSpeech([this](const QString& text) { Speak_EditFocused(text, false); });
     own->Services().Set_FocusSpeech([this](const QString& text) { Speak_EditFocused(text, false); });
+    own->Services().Set_ReadingInitial([this](const QString& text) { return Reading_Initial(text); });
     own->SearchHostOf().Set_CancelRequested([this] { return IsLongCancel(); });
 }
 

@@ -107,7 +107,8 @@ public:
     // The search's side of the main window (ShellSearchHost): speech as searches speak, and
     // Esc's long-operation cancel.
     void Speak(const QString& text);
-    // Hands the program's search dialog and its host the focused-field speech and the cancel.
+    // Hands the program's dialogs and the search's host the focused-field speech, the reading
+    // initial of the chooser's letter find and the cancel.
     void Attach_SearchHooks();
 
     // ---- HostServices and VoiceSourceHost -------------------------------------------------
@@ -116,6 +117,8 @@ public:
     // The progress bar above the views: its full width is the window's inner width in twips.
     int ProgressAreaWidth() const override;
     void SetProgressBar(bool visible, int width) override;
+    // Long hiragana runs are spoken as they are: no input method splits them into clauses.
+    std::optional<QString> DelimitReadingClauses(const QString& /*text*/) override { return std::nullopt; }
     void SetEnable_Hook(bool enable) override;
     bool IsDialogClosed() const override { return !m_open_dlg; }
     bool IsTextBoxHooked() const override;
@@ -338,6 +341,9 @@ private:
     void Interpret_Clicks();
     // The first item after the cursor whose search letters hold the key's letter; 0 = none.
     int Find_ItemByInitial(int vk);
+    // The search letters of a name: the initial of its reading (a kana name's romaji initial,
+    // a full-width letter's own letter), as the list and the dialogs' chooser find by letter.
+    QString Reading_Initial(QString text);
     void Show_ActionMenu();
     // The hook events of the keyboard, Alt+Tab and pull-down-menu hooks.
     void On_PulldownMenuEvent(const QString& text, bool disable, bool& cancel);

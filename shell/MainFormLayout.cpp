@@ -10,6 +10,7 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "core/TextBuffers.h"
 #include "data/names/CaptionEntries.h"
 #include "data/names/MenuNumbers.h"
 #include "data/names/OptionIndex.h"
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace shell {
@@ -805,7 +807,12 @@ void MainForm::Set_Counter(int index, int count)
 
 void MainForm::Set_MessageText(const QString& text)
 {
+    const qsizetype shown = m_textMsg->document()->characterCount();
     m_textMsg->setPlainText(text);
+    // A page's text left the box: what it and the page it came from took goes back to the
+    // system, not only to the heap.
+    if (qMax(shown, text.size()) >= TextBuffers::kMinimumKept)
+        TextBuffers::ReturnToSystem();
     // The box breaks a block at CR LF, a lone CR or LF and the paragraph separator.
     m_msgBlockOffsets = {0};
     const qsizetype n = text.size();

@@ -400,17 +400,20 @@ int MainForm::Find_ItemByInitial(int vk)
 {
     if (!m_vmenu || InReadMenu())
         return 0;
+    VoiceMenu& vm = *m_vmenu;
+    return FindItemByInitial(vk, vm.Get_Index(), vm.Get_ItemNum(), [this, &vm](int i) {
+        // The results list is searched by the results' titles.
+        return Reading_Initial(vm.Get_MenuNo() == Menu::SearchResults ? vm.Sites().Get_Title(i) : vm.Get_Item(i));
+    });
+}
+
+QString MainForm::Reading_Initial(QString text)
+{
     if (!m_views->shosai) {
         m_views->shosai = std::make_unique<CShosaiYomi>();
         m_views->shosai->InitInstance();
     }
-    VoiceMenu& vm = *m_vmenu;
-    CShosaiYomi& yomi = *m_views->shosai;
-    return FindItemByInitial(vk, vm.Get_Index(), vm.Get_ItemNum(), [&vm, &yomi](int i) {
-        // The results list is searched by the results' titles.
-        QString text = vm.Get_MenuNo() == Menu::SearchResults ? vm.Sites().Get_Title(i) : vm.Get_Item(i);
-        return yomi.Get_CharAlphaNumeric(text);
-    });
+    return m_views->shosai->Get_CharAlphaNumeric(text);
 }
 
 void MainForm::Toolbar_Click(int index)

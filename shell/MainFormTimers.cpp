@@ -73,10 +73,8 @@ void MainForm::Set_AllReadTimer(bool enabled)
 
 void MainForm::Timer_AllRead_Tick()
 {
-    // A new item starts only once the previous one has been read and spoken.
-    if (!m_vmenu || m_vmenu->IsReading() || m_speech->Speaking(false) || m_vmenu->IsMenuFixed())
-        return;
-    m_vmenu->Next_AllRead();
+    if (m_vmenu)
+        m_vmenu->Tick_AllRead();
 }
 
 void MainForm::Speak_EditFocused(const QString& text, bool)

@@ -152,6 +152,34 @@ MigemoQuery* ShellDialogServices::Migemo()
     return m_host ? m_host->Migemo() : nullptr;
 }
 
+bool ShellDialogServices::IsReverse_LRKey()
+{
+    // The dialogs read the setting as the voice menu does.
+    return m_defaults.IsReverse_LRKey();
+}
+
+QStringList ShellDialogServices::Drives()
+{
+    // One file system with one root: the chooser's first level is "/".
+    return m_defaults.Drives();
+}
+
+bool ShellDialogServices::IsDriveReady(const QString& drive)
+{
+    return m_defaults.IsDriveReady(drive);
+}
+
+QString ShellDialogServices::Get_CharAlphaNumeric(const QString& text)
+{
+    return m_readingInitial ? m_readingInitial(text) : m_defaults.Get_CharAlphaNumeric(text);
+}
+
+CAppColor& ShellDialogServices::AppColor()
+{
+    // The program has one colour object, whoever asks for it.
+    return m_defaults.AppColor();
+}
+
 ColorTarget* ShellDialogServices::Main_TextMsg()
 {
     return m_host ? m_host->MessageColorTarget() : nullptr;

@@ -33,6 +33,10 @@ public:
     // dialog's own announcement is not cut off); spoken at once while none is set.
     void Set_FocusSpeech(std::function<void(const QString&)> speak) { m_focusSpeech = std::move(speak); }
     void Speak_EditFocused(const QString& text) override;
+    // The initial of a name's reading, as the main window's list finds its items by letter;
+    // until it is set, a name's first letter or digit.
+    void Set_ReadingInitial(std::function<QString(const QString&)> initial) { m_readingInitial = std::move(initial); }
+    QString Get_CharAlphaNumeric(const QString& text) override;
 
     void Open_Dlg() override;
     void Close_Dlg() override;
@@ -51,6 +55,10 @@ public:
     void Set_Speed(int level, bool second_lang) override;
     void Do_InitialSetting() override;
     MigemoQuery* Migemo() override;
+    bool IsReverse_LRKey() override;
+    QStringList Drives() override;
+    bool IsDriveReady(const QString& drive) override;
+    CAppColor& AppColor() override;
     ColorTarget* Main_TextMsg() override;
     ColorTarget* Main_ListSelect() override;
     TreeColorTarget* Main_TreeViewBoard() override;
@@ -61,6 +69,7 @@ private:
     CMenuData* m_menudata = nullptr;
     MenuHost* m_host = nullptr;
     std::function<void(const QString&)> m_focusSpeech;
+    std::function<QString(const QString&)> m_readingInitial;
     // What a program without a main window does, until the window's speech is attached.
     DefaultDialogServices m_defaults;
 };

@@ -49,8 +49,22 @@ bool ShellScreenReaderHost::Ask(const QString& text, bool ok_cancel)
 
 void ShellScreenReaderHost::Wait(int ms)
 {
-    QCoreApplication::processEvents();
-    QThread::msleep(static_cast<unsigned long>(std::max(ms, 0)));
+    m_defaults.Wait(ms);
+}
+
+void ShellScreenReaderHost::EndProgram()
+{
+    m_defaults.EndProgram();
+}
+
+quint32 ShellScreenReaderHost::Milliseconds()
+{
+    return m_defaults.Milliseconds();
+}
+
+double ShellScreenReaderHost::SecondsSinceMidnight()
+{
+    return m_defaults.SecondsSinceMidnight();
 }
 
 void ShellScreenReaderHost::SendKeys(const QList<Key>& keys)

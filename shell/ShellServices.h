@@ -38,6 +38,13 @@ public:
     bool Ask(const QString& text, bool ok_cancel) override;
     void Wait(int ms) override;
     void SendKeys(const QList<Key>& keys) override;
+    void EndProgram() override;
+    quint32 Milliseconds() override;
+    double SecondsSinceMidnight() override;
+
+private:
+    // Waits, clocks and the end are the same with a window as without.
+    DefaultScreenReaderHost m_defaults;
 };
 
 }  // namespace shell

@@ -7,7 +7,12 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -19,6 +24,9 @@ namespace {
 const QByteArray kRequest = QByteArrayLiteral("hotkey 1\n");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 constexpr int kWaitMs = 2000;
+// How many waits of kWaitMs a copy holding the lock has to answer: about 30 s.
+int g_waitRounds = 15;
+std::function<void(int)> g_waitHook;
 
 // A folder only this user can put a socket into: our own, and writable by nobody else.
 bool privateFolder(const QString& folder)
@@ -60,24 +68,91 @@ QString SingleInstance::ServerName(const QString& programFolder)
 
 SingleInstance::SingleInstance(QString serverName, QObject* parent) : QObject(parent), m_name(std::move(serverName)) {}
 
+SingleInstance::~SingleInstance()
+{
+    if (m_lock >= 0)
+        ::close(m_lock);
+}
+
+const char* SingleInstance::WaitingLine()
+{
+    return "ferlane: another copy runs but does not answer yet; waiting for it";
+}
+
+void SingleInstance::SetWaitRoundsForTests(int rounds)
+{
+    g_waitRounds = rounds;
+}
+
+void SingleInstance::SetWaitHookForTests(std::function<void(int round)> hook)
+{
+    g_waitHook = std::move(hook);
+}
+
+bool SingleInstance::TakeLock()
+{
+    if (m_lock >= 0)
+        return true;
+    // A bare name lives in the temporary folder, as the local socket's does.
+    const QString path = (QDir::isAbsolutePath(m_name) ? m_name : QDir::tempPath() + QLatin1Char('/') + m_name) +
+                         QStringLiteral(".lock");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_lock = fd;
+    return true;
+}
+
 bool SingleInstance::HandOver()
 {
     m_busy = false;
+    m_noAnswer = false;
     if (m_name.isEmpty())
         return false;
+    // Without the lock held elsewhere no copy of ours runs: this is the first, whatever
+    // listens on the socket.
+    const bool first = TakeLock();
     QLocalSocket socket;
-    socket.connectToServer(m_name);
-    if (!socket.waitForConnected(kWaitMs))
-        return false;  // nobody listens: a socket left by a copy that died, or none
-    socket.write(kRequest);
     QByteArray answer;
-    if (socket.waitForBytesWritten(kWaitMs)) {
+    bool said = false;
+    for (int round = 0; round <= (first ? 0 : g_waitRounds); ++round) {
+        if (round > 0 && TakeLock())
+            return false;  // the running copy has ended: this one is the first now
+        if (socket.state() != QLocalSocket::ConnectedState) {
+            socket.abort();
+            socket.connectToServer(m_name);
+            if (!socket.waitForConnected(kWaitMs)) {
+                if (first)
+                    return false;  // nobody listens: a socket left by a copy that died, or none
+                // The copy holding the lock is only starting to listen.
+                QThread::msleep(kWaitMs / 10);
+                continue;
+            }
+            socket.write(kRequest);
+            socket.waitForBytesWritten(kWaitMs);
+        }
         while (answer.size() < kAnswer.size() && socket.waitForReadyRead(kWaitMs))
             answer += socket.read(kAnswer.size() - answer.size());
+        if (answer == kAnswer) {
+            socket.disconnectFromServer();
+            return true;
+        }
+        if (!first && !said) {
+            std::fprintf(stderr, "%s\n", WaitingLine());
+            said = true;
+        }
+        if (!first && g_waitHook)
+            g_waitHook(round);
     }
-    if (answer == kAnswer) {
-        socket.disconnectFromServer();
-        return true;
+    if (!first) {
+        m_noAnswer = true;
+        GlobalDef::Log(QStringLiteral("mainform:instance: the running copy holds ") + m_name +
+                       QStringLiteral(" but does not answer; this copy ends"));
+        return false;
     }
     // Something listens but is not a copy of ours that answers: it never sends this one away.
     m_busy = true;
@@ -88,7 +163,7 @@ bool SingleInstance::HandOver()
 
 bool SingleInstance::Listen()
 {
-    if (m_name.isEmpty() || m_busy)
+    if (m_name.isEmpty() || m_busy || m_noAnswer || !TakeLock())
         return false;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);

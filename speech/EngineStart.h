@@ -1,42 +1,41 @@
 #pragma once
 
+#include "speech/EngineWorker.h"
 #include "speech/TtsEngine.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <functional>
+#include <memory>
 
-// The outcome of an engine's start, handed from its worker to the thread that owns the engine.
-struct EngineStart {
-    std::mutex mutex;
-    std::condition_variable ready;
-    bool done = false;
-    bool ok = false;
-    QList<TtsVoice> voices;
+// How an engine comes up, the same for every engine that starts on its worker: the probe runs
+// there once and says whether the engine is present and which voices it offers; the outcome
+// reaches the engine's thread once, through whichever comes first, a caller waiting in
+// finishWithin() or the worker's report. When a Japanese voice is offered, the reading
+// dictionary is loaded on the worker right after, so that the first Japanese text does not
+// wait for it.
+class EngineStart {
+public:
+    // On the worker; false when there is no engine to speak with.
+    using Probe = std::function<bool(QList<TtsVoice>& voices)>;
+    // On the engine's thread, once.
+    using Finished = std::function<void(bool present, const QList<TtsVoice>& voices)>;
 
-    // On the worker.
-    void finish(bool present, const QList<TtsVoice>& list)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-        ok = present;
-        voices = list;
-        ready.notify_all();
-    }
-    bool wait(int timeoutMs)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return ready.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return done; });
-    }
-    // Copies the outcome once it is there and `taken` is still false; true when it did.
-    bool take(bool& taken, bool& present, QList<TtsVoice>& list)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (taken || !done)
-            return false;
-        taken = true;
-        present = ok;
-        list = voices;
-        return true;
-    }
+    explicit EngineStart(Finished finished);
+    ~EngineStart();
+    EngineStart(const EngineStart&) = delete;
+    EngineStart& operator=(const EngineStart&) = delete;
+
+    // Posts the probe, the first time only.
+    void begin(EngineWorker& worker, Probe probe);
+    // begin(), then waits up to `timeoutMs` for the outcome; false when it did not come in
+    // time (it still comes later through the worker's report).
+    bool finishWithin(EngineWorker& worker, Probe probe, int timeoutMs);
+
+private:
+    struct State;
+    void deliver();
+
+    std::shared_ptr<State> m_state;
+    Finished m_finished;
+    bool m_posted = false;
+    bool m_delivered = false;
 };

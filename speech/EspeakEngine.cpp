@@ -22,7 +22,6 @@ struct EspeakEngine::Shared {
     std::mutex deviceMutex;
     std::unique_ptr<AudioDevice> device;
 
-    EngineStart start;
     std::mutex mutex;
     QList<VoiceRun> lastRuns;
 
@@ -83,11 +82,6 @@ QString primaryLanguage(const char* languages)
     return QString::fromUtf8(languages + 1);
 }
 
-bool isJapanese(const QString& language)
-{
-    return language == QLatin1String("ja") || language.startsWith(QLatin1String("ja-"));
-}
-
 }  // namespace
 
 EspeakEngine::EspeakEngine(Output output, QObject* parent)
@@ -100,7 +94,9 @@ EspeakEngine::EspeakEngine(Output output, QObject* parent)
 }
 
 EspeakEngine::EspeakEngine(AudioDeviceFactory factory, QObject* parent)
-    : TtsEngine(parent), m_shared(std::make_shared<Shared>())
+    : TtsEngine(parent),
+      m_shared(std::make_shared<Shared>()),
+      m_start([this](bool present, const QList<TtsVoice>& voices) { onStarted(present, voices); })
 {
     m_shared->deviceFactory = std::move(factory);
     m_worker = std::make_unique<EngineWorker>(this);
@@ -120,65 +116,48 @@ EspeakEngine::~EspeakEngine()
     m_worker.reset();
 }
 
-void EspeakEngine::beginStart()
+EngineStart::Probe EspeakEngine::probe() const
 {
-    if (m_startPosted)
-        return;
-    m_startPosted = true;
-    m_worker->post([shared = m_shared] {
-        QList<TtsVoice> voices;
-        bool ok = false;
-        bool japanese = false;
-        {
-            std::lock_guard<std::mutex> lock(g_espeakMutex);
-            if (g_espeakRate <= 0) {
-                g_espeakRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr,
-                                                 espeakINITIALIZE_DONT_EXIT);
-                if (g_espeakRate > 0)
-                    espeak_SetSynthCallback(synthCallback);
-            }
-            ok = g_espeakRate > 0;
-            const espeak_VOICE** list = ok ? espeak_ListVoices(nullptr) : nullptr;
-            for (int i = 0; list && list[i]; ++i) {
-                TtsVoice voice;
-                voice.name = QString::fromUtf8(list[i]->name);
-                voice.language = primaryLanguage(list[i]->languages);
-                voice.product = QStringLiteral("eSpeak NG");
-                voice.id = QString::fromUtf8(list[i]->identifier);
-                // MBROLA voices need voice data of their own, seldom installed; a voice
-                // without a name or a language cannot be offered.
-                if (voice.name.isEmpty() || voice.language.isEmpty() ||
-                    voice.id.startsWith(QLatin1String("mb/")))
-                    continue;
-                japanese = japanese || isJapanese(voice.language);
-                voices.append(voice);
-            }
-            shared->sampleRate = g_espeakRate;
+    return [shared = m_shared](QList<TtsVoice>& voices) {
+        std::lock_guard<std::mutex> lock(g_espeakMutex);
+        if (g_espeakRate <= 0) {
+            g_espeakRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr,
+                                             espeakINITIALIZE_DONT_EXIT);
+            if (g_espeakRate > 0)
+                espeak_SetSynthCallback(synthCallback);
         }
-        shared->start.finish(ok, voices);
-        shared->notify([s = shared.get()] {
-            if (s->engine)
-                s->engine->onStarted();
-        });
-        // The first Japanese text should not wait for the dictionary.
-        if (japanese)
-            KanaReading::preload();
-    });
+        const bool ok = g_espeakRate > 0;
+        const espeak_VOICE** list = ok ? espeak_ListVoices(nullptr) : nullptr;
+        for (int i = 0; list && list[i]; ++i) {
+            TtsVoice voice;
+            voice.name = QString::fromUtf8(list[i]->name);
+            voice.language = primaryLanguage(list[i]->languages);
+            voice.product = QStringLiteral("eSpeak NG");
+            voice.id = QString::fromUtf8(list[i]->identifier);
+            // MBROLA voices need voice data of their own, seldom installed; a voice
+            // without a name or a language cannot be offered.
+            if (voice.name.isEmpty() || voice.language.isEmpty() ||
+                voice.id.startsWith(QLatin1String("mb/")))
+                continue;
+            voices.append(voice);
+        }
+        shared->sampleRate = g_espeakRate;
+        return ok;
+    };
 }
+
+void EspeakEngine::beginStart() { m_start.begin(*m_worker, probe()); }
 
 bool EspeakEngine::start(int timeoutMs)
 {
-    beginStart();
-    if (!m_shared->start.wait(timeoutMs))
-        return false;
-    onStarted();
-    return m_present;
+    return m_start.finishWithin(*m_worker, probe(), timeoutMs) && m_present;
 }
 
-void EspeakEngine::onStarted()
+void EspeakEngine::onStarted(bool present, const QList<TtsVoice>& voices)
 {
-    if (m_shared->start.take(m_started, m_present, m_voices))
-        emit startFinished(m_present);
+    m_present = present;
+    m_voices = voices;
+    emit startFinished(m_present);
 }
 
 bool EspeakEngine::selectVoice(int index)
@@ -223,7 +202,7 @@ void EspeakEngine::speak(const QString& text)
     };
     QList<Part> parts;
     for (const VoiceRun& run : VoiceRuns::plan(plain, m_voices, m_voice, [](const TtsVoice& v) {
-             return isJapanese(v.language);
+             return VoiceRuns::isJapaneseTag(v.language);
          }))
         parts.append({run, run.voice >= 0 ? m_voices.at(run.voice).id.toUtf8() : QByteArray()});
     const auto params = m_params;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "speech/AudioDevice.h"
+#include "speech/EngineStart.h"
 #include "speech/EngineWorker.h"
 #include "speech/TtsEngine.h"
 #include "speech/VoiceRuns.h"
@@ -46,21 +47,21 @@ public:
 
     struct Shared;
     // Reports of the worker, delivered on the engine's thread.
-    void onStarted();
     void onBegin(quint64 gen);
     void onEnd(quint64 gen);
 
 private:
     void cancelUpTo(quint64 gen);
+    EngineStart::Probe probe() const;
+    void onStarted(bool present, const QList<TtsVoice>& voices);
 
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<EngineWorker> m_worker;
+    EngineStart m_start;
     QList<TtsVoice> m_voices;
     int m_voice = -1;
     std::array<int, 3> m_params{100, 205, 50};
     bool m_present = false;
-    bool m_startPosted = false;
-    bool m_started = false;
     bool m_speaking = false;
     bool m_begun = false;
     quint64 m_gen = 0;

@@ -3,12 +3,15 @@
 #include <QString>
 
 // Japanese text as espeak-ng can read it: espeak-ng reads kana but calls every kanji "Chinese
-// letter". MeCab with the IPA dictionary gives each word's pronunciation in katakana, which
-// also sounds particles as spoken ("今日は東京へ" becomes "キョーワトーキョーエ"). Words
-// without a pronunciation (Latin words, unknown words), white space, punctuation and the
-// "&&pitch;" marks stay as they were. A text without kanji is returned unchanged, so kana
-// readings (detailed and character readings) pass as they are. Safe to call from any thread;
-// without MeCab or its dictionary the text is returned unchanged.
+// letter" and reads particles as written. MeCab with the IPA dictionary gives each word's
+// pronunciation in katakana, which sounds particles as spoken ("今日は東京へ" キョーワトーキョーエ,
+// "これは" コレワ), so every text goes through it, kana alone too. Before MeCab, characters that
+// stand for others take their standard forms ("①" 1, "髙" 高, "﨑" 崎, full-width letters) and
+// numbers are written as MeCab reads them (KanaNumbers); a blank always parts two words. After
+// it, no ideograph is left: one MeCab cannot read is said by the kanji table's reading.
+// Words without a pronunciation (Latin words), white space, punctuation and the "&&pitch;"
+// marks stay as they were. Safe to call from any thread; without MeCab or its dictionary only
+// the kanji table reads.
 namespace KanaReading {
 
 QString convert(const QString& text);

@@ -7,7 +7,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-bool ScreenReaderHost::Ask(const QString& text, bool ok_cancel)
+bool DefaultScreenReaderHost::Ask(const QString& text, bool ok_cancel)
 {
     GlobalDef::Host().ShowMessage(text);
     // Without a window to ask in, a question whose OK would change another program's state is
@@ -15,28 +15,28 @@ bool ScreenReaderHost::Ask(const QString& text, bool ok_cancel)
     return !ok_cancel;
 }
 
-void ScreenReaderHost::Wait(int ms)
+void DefaultScreenReaderHost::Wait(int ms)
 {
     QCoreApplication::processEvents();
     QThread::msleep(static_cast<unsigned long>(std::max(ms, 0)));
 }
 
-void ScreenReaderHost::SendKeys(const QList<Key>& /*keys*/)
+void DefaultScreenReaderHost::SendKeys(const QList<Key>& /*keys*/)
 {
     // Keys for other programs go through the shell's key sender; without one nothing is sent.
 }
 
-void ScreenReaderHost::EndProgram()
+void DefaultScreenReaderHost::EndProgram()
 {
     QCoreApplication::exit(0);
 }
 
-quint32 ScreenReaderHost::Milliseconds()
+quint32 DefaultScreenReaderHost::Milliseconds()
 {
     return static_cast<quint32>(static_cast<qint64>(platform::monotonicSeconds() * 1000.0));
 }
 
-double ScreenReaderHost::SecondsSinceMidnight()
+double DefaultScreenReaderHost::SecondsSinceMidnight()
 {
     const QTime t = platform::localNow().time();
     return t.msecsSinceStartOfDay() / 1000.0;
@@ -49,7 +49,7 @@ std::unique_ptr<ScreenReaderHost> g_host;
 ScreenReaderHost& screenReaderHost()
 {
     if (!g_host)
-        g_host = std::make_unique<ScreenReaderHost>();
+        g_host = std::make_unique<DefaultScreenReaderHost>();
     return *g_host;
 }
 

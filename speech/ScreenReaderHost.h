@@ -18,17 +18,29 @@ public:
     virtual ~ScreenReaderHost() = default;
     // A message box with the program's title; with `ok_cancel` the buttons OK and Cancel, else
     // OK alone. True for OK.
-    virtual bool Ask(const QString& text, bool ok_cancel);
+    virtual bool Ask(const QString& text, bool ok_cancel) = 0;
     // Lets pending window events run, then waits `ms` milliseconds.
-    virtual void Wait(int ms);
+    virtual void Wait(int ms) = 0;
     // Synthesized key events, in order; a key of 0 stands for a pause of 100 ms.
-    virtual void SendKeys(const QList<Key>& keys);
+    virtual void SendKeys(const QList<Key>& keys) = 0;
     // Ends the program at once (the caller returns right after).
-    virtual void EndProgram();
+    virtual void EndProgram() = 0;
     // Milliseconds on a clock that never goes back (the system's timeGetTime).
-    virtual quint32 Milliseconds();
+    virtual quint32 Milliseconds() = 0;
     // Seconds since local midnight.
-    virtual double SecondsSinceMidnight();
+    virtual double SecondsSinceMidnight() = 0;
+};
+
+// A program without windows: messages go to the host services and questions that would change
+// another program's state are answered with Cancel; no keys are sent; real clocks.
+class DefaultScreenReaderHost : public ScreenReaderHost {
+public:
+    bool Ask(const QString& text, bool ok_cancel) override;
+    void Wait(int ms) override;
+    void SendKeys(const QList<Key>& keys) override;
+    void EndProgram() override;
+    quint32 Milliseconds() override;
+    double SecondsSinceMidnight() override;
 };
 
 // The program-wide host; a default one (no windows, real clocks) until one is set.

@@ -26,7 +26,6 @@ struct SpeechDispatcherEngine::Shared {
     std::function<void(std::function<void()>)> notify;
     SpeechDispatcherEngine* engine = nullptr;  // touched only inside notified functions
 
-    EngineStart start;
     std::mutex mutex;
     bool abandoned = false;  // the engine is gone: a late connection is closed again
     QList<VoiceRun> lastRuns;
@@ -116,7 +115,9 @@ QString fromUtf8(const char* text)
 }  // namespace
 
 SpeechDispatcherEngine::SpeechDispatcherEngine(QObject* parent)
-    : TtsEngine(parent), m_shared(std::make_shared<Shared>())
+    : TtsEngine(parent),
+      m_shared(std::make_shared<Shared>()),
+      m_start([this](bool present, const QList<TtsVoice>& voices) { onStarted(present, voices); })
 {
     m_worker = std::make_unique<EngineWorker>(this);
     m_shared->notify = m_worker->notifier();
@@ -137,13 +138,9 @@ SpeechDispatcherEngine::~SpeechDispatcherEngine()
     m_worker.reset();
 }
 
-void SpeechDispatcherEngine::beginStart()
+EngineStart::Probe SpeechDispatcherEngine::probe() const
 {
-    if (m_startPosted)
-        return;
-    m_startPosted = true;
-    m_worker->post([shared = m_shared] {
-        QList<TtsVoice> voices;
+    return [shared = m_shared](QList<TtsVoice>& voices) {
         char* error = nullptr;
         SPDConnectionAddress* address = spd_get_default_address(&error);
         free(error);
@@ -212,40 +209,29 @@ void SpeechDispatcherEngine::beginStart()
                 free(modules[m]);
             free(modules);
         }
-        bool japanese = false;
-        for (const TtsVoice& voice : voices)
-            japanese = japanese || voice.language.startsWith(QLatin1String("ja"));
-        {
-            std::lock_guard<std::mutex> lock(shared->mutex);
-            if (shared->abandoned) {
-                closeConnection(*shared);
-                return;
-            }
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        if (shared->abandoned) {
+            closeConnection(*shared);
+            voices.clear();
+            return false;
         }
-        shared->start.finish(conn != nullptr, voices);
-        shared->notify([weak = std::weak_ptr<Shared>(shared)] {
-            if (auto s = weak.lock(); s && s->engine)
-                s->engine->onStarted();
-        });
-        if (japanese)
-            KanaReading::preload();
-    });
+        return conn != nullptr;
+    };
 }
+
+void SpeechDispatcherEngine::beginStart() { m_start.begin(*m_worker, probe()); }
 
 bool SpeechDispatcherEngine::start(int timeoutMs)
 {
-    beginStart();
     // A daemon that is only slow still comes up later (startFinished).
-    if (!m_shared->start.wait(timeoutMs))
-        return false;
-    onStarted();
-    return m_present;
+    return m_start.finishWithin(*m_worker, probe(), timeoutMs) && m_present;
 }
 
-void SpeechDispatcherEngine::onStarted()
+void SpeechDispatcherEngine::onStarted(bool present, const QList<TtsVoice>& voices)
 {
-    if (m_shared->start.take(m_started, m_present, m_voices))
-        emit startFinished(m_present);
+    m_present = present;
+    m_voices = voices;
+    emit startFinished(m_present);
 }
 
 QList<VoiceRun> SpeechDispatcherEngine::lastRuns() const

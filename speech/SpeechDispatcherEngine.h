@@ -1,5 +1,6 @@
 #pragma once
 
+#include "speech/EngineStart.h"
 #include "speech/EngineWorker.h"
 #include "speech/TtsEngine.h"
 #include "speech/VoiceRuns.h"
@@ -60,23 +61,23 @@ public:
 
     struct Shared;
     // The daemon's reports, delivered on the engine's thread; `gen` is the text they belong to.
-    void onStarted();
     void onAccepted(quint64 gen);
     void onBegin(quint64 gen);
     void onEnd(quint64 gen);
     void onCancel(quint64 gen);
 
 private:
+    EngineStart::Probe probe() const;
+    void onStarted(bool present, const QList<TtsVoice>& voices);
     void onNoAnswer();
     void onAnswer();
 
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<EngineWorker> m_worker;
+    EngineStart m_start;
     QList<TtsVoice> m_voices;
     std::array<int, 3> m_params{100, 0, 0};
     bool m_present = false;
-    bool m_startPosted = false;
-    bool m_started = false;
     int m_voice = -1;
     bool m_responsive = true;
     bool m_speaking = false;

@@ -3,6 +3,7 @@
 // makes itself.
 #include "data/names/CaptionEntries.h"
 #include "data/names/OptionIndex.h"
+#include "speech/ScriptRuns.h"
 #include "textentry/SpeakTextBoxState.h"
 #include "textentry/TextEntryReading.h"
 #include "textentry/mSpeakTextBox.h"
@@ -67,7 +68,7 @@ bool blank(QChar c)
            || c == QChar(0x3000);
 }
 
-// A word of text that is not Japanese: a run of characters between blanks. Forward, the next
+// A word of Latin text: a run of characters between blanks. Forward, the next
 // word after the caret's own; backward, the word the caret stands in (after its first
 // character) or else the one before, also from the end of the text. Gives the word and its
 // 1-based start in `found`; "" and the position unchanged when there is none.
@@ -97,6 +98,33 @@ QString nextWord(const QString& text, int caret, bool backwards, int& found)
     return text.mid(p, end - p);
 }
 
+bool holdsJapanese(QStringView text)
+{
+    for (const QChar c : text) {
+        if (ScriptRuns::isJapanese(c))
+            return true;
+    }
+    return false;
+}
+
+// Latin text moves by words in either interface: the Japanese clause rule would stop at every
+// blank and say nothing of the last word. True when neither the word the caret stands in nor
+// the word it moves to holds kana or kanji.
+bool movesOverLatin(const QString& text, int caret, bool backwards)
+{
+    const int n = static_cast<int>(text.size());
+    int from = qBound(0, caret, n);
+    int to = from;
+    while (from > 0 && !blank(text.at(from - 1)))
+        --from;
+    while (to < n && !blank(text.at(to)))
+        ++to;
+    if (holdsJapanese(QStringView(text).mid(from, to - from)))
+        return false;
+    int found = 0;
+    return !holdsJapanese(nextWord(text, caret, backwards, found));
+}
+
 void move(Call& call, Unit unit, bool backwards)
 {
     State& st = state();
@@ -105,7 +133,7 @@ void move(Call& call, Unit unit, bool backwards)
     QString said;
     switch (unit) {
     case Unit::Clause:
-        if (!langJa()) {
+        if (!langJa() || movesOverLatin(text, st.caretPos, backwards)) {
             said = nextWord(text, st.caretPos, backwards, found);
             if (st.reading && !said.isEmpty())
                 said = st.reading->Get_NamerakaYomi(said, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));

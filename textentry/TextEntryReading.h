@@ -9,7 +9,7 @@
 class TextEntryReading : public DetailedReading {
 public:
     // Loads the reading tables of the interface language.
-    virtual bool InitInstance() { return true; }
+    virtual bool InitInstance() = 0;
     // Punctuation, brackets and other symbols read out when their flag is "1".
     virtual QString Get_NamerakaYomi(const QString& str, const QString& kuten_read, const QString& kakko_read,
                                      const QString& kigou_read) = 0;

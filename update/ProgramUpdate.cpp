@@ -2,6 +2,7 @@
 
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "core/ProgramVersion.h"
 #include "core/ReleaseStatement.h"
 #include "data/names/CaptionEntries.h"
 #include "platform/AtomicFile.h"
@@ -38,15 +39,6 @@ QString str(int n)
 QString updateSetting(const QString& key)
 {
     return platform::settingsStore().getSetting(kApp, QStringLiteral("Update"), key);
-}
-
-// The version texts are decimal numbers; blanks around them (a line end after the number in
-// "version.txt") do not make them something else.
-bool readNumber(const QString& text, double& value)
-{
-    bool ok = false;
-    value = text.trimmed().toDouble(&ok);
-    return ok;
 }
 
 }  // namespace
@@ -189,12 +181,8 @@ bool ProgramUpdate::Exist_NewVersion(QString& local_version, QString& upfile_ver
     GlobalDef::g_SilentProgress = true;
     upfile_version = Get_SiteText(url);
     GlobalDef::g_SilentProgress = false;
-    double site = 0;
-    double local = 0;
-    if (!readNumber(upfile_version, site))
-        return false;
-    readNumber(local_version, local);
-    return site > local;
+    // Blanks around the site's text (a line end in "version.txt") do not make it something else.
+    return ProgramVersion::IsNewer(upfile_version, local_version);
 }
 
 void ProgramUpdate::Fail(int reason)
@@ -213,8 +201,7 @@ void ProgramUpdate::Do_Zelmark()
     const bool newer = Exist_NewVersion(local, site);
     QString text = str(Caption::UpdateVersionBefore) + local + str(Caption::UpdateVersionAfter);
     if (!newer) {
-        double ignored = 0;
-        m_host.Set_Text(text + str(readNumber(site, ignored) ? Caption::UpToDate : Caption::UpdateCheckFailed));
+        m_host.Set_Text(text + str(ProgramVersion::Read(site) ? Caption::UpToDate : Caption::UpdateCheckFailed));
         return;
     }
     if (!m_host.ConfirmYN(text + str(Caption::UpdateAskBefore) + site + str(Caption::UpdateAskAfter))) {

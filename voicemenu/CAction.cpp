@@ -98,12 +98,6 @@ void CAction::Beep() const
         m_beep();
 }
 
-void CAction::Trace(const QString& call) const
-{
-    if (m_trace)
-        m_trace(call);
-}
-
 bool CAction::IsActionEnable(int idx, bool for_menu) const
 {
     if (!m_vmenu || !m_menu)

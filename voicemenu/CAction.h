@@ -72,13 +72,10 @@ public:
     void Set_TrainingTimer(QTimer* timer) { m_trainingTimer = timer; }
     void Set_Beeper(std::function<void()> beep) { m_beep = std::move(beep); }
     void Set_Find(std::function<void(bool body_search)> find) { m_find = std::move(find); }
-    // Every call the dispatch table makes, as "Method(arguments)" (tests and the driver).
-    void Set_Trace(std::function<void(const QString&)> trace) { m_trace = std::move(trace); }
     bool IsTrainingMarked() const { return m_training; }
 
 private:
     void Dispatch(int action);
-    void Trace(const QString& call) const;
     void Cursor_Refresh();
     void Read_CurrentLine();
     void Restart_TrainingTimer(bool on);
@@ -95,7 +92,6 @@ private:
     QPointer<QTimer> m_trainingTimer;
     std::function<void()> m_beep;
     std::function<void(bool)> m_find;
-    std::function<void(const QString&)> m_trace;
 
     bool m_pending = false;
     int m_action = 0;

@@ -61,6 +61,8 @@ public:
     void Set_AppColor(CAppColor* color) { m_color = color; }
 
     // ---- the method table --------------------------------------------------------------
+    // The commands the action table runs are virtual, so that a test can watch which one an
+    // action ran, with which arguments.
     bool Initialize();
     void ExitInstance();
     void InitialSetting();
@@ -68,15 +70,19 @@ public:
     // own setting that silences it here; what to say of the answer, or "".
     QString Offer_OrcaQuiet();
     bool Read_Message();
+    // The main tick's read-on step, the one rule for the window and every run without it: once
+    // speech rests, the open text reads its next line, unless automatic reading is held. True
+    // when a line was read.
+    bool Tick_ReadOn();
     void Get_Setting(int& volume, int& speed, int& pitch) const;
     void Change_Menu(int menu);
-    void Select_(int menu_delta, bool absolute, bool silent, bool hl_jump);
-    void Entry(bool jump, bool no_speak, bool is_enter);
-    void GoBack();
-    void GoMain();
+    virtual void Select_(int menu_delta, bool absolute, bool silent, bool hl_jump);
+    virtual void Entry(bool jump, bool no_speak, bool is_enter);
+    virtual void GoBack();
+    virtual void GoMain();
     void Return_Setting(bool no_browser);
     void Stop_Read();
-    void Stop_AutoRead(bool back_search);
+    virtual void Stop_AutoRead(bool back_search);
     QString Get_Text() const override { return m_text; }
     QString Get_Message();
     int Get_MenuNo() const { return m_menu; }
@@ -95,60 +101,60 @@ public:
     bool IsReverse_LRKey() const;
     QString Get_MessageSubject() const;
     bool IsShutdown() const { return m_shutdown; }
-    void Go_First();
-    void Go_Bottom();
-    bool Move_MenuItem(int Move);
+    virtual void Go_First();
+    virtual void Go_Bottom();
+    virtual bool Move_MenuItem(int Move);
     void Disp_Msg(const QString& MSG, bool Err);
     void Update_Menu();
-    void Jump_SearchSites(bool no_tree_update);
-    void Jump_Bookmark();
-    void Jump_Scrapbook();
-    void JumpConfig();
-    void JumpAudioConfig(int menu);
-    void JumpExit(bool silent);
-    void JumpEmergencyExit();
-    void JumpBBookMark();
+    virtual void Jump_SearchSites(bool no_tree_update);
+    virtual void Jump_Bookmark();
+    virtual void Jump_Scrapbook();
+    virtual void JumpConfig();
+    virtual void JumpAudioConfig(int menu);
+    virtual void JumpExit(bool silent);
+    virtual void JumpEmergencyExit();
+    virtual void JumpBBookMark();
     void Jump_Menu(int menu_no);
-    void Jump_URLInput();
-    void Clip_TitleURL();
-    void Special();
-    void Help();
-    void Add_FI_Item(int add_type, bool do_now, bool all_item);
-    void Add();
-    void Cut(bool all_item);
-    void Copy(bool all_item);
-    void Paste(bool all_item);
-    void Delete();
-    void Do_ReadingAction(const QString& text, int line_type, bool double_click);
+    virtual void Jump_URLInput();
+    virtual void Clip_TitleURL();
+    virtual void Special();
+    virtual void Help();
+    virtual void Add_FI_Item(int add_type, bool do_now, bool all_item);
+    virtual void Add();
+    virtual void Cut(bool all_item);
+    virtual void Copy(bool all_item);
+    virtual void Paste(bool all_item);
+    virtual void Delete();
+    virtual void Do_ReadingAction(const QString& text, int line_type, bool double_click);
     void Open_URL(const QString& url, int gaibu_browser);
-    void Open_Bookmark(int gaibu_browser);
-    void Open_Link(int gaibu_browser);
-    void Open_CurrentURL(int gaibu_browser);
-    void Jump_NextParagraph(bool back_search);
-    void Jump_NextLink(bool back_search);
+    virtual void Open_Bookmark(int gaibu_browser);
+    virtual void Open_Link(int gaibu_browser);
+    virtual void Open_CurrentURL(int gaibu_browser);
+    virtual void Jump_NextParagraph(bool back_search);
+    virtual void Jump_NextLink(bool back_search);
     void Jump_NextHeadline(bool back_search);
-    void Jump_NextUnread(bool back_search, bool no_midoku);
-    void Change_ReadState();
-    void Open_EditModeViewer();
-    void Rename_SearchBookmark();
-    void Rename_Bookmark();
-    void Rename_Scrapbook();
-    void Read_AllInfo();
+    virtual void Jump_NextUnread(bool back_search, bool no_midoku);
+    virtual void Change_ReadState();
+    virtual void Open_EditModeViewer();
+    virtual void Rename_SearchBookmark();
+    virtual void Rename_Bookmark();
+    virtual void Rename_Scrapbook();
+    virtual void Read_AllInfo();
     bool IsMenuFixed() const { return m_menuFixed; }
     void Set_MenuFix(bool enable) { m_menuFixed = enable; }
     void Go_URL(const QString& url, const QString& title, bool direct);
     // What the listener hears when the browser could not open a page, or was stopped.
     QString Load_FailureText() const;
     bool IsBrowser() const;
-    void reload();
-    void Edit_HtmlFormInfo();
-    void Edit();
+    virtual void reload();
+    virtual void Edit_HtmlFormInfo();
+    virtual void Edit();
     bool InReadMenu(int menuno) const override;
-    void Go_ContextMenu();
+    virtual void Go_ContextMenu();
     void Go_ContextSpeak();
-    void Make_Mailto_author();
-    void Zoom_UpDown(bool up);
-    void Set_AutoShosai(int direction);
+    virtual void Make_Mailto_author();
+    virtual void Zoom_UpDown(bool up);
+    virtual void Set_AutoShosai(int direction);
     // Esc: raises the long-operation cancel flag and stops any request that is running.
     void Set_LongCancel(bool enable);
     // Whether a page, a search page or the catalogue is being fetched.
@@ -161,24 +167,28 @@ public:
     void Check_NewModules();
     bool Exist_NewVersion();
     void Jump_Search(int& item_no, bool back_from_result, const QString& default_key, bool is_all);
-    void Do_ContinueResult(bool is_all);
-    void Do_SearchAllResult();
+    virtual void Do_ContinueResult(bool is_all);
+    virtual void Do_SearchAllResult();
     void Do_Zelmark();
     void Set_Readable(bool enable) { m_readable = enable; }
     void Add_Bookmark();
     void Add_BBookmark();
     void Add_ScrapBook(bool all_item);
-    void Do_BackFromResult();
-    void Do_Function(int func_no, const QString& default_key);
-    void Regist_Function(int func_no);
-    void Do_CommentOnOff();
-    void Do_AllDownload();
+    virtual void Do_BackFromResult();
+    virtual void Do_Function(int func_no, const QString& default_key);
+    virtual void Regist_Function(int func_no);
+    virtual void Do_CommentOnOff();
+    virtual void Do_AllDownload();
     void Regist_HotKey();
     void Unregist_HotKey();
-    void Start_AllRead(bool silent);
-    void Stop_AllRead(bool silent);
+    virtual void Start_AllRead(bool silent);
+    virtual void Stop_AllRead(bool silent);
     bool IsAllRead() const { return m_allReadMenu > 0; }
     void Next_AllRead();
+    // The all-read timer's step, the one rule for the window and every run without it: the next
+    // entry opens once speech rests, no text is being read and no command holds the menu. True
+    // when a step was taken.
+    bool Tick_AllRead();
     int Get_NextUnread(int f_idx, int& m_idx);
     int Get_NextScrap(int& m_idx);
     QString Text_MenuHelp();

@@ -7,6 +7,7 @@
 #include "data/names/CaptionEntries.h"
 #include "data/names/MenuNumbers.h"
 #include "search/CSearchSites.h"
+#include "speech/CSpeech.h"
 #include "voicemenu/CHierarchicalFind.h"
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/VoiceMenuShared.h"
@@ -40,6 +41,14 @@ void VoiceMenu::Stop_AllRead(bool silent)
         Speak(m_text, true);
     }
     m_allReadPos = -1;
+}
+
+bool VoiceMenu::Tick_AllRead()
+{
+    if (!IsAllRead() || m_reading || m_menuFixed || m_speech.Speaking(false))
+        return false;
+    Next_AllRead();
+    return true;
 }
 
 void VoiceMenu::Next_AllRead()

@@ -25,6 +25,11 @@ bool autoReadOff(CSpeech& speech)
 
 }  // namespace
 
+bool VoiceMenu::Tick_ReadOn()
+{
+    return !m_speech.Speaking(false) && !GlobalDef::g_HoldAutoRead && Read_Message();
+}
+
 bool VoiceMenu::Read_Message()
 {
     if (!m_mdata)

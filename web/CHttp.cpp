@@ -11,6 +11,7 @@
 #include "web/Charsets.h"
 #include "web/CookieJar.h"
 #include "web/CurlLibrary.h"
+#include "web/HttpHeaders.h"
 #include "core/GlobalDefFiles.h"
 #include "web/InetDialUp.h"
 #include "core/EventPump.h"
@@ -231,6 +232,18 @@ QString toCrLf(QString text, LoadStop::Watch& stop)
     return text;
 }
 
+// The charset a byte order mark at the start of a body names; "" without one.
+QString byteOrderMarkCharset(const QByteArray& body)
+{
+    if (body.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("UTF-8");
+    if (body.startsWith("\xFF\xFE"))
+        return QStringLiteral("UTF-16LE");
+    if (body.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16BE");
+    return {};
+}
+
 bool isDecimal(const QString& s)
 {
     if (s.isEmpty() || s.size() > 9)
@@ -271,14 +284,16 @@ QString localPath(const QString& url, bool blanks)
 // One running transfer: what the libcurl callbacks fill.
 struct CHttp::Transfer {
     QByteArray body;
-    QList<QByteArray> headers;  // of the last response
+    HttpHeaders headers;  // of the last response
     bool overflow = false;
     bool discardBody = false;
     bool gotResponse = false;
     curl_off_t uploaded = 0;
     curl_off_t uploadTotal = 0;
     Clock::time_point lastActivity = Clock::now();
+    const CurlLibrary* curl = nullptr;
     CURL* easy = nullptr;
+    CURLM* multi = nullptr;
 
     static size_t onBody(char* data, size_t size, size_t count, void* self)
     {
@@ -309,11 +324,7 @@ struct CHttp::Transfer {
     {
         auto* t = static_cast<Transfer*>(self);
         const size_t bytes = size * count;
-        const QByteArray line = QByteArray(data, static_cast<qsizetype>(bytes)).trimmed();
-        if (line.startsWith("HTTP/"))
-            t->headers.clear();
-        if (!line.isEmpty())
-            t->headers.append(line);
+        t->headers.Add(QByteArray(data, static_cast<qsizetype>(bytes)));
         t->gotResponse = true;
         t->lastActivity = Clock::now();
         return bytes;
@@ -330,14 +341,7 @@ struct CHttp::Transfer {
         return 0;
     }
 
-    QByteArray header(const char* name) const
-    {
-        const QByteArray prefix = QByteArray(name).toLower() + ':';
-        for (const QByteArray& h : headers)
-            if (h.toLower().startsWith(prefix))
-                return h.mid(prefix.size()).trimmed();
-        return {};
-    }
+    QByteArray header(const char* name) const { return headers.Value(name); }
 };
 
 CHttp::CHttp() = default;
@@ -547,27 +551,75 @@ void CHttp::Dump_DebugHtml(const QString& text) const
         GlobalDef::Log(QStringLiteral("http:dump: debug.html not written"));
 }
 
+// What a request keeps alive while libcurl reads from it.
+struct CHttp::RequestParts {
+    CURLU* address = nullptr;
+    QByteArray agent;
+    QByteArray proxy;
+    QByteArray referer;
+    QByteArray postBody;
+    curl_slist* headers = nullptr;
+};
+
+// How a transfer's loop ended besides libcurl's own result.
+struct CHttp::TransferEnd {
+    bool timedOut = false;
+};
+
 QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer, bool no_voice, bool gzip,
                           int& size, QString* location_url, int* status)
 {
     size = 0;
     m_failure = Failure::None;
     m_lastStatus = 0;
+    const CurlLibrary* curl = CurlLibrary::Get();
+    RequestParts parts;
+    if (!curl || !Prepare_Address(verb, url, parts))
+        return {};
+
+    CURL* easy = curl->easy_init();
+    Transfer t;
+    t.curl = curl;
+    t.easy = easy;
+    t.discardBody = verb == Verb::Status;
+    Set_Options(t, verb, referer, gzip, parts);
+
+    // Driven step by step so that the event loop runs while the request waits or reads.
+    CURLM* multi = curl->multi_init();
+    t.multi = multi;
+    curl->multi_add_handle(multi, easy);
+    const TransferEnd end = Run_Transfer(t, verb, no_voice);
+    Finish_Request(t, verb, end, url, location_url, status);
+
+    curl->multi_remove_handle(multi, easy);
+    curl->multi_cleanup(multi);
+    curl->easy_cleanup(easy);
+    curl->slist_free_all(parts.headers);
+    curl->url_cleanup(parts.address);
+    Close_Internet();
+    m_cancel = false;
+
+    if (t.overflow || t.body.isEmpty())
+        return {};
+    size = static_cast<int>(t.body.size());
+    return t.body;
+}
+
+bool CHttp::Prepare_Address(Verb verb, const QString& url, RequestParts& request)
+{
+    const CurlLibrary* curl = CurlLibrary::Get();
     UrlParts parts;
     if (!Split_URL(Encode_UnsafeChars(url, m_queryCharset), verb == Verb::Post, parts))
-        return {};
+        return false;
     QString scheme = parts.scheme;
     if (scheme == QLatin1String("shttp"))
         scheme = QStringLiteral("https");
     if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || parts.host.isEmpty())
-        return {};
+        return false;
 
     // The host is checked on its own first, so that nothing in it (a user name, a second
     // host) can change what the whole address means; the address is then set as written,
     // keeping its escapes as they are.
-    const CurlLibrary* curl = CurlLibrary::Get();
-    if (!curl)
-        return {};
     CURLU* address = curl->url();
     bool addressOk = curl->url_set(address, CURLUPART_HOST, parts.host.toLatin1().constData(), 0) == CURLUE_OK
                      && (!parts.explicitPort || (parts.port >= 1 && parts.port <= 65535));
@@ -585,33 +637,37 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
             m_failure = Failure::NoConnection;  // the dial-up line did not come up
         curl->url_cleanup(address);
         Close_Internet();
-        return {};
+        return false;
     }
+    request.address = address;
+    if (verb == Verb::Post)
+        request.postBody = Cp932::encode(parts.query);
+    return true;
+}
 
-    CURL* easy = curl->easy_init();
-    Transfer t;
-    t.easy = easy;
-    t.discardBody = verb == Verb::Status;
-    const QByteArray agent = m_useragent.toUtf8();
-    const QByteArray proxy = m_proxy.toUtf8();
+void CHttp::Set_Options(Transfer& t, Verb verb, const QString& referer, bool gzip, RequestParts& request)
+{
+    const CurlLibrary* curl = t.curl;
+    CURL* easy = t.easy;
+    request.agent = m_useragent.toUtf8();
+    request.proxy = m_proxy.toUtf8();
     QString ref = cutAtQuery(referer);
     if (isFileUrl(ref))
         ref.clear();
-    const QByteArray refBytes = Encode_UnsafeChars(ref).toLatin1();
-    const QByteArray postBody = verb == Verb::Post ? Cp932::encode(parts.query) : QByteArray();
+    request.referer = Encode_UnsafeChars(ref).toLatin1();
 
-    curl->easy_setopt(easy, CURLOPT_CURLU, address);
+    curl->easy_setopt(easy, CURLOPT_CURLU, request.address);
     curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl->easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
     curl->easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl->easy_setopt(easy, CURLOPT_USERAGENT, agent.constData());
-    if (!refBytes.isEmpty())
-        curl->easy_setopt(easy, CURLOPT_REFERER, refBytes.constData());
-    if (!proxy.isEmpty()) {
-        curl->easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
+    curl->easy_setopt(easy, CURLOPT_USERAGENT, request.agent.constData());
+    if (!request.referer.isEmpty())
+        curl->easy_setopt(easy, CURLOPT_REFERER, request.referer.constData());
+    if (!request.proxy.isEmpty()) {
+        curl->easy_setopt(easy, CURLOPT_PROXY, request.proxy.constData());
         curl->easy_setopt(easy, CURLOPT_NOPROXY, "");  // the chosen proxy takes every request
     }
     if (m_conTimeout > 0)
@@ -635,9 +691,10 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
             headers = curl->slist_append(headers, "Accept-Encoding:");
         headers = curl->slist_append(headers, "Connection: close");
         curl->easy_setopt(easy, CURLOPT_POST, 1L);
-        curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody.size()));
-        curl->easy_setopt(easy, CURLOPT_POSTFIELDS, postBody.constData());
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.postBody.size()));
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDS, request.postBody.constData());
     }
+    request.headers = headers;
     curl->easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl->easy_setopt(easy, CURLOPT_WRITEDATA, &t);
@@ -646,16 +703,19 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
     curl->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
     curl->easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
     curl->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+}
 
-    // Driven step by step so that the event loop runs while the request waits or reads.
-    CURLM* multi = curl->multi_init();
-    curl->multi_add_handle(multi, easy);
+CHttp::TransferEnd CHttp::Run_Transfer(Transfer& t, Verb verb, bool no_voice)
+{
+    const CurlLibrary* curl = t.curl;
+    CURL* easy = t.easy;
+    CURLM* multi = t.multi;
+    TransferEnd end;
     m_cancel = false;
     const bool speak = verb == Verb::Get && !no_voice;
     EventPump& pump = EventPump::Shared();
     qint64 reportedAt = 0;
     bool connected = false;
-    bool timedOut = false;
     bool totalKnown = false;
     bool packed = false;
     const Clock::time_point started = Clock::now();
@@ -694,7 +754,7 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
         if (m_cancel || t.overflow)
             break;
         if (m_deadline > 0 && Clock::now() - started > std::chrono::milliseconds(m_deadline)) {
-            timedOut = true;  // a server that trickles bytes resets every other time-out
+            end.timedOut = true;  // a server that trickles bytes resets every other time-out
             break;
         }
         readTotal();
@@ -707,14 +767,14 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
             } else if (m_recvTimeout > 0
                        && Clock::now() - t.lastActivity
                               > std::chrono::milliseconds(std::max(m_conTimeout, 0) + m_recvTimeout)) {
-                timedOut = true;  // connected unnoticed and silent ever since
+                end.timedOut = true;  // connected unnoticed and silent ever since
                 break;
             }
         } else {
             const bool sending = verb == Verb::Post && t.uploaded < t.uploadTotal && !t.gotResponse;
             const int limit = sending ? m_sendTimeout : m_recvTimeout;
             if (limit > 0 && Clock::now() - t.lastActivity > std::chrono::milliseconds(limit)) {
-                timedOut = true;
+                end.timedOut = true;
                 break;
             }
         }
@@ -729,7 +789,15 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
         report(true);
     if (speak)
         GlobalDef::End_Progress();
+    return end;
+}
 
+void CHttp::Finish_Request(const Transfer& t, Verb verb, const TransferEnd& end, const QString& url,
+                           QString* location_url, int* status)
+{
+    const CurlLibrary* curl = t.curl;
+    CURL* easy = t.easy;
+    CURLM* multi = t.multi;
     CURLcode result = CURLE_OK;
     int pending = 0;
     while (CURLMsg* msg = curl->multi_info_read(multi, &pending))
@@ -737,7 +805,7 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
             result = msg->data.result;
     if (result != CURLE_OK && result != CURLE_WRITE_ERROR)
         GlobalDef::Log(QStringLiteral("http:request: ") + QString::fromUtf8(curl->easy_strerror(result)));
-    if (timedOut)
+    if (end.timedOut)
         GlobalDef::Log(QStringLiteral("http:request: time-out"));
     if (t.overflow)
         GlobalDef::Log(QStringLiteral("http:request: body larger than %1 bytes").arg(g_bodyLimit));
@@ -749,7 +817,7 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
         m_failure = Failure::Cancelled;
     else if (t.overflow)
         m_failure = Failure::TooLarge;
-    else if (timedOut)
+    else if (end.timedOut)
         m_failure = Failure::NoAnswer;
     else if (result != CURLE_OK && result != CURLE_WRITE_ERROR)
         m_failure = failureOf(result);
@@ -759,7 +827,7 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
         m_failure = Failure::Broken;
     if (status) {
         *status = static_cast<int>(code);
-        if (code == 200 && t.header("Title").startsWith("404 "))
+        if (code == 200 && t.headers.SaysNotFound())
             *status = 404;
     }
     if (location_url && t.gotResponse) {
@@ -773,19 +841,6 @@ QByteArray CHttp::Request(Verb verb, const QString& url, const QString& referer,
     const QByteArray contentType = t.header("Content-Type").toLower();
     m_utf8 = contentType.contains("utf-8");
     m_declared = Charsets::ContentTypeCharset(QString::fromLatin1(contentType));
-
-    curl->multi_remove_handle(multi, easy);
-    curl->multi_cleanup(multi);
-    curl->easy_cleanup(easy);
-    curl->slist_free_all(headers);
-    curl->url_cleanup(address);
-    Close_Internet();
-    m_cancel = false;
-
-    if (t.overflow || t.body.isEmpty())
-        return {};
-    size = static_cast<int>(t.body.size());
-    return t.body;
 }
 
 QByteArray CHttp::Get_Binary(const QString& url, const QString& referer, QString& location_url, bool no_voice,
@@ -852,6 +907,22 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
 {
     // Every pass over the whole page looks at the load's stop as it goes; a decoding stopped in
     // any of them gives "", which the load drops.
+    // A byte order mark wins over every declaration, as in browsers.
+    if (const QString marked = byteOrderMarkCharset(body); !marked.isEmpty() && !(utf8 && marked == QLatin1String("UTF-8"))) {
+        if (marked == QLatin1String("UTF-8"))
+            return Decode_Body(body, size, true, nkf_option, QString(), readAs);
+        LoadStop::Watch decoding("utf-16");
+        // The client's converter may have appended a zero byte past the last pair.
+        const qsizetype length = body.size() - 2 - (body.size() % 2 == 1 && body.endsWith('\0') ? 1 : 0);
+        QString text = Charsets::Decode(body.sliced(2, length), marked, &decoding);
+        if (decoding.Stopped())
+            return {};
+        text.replace(QChar(0), QChar(0x14));
+        if (readAs)
+            *readAs = marked;
+        LoadStop::Watch lineEnds("decoded line ends");
+        return toCrLf(std::move(text), lineEnds);
+    }
     LoadStop::Watch nuls("nul bytes");
     const qsizetype zeroed = std::min<qsizetype>(size, body.size());
     if (zeroed > 0 && std::memchr(body.constData(), 0, static_cast<size_t>(zeroed))) {
@@ -875,7 +946,15 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
         charset = declared.isEmpty() ? utf8Name : charset;
     QString as;
     QString text;
-    if (utf8 || charset == utf8Name) {
+    // A page that declares nothing and whose bytes are well-formed UTF-8 is UTF-8: no other
+    // charset's text of any length is that by chance.
+    LoadStop::Watch validity("utf-8 validity");
+    bool nonAscii = false;
+    const bool undeclaredUtf8 =
+        !utf8 && charset.isEmpty() && Charsets::IsValidUtf8(body, &validity, &nonAscii) && nonAscii;
+    if (validity.Stopped())
+        return {};
+    if (utf8 || charset == utf8Name || undeclaredUtf8) {
         as = utf8Name;
     } else if (!charset.isEmpty() && !Charsets::IsJapanese(charset)) {
         as = charset;
@@ -915,10 +994,31 @@ QString CHttp::Decode_Body(QByteArray& body, int size, bool utf8, const QString&
         if (converting.Stopped())
             return {};
         text = Cp932::decode(converted, converting);
+        const bool undeclared = charset.isEmpty() && as != QLatin1String("ISO-2022-JP");
+        Charsets::JapaneseEvidence evidence;
+        if (undeclared && !converting.Stopped())
+            evidence = Charsets::EvidenceOf(text, &converting);
+        // Half-width katakana alone are pairs of bytes that Shift_JIS and EUC-JP both read
+        // without fault, so the guess cannot tell them: the reading that gives nothing but
+        // half-width katakana is the page's.
+        if (undeclared && evidence.nonAscii && !evidence.kana && !evidence.HalfWidthOnly()) {
+            const QByteArray bytes = body.endsWith('\0') ? body.chopped(1) : body;
+            for (const char* other : {"windows-31j", "EUC-JP"}) {
+                if (converting.Stopped())
+                    break;
+                QString reading = Charsets::Decode(bytes, QLatin1String(other), &converting);
+                const Charsets::JapaneseEvidence seen = Charsets::EvidenceOf(reading, &converting);
+                if (!converting.Stopped() && seen.HalfWidthOnly()) {
+                    as = QLatin1String(other);
+                    text = std::move(reading);
+                    evidence = seen;
+                    break;
+                }
+            }
+        }
         // A page that declares nothing and that the guess read as Japanese although it shows
         // nothing Japanese is a western page: windows-1252, as browsers read one.
-        const bool western = !converting.Stopped() && charset.isEmpty() && as != QLatin1String("ISO-2022-JP")
-                             && !Charsets::ReadsAsJapanese(text, &converting);
+        const bool western = !converting.Stopped() && undeclared && !evidence.Japanese();
         if (western && !converting.Stopped()) {
             as = QStringLiteral("windows-1252");
             text = Charsets::Decode(body.endsWith('\0') ? body.chopped(1) : body, as, &converting);

@@ -105,10 +105,12 @@ public:
     // query (after the first "?") as bytes of `queryCharset` (an ICU name; "" is CP932), in
     // the rest as UTF-8.
     static QString Encode_UnsafeChars(const QString& text, const QString& queryCharset = QString());
-    // Turns a body into text. A charset the reply (`declared`, or `utf8` for a Content-Type
-    // naming UTF-8) or a meta element declares is honoured when ICU knows it; a declared
-    // Japanese charset and an undeclared page are decided by the bytes: UTF-8 when the bytes look
-    // like it, else JIS, EUC-JP or Shift_JIS through the converter. Zero bytes among the
+    // Turns a body into text. A byte order mark wins over every declaration. A charset the
+    // reply (`declared`, or `utf8` for a Content-Type naming UTF-8) or a meta element declares
+    // is honoured when ICU knows it; an undeclared page whose bytes are well-formed UTF-8 is
+    // UTF-8; a declared Japanese charset and any other undeclared page are decided by the bytes:
+    // UTF-8 when the bytes look like it, else JIS, EUC-JP or Shift_JIS through the converter,
+    // and windows-1252 for an undeclared page that reads as nothing Japanese. Zero bytes among the
     // first `size` become 0x14; line ends become CR LF. The converter may append a zero byte.
     // `readAs` receives the ICU name of the charset the body was read in. During a page load,
     // every pass over the body looks at the load's stop (LoadStop); a stopped decoding gives "".
@@ -139,6 +141,18 @@ private:
 
     QByteArray Request(Verb verb, const QString& url, const QString& referer, bool no_voice, bool gzip,
                        int& size, QString* location_url, int* status);
+    // The steps of Request, in their order.
+    struct RequestParts;
+    struct TransferEnd;
+    // The address checked and handed to libcurl, the line opened; false when either fails.
+    bool Prepare_Address(Verb verb, const QString& url, RequestParts& request);
+    void Set_Options(Transfer& t, Verb verb, const QString& referer, bool gzip, RequestParts& request);
+    // Runs the transfer to its end, a time-out, the deadline, a cancel or the body limit,
+    // letting the event loop run and reporting progress.
+    TransferEnd Run_Transfer(Transfer& t, Verb verb, bool no_voice);
+    // What became of the request: the failure, the status, the final address and the charset.
+    void Finish_Request(const Transfer& t, Verb verb, const TransferEnd& end, const QString& url,
+                        QString* location_url, int* status);
     bool Open_Internet();
     void Close_Internet();
     QString Decode_LastBody(int size, const QString& nkf_option);

@@ -184,6 +184,32 @@ bool CMessageData::StopHere()
 int CMessageData::InitInstance(const QString& header, QString message,
                                QString& location_url, bool is_html)
 {
+    // Each step looks at the load's stop when it is done; a stopped build puts back the
+    // document it replaces.
+    Keep_ForStop();
+    QString T;
+    if (!Start_Build(header, std::move(message), is_html, T))
+        return kStopped;
+    if (!(is_html ? Convert_Html(T, location_url) : Convert_Plain(T)))
+        return kStopped;
+    if (!Trim_AndLanguage(T) || !Join_LinkRows(T) || !Mark_Sentences(T))
+        return kStopped;
+    QString R;
+    if (!Mark_QuotesAndParagraphs(T, R) || !Keep_LinksOnOneLine(T, R) || !Split_Lines(T, R))
+        return kStopped;
+    const int cut = Interpret_Lines(is_html);
+    if (cut != 0)
+        return cut;
+
+    // 12. End.
+    m_kept.reset();
+    Report(1.0f);
+    Jump_AnchorIndex(location_url);
+    return 0;
+}
+
+void CMessageData::Keep_ForStop()
+{
     // A build that the user may stop keeps the document it replaces until it is done.
     m_kept.reset();
     if (LoadStop::Running()) {
@@ -192,23 +218,22 @@ int CMessageData::InitInstance(const QString& header, QString message,
                                              m_current, m_headerLine, m_charCursor, m_linkCount, m_attachCount,
                                              m_progress});
     }
-    const QString m1 = Mark(1), m2 = Mark(2), m3 = Mark(3), m4 = Mark(4), m5 = Mark(5),
-                  m6 = Mark(6), m7 = Mark(7), m8 = Mark(8);
-    const QString allMarks = m1 + m2 + m3 + m4 + m5 + m6;
+}
 
+bool CMessageData::Start_Build(const QString& header, QString message, bool is_html, QString& T)
+{
     // 1. Reset.
     ExitInstance();
     LoadMarks();
     m_lastReported = -1;
     m_isHtml = is_html;
     m_title = header;
-    QString T;
     {
         QString normalized = NormalizeLineEnds(message);
         message = QString();
         yieldNow();
         if (StopHere())
-            return kStopped;
+            return false;
         // 2. The page's own marker characters are escaped so that only our markup counts.
         Advance(T, EscapeMarkers(normalized));
         // An HTML page's raw text is made from the converted text below; until then no copy
@@ -219,158 +244,166 @@ int CMessageData::InitInstance(const QString& header, QString message,
             TextBuffers::Recycle(normalized);
     }
     Report(0.01f);
+    return !StopHere();
+}
+
+bool CMessageData::Convert_Html(QString& T, const QString& location_url)
+{
+    // 3. HTML.
+    const QString m5 = Mark(5), m6 = Mark(6);
+    const QString allMarks = Mark(1) + Mark(2) + Mark(3) + Mark(4) + m5 + m6;
+    m_baseUrl = BaseHrefAtStart(T);
+    m_title = CharRef().decode(m_title);
+    Advance(T, Replace_HtmlTags(std::move(T), location_url));
+    Report(0.26f);
     if (StopHere())
-        return kStopped;
+        return false;
+    Advance(T, Remove_TitleLine(T));
+    yieldNow();
+    if (StopHere())
+        return false;
+    m_rawText = WithoutMarkup(T, allMarks);
+    yieldNow();
+    if (StopHere())
+        return false;
+    Advance(T, JoinHeadlineRuns(T, BlankChars() + QStringLiteral("\t\r\n")));
+    yieldNow();
+    if (StopHere())
+        return false;
+    if (T.contains(m5 + m5))
+        Advance(T, AnchorsOnLinesOfTheirOwn(T, m5.at(0), m6.at(0), BlankChars() + QStringLiteral("\t\r\n")));
+    yieldNow();
+    return !StopHere();
+}
 
-    if (is_html) {
-        // 3. HTML.
-        m_baseUrl = BaseHrefAtStart(T);
-        m_title = CharRef().decode(m_title);
-        Advance(T, Replace_HtmlTags(std::move(T), location_url));
-        Report(0.26f);
-        if (StopHere())
-            return kStopped;
-        Advance(T, Remove_TitleLine(T));
-        yieldNow();
-        if (StopHere())
-            return kStopped;
-        m_rawText = WithoutMarkup(T, allMarks);
-        yieldNow();
-        if (StopHere())
-            return kStopped;
-        Advance(T, JoinHeadlineRuns(T, BlankChars() + QStringLiteral("\t\r\n")));
-        yieldNow();
-        if (StopHere())
-            return kStopped;
-        if (T.contains(m5 + m5))
-            Advance(T, AnchorsOnLinesOfTheirOwn(T, m5.at(0), m6.at(0), BlankChars() + QStringLiteral("\t\r\n")));
-        yieldNow();
-        if (StopHere())
-            return kStopped;
-    } else {
-        // 4. Plain text.
-        Advance(T, FindReplace_Link(T));
-        Report(0.26f);
-        if (StopHere())
-            return kStopped;
-    }
+bool CMessageData::Convert_Plain(QString& T)
+{
+    // 4. Plain text.
+    Advance(T, FindReplace_Link(T));
+    Report(0.26f);
+    return !StopHere();
+}
 
+bool CMessageData::Trim_AndLanguage(QString& T)
+{
     // 5. Trim and language.
     const QString blanks = BlankChars() + QStringLiteral("\t\r\n");
     m_title = TrimChars(m_title, blanks);
     T = TrimChars(std::move(T), blanks);
     Report(0.265f);
     if (StopHere())
-        return kStopped;
+        return false;
     IsEnglish(T);
     Report(0.267f);
     if (StopHere())
-        return kStopped;
+        return false;
     m_secondLanguage = m_english != !IsJapaneseInterface();
+    return true;
+}
 
+bool CMessageData::Join_LinkRows(QString& T)
+{
     // 6. A link, mail address or textless anchor right after another link line shares its
     // row in the text view when it is short.
-    {
-        const QString blanks = BlankChars() + QStringLiteral("\t\r\n");
-        const std::vector<MarkedSpan> rows = FindLinkRows(T, m2 + m4 + m6, m1 + m3, m1 + m2 + m3 + m4, m5.at(0), blanks);
-        Advance(T, SpliceSpans(
-            T, rows, [&](size_t, const QString& row) { return JoinedLinkRow(row, blanks); },
-            0.267f, 0.058f, nullptr));
-        Report(0.325f);
-        if (StopHere())
-            return kStopped;
-    }
+    const QString m1 = Mark(1), m2 = Mark(2), m3 = Mark(3), m4 = Mark(4), m5 = Mark(5), m6 = Mark(6);
+    const QString blanks = BlankChars() + QStringLiteral("\t\r\n");
+    const std::vector<MarkedSpan> rows = FindLinkRows(T, m2 + m4 + m6, m1 + m3, m1 + m2 + m3 + m4, m5.at(0), blanks);
+    Advance(T, SpliceSpans(
+        T, rows, [&](size_t, const QString& row) { return JoinedLinkRow(row, blanks); },
+        0.267f, 0.058f, nullptr));
+    Report(0.325f);
+    return !StopHere();
+}
 
+bool CMessageData::Mark_Sentences(QString& T)
+{
     // 7. Sentences.
     const bool commas = Setting(Option::EnglishLineBreaks) != QLatin1String("0");
-    if (m_english) {
+    if (m_english)
         Advance(T, MarkSentenceEnds(T, commas ? u".,!?" : u".!?", !commas));
-        yieldNow();
-        if (StopHere())
-            return kStopped;
-    } else if (!T.contains(QChar(0x3002))) {
+    else if (!T.contains(QChar(0x3002)))
         Advance(T, BreakTokensBeforeLineEnds(T));
-        yieldNow();
-        if (StopHere())
-            return kStopped;
-    } else {
+    else
         Advance(T, MarkJapaneseSentenceEnds(T, commas));
-        yieldNow();
-        if (StopHere())
-            return kStopped;
-    }
+    yieldNow();
+    return !StopHere();
+}
 
+bool CMessageData::Mark_QuotesAndParagraphs(QString& T, QString& R)
+{
     // 8. Quotes, title block and paragraphs.
-    QString R;
     const QString head = kRr + m_title + kRr + kHeaderEnd + kCrLf + kCrLf;
     if (HasQuotedLine(T, QuoteChars())) {
         Advance(T, BreakBeforeQuotes(T, QuoteChars()));
         yieldNow();
         if (StopHere())
-            return kStopped;
+            return false;
         Advance(T, BreakAfterQuotes(T, QuoteChars()));
         yieldNow();
         if (StopHere())
-            return kStopped;
+            return false;
         R = Mark_QuoteLevel(T);
         Report(0.6f);
         if (StopHere())
-            return kStopped;
+            return false;
         Advance(T, Prepended(head, T));
         Advance(R, Prepended(head, R));
         yieldNow();
         if (StopHere())
-            return kStopped;
+            return false;
         Advance(T, EndQuoteBlankRuns(T, BlankChars(), QuoteChars()));
         Advance(R, EndQuoteBlankRuns(R, BlankChars(), QuoteChars()));
         Advance(T, ShortenBreakRunsBeforeTokens(T));
         Advance(R, ShortenBreakRunsBeforeTokens(R));
         yieldNow();
-        if (StopHere())
-            return kStopped;
-    } else {
-        Advance(T, Prepended(head, T));
-        yieldNow();
-        if (StopHere())
-            return kStopped;
-        Advance(T, BreakParagraphs(T, LineBlankChars()));
-        yieldNow();
-        if (StopHere())
-            return kStopped;
-        R = T;
+        return !StopHere();
     }
+    Advance(T, Prepended(head, T));
+    yieldNow();
+    if (StopHere())
+        return false;
+    Advance(T, BreakParagraphs(T, LineBlankChars()));
+    yieldNow();
+    if (StopHere())
+        return false;
+    R = T;
+    return true;
+}
 
+bool CMessageData::Keep_LinksOnOneLine(QString& T, QString& R)
+{
     // 9. A link never spans lines.
-    {
-        const bool sameCopy = R == T;
-        QSet<QString> changed;
-        const auto onOneLine = [](const QString& span) {
-            // Most links hold neither a line break nor a token: they stay as they are.
-            if (!span.contains(QLatin1Char('&')) && !span.contains(QLatin1Char('\r')))
-                return span;
-            QString text = span;
-            text.remove(kRr);
-            return JoinLines(text);
-        };
-        // Found by hand: the list of matches with their texts would take more memory than
-        // the text they are found in.
-        const std::vector<MarkedSpan> spans = FindMarkedSpans(T, m1 + m3 + m5, allMarks, m2 + m4 + m6);
-        Advance(T, SpliceSpans(
-            T, spans, [&](size_t, const QString& value) { return onOneLine(value); }, 0.6f, 0.3f,
-            &changed));
-        if (sameCopy) {
-            R = T;
-        } else {
-            QHash<QString, QString> cleaned;
-            for (const QString& text : changed)
-                cleaned.insert(text, onOneLine(text));
-            Advance(R, ReplaceMarkedSpans(R, cleaned, m1 + m3 + m5, m2 + m4 + m6, allMarks));
-        }
-        Report(0.9f);
-        if (StopHere())
-            return kStopped;
+    const QString opens = Mark(1) + Mark(3) + Mark(5), closes = Mark(2) + Mark(4) + Mark(6);
+    const QString allMarks = Mark(1) + Mark(2) + Mark(3) + Mark(4) + Mark(5) + Mark(6);
+    const bool sameCopy = R == T;
+    QSet<QString> changed;
+    const auto onOneLine = [](const QString& span) {
+        // Most links hold neither a line break nor a token: they stay as they are.
+        if (!span.contains(QLatin1Char('&')) && !span.contains(QLatin1Char('\r')))
+            return span;
+        QString text = span;
+        text.remove(kRr);
+        return JoinLines(text);
+    };
+    // Found by hand: the list of matches with their texts would take more memory than the
+    // text they are found in.
+    const std::vector<MarkedSpan> spans = FindMarkedSpans(T, opens, allMarks, closes);
+    Advance(T, SpliceSpans(
+        T, spans, [&](size_t, const QString& value) { return onOneLine(value); }, 0.6f, 0.3f, &changed));
+    if (sameCopy) {
+        R = T;
+    } else {
+        QHash<QString, QString> cleaned;
+        for (const QString& text : changed)
+            cleaned.insert(text, onOneLine(text));
+        Advance(R, ReplaceMarkedSpans(R, cleaned, opens, closes, allMarks));
     }
+    Report(0.9f);
+    return !StopHere();
+}
 
+bool CMessageData::Split_Lines(QString& T, QString& R)
+{
     // 10. Split into lines. Where the reading text is the display text, the two lists share
     // their lines (a line is copied only when one of its forms changes), and neither whole
     // text is kept past this point.
@@ -378,17 +411,18 @@ int CMessageData::InitInstance(const QString& header, QString message,
     m_display = SplitAtBreakTokens(T);
     T = QString();
     if (StopHere())
-        return kStopped;
+        return false;
     m_reading = sameText ? m_display : SplitAtBreakTokens(R);
     R = QString();
     TextBuffers::Release();
     m_count = static_cast<int>(m_display.size()) - 1;
     yieldNow();
     if (StopHere())
-        return kStopped;
+        return false;
     if (m_reading.size() - 1 < m_count) {
         if (GlobalDef::g_DebugMode)
             GlobalDef::Host().ShowMessage(QStringLiteral("Error: Cannot load message text."));
+        const QString allMarks = Mark(1) + Mark(2) + Mark(3) + Mark(4) + Mark(5) + Mark(6);
         const QString title = WithoutMarkup(m_title, allMarks);
         m_display = QStringList{QString(), title + kCrLf + kCrLf, m_rawText};
         m_reading = m_display;
@@ -396,7 +430,11 @@ int CMessageData::InitInstance(const QString& header, QString message,
     }
     while (m_reading.size() > m_count + 1)
         m_reading.removeLast();
+    return true;
+}
 
+int CMessageData::Interpret_Lines(bool is_html)
+{
     // 11. Lines.
     m_lines = QList<LineRecord>(m_count + 1);
     const bool nineX = platform::windowsVersion().platformId != 2;
@@ -436,11 +474,6 @@ int CMessageData::InitInstance(const QString& header, QString message,
         if (stop.At(m_lines[i].start + m_lines[i].length) && StopHere())
             return kStopped;
     }
-
-    // 12. End.
-    m_kept.reset();
-    Report(1.0f);
-    Jump_AnchorIndex(location_url);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/VbRegExp.h"
 #include "web/PageMatchers.h"
+#include "web/UrlResolution.h"
 
 #include <QHash>
 #include <QSet>
@@ -155,6 +156,20 @@ private:
     struct Kept;
     std::unique_ptr<Kept> m_kept;
     bool StopHere();
+    // The steps of InitInstance, in their order; each answers false (or kStopped) when the
+    // load was stopped, the document put back.
+    void Keep_ForStop();
+    bool Start_Build(const QString& header, QString message, bool is_html, QString& T);
+    bool Convert_Html(QString& T, const QString& location_url);
+    bool Convert_Plain(QString& T);
+    bool Trim_AndLanguage(QString& T);
+    bool Join_LinkRows(QString& T);
+    bool Mark_Sentences(QString& T);
+    bool Mark_QuotesAndParagraphs(QString& T, QString& R);
+    bool Keep_LinksOnOneLine(QString& T, QString& R);
+    bool Split_Lines(QString& T, QString& R);
+    // 0, or 1 when the lines were cut at the old systems' text limit, or kStopped.
+    int Interpret_Lines(bool is_html);
     void InterpretLine(int i, QString& D, QString& R, int& level);
     QString Mark_QuoteLevel(const QString& text);
     QString Remove_TitleLine(const QString& text);
@@ -170,6 +185,8 @@ private:
     // HTML conversion pieces.
     QString ConvertLink(int k, const QString& location_url);
     static constexpr qsizetype kLinkGrowthFloor = 65536;
+    // The address the page's relative links are resolved against, read once per page.
+    std::unique_ptr<UrlResolution::PreparedBase> m_linkBase;
     qsizetype m_linkGrowthLeft = 0;
     int m_linksRefused = 0;
     void ReportConversion(double value, int steps = -1);

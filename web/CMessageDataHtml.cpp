@@ -37,6 +37,63 @@ bool hasInlineTag(const CHtmlTag2& scanner, int k, const QString& name)
     return false;
 }
 
+bool isSourceBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// Whether occurrence k's text starts or ends with a blank in the page, which its trimmed text
+// has lost: an element that stays in the running text keeps one there. An element without its
+// closing tag ends where the next tag starts, so the character before its end tells.
+struct EdgeBlanks {
+    bool before = false;
+    bool after = false;
+};
+EdgeBlanks edgeBlanksOf(const CHtmlTag2& scanner, int k)
+{
+    EdgeBlanks edges;
+    const CHtmlTag2::Occurrence* item = scanner.occurrence(k);
+    std::array<int, 5> at{};
+    if (!item || !scanner.Get_Position(k, at))
+        return edges;
+    const QString& page = scanner.scannedText();
+    if (item->noClose) {
+        const qsizetype end = at[4] - 1;
+        edges.after = end > 0 && end <= page.size() && isSourceBlank(page.at(end - 1));
+    } else {
+        edges.after = !item->text.isEmpty() && isSourceBlank(item->text.back());
+    }
+    edges.before = !item->text.isEmpty() && isSourceBlank(item->text.front());
+    return edges;
+}
+
+// An item's text without the paragraph tags that open it before any of its words: the item's
+// number and its first paragraph are read on one line.
+QString withoutOpeningParagraphTags(const QString& item)
+{
+    QString out;
+    qsizetype from = 0;
+    qsizetype i = 0;
+    while (PageMatchers::IsTagStartAt(item, i)) {
+        const qsizetype end = item.indexOf(QLatin1Char('>'), i);
+        if (end < 0)
+            break;
+        const bool paragraph = (item.at(i + 1).unicode() | 0x20) == u'p'
+                               && (item.at(i + 2) == QLatin1Char('>') || isSourceBlank(item.at(i + 2)));
+        if (paragraph) {
+            out += QStringView(item).sliced(from, i - from);
+            from = end + 1;
+        }
+        i = end + 1;
+        while (i < item.size() && isSourceBlank(item.at(i)))
+            ++i;
+    }
+    if (from == 0)
+        return item;
+    out += QStringView(item).sliced(from);
+    return out;
+}
+
 }  // namespace
 
 void CMessageData::ReportConversion(double value, int steps)
@@ -81,6 +138,11 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         return text;  // the load was stopped: the caller drops the text
     // 4. Option texts.
     Advance(text, RemoveOptionTexts(text));
+    if (LoadStop::Requested())
+        return text;  // the load was stopped: the caller drops the text
+    // Words that only block elements' tags keep apart get a blank between them, before list
+    // items, links and tags are taken out.
+    Advance(text, SeparateBlockWords(text));
     if (LoadStop::Requested())
         return text;  // the load was stopped: the caller drops the text
     // 5. Image-map areas become links.
@@ -128,7 +190,11 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
                             else
                                 number = QString::number(j);
                             itemRepl[j] = QLatin1Char('(') + number + QLatin1Char(')')
-                                          + tag2.Get_Text(j, false);
+                                          + withoutOpeningParagraphTags(tag2.Get_Text(j, false));
+                            // An item without its end tag ends at the next tag, which may go
+                            // on with its sentence: the blank before it stays.
+                            if (tag2.IsNoClose(j) && edgeBlanksOf(tag2, j).after)
+                                itemRepl[j] += QLatin1Char(' ');
                         }
                         t = tag2.Replace_Tags(itemRepl);
                     }
@@ -194,6 +260,7 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
         // The addresses that resolving adds may together grow the page by no more than its own
         // size: a long base address and thousands of short links must not multiply it.
         m_linkGrowthLeft = text.size() + kLinkGrowthFloor;
+        m_linkBase = std::make_unique<UrlResolution::PreparedBase>(m_baseUrl.isEmpty() ? location_url : m_baseUrl);
         m_linksRefused = 0;
         out += FindReplace_Link(area[0].toString());
         LoadStop::Watch stop("links");
@@ -207,6 +274,7 @@ QString CMessageData::Replace_HtmlTags(QString html, const QString& location_url
             out += FindReplace_Link(area[static_cast<size_t>(k)].toString());
         }
         area.clear();
+        m_linkBase.reset();
         tag1.Release();
         Advance(text, std::move(out));
         if (m_linksRefused > 0)
@@ -241,6 +309,7 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
     QString text = tag1.Get_Text(k, false);
 
     QString open = m1, close = m2;
+    bool refused = false;
     if (!target.isEmpty()) {
         const QString scheme = Url().Get_Protocol(target).toLower();
         static const QStringList kWeb = {QStringLiteral("http"),  QStringLiteral("https"),
@@ -254,13 +323,24 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
             target = target.mid(target.indexOf(QLatin1Char(':')) + 1);
         } else if (scheme.isEmpty()) {
             const qsizetype written = target.size();
-            target = Url().Get_AbsoluteURL(target, m_baseUrl.isEmpty() ? location_url : m_baseUrl);
-            const qsizetype growth = target.size() - written;
-            if (growth > 0 && (target.size() > kMaxResolvedAddress || growth > m_linkGrowthLeft)) {
+            // A result past the address limit or the page's share is refused before it is
+            // written: a long base would otherwise be copied for every link.
+            const qsizetype room = std::max(written, std::min(kMaxResolvedAddress, written + m_linkGrowthLeft));
+            QString resolved;
+            const auto outcome = m_linkBase ? m_linkBase->Resolve(target, room, resolved)
+                                            : UrlResolution::PreparedBase::Outcome::NoBase;
+            if (outcome == UrlResolution::PreparedBase::Outcome::NoBase) {
+                resolved = Url().Get_AbsoluteURL(target, m_baseUrl.isEmpty() ? location_url : m_baseUrl);
+                if (resolved.size() > room)
+                    resolved.clear();
+            }
+            if (resolved.isEmpty() && !target.isEmpty()) {
                 target.clear();  // the link is read as its text
+                refused = true;
                 ++m_linksRefused;
-            } else if (growth > 0) {
-                m_linkGrowthLeft -= growth;
+            } else {
+                m_linkGrowthLeft -= std::max<qsizetype>(0, resolved.size() - written);
+                target = resolved;
             }
         } else {
             target.clear();
@@ -298,12 +378,28 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
         text = RemoveCjkBlanks(text, m_blankChars);
     }
 
+    // A text that stays in the running line keeps a blank the link had at either edge.
+    const auto inLine = [&](QString line) {
+        if (line.isEmpty())
+            return line;
+        // Only where the page has no blank outside the link already.
+        const EdgeBlanks edges = edgeBlanksOf(tag1, k);
+        const QString& page = tag1.scannedText();
+        std::array<int, 5> at{};
+        tag1.Get_Position(k, at);
+        const qsizetype start = at[1] - 1, end = at[4] - 1;
+        if (edges.before && start > 0 && !isSourceBlank(page.at(start - 1)))
+            line.prepend(QLatin1Char(' '));
+        if (edges.after && end >= 0 && end < page.size() && !isSourceBlank(page.at(end)))
+            line.append(QLatin1Char(' '));
+        return line;
+    };
     QString out;
     if (!target.isEmpty()) {
         const QString s45 = Setting(Option::LinkLayout);
         if (!text.isEmpty()) {
             if (s45 == QLatin1String("0"))
-                out = text + QStringLiteral("(&_rr;") + open + target + close + QStringLiteral("&_rr;)");
+                out = inLine(text + QStringLiteral("(&_rr;") + open + target + close + QStringLiteral("&_rr;)"));
             else if (s45 == QLatin1String("1"))
                 out = kRr + open + text + open + target + close + kRr;
             else if (s45 == QLatin1String("2"))
@@ -315,8 +411,15 @@ QString CMessageData::ConvertLink(int k, const QString& location_url)
             out = kRr + m5 + m5 + name + m6 + kRr + out;
     } else if (!name.isEmpty()) {
         out = kRr + m5 + text + m5 + name + m6 + kRr;
+    } else if (refused && !text.isEmpty()) {
+        // A link whose address is left out still stands apart from what comes before and
+        // after it, on a line of its own as a link would be, or in the running line.
+        if (Setting(Option::LinkLayout) == QLatin1String("0"))
+            out = QLatin1Char(' ') + text + QLatin1Char(' ');
+        else
+            out = kRr + text + kRr;
     } else {
-        out = text;
+        out = inLine(text);
     }
     return out;
 }

@@ -64,6 +64,7 @@ void CSimpleBrowser::ExitInstance()
 void CSimpleBrowser::Clear()
 {
     m_history.clear();
+    TextBuffers::ReturnToSystem();
 }
 
 void CSimpleBrowser::Copy(const CMessageData& from, CMessageData& to)
@@ -264,6 +265,7 @@ int CSimpleBrowser::Back()
             Clear();
             return 0;
         }
+        TextBuffers::ReturnToSystem();
         return Get_Depth();
     }
     Clear();

@@ -5,6 +5,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -65,10 +66,29 @@ QString Canonical(const QString& label)
     const QString l = label.trimmed().toLower();
     if (l.isEmpty())
         return {};
-    if (l == QLatin1String("iso-8859-1") || l == QLatin1String("latin1") || l == QLatin1String("iso8859-1")
-        || l == QLatin1String("l1") || l == QLatin1String("us-ascii") || l == QLatin1String("ascii")
-        || l == QLatin1String("iso_8859-1") || l == QLatin1String("cp819"))
-        return Canonical(QStringLiteral("windows-1252"));
+    // Browsers read these labels as the wider encodings that contain them (the label table of
+    // the WHATWG Encoding standard): pages labelled with the narrow ones use the wider ones'
+    // characters all the time.
+    static const struct {
+        const char* encoding;
+        std::initializer_list<const char*> labels;
+    } kWider[] = {
+        {"windows-1252", {"ansi_x3.4-1968", "ascii", "cp1252", "cp819", "csisolatin1", "ibm819", "iso-8859-1",
+                          "iso-ir-100", "iso8859-1", "iso88591", "iso_8859-1", "iso_8859-1:1987", "l1", "latin1",
+                          "us-ascii", "x-cp1252"}},
+        {"windows-1254", {"csisolatin5", "iso-8859-9", "iso-ir-148", "iso8859-9", "iso88599", "iso_8859-9",
+                          "iso_8859-9:1989", "l5", "latin5", "x-cp1254"}},
+        {"windows-874", {"dos-874", "iso-8859-11", "iso8859-11", "iso885911", "tis-620"}},
+        {"gb18030", {"chinese", "csgb2312", "csiso58gb231280", "gb2312", "gb_2312", "gb_2312-80", "gbk",
+                     "iso-ir-58", "x-gbk"}},
+        {"Big5-HKSCS", {"big5", "cn-big5", "csbig5", "x-x-big5"}},
+        {"windows-949", {"cseuckr", "csksc56011987", "euc-kr", "iso-ir-149", "korean", "ks_c_5601-1987",
+                         "ks_c_5601-1989", "ksc5601", "ksc_5601"}},
+    };
+    for (const auto& wider : kWider)
+        for (const char* name : wider.labels)
+            if (l == QLatin1String(name))
+                return Canonical(QLatin1String(wider.encoding));
     // ICU matches labels loosely (case, "-" and "_" ignored) and knows the usual aliases.
     const Converter c = open(l);
     if (!c)
@@ -87,20 +107,105 @@ bool IsJapanese(const QString& canonical)
            || (c.contains(QLatin1String("2022")) && c.contains(QLatin1String("locale=ja")));
 }
 
-bool ReadsAsJapanese(QStringView text, LoadStop::Watch* stop)
+JapaneseEvidence EvidenceOf(QStringView text, LoadStop::Watch* stop)
 {
-    bool nonAscii = false;
+    JapaneseEvidence e;
+    qsizetype run = 0;
+    const auto endRun = [&] {
+        (run >= 2 ? e.inRuns : e.alone) += run;
+        run = 0;
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (stop && stop->At(i))
-            return false;
+            return e;
         const char16_t u = text[i].unicode();
-        if (u < 0x80)
+        if (u < 0x80) {
+            endRun();
             continue;
-        nonAscii = true;
-        if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0xFF01 && u <= 0xFF5E))
-            return true;
+        }
+        e.nonAscii = true;
+        if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0xFF01 && u <= 0xFF5E)) {
+            e.kana = true;
+            endRun();
+        } else if (u == 0xFFFD) {
+            e.replacement = true;
+            endRun();
+            ++e.alone;
+        } else if ((u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF)) {
+            ++run;
+        } else if (u >= 0xFF61 && u <= 0xFF9F) {
+            ++run;
+            ++e.halfWidth;
+        } else {
+            endRun();
+            ++e.alone;
+        }
     }
-    return !nonAscii;
+    endRun();
+    return e;
+}
+
+bool JapaneseEvidence::Japanese() const
+{
+    // Kanji and half-width katakana are what a western page read as Shift_JIS turns into, one
+    // accented letter at a time between ASCII letters; Japanese text has them in runs.
+    return !nonAscii || kana || (!replacement && inRuns > alone);
+}
+
+bool JapaneseEvidence::HalfWidthOnly() const
+{
+    return nonAscii && !kana && !replacement && alone == 0 && halfWidth == inRuns;
+}
+
+bool ReadsAsJapanese(QStringView text, LoadStop::Watch* stop)
+{
+    return EvidenceOf(text, stop).Japanese();
+}
+
+bool IsValidUtf8(QByteArrayView bytes, LoadStop::Watch* stop, bool* nonAscii)
+{
+    if (nonAscii)
+        *nonAscii = false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        if (stop && stop->At(i))
+            return false;
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // The shortest form only, no surrogates, nothing past U+10FFFF.
+        int length;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0)
+                low = 0xA0;
+            else if (b == 0xED)
+                high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0)
+                low = 0x90;
+            else if (b == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (nonAscii)
+            *nonAscii = true;
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high)
+            return false;
+        for (int k = 2; k < length; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return false;
+        i += length;
+    }
+    return true;
 }
 
 QByteArray Encode(const QString& text, const QString& charset)

@@ -44,6 +44,17 @@ private:
     qsizetype found_ = -2;  // -2 not searched yet, -1 none left
 };
 
+// Where the tag whose name ends at `nameEnd` ends (its ">"): right there, or after blanks and
+// anything up to the first ">"; -1 when the name goes on or no ">" follows.
+qsizetype tagEndAfterName(const QString& text, qsizetype nameEnd, NextGreater& greater)
+{
+    if (nameEnd >= text.size())
+        return -1;
+    if (text.at(nameEnd) == QLatin1Char('>'))
+        return nameEnd;
+    return isTagBlank(text.at(nameEnd)) ? greater.from(nameEnd) : -1;
+}
+
 // Whether a tag (from its "<" to before its ">") keeps the words around it apart: a table
 // cell's opening or closing tag, or a line break.
 bool separatesWords(QStringView tag)
@@ -260,7 +271,27 @@ QString HtmlBreaksAndTags(const QString& input)
         else
             text.append(QStringView(input).mid(from));
     }
-    // 2. <br ...>, </p ...>, <tr ...>.
+    // 2. <p ...> starts a paragraph.
+    {
+        const qsizetype n = text.size();
+        NextGreater greater(text);
+        Spliced out(text, n + n / 16, &stop);
+        for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0 && i < n;
+             i = text.indexOf(QLatin1Char('<'), i + 1)) {
+            if (stop.At(i))
+                return text;  // the load was stopped: the build drops the text
+            qsizetype j = i + 1;
+            while (j < n && isTagBlank(text.at(j)))
+                ++j;
+            const qsizetype end = letterIs(text, j, 'p') ? tagEndAfterName(text, j + 1, greater) : -1;
+            if (end < 0)
+                continue;
+            out.Replace(i, end + 1, {u"\r\n\r\n"});
+            i = end;
+        }
+        TextBuffers::Advance(text, out.Finish());
+    }
+    // 3. <br ...>, </p ...>, <tr ...>.
     QString broken;
     {
         const qsizetype n = text.size();
@@ -285,13 +316,7 @@ QString HtmlBreaksAndTags(const QString& input)
                 if (letterIs(text, k, 'p'))
                     nameEnd = k + 1;
             }
-            if (nameEnd < 0 || nameEnd >= n)
-                continue;
-            qsizetype end = -1;
-            if (text.at(nameEnd) == QLatin1Char('>'))
-                end = nameEnd;
-            else if (isTagBlank(text.at(nameEnd)))
-                end = greater.from(nameEnd);
+            const qsizetype end = nameEnd < 0 ? -1 : tagEndAfterName(text, nameEnd, greater);
             if (end < 0)
                 continue;
             if (broken.isNull())
@@ -306,7 +331,7 @@ QString HtmlBreaksAndTags(const QString& input)
         else
             broken.append(QStringView(text).mid(from));
     }
-    // 3. Every other tag and every tab.
+    // 4. Every other tag and every tab.
     text = QString();
     QString out = RemoveTags(broken, false);
     TextBuffers::Recycle(broken);
@@ -338,7 +363,7 @@ QString RemoveTags(const QString& broken, bool lineBreaks)
         if (c == QLatin1Char('\t') || (lineBreaks && (c == QLatin1Char('\r') || c == QLatin1Char('\n')))) {
             next = i + 1;
             separator = true;
-        } else if (c == QLatin1Char('<') && i + 1 < n && broken.at(i + 1) != QLatin1Char('>')) {
+        } else if (c == QLatin1Char('<') && IsTagStartAt(broken, i)) {
             const qsizetype end = greater.from(i + 1);
             if (end < 0)
                 continue;

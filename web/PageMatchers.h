@@ -35,15 +35,27 @@ QString AnchorElementIds(const QString& text);
 // "<option[^>]+>[^<]*" removed (case ignored): an option's tag and its text.
 QString RemoveOptionTexts(const QString& text);
 
+// Whether a tag starts at i: a "<" followed by a letter, "/", "!" or "?". Any other "<" is
+// text, as browsers read it ("x<5", "a < b").
+bool IsTagStartAt(QStringView text, qsizetype i);
+
+// Where a run of tags that holds a block or control element's tag (a list item, a division, a
+// button …) stands between two characters that are no blanks and no CJK characters, and no tag
+// of the run becomes a line break or a cell's blank later on, one blank goes in: after the
+// run's last end tag, or before the run when it has none, so that it belongs to no element on
+// either side. Browsers show such words apart.
+QString SeparateBlockWords(const QString& text);
+
 // The line breaks of HTML and the removal of every other tag:
-// "(<dd>|<dt>)" -> CRLF CRLF, then
+// "(<dd>|<dt>)" -> CRLF CRLF, then "<[ \r\n\t]*p([ \r\n\t]+[^>]*){0,}>" -> CRLF CRLF (a
+// paragraph starts whatever white space stands around it), then
 // "(<[ \r\n\t]*br([ \r\n\t]+[^>]*){0,}>|<[ \r\n\t]*/[ \r\n\t]*p([ \r\n\t]+[^>]*){0,}>|<[ \r\n\t]*tr([ \r\n\t]+[^>]*){0,}>)"
 // -> CRLF, then RemoveTags without `lineBreaks` (case ignored throughout).
 QString HtmlBreaksAndTags(const QString& text);
-// "(<[^>]+>|\t)" removed, and with `lineBreaks` "(<[^>]+>|[\t\r\n]|&_hl;|&_rr;)" (case
-// ignored), except that where a tab, a line break, a "<br>" or a table cell's tag goes from
-// between two characters that are no CJK characters, one blank stays, so that the words on
-// either side do not run together.
+// "(<[a-z/!?][^>]*>|\t)" removed, and with `lineBreaks` "(<[a-z/!?][^>]*>|[\t\r\n]|&_hl;|&_rr;)"
+// (case ignored; a "<" that starts no tag is text), except that where a tab, a line break, a
+// "<br>" or a table cell's tag goes from between two characters that are no CJK characters,
+// one blank stays, so that the words on either side do not run together.
 QString RemoveTags(const QString& text, bool lineBreaks);
 
 // Every run of `blanks` removed ("([" + E12 + "])" replaced by ""), except that a run between

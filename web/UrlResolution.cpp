@@ -139,6 +139,21 @@ Parts parse(QStringView url, const QString& baseScheme)
     return parts;
 }
 
+enum class Segment { Plain, Single, Double };
+
+Segment segmentKind(QStringView s)
+{
+    if (s.size() > 6 || s.isEmpty())
+        return Segment::Plain;
+    const QString lower = s.toString().toLower();
+    if (lower == QLatin1String(".") || lower == QLatin1String("%2e"))
+        return Segment::Single;
+    if (lower == QLatin1String("..") || lower == QLatin1String(".%2e") || lower == QLatin1String("%2e.")
+        || lower == QLatin1String("%2e%2e"))
+        return Segment::Double;
+    return Segment::Plain;
+}
+
 // RFC 3986 section 5.2.4; a web address's path keeps its leading "/".
 QString removeDotSegments(const QString& path)
 {
@@ -150,10 +165,9 @@ QString removeDotSegments(const QString& path)
     for (qsizetype k = absolute ? 1 : 0; k < segments.size(); ++k) {
         const QString& s = segments.at(k);
         const bool last = k + 1 == segments.size();
-        const QString lower = s.toLower();
-        const bool single = s == QLatin1String(".") || lower == QLatin1String("%2e");
-        const bool dbl = s == QLatin1String("..") || lower == QLatin1String(".%2e") || lower == QLatin1String("%2e.")
-                         || lower == QLatin1String("%2e%2e");
+        const Segment kind = segmentKind(s);
+        const bool single = kind == Segment::Single;
+        const bool dbl = kind == Segment::Double;
         if (single) {
             if (last)
                 out.append(QString());
@@ -198,22 +212,48 @@ QString normalAuthority(const QString& authority, const QString& scheme)
     return user + host;
 }
 
-QString compose(const Parts& parts)
+// The scheme, ":" and the authority of an address as Resolve writes them.
+QString composeHead(const Parts& parts)
 {
-    const bool special = isSpecial(parts.scheme);
     QString out = parts.scheme + QLatin1Char(':');
-    QString path = parts.path;
-    if (parts.hasAuthority) {
-        out += QLatin1String("//") + (special ? normalAuthority(parts.authority, parts.scheme) : parts.authority);
-        if (special && path.isEmpty())
-            path = QStringLiteral("/");
-    }
-    out += path;
+    if (parts.hasAuthority)
+        out += QLatin1String("//")
+               + (isSpecial(parts.scheme) ? normalAuthority(parts.authority, parts.scheme) : parts.authority);
+    return out;
+}
+
+// The length of what follows the head.
+qsizetype tailLength(const Parts& parts)
+{
+    qsizetype n = parts.path.size();
+    if (parts.hasAuthority && isSpecial(parts.scheme) && parts.path.isEmpty())
+        n = 1;
+    if (parts.hasQuery)
+        n += 1 + parts.query.size();
+    if (parts.hasFragment)
+        n += 1 + parts.fragment.size();
+    return n;
+}
+
+QString composeWithHead(const QString& head, const Parts& parts)
+{
+    QString out;
+    out.reserve(head.size() + tailLength(parts));
+    out += head;
+    if (parts.hasAuthority && isSpecial(parts.scheme) && parts.path.isEmpty())
+        out += QLatin1Char('/');
+    else
+        out += parts.path;
     if (parts.hasQuery)
         out += QLatin1Char('?') + parts.query;
     if (parts.hasFragment)
         out += QLatin1Char('#') + parts.fragment;
     return out;
+}
+
+QString compose(const Parts& parts)
+{
+    return composeWithHead(composeHead(parts), parts);
 }
 
 }  // namespace
@@ -288,6 +328,119 @@ bool Resolve(const QString& base, const QString& ref, QString& resolved)
     }
     resolved = compose(target);
     return true;
+}
+
+PreparedBase::PreparedBase(const QString& base)
+{
+    const Parts parts = parse(StripBlanks(base), QString());
+    m_scheme = parts.scheme;
+    m_hasAuthority = parts.hasAuthority;
+    m_authority = parts.authority;
+    m_path = removeDotSegments(parts.path);
+    m_hasQuery = parts.hasQuery;
+    m_query = parts.query;
+    if (m_scheme.isEmpty())
+        return;
+    m_head = composeHead(parts);
+    // The folder the relative links of the page go into, as the merge of Resolve makes it.
+    m_folder = m_hasAuthority && m_path.isEmpty() ? QStringLiteral("/")
+                                                  : m_path.left(m_path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!m_folder.startsWith(QLatin1Char('/')))
+        return;
+    for (qsizetype i = 0; i < m_folder.size(); ++i)
+        if (m_folder.at(i) == QLatin1Char('/'))
+            m_folderEnds.push_back(i + 1);
+}
+
+PreparedBase::Outcome PreparedBase::Resolve(const QString& ref, qsizetype maxLength, QString& resolved) const
+{
+    const Parts refParts = parse(StripBlanks(ref), m_scheme);
+    Parts target;
+    QString head = m_head;
+    if (!refParts.scheme.isEmpty()) {
+        target = refParts;
+        target.path = removeDotSegments(refParts.path);
+        head = composeHead(target);
+    } else if (m_scheme.isEmpty()) {
+        return Outcome::NoBase;
+    } else if (refParts.hasAuthority) {
+        target.scheme = m_scheme;
+        target.hasAuthority = true;
+        target.authority = refParts.authority;
+        target.path = removeDotSegments(refParts.path);
+        target.hasQuery = refParts.hasQuery;
+        target.query = refParts.query;
+        head = composeHead(target);
+    } else {
+        target.scheme = m_scheme;
+        target.hasAuthority = m_hasAuthority;
+        target.hasFragment = refParts.hasFragment;
+        target.fragment = refParts.fragment;
+        if (refParts.path.isEmpty()) {
+            target.hasQuery = refParts.hasQuery || m_hasQuery;
+            if (head.size() + m_path.size() + (target.hasQuery ? 1 + (refParts.hasQuery ? refParts.query : m_query).size() : 0)
+                > maxLength)
+                return Outcome::TooLong;
+            target.path = m_path;
+            target.query = refParts.hasQuery ? refParts.query : m_query;
+        } else if (refParts.path.startsWith(QLatin1Char('/'))) {
+            target.path = removeDotSegments(refParts.path);
+            target.hasQuery = refParts.hasQuery;
+            target.query = refParts.query;
+        } else if (m_folderEnds.empty()) {
+            // A base whose path does not start with "/" ("mailto:a@b"): the link goes after
+            // its folder as written.
+            target.path = removeDotSegments(m_folder + refParts.path);
+            target.hasQuery = refParts.hasQuery;
+            target.query = refParts.query;
+        } else {
+            // The link's segments go onto the base's folder, whose own have no dot segments: a
+            // ".." takes off the link's last segment, or else one of the folder's.
+            const QStringList segments = refParts.path.split(QLatin1Char('/'));
+            std::vector<qsizetype> kept;  // indices into segments
+            qsizetype folderParts = static_cast<qsizetype>(m_folderEnds.size()) - 1;
+            bool trailing = false;
+            for (qsizetype k = 0; k < segments.size(); ++k) {
+                const bool last = k + 1 == segments.size();
+                const Segment kind = segmentKind(segments.at(k));
+                if (kind == Segment::Plain) {
+                    kept.push_back(k);
+                    continue;
+                }
+                if (kind == Segment::Double) {
+                    if (!kept.empty())
+                        kept.pop_back();
+                    else if (folderParts > 0)
+                        --folderParts;
+                }
+                trailing = trailing || last;
+            }
+            qsizetype length = m_folderEnds[static_cast<size_t>(folderParts)];
+            for (qsizetype k : kept)
+                length += segments.at(k).size() + 1;
+            if (!kept.empty() && !trailing)
+                --length;
+            target.hasQuery = refParts.hasQuery;
+            target.query = refParts.query;
+            const qsizetype after = (target.hasQuery ? 1 + target.query.size() : 0)
+                                    + (target.hasFragment ? 1 + target.fragment.size() : 0);
+            if (head.size() + length + after > maxLength)
+                return Outcome::TooLong;
+            QString path;
+            path.reserve(length);
+            path += QStringView(m_folder).first(m_folderEnds[static_cast<size_t>(folderParts)]);
+            for (size_t i = 0; i < kept.size(); ++i) {
+                path += segments.at(kept[i]);
+                if (i + 1 < kept.size() || trailing)
+                    path += QLatin1Char('/');
+            }
+            target.path = path;
+        }
+    }
+    if (head.size() + tailLength(target) > maxLength)
+        return Outcome::TooLong;
+    resolved = composeWithHead(head, target);
+    return Outcome::Resolved;
 }
 
 QString Normalize(const QString& url)

@@ -348,6 +348,7 @@
     X(UpdateThroughPackages,      527, " This copy of Ferlane cannot be changed by y…") \
     X(UpdateNotInstalled,         528, "The update was not installed.") \
     X(ArchiveNotUnpacked,         529, " The update archive could not be unpacked.") \
+    X(ProgramStillRunning,        660, " Ferlane was still running, so nothing was r…") \
     X(OrcaRunning,                540, "A screen reader, Orca, is running and reads…") \
     X(OrcaSilenced,               541, "Orca's speech is off in Ferlane's windows fr…") \
     X(OrcaLeftAlone,              542, "Orca's settings are left as they are. To sil…") \

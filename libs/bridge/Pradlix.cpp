@@ -2,6 +2,8 @@
 // ktosusr.dll and hands every call through unchanged.
 #include "libs/bridge/Pradlix.h"
 
+#include "platform/LibraryFolders.h"
+
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -24,12 +26,6 @@ ValueFn g_set = nullptr;
 
 const char kLibraryName[] = "ktosusr.dll";
 
-bool isFile(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string ownFolder()
 {
     Dl_info info{};
@@ -40,29 +36,11 @@ std::string ownFolder()
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// The bridge's own folder, then the folders of LD_LIBRARY_PATH and PATH. Relative or empty
-// entries are passed over, so the current folder is never searched.
+// Beside the bridge, in the private LD_LIBRARY_PATH folders or the system's library folders;
+// never through PATH or the current folder.
 std::string findLibrary()
 {
-    std::string folders = ownFolder();
-    for (const char* variable : {"LD_LIBRARY_PATH", "PATH"}) {
-        if (const char* value = std::getenv(variable))
-            folders += std::string(":") + value;
-    }
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string::npos)
-            end = folders.size();
-        const std::string folder = folders.substr(start, end - start);
-        if (!folder.empty() && folder[0] == '/') {
-            const std::string candidate = folder + "/" + kLibraryName;
-            if (isFile(candidate))
-                return candidate;
-        }
-        start = end + 1;
-    }
-    return {};
+    return platform::findLibraryFile(ownFolder(), kLibraryName);
 }
 
 void sayLine(const std::string& line)

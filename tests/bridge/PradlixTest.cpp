@@ -1,8 +1,14 @@
 #include "tests/support/ScopedEnv.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -128,6 +134,38 @@ TEST_F(PradlixTest, LibraryInTheCurrentFolderIsNotLoaded)
     ASSERT_EQ(chdir(old), 0);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(said, "can't load ktosusr.dll\n");
+}
+
+// A ktosusr.dll in a PATH folder, or in an LD_LIBRARY_PATH folder that others can write into,
+// is never loaded: its constructor would run inside the program.
+TEST_F(PradlixTest, ALibraryWhereOthersCanPutItNeverRuns)
+{
+    const struct {
+        const char* what;
+        bool onPath;  // else on LD_LIBRARY_PATH
+        mode_t folderMode;
+    } cases[] = {
+        {"a PATH folder of the user's", true, 0700},
+        {"a group-writable LD_LIBRARY_PATH folder", false, 0770},
+        {"a world-writable LD_LIBRARY_PATH folder", false, 0777},
+        {"a sticky world-writable LD_LIBRARY_PATH folder", false, 01777},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("lib"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MARKER_LIBRARY), folder + QStringLiteral("/ktosusr.dll")));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+        const QString marker = dir.filePath(QStringLiteral("marker"));
+        ScopedEnv markerVar("FERLANE_TEST_MARKER", QFile::encodeName(marker));
+        ScopedEnv path("PATH", c.onPath ? QFile::encodeName(folder) : QByteArray("/usr/bin:/bin"));
+        ScopedEnv libraryPath("LD_LIBRARY_PATH", c.onPath ? QByteArray("/nonexistent") : QFile::encodeName(folder));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(bridge.initialize(), 0) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't load ktosusr.dll\n") << c.what;
+        EXPECT_FALSE(QFileInfo::exists(marker)) << c.what;
+    }
 }
 
 TEST_F(PradlixTest, MissingSetStatusLeavesTheOthersForwarding)

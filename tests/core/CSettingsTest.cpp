@@ -7,7 +7,6 @@
 #include "tests/support/UnreadableFile.h"
 
 #include <QFileInfo>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -56,14 +55,13 @@ TEST_F(SettingsFile, MissingFileGivesTheDefaultsAndWritesThem)
 TEST_F(SettingsFile, ACompleteLineIsUsedAsReadAndNotRewritten)
 {
     const QString odd = defaultsWith({{Option::FontSize, QStringLiteral(" 011")}});
-    writeLine(odd.toLatin1() + "\r\nsecond line stays until the next change");
-    const QString path = home.path(QStringLiteral("option.ini"));
-    const QDateTime before = QFileInfo(path).lastModified();
-    QThread::msleep(20);
+    const QByteArray written = odd.toLatin1() + "\r\nsecond line stays until the next change";
+    writeLine(written);
     CSettings s;
     s.InitInstance();
     EXPECT_EQ(s.Get_(Option::FontSize), QStringLiteral(" 011"));
-    EXPECT_EQ(QFileInfo(path).lastModified(), before);
+    // A rewrite would drop the second line.
+    EXPECT_EQ(home.readFile(QStringLiteral("option.ini")), written + "\r\n");
 
     // The next change rewrites the file: the odd value stays, the second line goes.
     s.Set_(Option::ExitCommand, QStringLiteral("2"));

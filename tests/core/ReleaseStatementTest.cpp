@@ -68,8 +68,11 @@ TEST(ReleaseStatement, OnlyANewerVersionIsNewer)
         const char* running;
         bool newer;
     } cases[] = {
-        {"1.3", "1.24", true},  // read as numbers, as the version check reads them
+        {"1.3", "1.24", true},  // read as numbers part by part, as the version check reads them
         {"1.24", "1.24", false},
+        {"0.100", "0.90", true},  // minor version 10 after 9
+        {"0.90", "0.100", false},
+        {"0.99", "0.100", false},
         {"1.2", "1.24", false},
         {"2.0", "1.99", true},
         {"0.10", "0.10", false},

@@ -285,8 +285,35 @@ TEST(VbRegExp, WorkBudgetHoldsInsideOneAnchoredAttempt)
     EXPECT_FALSE(re.hitLimit());
 }
 
-// The callouts that count the work, after every repeat, group and back-reference, change
-// nothing about what matches: repeated groups, nested repeats, back-references to repeated
+// Every way a pattern can rescan a page from many places stops at the work budget, the same
+// way on every run: a long fixed repeat, a run of anything but one character, a repeated group
+// that backtracks, a back-reference
+// (lazy repeats: the "<div" tests above).
+TEST(VbRegExp, EveryKindOfRescanStopsAtTheSameUnit)
+{
+    const struct {
+        const char16_t* pattern;
+        QString subject;
+    } cases[] = {
+        {u"a{50000}b", QString(200000, u'a') + QStringLiteral("!b")},
+        {u"a[^>]*b", QString(100000, u'a') + QStringLiteral(">b")},
+        {u"(?:ab)+ac", QStringLiteral("ab").repeated(100000) + QStringLiteral("c")},
+        {u"(a+)\\1x", QString(60000, u'a') + QStringLiteral("!x")},
+    };
+    for (const auto& c : cases) {
+        const QString pattern = QString::fromUtf16(c.pattern);
+        VbRegExp re(pattern, false, true);
+        EXPECT_TRUE(re.Execute(c.subject).isEmpty()) << qPrintable(pattern);
+        EXPECT_TRUE(re.hitLimit()) << qPrintable(pattern);
+        const qint64 used = re.workUsed();
+        EXPECT_GT(used, VbRegExp::workLimit(c.subject.size())) << qPrintable(pattern);
+        re.Execute(c.subject);
+        EXPECT_EQ(re.workUsed(), used) << qPrintable(pattern);
+    }
+}
+
+// The callouts that count the work, after greedy repeats and back-references, change nothing
+// about what matches: repeated groups, nested repeats, back-references to repeated
 // groups, lazy and bounded repeats, a group followed by its quantifier or by a literal brace.
 TEST(VbRegExp, RepeatsMatchAsBeforeWithTheirWorkCount)
 {

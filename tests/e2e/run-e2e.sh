@@ -275,6 +275,14 @@ expect_debug() {
   done
 }
 
+# The scenario drives the program through its test hooks (FERLANE_TEST_HOLD_LOAD); a program
+# built without them (FERLANE_TEST_HOOKS off) skips it.
+needs_test_hooks() {
+  [ "${FERLANE_E2E_TEST_HOOKS:-1}" = 1 ] && return 0
+  echo "SKIP: the program was built without the test hooks (configure with -DFERLANE_TEST_HOOKS=ON)"
+  exit 77
+}
+
 # The value of the setting NAME in option.ini.
 option() {
   local n

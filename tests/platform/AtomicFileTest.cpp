@@ -59,7 +59,9 @@ TEST(AtomicFile, KeepsThePermissionsOfTheFileItReplaces)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST(AtomicFile, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode)
+// A file once made too open (an older copy, a copy of shipped data) does not stay so: the
+// replacement keeps the old mode less the umask.
+TEST(AtomicFile, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirModeLessTheUmask)
 {
     struct Case {
         mode_t umask;
@@ -67,7 +69,7 @@ TEST(AtomicFile, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode)
         mode_t expected;
     };
     for (const Case& c : {Case{022, 0, 0644}, Case{077, 0, 0600}, Case{002, 0, 0664}, Case{0, 0, 0666},
-                          Case{077, 0644, 0644}, Case{022, 0600, 0600}, Case{0, 0640, 0640}}) {
+                          Case{077, 0644, 0600}, Case{022, 0666, 0644}, Case{022, 0600, 0600}, Case{0, 0640, 0640}}) {
         TempHome home;
         const QString path = home.path(QStringLiteral("scrapbook.ini"));
         const QByteArray native = QFile::encodeName(path);
@@ -83,6 +85,42 @@ TEST(AtomicFile, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode)
         ASSERT_EQ(::stat(native.constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.expected) << "umask " << std::oct << c.umask << " existing " << c.existing;
     }
+}
+
+// Copies of shipped files come out as any new file does, whatever the original's mode; an
+// existing name, a link among them, is never written.
+TEST(AtomicFile, CopiesFollowTheUmaskAndNeverOverwrite)
+{
+    struct Case {
+        mode_t umask;
+        mode_t source;
+        mode_t expected;
+    };
+    for (const Case& c : {Case{077, 0644, 0600}, Case{022, 0644, 0644}, Case{027, 0444, 0640}, Case{077, 0755, 0600}}) {
+        TempHome home;
+        home.writeFile(QStringLiteral("shipped.ini"), "shipped");
+        ASSERT_EQ(::chmod(QFile::encodeName(home.path(QStringLiteral("shipped.ini"))).constData(), c.source), 0);
+        const mode_t before = ::umask(c.umask);
+        const bool copied = platform::copyNewFile(home.path(QStringLiteral("shipped.ini")), home.path(QStringLiteral("copy.ini")));
+        ::umask(before);
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(home.readFile(QStringLiteral("copy.ini")), QByteArray("shipped"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(home.path(QStringLiteral("copy.ini"))).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected) << "umask " << std::oct << c.umask << " source " << c.source;
+    }
+    TempHome home;
+    home.writeFile(QStringLiteral("shipped.ini"), "shipped");
+    home.writeFile(QStringLiteral("mine.ini"), "mine");
+    ASSERT_EQ(::symlink("mine.ini", QFile::encodeName(home.path(QStringLiteral("link.ini"))).constData()), 0);
+    QString error;
+    for (const char* taken : {"mine.ini", "link.ini"}) {
+        EXPECT_FALSE(platform::copyNewFile(home.path(QStringLiteral("shipped.ini")), home.path(QString::fromLatin1(taken)), &error)) << taken;
+        EXPECT_FALSE(error.isEmpty()) << taken;
+    }
+    EXPECT_EQ(home.readFile(QStringLiteral("mine.ini")), QByteArray("mine"));
+    EXPECT_FALSE(platform::copyNewFile(home.path(QStringLiteral("missing.ini")), home.path(QStringLiteral("new.ini"))));
+    EXPECT_FALSE(home.exists(QStringLiteral("new.ini")));
 }
 
 TEST(AtomicFile, DamagedFileIsKeptAsideBeforeAnOverwrite)

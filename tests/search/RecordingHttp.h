@@ -37,6 +37,7 @@ public:
 
     QString Get_FailureText() const override { return m_inner.Get_FailureText(); }
     bool IsCancelled() const override { return m_inner.IsCancelled(); }
+    bool IsUnreachable() const override { return m_inner.IsUnreachable(); }
 
     QList<Request> requests;
     QStringList secretFields;

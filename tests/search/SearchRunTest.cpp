@@ -316,6 +316,46 @@ TEST(SearchRun, AFailedResultPageSaysWhatHappened)
     EXPECT_EQ(probe.search.Get_FailureText(), QStringLiteral("≪480≫"));
 }
 
+// An input page that answers with an error status is an empty page and the run goes on: a
+// module whose form page has moved still finds what its result address gives. Only a site that
+// cannot be reached ends the run there.
+TEST(SearchRun, AnInputPageWithAnErrorStatusIsAnEmptyPage)
+{
+    struct Case {
+        const char* what;
+        const char* inputUrl;
+        int expected;
+        int hits;
+    };
+    SearchRig rig;
+    rig.web.server().Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    rig.web.server().Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content("<p>internal error</p>", "text/html");
+    });
+    const Case cases[] = {
+        {"missing", "http://127.0.0.1:@PORT@/moved", SearchOk, 3},
+        {"server error", "http://127.0.0.1:@PORT@/broken", SearchOk, 3},
+        {"unreachable", "http://127.0.0.1:1/form.html", SearchFailed, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(rig.loadText(moduleText({"[Input]", QStringLiteral("URL=") + QLatin1String(c.inputUrl), "Text=Keyword,q,",
+                                             "Submit=1,get", "[Result]", "URL=http://127.0.0.1:@PORT@/results1.html",
+                                             "Hit=<ul class=\"hits\">", "StartEnd=<ul class=\"hits\">,</ul>",
+                                             "Delimiter=<li>", "[Title]", "RegExp=<a href=\"([^\"]*)\">([^<]*)</a>",
+                                             "Title=$2"})))
+            << c.what;
+        rig.dialog.setAnswer(QStringLiteral("q"), QStringLiteral("cat"));
+        rig.dialog.openedPages.clear();
+        EXPECT_EQ(rig.run(), c.expected) << c.what;
+        // The user is asked for the keyword on the empty page; not where the site is away.
+        EXPECT_EQ(rig.dialog.openedPages.isEmpty(), c.hits == 0) << c.what;
+        if (c.hits > 0) {
+            EXPECT_EQ(rig.search.Get_ResultNum(), c.hits) << c.what;
+        }
+    }
+}
+
 // Esc while the result page arrives stops that page (no further attempt) and ends the run as
 // cancelled.
 TEST(SearchRun, EscWhileThePageArrivesCancelsTheRun)

@@ -5,8 +5,11 @@
 #include "core/TextFile.h"
 #include "platform/SettingsStore.h"
 #include "search/CSearchSites.h"
+#include "tests/support/ScopedEnv.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +178,76 @@ TEST_F(SitesTest, RescanKeepsPlaceKeyAndSwitchAndDropsRecordsWithoutFiles)
     EXPECT_EQ(rescanned.Get_FunctionSiteIdx(7), 1);
     // The switch was kept OFF, so this turns it ON.
     EXPECT_TRUE(rescanned.Set_CommentOnOff(1));
+}
+
+// A module's lowest program version compares with the program's as numbers part by part, so
+// minor version 10 (0.100) runs a module that needs 0.90.
+TEST_F(SitesTest, AModulesNeededVersionComparesPartByPart)
+{
+    const struct {
+        const char* needed;
+        const char* running;
+        int code;
+    } cases[] = {
+        {"0.90", "0.100", SearchOk},
+        {"0.100", "0.90", SearchNeedsNewerProgram},
+        {"0.1", "0.09", SearchNeedsNewerProgram},
+        {"1.3", "1.24", SearchNeedsNewerProgram},
+        {"1.24", "1.3", SearchOk},
+    };
+    for (const auto& c : cases) {
+        QString text = rig.web.withPort(validModule(QStringLiteral("V")));
+        text.replace(QStringLiteral("FlVersion=0.1"), QStringLiteral("FlVersion=") + QString::fromLatin1(c.needed));
+        rig.home.writeFile(QStringLiteral("param/fl_v.pr1"), TextFile::encodeLines(TextFile::splitLines(text)));
+        CSearchSites list;
+        list.Set_Services(&rig.tagAdapter, &rig.chrefAdapter, &rig.host, &rig.dialog);
+        list.InitInstance(&rig.http, true);
+        ASSERT_EQ(list.Get_Num(), 1) << c.needed;
+        CSearchSites::SetProgramVersionForTesting(QString::fromLatin1(c.running));
+        QString err;
+        rig.dialog.setAnswer(QStringLiteral("q"), QStringLiteral("x"));
+        EXPECT_EQ(list.Search(1, false, err, QString(), false), c.code) << c.needed << " " << c.running;
+        CSearchSites::SetProgramVersionForTesting(QString());
+    }
+}
+
+// A lost module list brings back the language's module versions only where the user has no
+// module of their own: one they edited stays, one still as the program folder was seeded
+// (or missing) takes the language's version.
+TEST_F(SitesTest, ALostModuleListNeverOverwritesTheUsersModules)
+{
+    QTemporaryDir shipped;
+    ASSERT_TRUE(shipped.isValid());
+    ScopedEnv data("FERLANE_DATA_DIR", QFile::encodeName(shipped.path()));
+    const QByteArray seeded = "[Module]\r\nName=Seeded\r\n";
+    QDir().mkpath(shipped.filePath(QStringLiteral("param")));
+    QFile seed(shipped.filePath(QStringLiteral("param/fl_seeded.pr1")));
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.write(seeded);
+    seed.close();
+
+    GlobalDef::g_Lang = QStringLiteral("en");
+    rig.home.writeFile(QStringLiteral("lang/en/module.en"), "fl_edited.pr1,E,c,a,m,d,0,\r\n");
+    const struct {
+        const char* name;
+        QByteArray before;  // null: the user has no such module
+        QByteArray after;
+    } cases[] = {
+        {"fl_edited.pr1", "[Module]\r\nName=Mine\r\n", "[Module]\r\nName=Mine\r\n"},
+        {"fl_seeded.pr1", seeded, "english seeded"},
+        {"fl_missing.pr1", QByteArray(), "english missing"},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        rig.home.writeFile(QStringLiteral("lang/en/param/") + name,
+                           QByteArray("english ") + name.mid(3).chopped(4).toLatin1());
+        if (!c.before.isNull())
+            rig.home.writeFile(QStringLiteral("param/") + name, c.before);
+    }
+    ASSERT_FALSE(rig.home.exists(QStringLiteral("module.ini")));
+    sites.InitInstance(&rig.http, false);
+    for (const auto& c : cases)
+        EXPECT_EQ(rig.home.readFile(QStringLiteral("param/") + QString::fromLatin1(c.name)), c.after) << c.name;
 }
 
 }  // namespace

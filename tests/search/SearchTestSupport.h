@@ -8,7 +8,7 @@
 #include "core/VbRegExp.h"
 #include "search/CHtmlFormAnalizer.h"
 #include "search/CSearch.h"
-#include "search/ScriptedInputDialog.h"
+#include "tests/support/ScriptedInputDialog.h"
 #include "search/WebAdapters.h"
 #include "web/CCharRef.h"
 #include "web/CHtmlTag2.h"

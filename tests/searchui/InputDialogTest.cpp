@@ -8,6 +8,7 @@
 #include "search/ui/DynCreateForm.h"
 #include "search/ui/InputDialogServices.h"
 #include "textentry/TextEntryReading.h"
+#include "tests/support/WaitUntil.h"
 #include "textentry/mSpeakTextBox.h"
 
 #include <QApplication>
@@ -198,6 +199,7 @@ namespace {
 // A reading that shows what it was asked for.
 class MarkingReading : public TextEntryReading {
 public:
+    bool InitInstance() override { return true; }
     QString Get_ShosaiYomi(const QString& text, bool, bool, bool, bool) override
     {
         return QStringLiteral("detail(") + text + QLatin1Char(')');
@@ -318,13 +320,14 @@ TEST_F(SearchUiTest, AListPageKeepsItsRememberedWidthAndEveryPageItsWindowState)
         rig.search.Set_Services(&rig.host, &form, &rig.tagAdapter);
         form.steps = {[&](DrivenForm& f) {
             if (opening == 0) {
-                f.resize(f.width() - 60, f.height());
-                QTest::qWait(20);
+                const int narrower = f.width() - 60;
+                f.resize(narrower, f.height());
+                EXPECT_TRUE(waitUntil([&] { return f.width() == narrower; }));
                 placedWidth = f.width();
             } else if (opening == 1) {
                 restoredWidth = f.width();
                 f.setWindowState(Qt::WindowMaximized);
-                QTest::qWait(20);
+                EXPECT_TRUE(waitUntil([&] { return f.isMaximized() && f.width() > restoredWidth; }));
             } else {
                 maximized = f.isMaximized();
             }

@@ -29,19 +29,25 @@ KeyRow Look(const Row& r, bool reversed = true, const char* s32 = "0", const cha
 TEST(KeyTable, KeysAndModifiersGiveTheirCandidateActionsInOrder)
 {
     const Row rows[] = {
-        {8, "CSA", {Action::SearchAgain}}, {9, "", {Action::NextLink}}, {9, "S", {Action::PreviousLink}},
-        {9, "C", {}}, {13, "", {}, 5, true}, {13, "S", {}, 15, true}, {13, "CS", {}, 115, true}, {13, "C", {}},
-        {27, "", {}, 6, true}, {27, "S", {}}, {33, "", {Action::JumpUp}}, {33, "A", {Action::LargerText}},
-        {34, "A", {Action::SmallerText}}, {35, "", {Action::LastEntry}}, {36, "", {Action::FirstEntry}},
-        {37, "", {}, 2, true}, {'H', "", {}, 2, true}, {37, "C", {Action::PreviousCharacterInDetail}, 0, true, true},
-        {37, "S", {Action::TopMenu}, 0, false, true}, {39, "", {}, 1, true},
-        {39, "C", {Action::NextCharacterInDetail}, 0, true, true}, {'L', "S", {Action::Special}, 0, false, true},
-        {38, "C", {Action::PreviousResult, Action::Up100}}, {'K', "S", {Action::Up10}},
-        {38, "A", {Action::MoveEntryUp}}, {38, "CS", {Action::PreviousUnreadResult, Action::PreviousHeadline}},
-        {38, "CA", {Action::MoveEntryUp100}}, {'K', "CA", {}}, {38, "SA", {Action::MoveEntryUp10}},
-        {40, "C", {Action::NextResult, Action::Down100}}, {'J', "S", {Action::Down10}},
-        {40, "A", {Action::MoveEntryDown}}, {40, "CS", {Action::NextUnreadResult, Action::NextHeadline}},
-        {40, "CA", {Action::MoveEntryDown100}}, {40, "SA", {Action::MoveEntryDown10}},
+        {Vk::Back, "CSA", {Action::SearchAgain}}, {Vk::Tab, "", {Action::NextLink}},
+        {Vk::Tab, "S", {Action::PreviousLink}}, {Vk::Tab, "C", {}}, {Vk::Return, "", {}, ClickCode::Enter, true},
+        {Vk::Return, "S", {}, ClickCode::ShiftEnter, true},
+        {Vk::Return, "CS", {}, ClickCode::CtrlShiftEnter, true}, {Vk::Return, "C", {}},
+        {Vk::Escape, "", {}, ClickCode::Escape, true}, {Vk::Escape, "S", {}}, {Vk::Prior, "", {Action::JumpUp}},
+        {Vk::Prior, "A", {Action::LargerText}}, {Vk::Next, "A", {Action::SmallerText}},
+        {Vk::End, "", {Action::LastEntry}}, {Vk::Home, "", {Action::FirstEntry}},
+        {Vk::Left, "", {}, ClickCode::Back, true}, {'H', "", {}, ClickCode::Back, true},
+        {Vk::Left, "C", {Action::PreviousCharacterInDetail}, 0, true, true},
+        {Vk::Left, "S", {Action::TopMenu}, 0, false, true}, {Vk::Right, "", {}, ClickCode::Forward, true},
+        {Vk::Right, "C", {Action::NextCharacterInDetail}, 0, true, true},
+        {'L', "S", {Action::Special}, 0, false, true}, {Vk::Up, "C", {Action::PreviousResult, Action::Up100}},
+        {'K', "S", {Action::Up10}}, {Vk::Up, "A", {Action::MoveEntryUp}},
+        {Vk::Up, "CS", {Action::PreviousUnreadResult, Action::PreviousHeadline}},
+        {Vk::Up, "CA", {Action::MoveEntryUp100}}, {'K', "CA", {}}, {Vk::Up, "SA", {Action::MoveEntryUp10}},
+        {Vk::Down, "C", {Action::NextResult, Action::Down100}}, {'J', "S", {Action::Down10}},
+        {Vk::Down, "A", {Action::MoveEntryDown}},
+        {Vk::Down, "CS", {Action::NextUnreadResult, Action::NextHeadline}},
+        {Vk::Down, "CA", {Action::MoveEntryDown100}}, {Vk::Down, "SA", {Action::MoveEntryDown10}},
         {'A', "", {Action::ContinuousReading}},
         {'A', "C", {Action::NewScrapFolder, Action::NewSiteBookmarkFolder, Action::NewFavouriteFolder, Action::DownloadAll}},
         {'B', "", {Action::GoSiteBookmarks}},
@@ -66,14 +72,16 @@ TEST(KeyTable, KeysAndModifiersGiveTheirCandidateActionsInOrder)
         {'V', "CS", {Action::PasteAll}}, {'V', "CA", {Action::PasteAll}}, {'W', "", {Action::MailAuthor}},
         {'X', "C", {Action::CutByKey}}, {'X', "CS", {Action::CutAll}}, {'X', "CA", {Action::CutAll}},
         {'Y', "", {Action::ShowResultInViewer, Action::ShowPageInViewer, Action::ShowScrapInViewer}},
-        {107, "", {Action::MoveEntryDown}}, {107, "C", {Action::MoveEntryDown100}},
-        {107, "S", {Action::MoveEntryDown10}}, {109, "", {Action::MoveEntryUp}}, {109, "C", {Action::MoveEntryUp100}},
-        {109, "S", {Action::MoveEntryUp10}}, {112, "", {Action::Help}}, {114, "", {Action::LargerText}},
-        {114, "S", {Action::SmallerText}}, {116, "", {Action::FunctionKeyF5}}, {123, "", {Action::FunctionKeyF12}},
-        {116, "C", {Action::AssignF5}}, {123, "C", {Action::AssignF12}},
-        {188, "", {Action::PreviousUnreadResult, Action::PreviousHeadline}},
-        {190, "", {Action::NextUnreadResult, Action::NextHeadline}}, {191, "", {Action::Find}}, {'T', "", {}},
-        {'Z', "", {}},
+        {Vk::Add, "", {Action::MoveEntryDown}}, {Vk::Add, "C", {Action::MoveEntryDown100}},
+        {Vk::Add, "S", {Action::MoveEntryDown10}}, {Vk::Subtract, "", {Action::MoveEntryUp}},
+        {Vk::Subtract, "C", {Action::MoveEntryUp100}}, {Vk::Subtract, "S", {Action::MoveEntryUp10}},
+        {Vk::F1, "", {Action::Help}}, {Vk::F1 + 2, "", {Action::LargerText}},
+        {Vk::F1 + 2, "S", {Action::SmallerText}}, {Vk::F1 + 4, "", {Action::FunctionKeyF5}},
+        {Vk::F12, "", {Action::FunctionKeyF12}}, {Vk::F1 + 4, "C", {Action::AssignF5}},
+        {Vk::F12, "C", {Action::AssignF12}},
+        {Vk::OemComma, "", {Action::PreviousUnreadResult, Action::PreviousHeadline}},
+        {Vk::OemPeriod, "", {Action::NextUnreadResult, Action::NextHeadline}}, {Vk::Oem2, "", {Action::Find}},
+        {'T', "", {}}, {'Z', "", {}},
     };
     for (const Row& r : rows) {
         const KeyRow row = Look(r);
@@ -86,11 +94,11 @@ TEST(KeyTable, KeysAndModifiersGiveTheirCandidateActionsInOrder)
 
 TEST(KeyTable, LeftAndRightFollowTheDirectionSetting)
 {
-    EXPECT_EQ(Look({37, ""}, true).click, 2);
-    EXPECT_EQ(Look({37, ""}, false).click, 1);
-    EXPECT_EQ(Look({39, ""}, false).click, 2);
-    EXPECT_EQ(Look({37, "S"}, false).actions, QList<int>{Action::Special});
-    EXPECT_EQ(Look({39, "S"}, false).actions, QList<int>{Action::TopMenu});
+    EXPECT_EQ(Look({Vk::Left, ""}, true).click, ClickCode::Back);
+    EXPECT_EQ(Look({Vk::Left, ""}, false).click, ClickCode::Forward);
+    EXPECT_EQ(Look({Vk::Right, ""}, false).click, ClickCode::Back);
+    EXPECT_EQ(Look({Vk::Left, "S"}, false).actions, QList<int>{Action::Special});
+    EXPECT_EQ(Look({Vk::Right, "S"}, false).actions, QList<int>{Action::TopMenu});
 }
 
 TEST(KeyTable, SettingsDecideQAndTheDeleteKeys)
@@ -104,7 +112,7 @@ TEST(KeyTable, SettingsDecideQAndTheDeleteKeys)
         bool d;
     } cases[] = {{"0", false, true}, {"1", true, false}, {"2", true, true}};
     for (const auto& c : cases) {
-        EXPECT_EQ(!Look({46, ""}, true, "0", c.s34).actions.isEmpty(), c.del) << c.s34;
+        EXPECT_EQ(!Look({Vk::Delete, ""}, true, "0", c.s34).actions.isEmpty(), c.del) << c.s34;
         EXPECT_EQ(!Look({'D', "CS"}, true, "0", c.s34).actions.isEmpty(), c.d) << c.s34;
         EXPECT_TRUE(Look({'D', "A"}, true, "0", c.s34).actions.isEmpty());
     }
@@ -112,14 +120,14 @@ TEST(KeyTable, SettingsDecideQAndTheDeleteKeys)
 
 TEST(KeyTable, SpaceStartsTheLetterSearchUnlessAltIsHeld)
 {
-    EXPECT_TRUE(Look({32, ""}).letterSearch);
-    EXPECT_EQ(Look({32, ""}).actions, QList<int>{Action::NextParagraph});
-    EXPECT_TRUE(Look({32, "C"}).letterSearch);
-    EXPECT_TRUE(Look({32, "C"}).actions.isEmpty());
-    EXPECT_EQ(Look({32, "S"}).actions, QList<int>{Action::PreviousParagraph});
-    EXPECT_TRUE(Look({32, "CS"}).letterSearch);
-    EXPECT_FALSE(Look({32, "A"}).letterSearch);
-    EXPECT_EQ(Look({45, "CSA"}).special, KeyRow::InsertHeld);
-    EXPECT_EQ(Look({38, ""}).special, KeyRow::CursorUp);
+    EXPECT_TRUE(Look({Vk::Space, ""}).letterSearch);
+    EXPECT_EQ(Look({Vk::Space, ""}).actions, QList<int>{Action::NextParagraph});
+    EXPECT_TRUE(Look({Vk::Space, "C"}).letterSearch);
+    EXPECT_TRUE(Look({Vk::Space, "C"}).actions.isEmpty());
+    EXPECT_EQ(Look({Vk::Space, "S"}).actions, QList<int>{Action::PreviousParagraph});
+    EXPECT_TRUE(Look({Vk::Space, "CS"}).letterSearch);
+    EXPECT_FALSE(Look({Vk::Space, "A"}).letterSearch);
+    EXPECT_EQ(Look({Vk::Insert, "CSA"}).special, KeyRow::InsertHeld);
+    EXPECT_EQ(Look({Vk::Up, ""}).special, KeyRow::CursorUp);
     EXPECT_EQ(Look({'J', ""}).special, KeyRow::CursorDown);
 }

@@ -11,6 +11,7 @@
 #include "search/ui/DynCreateForm.h"
 #include "shell/PulldownSpeech.h"
 #include "tests/support/RecordingSpeech.h"
+#include "tests/support/ScriptedMenuDialogs.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 #include "textentry/mSpeakTextBox.h"
@@ -200,6 +201,32 @@ TEST_F(ShellMenuDialogsTest, EachDialogOpensSpeaksAndLeavesTheKeysAnswerInItsSlo
 
 // The path entry's field announcement goes to the main window's delayed speech when one is
 // attached, so it does not cut off the dialog's own announcement.
+TEST_F(ShellMenuDialogsTest, TheOneLineEntryAndItsScriptedStandInTrimAlike)
+{
+    shell::ShellMenuDialogs dialogs;
+    ScriptedMenuDialogs scripted;
+    const QString ideo(QChar(0x3000));
+    const struct {
+        QString text;
+        QString kept;
+    } cases[] = {
+        {QStringLiteral("  name  "), QStringLiteral("name")},
+        {QStringLiteral("name") + ideo, QStringLiteral("name") + ideo},
+        {ideo + QStringLiteral(" name"), ideo + QStringLiteral(" name")},
+        {QStringLiteral("\tname\t "), QStringLiteral("\tname\t")},
+        {QStringLiteral("   "), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        answerNext({{Qt::Key_Return}, {}});
+        dialogs.LineEdit(QStringLiteral("Name"), QStringLiteral("a name"), 0, c.text);
+        EXPECT_EQ(GlobalDef::g_LineEditResult, c.kept) << "the window's dialog";
+        scripted.addAnswer(c.text);
+        scripted.LineEdit(QStringLiteral("Name"), QStringLiteral("a name"), 0, QString());
+        EXPECT_EQ(GlobalDef::g_LineEditResult, c.kept) << "the scripted dialog";
+    }
+}
+
 TEST_F(ShellMenuDialogsTest, ThePathEntryHandsItsFieldAnnouncementToTheMainWindow)
 {
     shell::ShellMenuDialogs dialogs;

@@ -3,7 +3,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
 #include "shell/MainForm.h"
-#include "voicemenu/ScriptedMenuDialogs.h"
+#include "tests/support/ScriptedMenuDialogs.h"
 
 #include <QFile>
 #include <QStringList>

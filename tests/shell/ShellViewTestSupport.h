@@ -1,6 +1,6 @@
 #pragma once
 
-#include "voicemenu/ScriptedMenuDialogs.h"
+#include "tests/support/ScriptedMenuDialogs.h"
 
 #include <QTest>
 

@@ -6,6 +6,7 @@
 #include <QLocalServer>
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUuid>
 
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -178,6 +181,91 @@ TEST(SingleInstance, AStaleSocketOfADeadCopyIsTakenOver)
     SingleInstance next(name);
     EXPECT_FALSE(next.HandOver());
     EXPECT_TRUE(next.Listen());
+}
+
+// A running copy in a process of its own, stopped with SIGSTOP as a debugger or a hung machine
+// stops it; it ends with the object.
+class StoppedCopy {
+public:
+    explicit StoppedCopy(const QString& name)
+    {
+        m_process.start(QStringLiteral(SINGLE_INSTANCE_HOLDER), {name});
+        for (int round = 0; round < 4000 && !m_process.canReadLine(); ++round)
+            m_process.waitForReadyRead(5);
+        listening = m_process.readLine().trimmed() == "listening";
+        if (listening)
+            ::kill(pid(), SIGSTOP);
+    }
+    ~StoppedCopy()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    pid_t pid() const { return static_cast<pid_t>(m_process.processId()); }
+    // The requests it answered, once it has gone on.
+    int requests()
+    {
+        for (int round = 0; round < 4000 && !m_process.canReadLine(); ++round)
+            m_process.waitForReadyRead(5);
+        return static_cast<int>(m_process.readAll().count("request\n"));
+    }
+    bool listening = false;
+
+private:
+    QProcess m_process;
+};
+
+struct WaitSetting {
+    explicit WaitSetting(int rounds, std::function<void(int)> hook)
+    {
+        SingleInstance::SetWaitRoundsForTests(rounds);
+        SingleInstance::SetWaitHookForTests(std::move(hook));
+    }
+    ~WaitSetting()
+    {
+        SingleInstance::SetWaitRoundsForTests(15);
+        SingleInstance::SetWaitHookForTests(nullptr);
+    }
+};
+
+// The running copy is stopped when the second start asks it, and goes on later: the second
+// start waits for it and hands over; it never runs as a second program.
+TEST(SingleInstance, AStoppedCopyIsWaitedForAndTakesTheRequestWhenItGoesOn)
+{
+    const QString name = UniqueName();
+    StoppedCopy first(name);
+    ASSERT_TRUE(first.listening);
+    int unanswered = 0;
+    WaitSetting setting(15, [&](int) {
+        if (++unanswered == 2)
+            ::kill(first.pid(), SIGCONT);
+    });
+    SingleInstance second(name);
+    EXPECT_TRUE(second.HandOver());
+    EXPECT_EQ(unanswered, 2);
+    EXPECT_FALSE(second.NoAnswer());
+    EXPECT_EQ(first.requests(), 1);
+}
+
+// A copy that holds the lock but never answers ends the second start after the bound; one
+// that ends while waited for leaves the place to it.
+TEST(SingleInstance, ACopyThatNeverAnswersEndsTheSecondStartAndOneThatEndsLeavesItThePlace)
+{
+    for (const bool firstEnds : {false, true}) {
+        const QString name = UniqueName();
+        auto first = std::make_unique<StoppedCopy>(name);
+        ASSERT_TRUE(first->listening);
+        int unanswered = 0;
+        WaitSetting setting(3, [&](int) {
+            if (++unanswered == 1 && firstEnds)
+                first.reset();
+        });
+        SingleInstance second(name);
+        EXPECT_FALSE(second.HandOver()) << firstEnds;
+        EXPECT_EQ(second.NoAnswer(), !firstEnds);
+        EXPECT_EQ(unanswered, firstEnds ? 1 : 4);
+        EXPECT_EQ(second.Listen(), firstEnds);
+    }
 }
 
 TEST(SingleInstance, ProgramFoldersGetTheirOwnNames)

@@ -18,8 +18,10 @@ TEST(KanaReading, KanjiBecomeTheirPronunciationAndTheRestStays)
         {QStringLiteral("Linux の設定"), QStringLiteral("Linux ノセッテイ")},
         // The pitch marks are the program's own and are never read as words.
         {QStringLiteral("&&pitch;0東&&pitch;2東京"), QStringLiteral("&&pitch;0ヒガシ&&pitch;2トーキョー")},
-        // Without kanji the text is not touched: kana readings pass as they are.
-        {QStringLiteral("こんにちは、カタカナ"), QStringLiteral("こんにちは、カタカナ")},
+        // Kana alone goes through MeCab too, so its particles sound as spoken; katakana
+        // readings pass as they are.
+        {QStringLiteral("こんにちは、カタカナ"), QStringLiteral("コンニチワ、カタカナ")},
+        {QStringLiteral("&&pitch;0アサヒノア"), QStringLiteral("&&pitch;0アサヒノア")},
         {QStringLiteral("plain English"), QStringLiteral("plain English")},
         {QString(), QString()},
     };

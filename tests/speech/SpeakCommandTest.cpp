@@ -187,7 +187,7 @@ TEST(SpeakCommand, PrintsEachStretchWithTheLanguageOfItsVoice)
         QString lang, text, out;
     };
     const Case cases[] = {
-        {QStringLiteral("ja"), QStringLiteral("Ferlaneへようこそ"), QStringLiteral("en\tFerlane\nja\tへようこそ\n")},
+        {QStringLiteral("ja"), QStringLiteral("Ferlaneへようこそ"), QStringLiteral("en\tFerlane\nja\tエヨーコソ\n")},
         {QStringLiteral("ja"), QStringLiteral("12月に3件のWikipedia記事"),
          QStringLiteral("ja\tジューニガツニサンケンノ\nen\tWikipedia\nja\tキジ\n")},
         {QStringLiteral("en"), QStringLiteral("Folder 英語のサイト opened"),

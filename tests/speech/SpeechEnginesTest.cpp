@@ -134,7 +134,8 @@ TEST(EspeakEngine, AJapaneseVoiceGetsKanjiAsKana)
     };
     const Case cases[] = {
         {japanese, QStringLiteral("今日は東京へ。"), QStringLiteral("キョーワトーキョーエ。")},
-        {japanese, QStringLiteral("ひらがな"), QStringLiteral("ひらがな")},
+        // Kana alone is read through MeCab too, its particles as spoken.
+        {japanese, QStringLiteral("ひらがなは"), QStringLiteral("ヒラガナワ")},
         // An English voice hands kanji to the Japanese voice, which gets them as kana.
         {english, QStringLiteral("東京"), QStringLiteral("トーキョー")},
     };

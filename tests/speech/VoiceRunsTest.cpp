@@ -155,8 +155,8 @@ TEST(KanaReading, NumbersWithCountersAreReadAsSpoken)
         {QStringLiteral("007号"), QStringLiteral("007ゴー")},
         {QStringLiteral("12345678901234567件"), QStringLiteral("12345678901234567ケン")},
         {QStringLiteral("1,00件"), QStringLiteral("1,00ケン")},
-        // A number not before kana or kanji is the voice's to read.
-        {QStringLiteral("東京 12"), QStringLiteral("トーキョー 12")},
+        // A number alone is read as Japanese reads it too.
+        {QStringLiteral("東京 12"), QStringLiteral("トーキョー ジューニ")},
     };
     for (const auto& [text, said] : cases)
         EXPECT_EQ(KanaReading::convert(text), said) << text.toStdString();

@@ -182,26 +182,58 @@ TEST_F(SpokenKeysTest, UpAndDownWithLineNumbers)
 
 TEST_F(SpokenKeysTest, CtrlArrowsMoveByClauseAndTheBoxNeverSeesTheKeyDown)
 {
-    QLineEdit* edit = lineEdit(QStringLiteral("abc def"), 0);
+    QLineEdit* edit = lineEdit(QStringLiteral("東京 大阪"), 0);
     keyDown(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(spoken(), QStringList());  // the clause waits for the key-up
-    EXPECT_EQ(edit->cursorPosition(), 3);  // Qt's own word move would stop at 4
+    EXPECT_EQ(edit->cursorPosition(), 2);  // Qt's own word move would stop at 3
     keyUp(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("clause: "))});
     press(Qt::Key_Right, Qt::ControlModifier);
-    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("clause:def"))});
-    EXPECT_EQ(edit->cursorPosition(), 4);
+    EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("clause:大阪"))});
+    EXPECT_EQ(edit->cursorPosition(), 3);
     press(Qt::Key_Right, Qt::ControlModifier);  // nothing more: the caret stays, nothing is said
     EXPECT_EQ(spoken(), QStringList());
-    EXPECT_EQ(edit->cursorPosition(), 4);
+    EXPECT_EQ(edit->cursorPosition(), 3);
     press(Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("clause: "))});
-    EXPECT_EQ(edit->cursorPosition(), 3);
+    EXPECT_EQ(edit->cursorPosition(), 2);
 
     edit = lineEdit(QStringLiteral("abc"), 0);
     press(Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(spoken(), QStringList());
     EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
+// In the Japanese interface Latin words are moved over and named by words, as in the English
+// one; Japanese text keeps its clauses.
+TEST_F(SpokenKeysTest, CtrlArrowsMoveOverLatinTextByWords)
+{
+    const struct {
+        QString text;
+        int from;
+        int key;
+        QString said;  // "" for silence
+        int caret;
+    } steps[] = {
+        {QStringLiteral("harbour guide at dawn"), 0, Qt::Key_Right, QStringLiteral("GUIDE"), 8},
+        {QStringLiteral("harbour guide at dawn"), 8, Qt::Key_Right, QStringLiteral("AT"), 14},
+        {QStringLiteral("harbour guide at dawn"), 14, Qt::Key_Right, QStringLiteral("DAWN"), 17},
+        {QStringLiteral("harbour guide at dawn"), 17, Qt::Key_Right, QString(), 17},
+        {QStringLiteral("harbour guide at dawn"), 21, Qt::Key_Left, QStringLiteral("DAWN"), 17},
+        {QStringLiteral("harbour guide at dawn"), 8, Qt::Key_Left, QStringLiteral("HARBOUR"), 0},
+        // Across a script change the clause rule reads the Japanese side.
+        {QStringLiteral("guide 東京"), 0, Qt::Key_Right, QStringLiteral("clause: "), 5},
+        {QStringLiteral("東京 guide"), 6, Qt::Key_Left, QStringLiteral("GUIDE"), 3},
+        {QStringLiteral("東京 guide"), 3, Qt::Key_Left, QStringLiteral("clause: "), 2},
+        {QStringLiteral("東京 guide now"), 3, Qt::Key_Right, QStringLiteral("NOW"), 9},
+    };
+    for (const auto& s : steps) {
+        QLineEdit* edit = lineEdit(s.text, s.from);
+        press(s.key, Qt::ControlModifier);
+        EXPECT_EQ(spoken(), s.said.isEmpty() ? QStringList() : QStringList{command(s.said)})
+            << s.text.toStdString() << " from " << s.from;
+        EXPECT_EQ(edit->cursorPosition(), s.caret) << s.text.toStdString() << " from " << s.from;
+    }
 }
 
 TEST_F(SpokenKeysTest, CtrlShiftArrowsMoveBySentenceAndParagraph)

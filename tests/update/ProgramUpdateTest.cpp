@@ -139,8 +139,12 @@ TEST_F(ProgramUpdateTest, ComparesTheVersionsAsNumbers)
         QByteArray site;
         bool newer;
     } cases[] = {
-        {"1.3", true},     // 1.3 is more than 1.24
+        {"1.3", true},     // minor version 3 comes after 2 (revision 4)
         {"1.24", false},
+        {"1.100", true},   // minor version 10 comes after 2, though 1.1 is less than 1.24
+        {"1.30", true},
+        {"1.23", false},
+        {"1.9", true},
         {"1.1", false},
         {"2\r\n", true},   // a line end after the number
         {"new", false},

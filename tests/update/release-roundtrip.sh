@@ -58,11 +58,11 @@ serve() {
   PORT=$(head -n 1 "$WORK/web.port")
 }
 
-# update: the program at version 1.24 runs its update command against the site.
+# update [RUNNING]: the program at version RUNNING (1.24) runs its update command against the site.
 update() {
   rm -rf "$WORK/home"
   "$DRIVER" update --home "$WORK/home" --site "http://127.0.0.1:$PORT/" --key "$key" --prefix "$WORK/prefix" \
-    --running 1.24 > "$WORK/out.txt" 2>&1 || fail "the driver failed: $(cat "$WORK/out.txt")"
+    --running "${1:-1.24}" > "$WORK/out.txt" 2>&1 || fail "the driver failed: $(cat "$WORK/out.txt")"
 }
 
 mkdir -p "$WORK/prefix/bin"
@@ -88,4 +88,22 @@ grep -qxF "said	$(caption UpdateFailed)$(caption VersionNotNewer)" "$WORK/out.tx
 grep -qx "exit" "$WORK/out.txt" && fail "the older release led to an update exit"
 [ "$(cat "$WORK/prefix/bin/ferlane")" = "ferlane 1.24" ] || fail "the older release was installed"
 [ -e "$WORK/prefix/share" ] && fail "the older release's data was installed"
-echo "PASS: a release made with the release tool is installed, an older one refused"
+
+# Minor version 10 comes after 9: release 0.100 (0.10.0) is offered to 0.90 and installed.
+printf 'ferlane 0.90\n' > "$WORK/prefix/bin/ferlane"
+release 0.100
+serve
+update 0.90
+grep -qx "exit" "$WORK/out.txt" || fail "0.100 was not accepted over 0.90: $(cat "$WORK/out.txt")"
+[ "$(cat "$WORK/prefix/bin/ferlane")" = "ferlane 0.100" ] || fail "0.100 was not installed over 0.90"
+
+# The tool signs into the site's folder only a version that comes after the one it holds.
+for version in 0.90 0.100 0.99 0.9; do
+  "$TOOL" sign "$WORK/release.secret" "$version" "$WORK/site/fl/ferlane-0.100-linux.tar.gz" "$WORK/site/fl" \
+    > "$WORK/sign.txt" 2>&1 && fail "version $version was signed after 0.100"
+  [ "$(cat "$WORK/site/fl/version.txt")" = 0.100 ] || fail "a refused $version changed version.txt"
+done
+"$TOOL" sign "$WORK/release.secret" 0.101 "$WORK/site/fl/ferlane-0.100-linux.tar.gz" "$WORK/site/fl" > /dev/null ||
+  fail "0.101 was not signed after 0.100"
+[ "$(cat "$WORK/site/fl/version.txt")" = 0.101 ] || fail "version.txt does not name 0.101"
+echo "PASS: a release made with the release tool is installed, an older one refused, 0.100 comes after 0.90"

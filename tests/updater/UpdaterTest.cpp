@@ -10,11 +10,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,19 +86,25 @@ protected:
     // The main program runs for `mainPolls` polls; each wait is recorded, with whether the
     // archive had already been unpacked by then.
     void runUpdater(const QStringList& commandLine, int mainPolls = 0,
-                    std::function<bool(const QString&, const QString&)> unpack = zelmark::MainForm::Unpack_WithTar)
+                    std::function<bool(const QString&, const QString&)> unpack = zelmark::MainForm::Unpack_WithTar,
+                    const QList<ProcessInfo>& others = {})
     {
-        auto* source = new FakeProcessSource(running(mainPolls > 0));
+        auto* source = new FakeProcessSource(running(mainPolls > 0) + others);
+        source->setCurrentFolder(kMainPid, programFolder.path());
+        for (const ProcessInfo& p : others)
+            source->setCurrentFolder(p.pid, otherFolders.value(p.pid, programFolder.path()));
         processes.reset(source);
+        waits.clear();
         zelmark::MainForm::Services s;
         s.key = key.publicKey();
         s.version = QStringLiteral("1.24");
         s.folder = programFolder.path();
         s.processes = source;
-        s.wait = [this, source, mainPolls](int ms) {
+        s.uid = kUser;
+        s.wait = [this, source, mainPolls, others](int ms) {
             waits.append(ms);
             installedDuringMainWait |= waits.size() <= mainPolls && installed();
-            source->setProcesses(running(waits.size() < mainPolls));
+            source->setProcesses(running(waits.size() < mainPolls) + others);
         };
         s.unpack = std::move(unpack);
         s.start = [this](const QString& program, const QStringList& arguments, const QString&) {
@@ -104,14 +115,19 @@ protected:
         zelmark::MainForm(std::move(s)).Form_Load(commandLine);
     }
 
+    // The updater, and while `withMain` the copy of the main program that asked for the update.
     QList<ProcessInfo> running(bool withMain) const
     {
-        QList<ProcessInfo> list{{1, QStringLiteral("/usr/bin/zelmark"), {}}};
-        // Upper case and a longer name still count as the main program.
+        QList<ProcessInfo> list{{1, QStringLiteral("/usr/bin/zelmark"), {}, kUser}};
         if (withMain)
-            list.append({2, QStringLiteral("/opt/x/FERLANE-bin"), {}});
+            list.append({kMainPid, mainProgram, {}, kUser});
         return list;
     }
+
+    static constexpr qint64 kUser = 1000;
+    static constexpr qint64 kMainPid = 2;
+    // The current folders of the other processes that are not the program folder.
+    QHash<qint64, QString> otherFolders;
 
     QTemporaryDir prefix;
     QTemporaryDir programFolder;
@@ -182,6 +198,121 @@ TEST_F(UpdaterTest, ARefusedOrFailedUpdateInstallsNothingAndStartsTheProgramAgai
         EXPECT_EQ(readFile(inFolder(QStringLiteral("update.result"))).trimmed(), QByteArray::number(c.reason)) << c.what;
         EXPECT_FALSE(QFileInfo::exists(inFolder(QStringLiteral("update.exe")))) << c.what;
     }
+}
+
+// Only this user's copy of this program on this program folder holds the update back: another
+// user's copy, a copy on another program folder and the program's other tools go on running
+// beside the new files.
+TEST_F(UpdaterTest, WaitsOnlyForTheCopyThatAskedForTheUpdate)
+{
+    const QString tool = prefix.filePath(QStringLiteral("bin/ferlane-testdriver"));
+    writeFile(tool, "a tool");
+    otherFolders.insert(13, prefix.path());
+    const QList<ProcessInfo> others{
+        {11, mainProgram, {}, kUser + 1},  // another user's copy
+        {12, tool, {}, kUser},             // a tool whose name begins like the program's
+        {13, mainProgram, {}, kUser},      // a copy of the user's on another program folder
+        {14, QStringLiteral("/usr/bin/ferlane"), {}, kUser},  // another installation
+    };
+    placeDownload(archive, key.statement(QStringLiteral("1.3"), QStringLiteral("ferlane-1.3.tar.gz"), archive));
+    runUpdater({mainProgram, QStringLiteral("-sapi")}, 2, zelmark::MainForm::Unpack_WithTar, others);
+    EXPECT_EQ(waits, (QList<int>{200, 200}));
+    EXPECT_FALSE(installedDuringMainWait);
+    EXPECT_TRUE(installed());
+    ASSERT_EQ(restarts.size(), 1);
+    EXPECT_EQ(restarts.first().program, mainProgram);
+}
+
+// A copy that never ends (hung, or stopped) holds the update back only for a bounded number of
+// polls: then nothing is installed, the program is started again and hears why.
+TEST_F(UpdaterTest, ACopyThatNeverEndsLeavesTheUpdateUninstalledAndSaysWhy)
+{
+    placeDownload(archive, key.statement(QStringLiteral("1.3"), QStringLiteral("ferlane-1.3.tar.gz"), archive));
+    runUpdater({mainProgram, QStringLiteral("-sapi")}, 1000000);
+    EXPECT_EQ(waits.size(), 150);
+    EXPECT_FALSE(installed());
+    EXPECT_TRUE(confirmations.isEmpty());
+    ASSERT_EQ(restarts.size(), 1);
+    EXPECT_EQ(restarts.first().program, mainProgram);
+    EXPECT_EQ(restarts.first().arguments, QStringList{QStringLiteral("-sapi")});
+    EXPECT_EQ(readFile(inFolder(QStringLiteral("update.result"))).trimmed(), QByteArray::number(ReleaseStatement::StillRunning));
+    EXPECT_FALSE(QFileInfo::exists(inFolder(QStringLiteral("update.exe"))));
+}
+
+// On the real process list: another user's copy of the very program file, on the same program
+// folder, is passed over; a stopped copy of the user's own holds the update back only until
+// the bound, and nothing is installed under it.
+TEST_F(UpdaterTest, OnTheRealProcessListOnlyTheUsersOwnCopyIsWaitedFor)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "starting a copy as another user needs root";
+    // The program is a copy of sleep, so that its processes show its path; others may run it.
+    ASSERT_TRUE(QFile::remove(mainProgram));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), mainProgram));
+    for (const QString& path : {prefix.path(), prefix.filePath(QStringLiteral("bin")), programFolder.path()})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(mainProgram).constData(), 0755), 0);
+
+    platform::ProcProcessSource proc;
+    auto startCopy = [&](QProcess& copy, const QStringList& asUser) {
+        copy.setWorkingDirectory(programFolder.path());
+        if (asUser.isEmpty())
+            copy.start(mainProgram, {QStringLiteral("600")});
+        else
+            copy.start(QStringLiteral("/usr/bin/setpriv"), asUser + QStringList{mainProgram, QStringLiteral("600")});
+        if (!copy.waitForStarted())
+            return false;
+        // Until the process runs the program itself (setpriv has run it in its place).
+        for (int round = 0; round < 2000; ++round) {
+            const QList<ProcessInfo> list = proc.processes();
+            for (const ProcessInfo& p : list)
+                if (p.pid == copy.processId() && p.programPath == QFileInfo(mainProgram).canonicalFilePath())
+                    return true;
+            QThread::msleep(5);
+        }
+        return false;
+    };
+    QProcess othersCopy;
+    ASSERT_TRUE(startCopy(othersCopy, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                       QStringLiteral("--clear-groups")}));
+    QProcess stoppedCopy;
+    ASSERT_TRUE(startCopy(stoppedCopy, {}));
+    ASSERT_EQ(::kill(static_cast<pid_t>(stoppedCopy.processId()), SIGSTOP), 0);
+
+    auto runOnRealList = [&] {
+        zelmark::MainForm::Services s;
+        s.key = key.publicKey();
+        s.version = QStringLiteral("1.24");
+        s.folder = programFolder.path();
+        s.processes = &proc;
+        s.uid = ::geteuid();
+        waits.clear();
+        s.wait = [this](int ms) { waits.append(ms); };  // counted, never slept
+        s.unpack = zelmark::MainForm::Unpack_WithTar;
+        s.start = [this](const QString& program, const QStringList& arguments, const QString&) {
+            restarts.append({program, arguments});
+            return true;
+        };
+        s.confirm = [this](const QString& caption, const QString& text) { confirmations.append(caption + u'|' + text); };
+        zelmark::MainForm(std::move(s)).Form_Load({mainProgram});
+    };
+
+    placeDownload(archive, key.statement(QStringLiteral("1.3"), QStringLiteral("ferlane-1.3.tar.gz"), archive));
+    runOnRealList();
+    EXPECT_EQ(waits.size(), 150);
+    EXPECT_FALSE(installed());
+    EXPECT_EQ(readFile(inFolder(QStringLiteral("update.result"))).trimmed(), QByteArray::number(ReleaseStatement::StillRunning));
+    EXPECT_EQ(restarts.size(), 1);
+
+    stoppedCopy.kill();
+    stoppedCopy.waitForFinished();
+    placeDownload(archive, key.statement(QStringLiteral("1.3"), QStringLiteral("ferlane-1.3.tar.gz"), archive));
+    runOnRealList();
+    EXPECT_TRUE(waits.isEmpty());
+    EXPECT_TRUE(installed());
+    EXPECT_EQ(othersCopy.state(), QProcess::Running);
+    othersCopy.kill();
+    othersCopy.waitForFinished();
 }
 
 TEST_F(UpdaterTest, EndsAtOnceWithoutAnAbsoluteExistingMainProgramOrADownload)

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -90,14 +91,40 @@ TEST_P(ActionFile, LoadsWholeAsTheProgramReadsIt)
     EXPECT_EQ(table.Get_Param(Action::Help, 7), QStringLiteral("F1"));
 }
 
+namespace {
+
+// The key an entry names (field 7) in the Japanese action file: the same key, its word keys
+// in Japanese so the Japanese voice says them.
+QString japaneseKeyName(const QString& english)
+{
+    static const QHash<QString, QString> kWords = {
+        {QStringLiteral("Right"), QStringLiteral("右")}, {QStringLiteral("Left"), QStringLiteral("左")},
+        {QStringLiteral("Up"), QStringLiteral("上")}, {QStringLiteral("Down"), QStringLiteral("下")},
+        {QStringLiteral("Enter"), QStringLiteral("エンター")}, {QStringLiteral("Delete"), QStringLiteral("デリート")},
+        {QStringLiteral("Period"), QStringLiteral("ピリオド")}, {QStringLiteral("Comma"), QStringLiteral("カンマ")},
+        {QStringLiteral("Slash"), QStringLiteral("スラッシュ")}, {QStringLiteral("Tab"), QStringLiteral("タブ")},
+        {QStringLiteral("Space"), QStringLiteral("スペース")}, {QStringLiteral("Home"), QStringLiteral("ホーム")},
+        {QStringLiteral("End"), QStringLiteral("エンド")}, {QStringLiteral("Backspace"), QStringLiteral("バックスペース")},
+        {QStringLiteral("Page Up"), QStringLiteral("ページアップ")}, {QStringLiteral("Page Down"), QStringLiteral("ページダウン")},
+    };
+    QStringList parts = english.split(QLatin1Char('+'));
+    for (QString& part : parts)
+        part = kWords.value(part, part);
+    return parts.join(QLatin1Char('+'));
+}
+
+}  // namespace
+
 TEST(ActionFiles, BothLanguagesShareTheirRules)
 {
     const QList<QStringList> ja = actionsOf(QStringLiteral("ja"));
     const QList<QStringList> en = actionsOf(QStringLiteral("en"));
     ASSERT_EQ(ja.size(), en.size());
-    for (qsizetype n = 0; n < ja.size(); ++n)
-        for (int field : {3, 4, 5, 6, 7})
+    for (qsizetype n = 0; n < ja.size(); ++n) {
+        for (int field : {3, 4, 5, 7})
             EXPECT_EQ(ja[n].value(field), en[n].value(field)) << "action " << n + 1 << " field " << field + 1;
+        EXPECT_EQ(ja[n].value(6), japaneseKeyName(en[n].value(6))) << "action " << n + 1 << " key name";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ActionFile, ::testing::Values("ja", "en"));

@@ -1,14 +1,19 @@
 #include "ActionTestSupport.h"
 
+#include "CommandRecorder.h"
 #include "core/TextFile.h"
 #include "platform/Clock.h"
-#include "voicemenu/HeadlessTick.h"
+#include "tests/support/HeadlessTick.h"
 
 #include <QDir>
 #include <QFile>
 
 ActionSession::ActionSession(const QString& lang, bool shippedCaptions) : s(lang, shippedCaptions)
 {
+    // The voice menu writes down which of its commands each action ran.
+    s.makeMenu = [this](CMenuData& menus, CSpeech& speech, MenuHost* window, MenuDialogs* shown) {
+        return std::make_unique<CommandRecorder>(menus, speech, window, shown, calls);
+    };
     platform::setKeySender(&keys);
     platform::setMonotonicClockForTesting([this] { return now; });
     training.setSingleShot(true);
@@ -38,8 +43,7 @@ bool ActionSession::start()
     action.InitInstance(s.vm.get(), &timer, &s.menus);
     action.Set_TrainingTimer(&training);
     action.Set_Beeper([this] { ++beeps; });
-    action.Set_Trace([this](const QString& call) { calls.append(call); });
-    action.Set_Find([](bool) {});
+    action.Set_Find([this](bool body) { calls.append(body ? QStringLiteral("Find_(true)") : QStringLiteral("Find_(false)")); });
     return ok;
 }
 

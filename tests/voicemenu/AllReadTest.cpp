@@ -4,7 +4,7 @@
 
 #include "collections/CScrapBook.h"
 #include "search/CSearchSites.h"
-#include "search/ScriptedInputDialog.h"
+#include "tests/support/ScriptedInputDialog.h"
 #include "tests/support/FixtureWebServer.h"
 #include "web/CMessageData.h"
 #include "web/CSimpleBrowser.h"

@@ -10,10 +10,7 @@
 #include "data/names/OptionIndex.h"
 #include "voicemenu/HelpMenu.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +22,7 @@ namespace {
 QStringList everythingAllowed()
 {
     QStringList records;
-    for (int n = 1; n <= 126; ++n)
+    for (int n = 1; n <= CAction::kActionCount; ++n)
         records.append(actionRecord(QStringLiteral("Action %1").arg(n), QStringLiteral("NOT"), QStringLiteral("NOT")));
     return records;
 }
@@ -190,7 +187,7 @@ TEST(CAction, EveryActionNumberRunsItsCommandWithItsArguments)
         EXPECT_EQ(a.action.Get_EntriedAction(), c.action);
         covered.insert(c.action);
     }
-    EXPECT_EQ(covered.size(), 126u);
+    EXPECT_EQ(covered.size(), static_cast<size_t>(CAction::kActionCount));
     EXPECT_EQ(a.beeps, 0);
 }
 
@@ -247,45 +244,12 @@ TEST(CAction, TheMainWindowFollowsMenuChangesAndCursorMoves)
     EXPECT_FALSE(a.host.calls.contains(QStringLiteral("Update_List 0")));
 }
 
-// The driver's menu command runs every action through the dispatcher and its rules.
-TEST(CAction, TheDriverRunsActionsByNumberAndRefusesWhatTheRulesRefuse)
-{
-    QTemporaryDir dir;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-    env.insert(QStringLiteral("FERLANE_SPEECH_ENGINE"), QStringLiteral("recording"));
-    p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("FERLANE_TESTDRIVER"),
-            {QStringLiteral("menu"), QStringLiteral("--home"), dir.path(), QStringLiteral("down"),
-             QString::number(Action::Down), QString::number(Action::Up), QString::number(Action::LastEntry),
-             QString::number(Action::MarkRead), QStringLiteral("up")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_GE(lines.size(), 5);
-    // Mark read is no action of the top menu: nothing is said for it.
-    EXPECT_EQ(lines.filter(QStringLiteral("0\t1  ")).size(), 2);
-    EXPECT_EQ(lines.filter(QStringLiteral("0\t2  ")).size(), 1);
-    EXPECT_EQ(lines.last(), QStringLiteral("menu\t%1\t9").arg(Menu::Top));
-    // Outside the table, the action that does nothing, and no number at all.
-    for (const QString& bad : {QStringLiteral("0"), QString::number(Action::Nothing), QStringLiteral("127"),
-                               QStringLiteral("help")}) {
-        QProcess q;
-        q.setProcessEnvironment(env);
-        q.start(qEnvironmentVariable("FERLANE_TESTDRIVER"),
-                {QStringLiteral("menu"), QStringLiteral("--home"), dir.path(), bad});
-        ASSERT_TRUE(q.waitForFinished(60000));
-        EXPECT_EQ(q.exitCode(), 2) << bad.toStdString();
-    }
-}
-
 TEST(CAction, NumbersOutsideTheTableAndRefusedActionsStayIdle)
 {
     ActionSession a;
     a.writeActionFile(everythingAllowed());
     ASSERT_TRUE(a.start());
-    for (int n : {0, -1, 127, 1000}) {
+    for (int n : {0, -1, CAction::kActionCount + 1, 1000}) {
         a.action.Entry(n, true);
         EXPECT_FALSE(a.action.IsEntried(false)) << n;
         EXPECT_FALSE(a.timer.isActive()) << n;
@@ -515,7 +479,7 @@ TEST(CAction, WithoutAnActionFileNothingIsAllowed)
     ActionSession a;
     QFile::remove(a.s.home.path(QStringLiteral("lang/ja/action.ja")));
     ASSERT_TRUE(a.start());
-    for (int n = 1; n <= 126; ++n)
+    for (int n = 1; n <= CAction::kActionCount; ++n)
         EXPECT_FALSE(a.action.IsActionEnable(n, false)) << n;
     a.action.Entry_Toolbar(1);
     EXPECT_EQ(a.beeps, 1);

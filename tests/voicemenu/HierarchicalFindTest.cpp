@@ -4,7 +4,7 @@
 
 #include "collections/CScrapBook.h"
 #include "search/CSearchSites.h"
-#include "search/ScriptedInputDialog.h"
+#include "tests/support/ScriptedInputDialog.h"
 #include "tests/support/FixtureWebServer.h"
 #include "web/CMessageData.h"
 
@@ -267,14 +267,14 @@ TEST_F(HierarchicalFind, AFindInTheOpenTextListsTheHitLinesAndEnterReadsFromOne)
     const QStringList said = s.said();
     ASSERT_GE(said.size(), 2);
     EXPECT_EQ(said[0], line0(S(Caption::ReadingResumed)));
-    EXPECT_EQ(said[1], QStringLiteral("100\t\r\nTide two."));
+    EXPECT_EQ(said[1], QStringLiteral("100\tTide two."));
     EXPECT_GT(line, 1);
 
     // A further find from the hit list searches the whole text again.
     find(QStringLiteral("tide"));
     find(QStringLiteral("four"));
     EXPECT_EQ(s.vm->Get_MenuNo(), Menu::ScrapText);
-    EXPECT_EQ(s.said().last(), QStringLiteral("100\t\r\nTide four."));
+    EXPECT_EQ(s.said().last(), QStringLiteral("100\tTide four."));
 }
 
 class ResultFind : public HierarchicalFind {

@@ -279,7 +279,7 @@ TEST(MenuDriverWalk, SearchReadFollowKeepFindAndFileAScrapInAnotherFolder)
             + N(Caption::MenuNameEnd),
         // The hit, read to its end.
         QStringLiteral("0\t1  灯台の話"),
-        QStringLiteral("0\t") + N(Caption::TextHeaderBefore) + QStringLiteral("7") + N(Caption::TextHeaderAfter),
+        QStringLiteral("0\t") + N(Caption::TextHeaderBefore) + QStringLiteral("10") + N(Caption::TextHeaderAfter),
         QStringLiteral("100\tThe first lamp was lit in 1820."), QStringLiteral("101\t〈The keeper's own page〉"),
         QStringLiteral("0\t") + N(Caption::EndOfText),
         // Paragraph and link jumps.

@@ -2,7 +2,7 @@
 
 #include "core/GlobalDef.h"
 #include "platform/ProgramFolder.h"
-#include "voicemenu/HeadlessTick.h"
+#include "tests/support/HeadlessTick.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,7 +46,7 @@ bool MenuSession::startWith(MenuHost& window, MenuDialogs& shown)
     menus.Set_SecondLangQuery([this] { return speech.IsEnable_2ndLang(); });
     if (!menus.InitInstance(GlobalDef::g_Lang, settings.Get_(Option::MenuDetail) == QLatin1String("1")))
         return false;
-    vm = std::make_unique<VoiceMenu>(menus, speech, &window, &shown);
+    vm = makeMenu ? makeMenu(menus, speech, &window, &shown) : std::make_unique<VoiceMenu>(menus, speech, &window, &shown);
     vm->Set_SpeechOutput(tap.get());
     const bool ok = vm->Initialize();
     settle();

@@ -9,15 +9,16 @@
 #include "data/names/OptionIndex.h"
 #include "speech/CSpeech.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScriptedMenuDialogs.h"
 #include "tests/support/TempHome.h"
 #include "voicemenu/CMenuData.h"
 #include "voicemenu/MenuHost.h"
-#include "voicemenu/ScriptedMenuDialogs.h"
 #include "voicemenu/SpokenTextTap.h"
 #include "voicemenu/VoiceMenu.h"
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -88,6 +89,8 @@ public:
     RecordingHost host;
     ScriptedMenuDialogs dialogs;
     std::unique_ptr<SpokenTextTap> tap;
+    // Makes the voice menu at start; a plain VoiceMenu unless a test sets its own.
+    std::function<std::unique_ptr<VoiceMenu>(CMenuData&, CSpeech&, MenuHost*, MenuDialogs*)> makeMenu;
     std::unique_ptr<VoiceMenu> vm;
     QStringList spoken;
 };

@@ -11,7 +11,7 @@
 #include "data/names/OptionIndex.h"
 #include "platform/ExternalProgram.h"
 #include "platform/Sound.h"
-#include "search/ScriptedInputDialog.h"
+#include "tests/support/ScriptedInputDialog.h"
 #include "tests/support/FixtureWebServer.h"
 #include "web/CMessageData.h"
 

@@ -8,7 +8,7 @@
 #include "platform/ExternalProgram.h"
 #include "platform/Sound.h"
 #include "search/CSearchSites.h"
-#include "search/ScriptedInputDialog.h"
+#include "tests/support/ScriptedInputDialog.h"
 #include "tests/support/FixtureWebServer.h"
 #include "web/CMessageData.h"
 #include "web/CSimpleBrowser.h"

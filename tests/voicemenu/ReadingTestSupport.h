@@ -10,7 +10,7 @@
 #include "data/names/CaptionEntries.h"
 #include "data/names/MenuNumbers.h"
 #include "data/names/OptionIndex.h"
-#include "search/ScriptedInputDialog.h"
+#include "tests/support/ScriptedInputDialog.h"
 #include "tests/support/FixtureWebServer.h"
 #include "tests/support/MigemoPatternTable.h"
 #include "voicemenu/CHierarchicalFind.h"
@@ -104,10 +104,8 @@ inline int runAllRead(MenuSession& s, ReadingHost& host)
     int steps = 0;
     for (; steps < 100 && host.timer && s.vm->IsAllRead(); ++steps) {
         s.settle();
-        if (s.speech.Speaking(false) || s.vm->IsReading() || s.vm->IsMenuFixed())
-            continue;
-        s.vm->Next_AllRead();
-        s.settle();
+        if (s.vm->Tick_AllRead())
+            s.settle();
     }
     return steps;
 }

@@ -9,7 +9,7 @@
 #include "platform/Sound.h"
 #include "platform/WindowsVersion.h"
 #include "search/CSearchSites.h"
-#include "search/ScriptedInputDialog.h"
+#include "tests/support/ScriptedInputDialog.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "data/names/MenuNumbers.h"
 #include "data/names/OptionIndex.h"
 #include "search/CSearchSites.h"
-#include "search/ScriptedInputDialog.h"
+#include "tests/support/ScriptedInputDialog.h"
 #include "tests/support/FixtureWebServer.h"
 
 #include <QFile>

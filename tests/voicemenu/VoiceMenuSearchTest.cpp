@@ -3,7 +3,7 @@
 
 #include "collections/CSiteBookmark.h"
 #include "search/CSearchSites.h"
-#include "search/ScriptedInputDialog.h"
+#include "tests/support/ScriptedInputDialog.h"
 #include "tests/support/FixtureWebServer.h"
 
 #include <QFile>

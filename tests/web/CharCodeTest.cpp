@@ -232,7 +232,7 @@ TEST(DecodeBody, EveryLineEndBecomesCrLf)
     // UTF-8 as QString::fromUtf8 reads it: the byte order mark skipped, each broken sequence
     // one replacement character, also just before a line end.
     const QByteArray utf8Cases[] = {"\xEF\xBB\xBF" "a\nb", "\xE3\x81\nx\xE3\r", "\xC3\n\xC3\xA9\r\n\xF0\x9F\x98\x80\n",
-                                    "\xFF\xFE\n\r\r\n\xED\xA0\x80"};
+                                    "\xFF\xFF\n\r\r\n\xED\xA0\x80"};
     for (const QByteArray& bytes : utf8Cases) {
         QByteArray body = bytes;
         QString expected = QString::fromUtf8(bytes);

@@ -16,8 +16,6 @@
 #include "tests/support/FixtureWebServer.h"
 #include "tests/support/TempHome.h"
 
-#include <QAbstractEventDispatcher>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -543,23 +541,20 @@ TEST_F(HttpTest, ProgressOfASlowBodyIsSpoken)
     EXPECT_EQ(host.hides, 1);
 }
 
-// A body that arrives quickly runs the event loop (progress reports included) by elapsed time,
-// not for every piece that arrives.
+// A body that arrives quickly runs the event loop (progress reports included) when its interval
+// is due, not for every piece that arrives: with the pumps' clock standing still, a megabyte in
+// many pieces runs it at most once.
 TEST_F(HttpTest, FastBodyRunsTheEventLoopByTimeNotPerPiece)
 {
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    ASSERT_NE(dispatcher, nullptr);
-    int runs = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&runs] { ++runs; });
+    const EventPump::Clock::time_point frozen = EventPump::Clock::now();
+    EventPump::Set_ClockForTests([frozen] { return frozen; });
+    const long long before = EventPump::Count();
     QString loc;
     int size = 0;
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/big-length")), QString(), loc, false, size).size(), 1000000);
-    const qint64 elapsed = timer.elapsed();
-    QObject::disconnect(counting);
-    EXPECT_LE(runs, elapsed / 20 + 10) << "elapsed " << elapsed << " ms";
+    const long long runs = EventPump::Count() - before;
+    EventPump::Set_ClockForTests({});
+    EXPECT_LE(runs, 1);
     // The last report still comes: the progress bar is taken down at the end.
     EXPECT_EQ(host.hides, 1);
 }
@@ -580,10 +575,9 @@ TEST_F(HttpTest, EndlessBodyStopsAtTheLimitAsAFailure)
 TEST_F(HttpTest, SilentServerTimesOut)
 {
     http.InitInstance(kAgent, QString(), 2000, 300, 300);
-    QElapsedTimer timer;
-    timer.start();
+    // The server holds its answer until the test ends: only the time-out can end the request.
     EXPECT_EQ(get(QStringLiteral("/slow-head")), QString());
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(http.Get_Failure(), CHttp::Failure::NoAnswer);
     QString loc;
     int size = 0;
     EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/stall")), QString(), loc, true, size).size(), 20000);
@@ -593,22 +587,23 @@ TEST_F(HttpTest, SilentServerTimesOut)
 TEST_F(HttpTest, CancelFromTheEventLoopEndsTheRead)
 {
     http.InitInstance(kAgent, QString(), 2000, 0, 0);
-    int ticks = 0;
+    // The server sends a fifth of the body, then holds the rest until the test ends; the
+    // event loop, which keeps running while the server is silent, cancels once that fifth came.
+    bool cancelled = false;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(10);
-    QTimer::singleShot(200, [&] {
-        EXPECT_TRUE(http.IsDownloading());
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (cancelled || !http.IsDownloading() || http.Get_Progress() < 0.2F)
+            return;
         EXPECT_FLOAT_EQ(http.Get_Progress(), 0.2F);
         http.cancel();
+        cancelled = true;
     });
+    ticker.start(10);
     QString loc;
     int size = 0;
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/stall")), QString(), loc, true, size).size(), 20000);
-    EXPECT_LT(timer.elapsed(), 3000);
-    EXPECT_GT(ticks, 5);  // the event loop kept running while the server was silent
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(http.Get_Failure(), CHttp::Failure::Cancelled);
     EXPECT_FALSE(http.IsDownloading());
     http.cancel();  // nothing running: no effect on the next request
     EXPECT_EQ(get(QStringLiteral("/final")), QStringLiteral("final page"));
@@ -750,36 +745,93 @@ TEST_F(HttpTest, DebugModeKeepsACopyOfThePage)
     EXPECT_EQ(home.readFile(QStringLiteral("debug.html")), Cp932::encode(kSentence + QStringLiteral("\r\n")));
 }
 
-TEST(CHttpDecode, UndeclaredWesternPagesAreReadAsWindows1252)
+TEST(CHttpDecode, PagesAreReadInTheCharsetBrowsersReadThemIn)
 {
     struct Case {
         QByteArray body;
         QString expected;
         const char* readAs;
+        const char* declared = "";  // by the reply's Content-Type
     };
+    const QString quote = QStringLiteral("It’s “fine” — café");
+    const QByteArray utf8Bom("\xEF\xBB\xBF");
     const Case cases[] = {
         {QByteArray("S\xe3o Paulo"), QStringLiteral("São Paulo"), "windows-1252"},
         {QByteArray("J\xe9r\xf4me Carretero, St\xe9phane, Su\xe1rez"), QStringLiteral("Jérôme Carretero, Stéphane, Suárez"),
          "windows-1252"},
         {QByteArray("\x93quoted\x94 \x96 \x80" "5"), QStringLiteral("“quoted” – €5"), "windows-1252"},
         {QByteArray("Ni\xf1o \xc9t\xe9"), QStringLiteral("Niño Été"), "windows-1252"},
+        {QByteArray("\xc0 la carte, \xc9" "cole, \xd6sterreich, Stra\xdf" "e \xa9 \xbd"),
+         QStringLiteral("À la carte, École, Österreich, Straße © ½"), "windows-1252"},
         // Japanese text keeps its own reading.
         {Cp932::encode(kSentence), kSentence, "windows-31j"},
         {encodeAs("EUC-JP", kSentence), kSentence, "EUC-JP"},
         {encodeAs("ISO-2022-JP", kSentence), kSentence, "ISO-2022-JP"},
         {Cp932::encode(QStringLiteral("ＡＢＣ　東京")), QStringLiteral("ＡＢＣ　東京"), "windows-31j"},
         {QByteArray("plain ASCII"), QStringLiteral("plain ASCII"), "windows-31j"},
+        // Kanji without kana, and half-width katakana, are Japanese too.
+        {Cp932::encode(QStringLiteral("東京都 大阪府 京都府")), QStringLiteral("東京都 大阪府 京都府"), "windows-31j"},
+        {encodeAs("EUC-JP", QStringLiteral("東京都 大阪府 京都府")), QStringLiteral("東京都 大阪府 京都府"), "EUC-JP"},
+        {encodeAs("EUC-JP", QStringLiteral("ｶﾀｶﾅ ﾃﾞｽ")), QStringLiteral("ｶﾀｶﾅ ﾃﾞｽ"), "EUC-JP"},
+        {Cp932::encode(QStringLiteral("ｶﾀｶﾅ ﾃﾞｽ")), QStringLiteral("ｶﾀｶﾅ ﾃﾞｽ"), "windows-31j"},
+        // Well-formed UTF-8 comes first, however little of it there is.
+        {quote.toUtf8(), quote, "UTF-8"},
+        {QStringLiteral("<p>naïve</p>").toUtf8(), QStringLiteral("<p>naïve</p>"), "UTF-8"},
+        {QByteArray("caf\xe9 cr\xe8me br\xfbl\xe9" "e"), QStringLiteral("café crème brûlée"), "windows-1252"},  // not UTF-8
+        // A byte order mark wins over every declaration.
+        {utf8Bom + QStringLiteral("<meta charset=iso-8859-1>café").toUtf8(),
+         QStringLiteral("<meta charset=iso-8859-1>café"), "UTF-8"},
+        {utf8Bom + QStringLiteral("café").toUtf8(), QStringLiteral("café"), "UTF-8", "iso-8859-1"},
+        {QByteArray("\xFF\xFE") + encodeAs("UTF-16LE", QStringLiteral("<p>東京 café</p>\n")),
+         QStringLiteral("<p>東京 café</p>\r\n"), "UTF-16LE"},
+        {QByteArray("\xFE\xFF") + encodeAs("UTF-16BE", QStringLiteral("<p>café</p>")),
+         QStringLiteral("<p>café</p>"), "UTF-16BE", "Shift_JIS"},
     };
     for (const Case& c : cases) {
         QByteArray body = c.body;
         QString as;
-        EXPECT_EQ(CHttp::Decode_Body(body, static_cast<int>(body.size()), false, QString(), QString(), &as), c.expected)
-            << c.body.constData();
-        EXPECT_EQ(as, QLatin1String(c.readAs)) << c.body.constData();
+        EXPECT_EQ(CHttp::Decode_Body(body, static_cast<int>(body.size()), false, QString(),
+                                     QString::fromLatin1(c.declared), &as),
+                  c.expected)
+            << c.body.toHex().constData();
+        EXPECT_EQ(as, QLatin1String(c.readAs)) << c.body.toHex().constData();
     }
     // A declared Japanese charset is taken at its word.
     QByteArray declared("S\xe3o");
     EXPECT_NE(CHttp::Decode_Body(declared, 4, false, QString(), QStringLiteral("Shift_JIS")), QStringLiteral("São"));
+}
+
+// Labels mean what browsers make of them: the narrow encodings stand for the wider ones that
+// contain them.
+TEST(CHttpDecode, DeclaredLabelsAreReadAsTheWiderEncodings)
+{
+    struct Case {
+        const char* label;
+        const char* encoding;  // what the page's bytes are in
+        QString text;
+    };
+    const Case cases[] = {
+        {"euc-kr", "windows-949", QStringLiteral("똠방각하")},
+        {"ks_c_5601-1987", "windows-949", QStringLiteral("똠방각하 펲")},
+        {"gb2312", "gb18030", QStringLiteral("镕 瓩 €")},
+        {"GBK", "gb18030", QStringLiteral("镕 瓩")},
+        {"big5", "Big5-HKSCS", QStringLiteral("香港 嘅 㗎")},
+        {"iso-8859-1", "windows-1252", QStringLiteral("“quoted” – €5")},
+        {"us-ascii", "windows-1252", QStringLiteral("“quoted” – €5")},
+        {"iso-8859-9", "windows-1254", QStringLiteral("‘İstanbul’ – ğ")},
+        {"tis-620", "windows-874", QStringLiteral("ภาษาไทย …")},
+    };
+    for (const Case& c : cases) {
+        QByteArray body = encodeAs(c.encoding, c.text);
+        ASSERT_FALSE(body.isEmpty()) << c.encoding;
+        EXPECT_EQ(CHttp::Decode_Body(body, static_cast<int>(body.size()), false, QString(), QString::fromLatin1(c.label)),
+                  c.text)
+            << c.label;
+        // The same from the page's own meta element.
+        QByteArray meta = QByteArray("<meta charset=\"") + c.label + "\">" + encodeAs(c.encoding, c.text);
+        EXPECT_TRUE(CHttp::Decode_Body(meta, static_cast<int>(meta.size()), false, QString()).endsWith(c.text))
+            << c.label;
+    }
 }
 
 TEST(CHttpDecode, RealLatin1PagesWithoutDeclarationReadRight)

@@ -2,7 +2,8 @@
 // the patterns they stand for through VbRegExp and compare the results on tricky and on random
 // texts. Where a step keeps one blank between words on purpose (a removed line break, tab or
 // table cell between two characters that are no CJK characters), the texts hold no blank of
-// their own and the comparison is made with our blanks taken out.
+// their own and the comparison is made with our blanks taken out. A "<" that starts no tag
+// (not followed by a letter, "/", "!" or "?") is text: the tag patterns say "<[a-z/!?][^>]*>".
 #include "core/VbRegExp.h"
 #include "web/PageMatchers.h"
 #include "web/PageTextMarkers.h"
@@ -52,8 +53,9 @@ TEST(PageMatcherAgreement, HtmlLineBreaksAndTagRemoval)
         1301);
     for (const QString& text : all) {
         QString expected = replaceAll(text, QStringLiteral("(<dd>|<dt>)"), QStringLiteral("\r\n\r\n"));
+        expected = replaceAll(expected, QStringLiteral("<[ \\r\\n\\t]*p([ \\r\\n\\t]+[^>]*){0,}>"), QStringLiteral("\r\n\r\n"));
         expected = replaceAll(expected, brs, QStringLiteral("\r\n"));
-        expected = replaceAll(expected, QStringLiteral("(<[^>]+>|\\t)"), QString());
+        expected = replaceAll(expected, QStringLiteral("(<[a-z/!?][^>]*>|\\t)"), QString());
         ASSERT_EQ(withoutBlanks(HtmlBreaksAndTags(text)), expected) << qPrintable(text);
     }
 }
@@ -69,7 +71,7 @@ TEST(PageMatcherAgreement, LinkTextTagsBreaksAndTokens)
         1302);
     for (const QString& text : all)
         ASSERT_EQ(withoutBlanks(RemoveTags(text, true)),
-                  replaceAll(text, QStringLiteral("(<[^>]+>|[\\t\\r\\n]|&_hl;|&_rr;)"), QString()))
+                  replaceAll(text, QStringLiteral("(<[a-z/!?][^>]*>|[\\t\\r\\n]|&_hl;|&_rr;)"), QString()))
             << qPrintable(text);
 }
 

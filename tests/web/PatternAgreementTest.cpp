@@ -473,7 +473,8 @@ TEST(PatternAgreement, MetaCharsetDeclarationOnTrickyAndRandomTexts)
 {
     // A body whose bytes the guess cannot place ("é" in UTF-8 scores alike for EUC-JP) is read
     // as UTF-8 whenever the declaration pattern finds "utf-8"; besides, a meta element that
-    // declares another name ICU knows for UTF-8, or the short form "<meta charset>", counts.
+    // declares another name ICU knows for UTF-8, or the short form "<meta charset>", counts,
+    // and so do bytes that are well-formed UTF-8 where nothing is declared.
     VbRegExp meta(QStringLiteral("<meta +http-equiv=\"?content-type\"? +content=\"?[^;]+; *charset=([^\" >]+)\"? */?>"), true,
                   false);
     QStringList heads = {
@@ -503,7 +504,10 @@ TEST(PatternAgreement, MetaCharsetDeclarationOnTrickyAndRandomTexts)
         ASSERT_EQ(Charsets::MetaDeclarationInBytes(body), Charsets::MetaDeclaration(QString::fromLatin1(body)))
             << qPrintable(head);
         const QString text = CHttp::Decode_Body(body, static_cast<int>(body.size()), false, QStringLiteral("s"));
-        ASSERT_EQ(text.endsWith(QStringLiteral("caf\u00E9")), byPattern || declared == QStringLiteral("UTF-8"))
+        // Well-formed UTF-8 that declares nothing is UTF-8 whatever the pattern finds.
+        const bool undeclaredUtf8 = declared.isEmpty() && Charsets::IsValidUtf8(body);
+        ASSERT_EQ(text.endsWith(QStringLiteral("caf\u00E9")),
+                  byPattern || declared == QStringLiteral("UTF-8") || undeclaredUtf8)
             << qPrintable(head);
     }
 }

@@ -268,3 +268,54 @@ TEST(UrlResolution, AgreesWithTheWebPlatformTestsUrlCases)
         std::cout << it.value() << " differ on purpose: " << qPrintable(it.key()) << '\n';
     std::cout << agreed << " of " << compared << " cases agree\n";
 }
+
+// A base read once resolves every link as Resolve does, and refuses a result past the length
+// asked for before writing it.
+TEST(UrlResolution, PreparedBaseResolvesAsResolveDoes)
+{
+    QList<QPair<QString, QString>> pairs = {
+        {QStringLiteral("http://h/a/b/c.html"), QStringLiteral("d.html")},
+        {QStringLiteral("http://h/a/b/c.html"), QStringLiteral("../../../../x")},
+        {QStringLiteral("http://h/a/b/c.html"), QStringLiteral("./x/./y/../z/.")},
+        {QStringLiteral("http://h/a/b/c.html"), QStringLiteral("x/..")},
+        {QStringLiteral("http://h/a/b/c.html"), QStringLiteral("%2E%2e/q")},
+        {QStringLiteral("http://h/a/b/c.html"), QStringLiteral("?q=1#f")},
+        {QStringLiteral("http://h/a/b/c.html?old"), QStringLiteral("#f")},
+        {QStringLiteral("http://h/a/b/c.html"), QStringLiteral("//other/p")},
+        {QStringLiteral("http://h/a/b/c.html"), QStringLiteral("/top/../t")},
+        {QStringLiteral("http://h/a/./b/../c/"), QStringLiteral("d//e")},
+        {QStringLiteral("HTTP://H:80"), QStringLiteral("x")},
+        {QStringLiteral("http://h"), QStringLiteral("")},
+        {QStringLiteral("mailto:a@b"), QStringLiteral("x")},
+        {QStringLiteral("page.html"), QStringLiteral("x")},
+        {QStringLiteral(" http://h/a\t/b/ "), QStringLiteral(" c\n ")},
+    };
+    const QString path = urlTestDataPath();
+    if (!path.isEmpty()) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QJsonValue& v : QJsonDocument::fromJson(file.readAll()).array()) {
+            const QJsonObject c = v.toObject();
+            if (v.isObject() && !c.value(QStringLiteral("base")).isNull())
+                pairs.append({c.value(QStringLiteral("base")).toString(), c.value(QStringLiteral("input")).toString()});
+        }
+    }
+    for (const auto& [base, ref] : pairs) {
+        QString expected;
+        const bool resolves = UrlResolution::Resolve(base, ref, expected);
+        const UrlResolution::PreparedBase prepared(base);
+        QString resolved;
+        const auto outcome = prepared.Resolve(ref, 1 << 20, resolved);
+        ASSERT_EQ(outcome == UrlResolution::PreparedBase::Outcome::Resolved, resolves) << qPrintable(base + " " + ref);
+        if (!resolves)
+            continue;
+        EXPECT_EQ(resolved, expected) << qPrintable(base) << " | " << qPrintable(ref);
+        // One character less than the result is refused, the result's own length is not.
+        QString shorter;
+        EXPECT_EQ(prepared.Resolve(ref, expected.size() - 1, shorter), UrlResolution::PreparedBase::Outcome::TooLong)
+            << qPrintable(base) << " | " << qPrintable(ref);
+        EXPECT_TRUE(shorter.isEmpty());
+        EXPECT_EQ(prepared.Resolve(ref, expected.size(), shorter), UrlResolution::PreparedBase::Outcome::Resolved)
+            << qPrintable(base) << " | " << qPrintable(ref);
+    }
+}

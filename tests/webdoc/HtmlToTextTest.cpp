@@ -24,6 +24,20 @@ QString readable(QString text)
     return text;
 }
 
+struct MarkedCase {
+    const char* html;
+    const char* expected;
+};
+
+// Each case's HTML gives its marked text; with `readably`, line breaks are written "/".
+void expectMarked(std::initializer_list<MarkedCase> cases, bool readably = false)
+{
+    for (const MarkedCase& c : cases) {
+        const QString text = marked(QString::fromUtf8(c.html));
+        EXPECT_EQ(readably ? readable(text) : text, QString::fromUtf8(c.expected)) << c.html;
+    }
+}
+
 }  // namespace
 
 TEST(HtmlToText, HeadingsAndHeaderCellsStartParagraphsWithAHeadlineLine)
@@ -198,19 +212,20 @@ TEST(HtmlToText, ImageMapAreasByTheirSetting)
 TEST(HtmlToText, OrderedListsNumberTheirItems)
 {
     PageEnvironment env;
-    EXPECT_EQ(marked(QStringLiteral("<ol type=\"a\"><li>x</li><li>y</li></ol>")), QStringLiteral("(a)x(b)y"));
-    EXPECT_EQ(marked(QStringLiteral("<ol type=\"A\"><li>x<li>y</ol>")), QStringLiteral("(A)x(B)y"));
-    EXPECT_EQ(marked(QStringLiteral("<ol><li>x</li><li>y</li></ol><ul><li>z</li></ul>")), QStringLiteral("(1)x(2)yz"));
+    EXPECT_EQ(marked(QStringLiteral("<ol type=\"a\"><li>x</li><li>y</li></ol>")), QStringLiteral("(a)x (b)y"));
+    EXPECT_EQ(marked(QStringLiteral("<ol type=\"A\"><li>x<li>y</ol>")), QStringLiteral("(A)x (B)y"));
+    EXPECT_EQ(marked(QStringLiteral("<ol><li>x</li><li>y</li></ol><ul><li>z</li></ul>")), QStringLiteral("(1)x (2)y z"));
 }
 
 TEST(HtmlToText, LineBreaksOfHtmlAndBlankLineCollapse)
 {
     PageEnvironment env;
-    EXPECT_EQ(readable(marked(QStringLiteral("a<br>b</p>c<tr><td>d<dd>e<p>f"))), QStringLiteral("a/b/c/d//ef"));
+    EXPECT_EQ(readable(marked(QStringLiteral("a<br>b</p>c<tr><td>d<dd>e<p>f"))), QStringLiteral("a/b/c/d//e//f"));
     EXPECT_EQ(readable(marked(QStringLiteral("a\r\n \r\n\t\r\n　\r\nb"))), QStringLiteral("a//b"));
     EXPECT_EQ(marked(QStringLiteral("&lt;tag&gt; &amp;amp; &#x41;")), QStringLiteral("<tag> & A"));
-    // Only br, the end of p and tr break lines; a tag inside a tag breaks first.
-    EXPECT_EQ(readable(marked(QStringLiteral("<bra>x</pre>y<>z< /P class=q>w<BR\t/>v"))), QStringLiteral("xy<>z/w/v"));
+    // Only br, p, the end of p and tr break lines; a tag inside a tag breaks first; the end of
+    // a block keeps its words apart.
+    EXPECT_EQ(readable(marked(QStringLiteral("<bra>x</pre>y<>z< /P class=q>w<BR\t/>v"))), QStringLiteral("x y<>z/w/v"));
     // A tab goes, but the words on either side stay apart.
     EXPECT_EQ(readable(marked(QStringLiteral("a<x <br>>b\tc<"))), QStringLiteral("ab c<"));
 }
@@ -281,4 +296,106 @@ TEST(HtmlToText, PagesFullOfOpenAnglesEndAndKeepThem)
         }
         EXPECT_EQ(all.count(QLatin1Char('<')), text.count(QLatin1Char('<'))) << qPrintable(unit);
     }
+}
+
+// Where only the tags of block and control elements stand between two words, the words stay
+// apart, as browsers show them; inline tags and Japanese text join as before.
+TEST(HtmlToText, WordsThatOnlyBlockTagsSeparateStayApart)
+{
+    PageEnvironment env;
+    env.setSetting(Option::LinkLayout, QStringLiteral("1"));
+    expectMarked({
+        {"<ul><li>one</li><li>two</li></ul>", "one two"},
+        {"c<div>d</div>e", "c d e"},
+        {"<button>Share</button><button>Report</button><button>Save</button>", "Share Report Save"},
+        {"<a href=\"s\"><div>Share</div></a><a href=\"r\"><div>Report</div></a>",
+         "&_rr;〈Share〈http://example.test/dir/s〉&_rr; &_rr;〈Report〈http://example.test/dir/r〉&_rr;"},
+        {"<nav>Home</nav><main><section>Text</section></main><footer>End</footer>", "Home Text End"},
+        {"x<hr>y", "x y"},
+        {"<label>Name</label><fieldset><legend>Box</legend></fieldset>", "Name Box"},
+        {"<ol><li>x</li><li>y</li></ol>", "(1)x (2)y"},
+        // Inline tags join, as browsers join them; so do CJK characters.
+        {"Ker<b>nel</b><span>s</span>", "Kernels"},
+        {"<li>東京</li><li>大阪</li>", "東京大阪"},
+        // Words already apart stay as they are.
+        {"<li>one</li>\n<li>two</li>", "one\ntwo"},
+        {"one <div>two</div> three", "one two three"},
+        // Tags that break the line anyway add no blank.
+        {"a</p>b", "a\r\nb"},
+        {"<table><tr><td>Name</td><td>Value</td></tr></table>", "\r\nName Value"},
+    });
+}
+
+// A "<" that cannot start a tag (not followed by a letter, "/", "!" or "?") is text.
+TEST(HtmlToText, ABareAngleIsText)
+{
+    PageEnvironment env;
+    expectMarked({
+        {"<dl><dt>A:<dd>if x<5 then print; end.<dt>B:<dd>a < b and c > d.</dl>",
+         "\r\n\r\nA:\r\n\r\nif x<5 then print; end.\r\n\r\nB:\r\n\r\na < b and c > d."},
+        {"gzip < foo.txt > foo.gz", "gzip < foo.txt > foo.gz"},
+        {"(<8) bits<br>next", "(<8) bits\r\nnext"},
+        {"a <= b, c<-d, e<<f>", "a <= b, c<-d, e<"},
+        {"x<b>y</b><!-- c --><?pi?><!x>z", "xyz"},
+        {"1 <2 <3", "1 <2 <3"},
+    });
+}
+
+// A "<p>" starts a paragraph whatever white space stands around it.
+TEST(HtmlToText, EveryParagraphTagStartsAParagraph)
+{
+    PageEnvironment env;
+    expectMarked({
+        {"<p>One.</p><p>Two.</p><p>Three.</p>", "//One.//Two.//Three./"},
+        {"<p>One.</p>\r\n<p>Two.</p>", "//One.//Two./"},
+        {"<p>One.</p>\r\n\r\n\r\n<p class=x>Two.</p>", "//One.//Two./"},
+        {"One.<P>Two.", "One.//Two."},
+        {"<pre>kept</pre><param>x", "kept x"},
+        // A numbered item's first paragraph stays on the line of its number.
+        {"<ol><li><p>First</p></li><li>\n<p class=x>Second</p></li></ol>", "(1)First/(2)Second/"},
+    }, true);
+}
+
+// A link whose text stays in the running line keeps the blank it had at either edge; so does
+// an ordered list's item without its end tag before an inline tag.
+TEST(HtmlToText, BlanksAtTheEdgesOfLinksAndListItemsStay)
+{
+    PageEnvironment env;
+    const struct {
+        const char* layout;
+        const char* html;
+        const char* expected;
+    } cases[] = {
+        {"1", "husky<a href=\"javascript:sort()\"> sort</a>", "husky sort"},
+        {"1", "call<a href=\"tel:123\"> us </a>now", "call us now"},
+        {"1", "husky <a href=\"javascript:sort()\"> sort </a> now", "husky sort now"},
+        {"0", "see<a href=\"b.html\"> this </a>page", "see this(&_rr;〈http://example.test/dir/b.html〉&_rr;) page"},
+        {"1", "<ol><li>This is <b>not</b> supported<li>Other</ol>", "(1)This is not supported (2)Other"},
+        {"1", "<ol><li>x</li><li>y</li></ol>", "(1)x (2)y"},
+    };
+    for (const auto& c : cases) {
+        env.setSetting(Option::LinkLayout, QString::fromLatin1(c.layout));
+        EXPECT_EQ(marked(QString::fromUtf8(c.html)), QString::fromUtf8(c.expected)) << c.html;
+    }
+}
+
+// A long base address is read once, not once per link: a page with 100,000 links under a
+// 125 KB base ends (it did not within the test's time-out when each link copied the base), and
+// the texts of the links whose addresses are left out stay apart.
+TEST(HtmlToText, ALongBaseIsReadOncePerPage)
+{
+    PageEnvironment env;
+    env.setSetting(Option::LinkLayout, QStringLiteral("1"));
+    const QString base = QStringLiteral("http://long.test/") + QString(125 * 1024, QLatin1Char('d')) + QLatin1Char('/');
+    QString html = QStringLiteral("<base href=\"") + base + QStringLiteral("\">");
+    const int links = 100000;
+    for (int k = 0; k < links; ++k)
+        html += QStringLiteral("<a href=\"p%1\">l</a>").arg(k % 10);
+    CMessageData doc;
+    QString url = kPage;
+    doc.InitInstance(QStringLiteral("T"), html, url, true);
+    const QString text = doc.Replace_HtmlTags(html, url);
+    EXPECT_FALSE(text.contains(QLatin1String("ll")));
+    EXPECT_EQ(text.count(QLatin1Char('l')), links + text.count(QLatin1String("long.test")));
+    EXPECT_FALSE(text.contains(QLatin1String("http://long.test/ddd")));
 }

@@ -233,8 +233,8 @@ TEST(PageDriver, ImagesAndLinksFollowTheirSettings)
     }
     const DriverResult r = page(QStringLiteral("images.html"), setting(Option::ImageMapAreas, QStringLiteral("1")));
     const QString all = r.displays().join(QLatin1Char('|'));
-    EXPECT_TRUE(all.contains(QStringLiteral("(a)alpha(b)beta"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("(1)one(2)two"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("(a)alpha (b)beta"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("(1)one (2)two"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("〈map1:Top〉"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("map2"))) << all.toStdString();
 }

@@ -90,6 +90,7 @@ struct StepCase {
 const StepCase kSteps[] = {
     {"line ends", Page::Html},          {"marker escapes", Page::Html},   {"tag scan", Page::Html},
     {"tag replace", Page::Html},        {"comments", Page::Html},         {"option texts", Page::Html},
+    {"block words", Page::Html},
     {"lists", Page::Html},              {"heading tags", Page::Html},     {"element ids", Page::Html},
     {"links", Page::Html},              {"html breaks", Page::NoLinks},   {"tag removal", Page::LongLink},
     {"references", Page::NoLinks},      {"addresses", Page::NoLinks},     {"mail addresses", Page::NoLinks},
@@ -243,9 +244,11 @@ std::vector<DecodeCase> decodeCases()
         {"japanese converter", "ShiftJis", Charsets::Encode(japanese, QStringLiteral("Shift_JIS")), {}},
         {"japanese converter", "EucJp", Charsets::Encode(japanese, QStringLiteral("EUC-JP")), {}},
         {"japanese converter", "Iso2022Jp", Charsets::Encode(japanese, QStringLiteral("ISO-2022-JP")), {}},
-        // The guess reads no more than the first 100,000 bytes: all ASCII, so the converter
-        // finds the UTF-8 after them.
-        {"japanese converter", "LateUtf8", QByteArray(100000, ' ') + japanese.toUtf8(), {}},
+        // Well-formed UTF-8 that declares nothing is read as UTF-8, however late its first
+        // character outside ASCII comes.
+        {"utf-8 validity", "LateUtf8", QByteArray(100000, ' ') + japanese.toUtf8(), {}},
+        {"utf-8", "UndeclaredUtf8", japanese.toUtf8(), {}},
+        {"utf-16", "Utf16ByteOrderMark", QByteArray("\xFF\xFE") + Charsets::Encode(japanese, QStringLiteral("UTF-16LE")), {}},
         {"japanese converter", "UndeclaredWestern", Charsets::Encode(western, QStringLiteral("windows-1252")), {}},
         {"decoded line ends", "LoneLineFeeds", japanese.toUtf8(), {}, true},
     };

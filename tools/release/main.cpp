@@ -10,9 +10,13 @@
 //   ferlane-release sign SECRET_KEY_FILE VERSION ARCHIVE OUT_FOLDER
 //       Writes OUT_FOLDER/updurl.txt, the signed statement of the release (version, the
 //       archive's file name, size and SHA-256), and OUT_FOLDER/version.txt, the version the
-//       update check compares. The archive itself is published beside them.
+//       update check compares. The archive itself is published beside them. A version that
+//       does not come after the one OUT_FOLDER/version.txt already holds (compared as numbers
+//       part by part, as the program compares them) is refused: the update check would never
+//       offer it.
 //
 // The secret key file must lie outside every git working tree, so that it is never committed.
+#include "core/ProgramVersion.h"
 #include "core/ReleaseStatement.h"
 
 #include <QByteArray>
@@ -126,6 +130,15 @@ int main(int argc, char** argv)
     if (command != QLatin1String("sign") || args.size() != 5)
         return usage();
 
+    const QDir out(args[4]);
+    QFile last(out.filePath(QStringLiteral("version.txt")));
+    if (last.exists()) {
+        const QString lastVersion = last.open(QIODevice::ReadOnly) ? QString::fromLatin1(last.read(64)).trimmed() : QString();
+        if (!ProgramVersion::IsNewer(args[2], lastVersion))
+            return fail(QStringLiteral("version %1 does not come after %2, the last release in %3")
+                            .arg(args[2], lastVersion.isEmpty() ? QStringLiteral("(unreadable)") : lastVersion, out.path()));
+    }
+
     QFile archive(args[3]);
     if (!archive.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1").arg(args[3]));
@@ -149,7 +162,6 @@ int main(int argc, char** argv)
     if (!ReleaseStatement::Read(statement, key))
         return fail(QStringLiteral("the version must read as \"1.25\" and the archive's name be plain letters, digits, "
                                    "\".\", \"-\", \"_\" or \"+\""));
-    const QDir out(args[4]);
     if (!QDir().mkpath(out.path()) || !writeFile(out.filePath(QStringLiteral("updurl.txt")), statement) ||
         !writeFile(out.filePath(QStringLiteral("version.txt")), s.version.toLatin1()))
         return fail(QStringLiteral("cannot write into %1").arg(out.path()));

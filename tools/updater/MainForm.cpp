@@ -9,20 +9,21 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace zelmark {
 
 namespace {
 
 constexpr int kPollMs = 200;
+// How many polls the program has to end in: about 30 s. It ends at once after it started the
+// updater; one still there by then is hung or stopped and would never let go.
+constexpr int kMaxPolls = 150;
 
-bool anyProcessBeginsWith(const QList<platform::ProcessInfo>& processes, const QString& name)
+QString canonical(const QString& path)
 {
-    for (const platform::ProcessInfo& p : processes) {
-        const QString file = QFileInfo(p.programPath).fileName().toLower();
-        if (file.startsWith(name))
-            return true;
-    }
-    return false;
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(path) : c;
 }
 
 QByteArray readAll(const QString& path, qint64 limit)
@@ -73,16 +74,31 @@ bool MainForm::Unpack_WithTar(const QString& archive, const QString& folder)
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-void MainForm::Wait_ForProcess(const QString& name)
+bool MainForm::Is_CopyToWaitFor(const platform::ProcessInfo& p, const QString& program, const QString& folder) const
 {
-    for (;;) {
+    // Another user's copy, another program of ours or a copy on another program folder goes
+    // on running beside the new files: only the copy that asked for the update is waited for.
+    if (p.uid != m_s.uid || canonical(p.programPath) != program)
+        return false;
+    const QString its = m_s.processes->currentFolder(p.pid);
+    return its.isEmpty() || canonical(its) == folder;
+}
+
+bool MainForm::Wait_ForProcess(const QString& program)
+{
+    const QString path = canonical(program);
+    const QString folder = canonical(m_s.folder);
+    for (int poll = 0; poll < kMaxPolls; ++poll) {
         const QList<platform::ProcessInfo> list = m_s.processes->processes();
         // The updater itself is always listed, so an empty list means /proc could not be read:
         // the waited-for program may still run.
-        if (!list.isEmpty() && !anyProcessBeginsWith(list, name))
-            return;
+        if (!list.isEmpty()
+            && std::none_of(list.begin(), list.end(),
+                            [&](const platform::ProcessInfo& p) { return Is_CopyToWaitFor(p, path, folder); }))
+            return true;
         m_s.wait(kPollMs);
     }
+    return false;
 }
 
 int MainForm::Install(const QString& prefix) const
@@ -118,14 +134,15 @@ void MainForm::Form_Load(const QStringList& commandLine)
     const QFileInfo program(commandLine.first());
     if (!program.isAbsolute() || !program.isFile())
         return;
-    Wait_ForProcess(program.fileName().toLower());
+    const bool ended = Wait_ForProcess(program.absoluteFilePath());
 
     const QDir folder(m_s.folder);
     if (!QFileInfo(folder.filePath(InstallerName())).isFile())
         return;
     QDir prefix = program.absoluteDir();
     prefix.cdUp();
-    const int refusal = Install(prefix.path());
+    // Files are never replaced under a copy that still runs; the user hears why at the next start.
+    const int refusal = ended ? Install(prefix.path()) : ReleaseStatement::StillRunning;
     // A download is tried once: installed or refused, it goes.
     QFile::remove(folder.filePath(InstallerName()));
     QFile::remove(folder.filePath(StatementName()));

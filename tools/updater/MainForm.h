@@ -9,6 +9,7 @@
 
 namespace platform {
 class ProcessSource;
+struct ProcessInfo;
 }
 
 namespace zelmark {
@@ -22,6 +23,10 @@ namespace zelmark {
 // version not newer than its own, checks the archive's size and SHA-256 against the statement,
 // and unpacks exactly the bytes it checked into the prefix the main program runs from (the
 // folder above its bin folder), when the user can write there.
+//
+// Only the copy of the main program that asked for the update is waited for (this user's, on
+// this program folder), and only for a while: when it does not end, nothing is installed and
+// the reason is left as after a refusal.
 //
 // The main program hands over its restart command as an argument vector: its own absolute path
 // followed by the switches it was started with. Nothing is ever found through the search path
@@ -37,6 +42,8 @@ public:
         // The program folder, where the download lies.
         QString folder;
         platform::ProcessSource* processes = nullptr;
+        // The user the updater runs as: only that user's copy of the program is waited for.
+        qint64 uid = -1;
         // Lets pending events be handled, then sleeps.
         std::function<void(int ms)> wait;
         // Unpacks a gzip-compressed tar archive into a folder; false when it fails.
@@ -62,8 +69,11 @@ public:
     void Form_Load(const QStringList& commandLine);
 
 private:
-    // Polls until no process's program file name begins with `name` (lower case).
-    void Wait_ForProcess(const QString& name);
+    // Polls until the copy of `program` that asked for the update has ended: a process of
+    // this user running that program file with the program folder as its current folder.
+    // False when one still runs after a bounded number of polls.
+    bool Wait_ForProcess(const QString& program);
+    bool Is_CopyToWaitFor(const platform::ProcessInfo& p, const QString& program, const QString& folder) const;
     // Installs the download into `prefix`; 0 when it is installed, else the reason it is not
     // (a ReleaseStatement::Refusal).
     int Install(const QString& prefix) const;

@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -27,6 +29,7 @@ int main(int argc, char** argv)
     s.version = ProgramVersion::Text();
     s.folder = QDir::currentPath();
     s.processes = &platform::processSource();
+    s.uid = ::geteuid();
     s.wait = [](int ms) {
         QCoreApplication::processEvents();
         QThread::msleep(static_cast<unsigned long>(ms));

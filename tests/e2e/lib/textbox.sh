@@ -92,3 +92,20 @@ enter_on_tab_link() {
   done
   fail "Enter, pressed while \"Spring tides\" was said, followed the next link three times"
 }
+
+# walk_words START END: moves over "harbour guide at dawn", typed into the focused box, with
+# Ctrl+Right and Ctrl+Left, from its start and from its end, hearing each word named and nothing
+# past the last one; START and END are the interface's words for the line's ends.
+walk_words() {
+  key Home;        hear 300 "$1"
+  key ctrl+Right;  hear 0 "guide"
+  key ctrl+Right;  hear 0 "at"
+  key ctrl+Right;  hear 0 "dawn"
+  key ctrl+Right
+  key ctrl+Left;   hear 0 "at"
+  key End;         hear 300 "$2"
+  key ctrl+Left;   hear 0 "dawn"
+  key ctrl+Left;   hear 0 "at"
+  key ctrl+Left;   hear 0 "guide"
+  key ctrl+Left;   hear 0 "harbour"
+}

@@ -3,6 +3,7 @@
 # switching the method on and off and changing its mode are spoken, and full-width and
 # half-width spaces sound different. anthy starts from nothing learnt, whatever the machine's
 # user has typed.
+# Limit: 300 s
 address_box_with_input_method start_input_method
 # Each kana is read as it is composed (the readings are half-width katakana).
 ime_key n i;  expect "ﾆ"

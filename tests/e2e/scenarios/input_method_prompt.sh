@@ -2,6 +2,7 @@
 # box opens: the mode the engine remembers from the box before (left with the method on),
 # reported as the new box's input context starts, and the program's own close as the box comes
 # up are taken in without a word; switching the method on in the box is told.
+# Limit: 300 s
 address_box_with_input_method start_input_method
 # The box is left with the method on, three times over.
 for round in 1 2 3; do

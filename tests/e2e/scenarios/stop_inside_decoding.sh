@@ -4,6 +4,7 @@
 # Japanese converter on an undeclared Shift_JIS page, a declared western charset, UTF-8, the
 # line-end fix) until Esc, which the pass itself must read; the program says the load was
 # stopped and the page the user had answers the next key.
+needs_test_hooks
 first_start
 set_option DebugMode 1
 mkdir -p "$WORK/site"

@@ -2,6 +2,7 @@
 # point inside the step (FERLANE_TEST_HOLD_LOAD: the body's tag scan, the line-end step, the
 # Japanese sentence split) until Esc, which the step itself must read; the program says the load
 # was stopped and the page the user had answers the next key where it was.
+needs_test_hooks
 first_start
 set_option DebugMode 1
 mkdir -p "$WORK/site"

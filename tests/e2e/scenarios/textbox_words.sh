@@ -1,22 +1,13 @@
 # English text in a box: Ctrl+Right and Ctrl+Left stop at the start of each word and name it,
 # from the end of the text too; Ctrl+Shift+1 switches its setting by the 1 key; leaving the box
 # says where the focus went and nothing of the box.
+# Limit: 240 s
 first_start
 start
 expect "Welcome"
 key u;           may_be_cut expect "Type the address of the web page"
 type_text "harbour guide at dawn"
-key Home;        hear 300 "Start of line"
-key ctrl+Right;  hear 0 "guide"
-key ctrl+Right;  hear 0 "at"
-key ctrl+Right;  hear 0 "dawn"
-key ctrl+Right
-key ctrl+Left;   hear 0 "at"
-key End;         hear 300 "End of line"
-key ctrl+Left;   hear 0 "dawn"
-key ctrl+Left;   hear 0 "at"
-key ctrl+Left;   hear 0 "guide"
-key ctrl+Left;   hear 0 "harbour"
+walk_words "Start of line" "End of line"
 before=$(option CaretDetail)
 key ctrl+shift+1; hear 300 "Phonetic reading of the cursor character *"
 [ "$(option CaretDetail)" != "$before" ] || fail "Ctrl+Shift+1 left CaretDetail at $before"

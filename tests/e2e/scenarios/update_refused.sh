@@ -5,12 +5,9 @@ build=$(cd "$(dirname "$FERLANE")/.." && pwd)
 zelmark=$build/tools/updater/zelmark
 tool=$build/tools/release/ferlane-release
 [ -x "$zelmark" ] && [ -x "$tool" ] || fail "zelmark or ferlane-release is not built"
-# A copy of the program under a name no other process has, so the updater waits for nothing
-# else; it is installed under a prefix of its own.
-prefix=$WORK/prefix
-mkdir -p "$prefix/bin"
-program=$prefix/bin/zferlane-$$
-cp "$FERLANE" "$program"
+# The program as built: the updater waits only for this user's copy on this program folder,
+# so the copies other scenarios run beside this one do not hold it.
+program=$FERLANE
 # A release signed with a key of this run, not the release key.
 "$tool" keygen "$WORK/stranger.secret" > /dev/null || fail "no key pair"
 mkdir -p "$WORK/release/bin"
@@ -24,12 +21,20 @@ MARK=0
 (cd "$FERLANE_HOME" && "$zelmark" "$program") > "$WORK/zelmark.txt" 2>&1 || fail "zelmark failed: $(cat "$WORK/zelmark.txt")"
 # zelmark has started the program again and ended.
 round=0
-until PID=$(pgrep -f -x "$program") && [ -n "$PID" ]; do
+# The copy zelmark started is the one whose current folder is this scenario's program folder.
+ours() {
+  local pid
+  for pid in $(pgrep -x "$(basename "$program")"); do
+    [ "$(readlink "/proc/$pid/cwd")" = "$(cd "$FERLANE_HOME" && pwd -P)" ] && { echo "$pid"; return 0; }
+  done
+  return 1
+}
+until PID=$(ours); do
   [ $((round++)) -lt $ROUNDS ] || fail "the program was not started again"
   sleep 0.05
 done
 expect "Welcome. The update was not installed. The release statement is not signed by the project."
-[ -e "$prefix/bin/marker" ] && fail "the refused release was installed"
+[ -e "$build/bin/marker" ] && fail "the refused release was installed"
 [ -e "$FERLANE_HOME/update.exe" ] && fail "the refused download was kept"
 key q
 expect "Goodbye"

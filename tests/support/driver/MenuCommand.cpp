@@ -25,13 +25,13 @@
 #include "data/names/ActionCodes.h"
 #include "data/names/OptionIndex.h"
 #include "platform/ProgramFolder.h"
-#include "search/ScriptedInputDialog.h"
+#include "tests/support/ScriptedInputDialog.h"
 #include "speech/CSpeech.h"
 #include "voicemenu/CAction.h"
 #include "voicemenu/CMenuData.h"
-#include "voicemenu/HeadlessTick.h"
+#include "tests/support/HeadlessTick.h"
 #include "voicemenu/MenuHost.h"
-#include "voicemenu/ScriptedMenuDialogs.h"
+#include "tests/support/ScriptedMenuDialogs.h"
 #include "voicemenu/SpokenTextTap.h"
 #include "voicemenu/VoiceMenu.h"
 
@@ -218,11 +218,7 @@ int runMenu(const QStringList& args)
             RunHeadlessTicks(vm, speech);
             // The continuous-reading timer; bounded, so a run that never ends cannot hang.
             for (int step = 0; step < 1000 && host.allReadTimer && vm.IsAllRead(); ++step) {
-                if (speech.Speaking(false) || vm.IsReading() || vm.IsMenuFixed()) {
-                    RunHeadlessTicks(vm, speech);
-                    continue;
-                }
-                vm.Next_AllRead();
+                vm.Tick_AllRead();
                 RunHeadlessTicks(vm, speech);
             }
         }

@@ -18,7 +18,7 @@
 #include "platform/ProgramFolder.h"
 #include "search/CSearch.h"
 #include "search/CSearchSites.h"
-#include "search/ScriptedInputDialog.h"
+#include "tests/support/ScriptedInputDialog.h"
 #include "search/WebAdapters.h"
 #include "web/CCharRef.h"
 #include "web/CHtmlTag2.h"

@@ -1,6 +1,5 @@
-#include "voicemenu/HeadlessTick.h"
+#include "tests/support/HeadlessTick.h"
 
-#include "core/GlobalDef.h"
 #include "speech/CSpeech.h"
 #include "voicemenu/VoiceMenu.h"
 
@@ -13,7 +12,7 @@ void RunHeadlessTicks(VoiceMenu& vm, CSpeech& speech)
         QCoreApplication::processEvents();
         if (speech.Speaking(false))
             continue;
-        if (GlobalDef::g_HoldAutoRead || !vm.Read_Message())
+        if (!vm.Tick_ReadOn())
             break;
     }
     QCoreApplication::processEvents();

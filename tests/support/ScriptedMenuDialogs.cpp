@@ -1,6 +1,7 @@
-#include "voicemenu/ScriptedMenuDialogs.h"
+#include "tests/support/ScriptedMenuDialogs.h"
 
 #include "core/GlobalDef.h"
+#include "core/LineEditText.h"
 
 namespace {
 const QString kCancelAnswer = QStringLiteral("cancel");
@@ -21,7 +22,7 @@ void ScriptedMenuDialogs::LineEdit(const QString& caption, const QString&, int, 
 {
     opened.append(QStringLiteral("lineedit: ") + caption);
     const QString answer = next();
-    GlobalDef::g_LineEditResult = answer == kCancelAnswer ? GlobalDef::kEscapeCancel : GlobalDef::Trim_Space(answer);
+    GlobalDef::g_LineEditResult = answer == kCancelAnswer ? GlobalDef::kEscapeCancel : LineEditText::Trimmed(answer);
 }
 
 void ScriptedMenuDialogs::FileSelect(const QString& caption, const QString&, const QString&, int, const QString&)

@@ -1,4 +1,4 @@
-#include "search/ScriptedInputDialog.h"
+#include "tests/support/ScriptedInputDialog.h"
 
 #include "core/GlobalDef.h"
 #include "modules/InputPage.h"
