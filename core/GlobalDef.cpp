@@ -18,7 +18,7 @@ namespace GlobalDef {
 
 namespace {
 
-HostServices g_nullHost;
+WindowlessHost g_nullHost;
 HostServices* g_host = &g_nullHost;
 
 // "Long ago" on the monotonic clock, so that the first report after rest may speak at once.

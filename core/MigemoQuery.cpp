@@ -23,18 +23,15 @@ struct MigemoLibrary {
 
     static const MigemoLibrary* Get()
     {
-        static const MigemoLibrary* loaded = []() -> const MigemoLibrary* {
-            static platform::SystemLibrary lib("libmigemo.so.1");
-            static MigemoLibrary m;
+        return platform::SystemLibrary::Load<MigemoLibrary>("libmigemo.so.1", [](auto& lib, auto& m) {
             const bool ok = lib.bind("migemo_open", m.open)
                             && lib.bind("migemo_is_enable", m.is_enable)
                             && lib.bind("migemo_close", m.close)
                             && lib.bind("migemo_setproc_int2char", m.setproc_int2char)
                             && lib.bind("migemo_query", m.query)
                             && lib.bind("migemo_release", m.release);
-            return ok ? &m : nullptr;
-        }();
-        return loaded;
+            return ok;
+        });
     }
 };
 

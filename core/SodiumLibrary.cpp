@@ -4,14 +4,11 @@
 
 const SodiumLibrary* SodiumLibrary::Get()
 {
-    static const SodiumLibrary* loaded = []() -> const SodiumLibrary* {
-        static platform::SystemLibrary lib("libsodium.so.23");
-        static SodiumLibrary s;
+    return platform::SystemLibrary::Load<SodiumLibrary>("libsodium.so.23", [](auto& lib, auto& s) {
         decltype(&sodium_init) init = nullptr;
         const bool ok = lib.bind("sodium_init", init)
                         && lib.bind("crypto_sign_verify_detached", s.sign_verify_detached)
                         && lib.bind("crypto_hash_sha256", s.hash_sha256);
-        return ok && init() >= 0 ? &s : nullptr;
-    }();
-    return loaded;
+        return ok && init() >= 0;
+    });
 }

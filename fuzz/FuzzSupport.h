@@ -22,7 +22,7 @@ void setUpOnce();
 QString programFolder();
 
 // Message boxes of the code under test go nowhere.
-class SilentHost : public HostServices {
+class SilentHost : public WindowlessHost {
 public:
     void ShowMessage(const QString&) override {}
 };

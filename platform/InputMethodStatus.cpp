@@ -5,6 +5,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 namespace platform {
@@ -35,6 +36,27 @@ const ModeKey kModes[] = {
     {"CompositionMode.FullASCII", true, InputMethodMode::FullShape},
     {"CompositionMode.HalfASCII", true, 0},
     {"CompositionMode.Direct", false, 0},
+};
+
+// fcitx5's panel signals and its controller.
+const QString kPanelInterface = QStringLiteral("org.kde.kimpanel.inputmethod");
+const QString kFcitxService = QStringLiteral("org.fcitx.Fcitx5");
+
+// The mode symbols of the Japanese input methods of fcitx5 (anthy, mozc) on the current input
+// method's property; its Latin modes are the method switched off, as anthy's Latin is for ibus.
+struct PanelMode {
+    const char16_t* symbol;
+    bool open;
+    quint32 conversion;
+};
+const PanelMode kPanelModes[] = {
+    {u"あ", true, InputMethodMode::Native | InputMethodMode::FullShape},
+    {u"ア", true, InputMethodMode::Native | InputMethodMode::Katakana | InputMethodMode::FullShape},
+    {u"_ｱ", true, InputMethodMode::Native | InputMethodMode::Katakana},
+    {u"ｱ", true, InputMethodMode::Native | InputMethodMode::Katakana},
+    {u"Ａ", true, InputMethodMode::FullShape},
+    {u"_A", false, 0},
+    {u"A", false, 0},
 };
 
 // The address of the ibus bus of this display: $IBUS_ADDRESS, else the file the daemon leaves
@@ -81,6 +103,16 @@ void InputMethodStatus::Start()
     if (m_started)
         return;
     m_started = true;
+    // The input-method plugin starts a context at every move of the focus object.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::focusObjectChanged, this, [this] { m_focusMoved = true; });
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (session.isConnected()) {
+        session.connect(QString(), QString(), kPanelInterface, QStringLiteral("RegisterProperties"), this,
+                        SLOT(onPanelProperties(QStringList)));
+        session.connect(QString(), QString(), kPanelInterface, QStringLiteral("UpdateProperty"), this,
+                        SLOT(onPanelProperty(QString)));
+    }
     const QString address = ibusAddress();
     if (address.isEmpty())
         return;
@@ -115,6 +147,57 @@ bool InputMethodStatus::ModeOfProperty(const QString& key, quint32 state, InputM
         return true;
     }
     return false;
+}
+
+bool InputMethodStatus::ModeOfPanelProperty(const QString& property, InputMethodMode& mode)
+{
+    // key:label:icon:hint:extra; only the key and the icon are free of the labels' words.
+    const QStringList fields = property.split(QLatin1Char(':'));
+    if (fields.size() < 5 || fields[0] != QLatin1String("/Fcitx/im"))
+        return false;
+    if (fields[2].startsWith(QLatin1String("input-keyboard"))) {
+        mode = InputMethodMode();
+        return true;
+    }
+    const QString extra = fields.last();
+    const qsizetype at = extra.indexOf(QLatin1String("label="));
+    if (at < 0)
+        return false;
+    const QString symbol = extra.mid(at + 6).section(QLatin1Char(','), 0, 0);
+    for (const PanelMode& m : kPanelModes) {
+        if (symbol == QStringView(m.symbol)) {
+            mode.open = m.open;
+            mode.conversion = m.conversion;
+            return true;
+        }
+    }
+    return false;
+}
+
+void InputMethodStatus::applyPanelProperty(const QString& property, InputMethodChange why)
+{
+    InputMethodMode mode;
+    if (!ModeOfPanelProperty(property, mode))
+        return;
+    m_fcitx = true;
+    m_romaji = true;
+    apply(mode, why);
+}
+
+void InputMethodStatus::onPanelProperties(const QStringList& properties)
+{
+    // fcitx5 registers every property anew both when a context takes the focus and when the
+    // user picks a new mode in the focused one: only the first registration after our focus
+    // moved is a context's remembered state.
+    const InputMethodChange why = m_focusMoved ? InputMethodChange::ContextStart : InputMethodChange::User;
+    m_focusMoved = false;
+    for (const QString& property : properties)
+        applyPanelProperty(property, why);
+}
+
+void InputMethodStatus::onPanelProperty(const QString& property)
+{
+    applyPanelProperty(property, InputMethodChange::User);
 }
 
 // An IBusProperty: (s a{sv} s u v s v b b u v) and, since ibus 1.5, a symbol (v); its
@@ -186,6 +269,7 @@ void InputMethodStatus::readPropertyList(const QVariant& list, int depth, InputM
 
 void InputMethodStatus::onProperties(const QDBusMessage& message)
 {
+    m_fcitx = false;
     m_engineService = message.service();
     m_enginePath = message.path();
     const QList<QVariant> args = message.arguments();
@@ -197,6 +281,7 @@ void InputMethodStatus::onProperties(const QDBusMessage& message)
 
 void InputMethodStatus::onProperty(const QDBusMessage& message)
 {
+    m_fcitx = false;
     m_engineService = message.service();
     m_enginePath = message.path();
     const QList<QVariant> args = message.arguments();
@@ -239,6 +324,17 @@ void InputMethodStatus::apply(const InputMethodMode& announced, InputMethodChang
 
 bool InputMethodStatus::SetOpen(bool open)
 {
+    if (m_fcitx) {
+        if (m_mode.open == open)
+            return true;
+        QDBusMessage call = QDBusMessage::createMethodCall(kFcitxService, QStringLiteral("/controller"),
+                                                           QStringLiteral("org.fcitx.Fcitx.Controller1"),
+                                                           open ? QStringLiteral("Activate") : QStringLiteral("Deactivate"));
+        if (!QDBusConnection::sessionBus().send(call))
+            return false;
+        m_requestedOpen = open;
+        return true;
+    }
     const QString key = open ? m_lastOpenKey : m_closedKey;
     if (!m_bus.isConnected() || m_engineService.isEmpty() || key.isEmpty())
         return false;
@@ -257,7 +353,17 @@ void InputMethodStatus::Set_ModeForTesting(const InputMethodMode& mode, InputMet
 {
     m_romaji = (mode.conversion & InputMethodMode::Roman) != 0;
     m_requestedOpen.reset();
+    m_fcitx = false;
     apply(mode, why);
+}
+
+void InputMethodStatus::Take_PanelSignalForTesting(bool registration, const QStringList& properties)
+{
+    if (registration)
+        onPanelProperties(properties);
+    else
+        for (const QString& property : properties)
+            onPanelProperty(property);
 }
 
 }  // namespace platform

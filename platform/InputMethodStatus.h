@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -29,7 +30,9 @@ enum class InputMethodChange { User, ContextStart, Program };
 // Follows the input method of the desktop. Qt tells a window only the text being composed; the
 // open state and the mode come from the input method itself. For ibus that is its bus, where
 // the Japanese engines (anthy, mozc) announce their input-mode property whenever it changes.
-// Without an ibus bus the state stays closed, as on a keyboard without an input method.
+// fcitx5 tells its panel on the session bus (the kimpanel signals, sent to all while a panel
+// runs): the current input method's property carries the mode's symbol. Without either the
+// state stays closed, as on a keyboard without an input method.
 class InputMethodStatus : public QObject {
     Q_OBJECT
 public:
@@ -49,13 +52,21 @@ public:
     // The state an engine's property gives, from its key and check state: true when the
     // property is one of the modes it switches between and is the checked one.
     static bool ModeOfProperty(const QString& key, quint32 state, InputMethodMode& mode, bool& romaji);
+    // The state fcitx5's panel property gives ("/Fcitx/im:name:icon:hint:menu,label=あ"): true when
+    // it is the current input method's and tells a state.
+    static bool ModeOfPanelProperty(const QString& property, InputMethodMode& mode);
     // Tests: puts a state as if the engine had announced it, for the reason given.
     void Set_ModeForTesting(const InputMethodMode& mode, InputMethodChange why = InputMethodChange::User);
+    // Tests: fcitx5's panel signals as the session bus brings them, a registration of all its
+    // properties or an update of one.
+    void Take_PanelSignalForTesting(bool registration, const QStringList& properties);
 
 private slots:
     void onProperties(const QDBusMessage& message);
     void onProperty(const QDBusMessage& message);
     void onEngineChanged(const QDBusMessage& message);
+    void onPanelProperties(const QStringList& properties);
+    void onPanelProperty(const QString& property);
 
 private:
     // depth: 0 for a property announced itself, 1 for an item of its menu.
@@ -63,7 +74,13 @@ private:
     void readPropertyList(const QVariant& list, int depth, InputMethodChange why);
     void apply(const InputMethodMode& mode, InputMethodChange why);
 
+    void applyPanelProperty(const QString& property, InputMethodChange why);
+
     bool m_started = false;
+    // fcitx5 spoke last: it is the one switched on and off.
+    bool m_fcitx = false;
+    // The focus object changed since fcitx5's last registration of its properties.
+    bool m_focusMoved = true;
     QDBusConnection m_bus{QString()};
     InputMethodMode m_mode;
     bool m_romaji = true;

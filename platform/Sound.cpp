@@ -1,11 +1,11 @@
 #include "platform/Sound.h"
 
+#include "platform/PcAudioLibrary.h"
 #include "platform/SystemLibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <pcaudiolib/audio.h>
 #include <sndfile.h>
 
 #include <memory>
@@ -26,14 +26,11 @@ struct SndFile {
 
     static const SndFile* Get()
     {
-        static const SndFile* loaded = []() -> const SndFile* {
-            static SystemLibrary lib("libsndfile.so.1");
-            static SndFile f;
+        return SystemLibrary::Load<SndFile>("libsndfile.so.1", [](auto& lib, auto& f) {
             const bool ok = lib.bind("sf_open", f.open) && lib.bind("sf_readf_short", f.readf_short)
                             && lib.bind("sf_close", f.close);
-            return ok ? &f : nullptr;
-        }();
-        return loaded;
+            return ok;
+        });
     }
 };
 
@@ -62,17 +59,18 @@ void PcAudioSoundPlayer::PlaySync(const QString& fileName)
     const sf_count_t got = sf->readf_short(file.get(), samples.data(), info.frames);
     if (got <= 0)
         return;
-    audio_object* device = create_audio_device_object(nullptr, "ferlane", "Ferlane sounds");
+    const PcAudioLibrary* audio = PcAudioLibrary::Get();
+    audio_object* device = audio ? audio->create(nullptr, "ferlane", "Ferlane sounds") : nullptr;
     if (!device)
         return;
-    if (audio_object_open(device, AUDIO_OBJECT_FORMAT_S16LE, static_cast<uint32_t>(info.samplerate),
-                          static_cast<uint8_t>(info.channels)) == 0) {
-        audio_object_write(device, samples.data(),
-                           static_cast<size_t>(got) * static_cast<size_t>(info.channels) * sizeof(short));
-        audio_object_drain(device);
-        audio_object_close(device);
+    if (audio->open(device, AUDIO_OBJECT_FORMAT_S16LE, static_cast<uint32_t>(info.samplerate),
+                    static_cast<uint8_t>(info.channels)) == 0) {
+        audio->write(device, samples.data(),
+                     static_cast<size_t>(got) * static_cast<size_t>(info.channels) * sizeof(short));
+        audio->drain(device);
+        audio->close(device);
     }
-    audio_object_destroy(device);
+    audio->destroy(device);
 }
 
 SoundPlayer& soundPlayer()

@@ -15,6 +15,19 @@ public:
 
     bool isLoaded() const { return m_handle != nullptr; }
 
+    // The table of a library's functions, loaded and bound by `bindAll(library, table)` on the
+    // first call (each call site has its own); null when the library or a function is missing.
+    template <typename Table, typename BindAll>
+    static const Table* Load(const char* fileName, BindAll bindAll)
+    {
+        static const Table* loaded = [&]() -> const Table* {
+            static SystemLibrary lib(fileName);
+            static Table table;
+            return bindAll(lib, table) ? &table : nullptr;
+        }();
+        return loaded;
+    }
+
     // Binds `fn` to the function `name`; false (and `fn` null) when it cannot be.
     template <typename F>
     bool bind(const char* name, F& fn)

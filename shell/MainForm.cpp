@@ -317,8 +317,7 @@ bool MainForm::Start()
     Set_Counter(m_vmenu->Get_Index(), m_vmenu->Get_ItemNum());
     GlobalDef::Log(QStringLiteral("mainform:load: disp digital."));
     Setup_Actions();
-    if (langJa)
-        Start_Migemo();
+    m_migemoPending = langJa;
     m_timerRead.start();
     GlobalDef::Log(QStringLiteral("mainform:load: timer start."));
     m_started = true;
@@ -361,7 +360,7 @@ void MainForm::Start_Migemo()
     platform::SettingsStore& store = platform::settingsStore();
     if (store.getSetting(kApp, QStringLiteral("Config"), QStringLiteral("Migemo")) == QLatin1String("False"))
         return;
-    // Stored before the library is touched: a start that dies inside it leaves migemo off.
+    // Stored before the library is touched: a find that dies inside it leaves migemo off.
     store.saveSetting(kApp, QStringLiteral("Config"), QStringLiteral("Migemo"), QStringLiteral("False"));
     m_migemoQuery = std::make_unique<LibMigemoQuery>(dict);
     if (m_migemoQuery->IsWorking()) {
@@ -371,11 +370,15 @@ void MainForm::Start_Migemo()
     } else {
         m_migemoQuery.reset();
     }
-    GlobalDef::Log(QStringLiteral("mainform:load: migemo=") + QLatin1String(m_migemo ? "True" : "False"));
+    GlobalDef::Log(QStringLiteral("mainform:migemo: ") + QLatin1String(m_migemo ? "True" : "False"));
 }
 
 MigemoQuery* MainForm::Migemo()
 {
+    if (m_migemoPending) {
+        m_migemoPending = false;
+        Start_Migemo();
+    }
     return m_migemoQuery.get();
 }
 

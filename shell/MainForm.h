@@ -162,7 +162,8 @@ public:
     bool IsOpenDlg() const { return m_open_dlg; }
     bool IsMigemo() const { return m_migemo; }
     bool IsVoiceBlockerRunning() const { return m_timerSRVBlock.isActive(); }
-    // The romaji find, open when C/Migemo passed its start test; null otherwise.
+    // The romaji find, open when C/Migemo passed its start test; null otherwise. The Japanese
+    // interface opens the dictionary here, at the first find, not before the first words.
     MigemoQuery* Migemo() override;
     TaskTray& Tray() { return m_tray; }
     CSpeech* Speech() const { return m_speech.get(); }
@@ -292,6 +293,7 @@ private:
     bool m_delaySpeakBound = false;
     bool m_update_end = false;
     bool m_migemo = false;
+    bool m_migemoPending = false;  // Japanese interface, dictionary not opened yet
     bool m_open_dlg = false;
     bool m_in_read_view = false;
     bool m_context_speak_pending = false;

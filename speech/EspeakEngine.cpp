@@ -1,5 +1,6 @@
 #include "speech/EspeakEngine.h"
 
+#include "platform/SystemLibrary.h"
 #include "speech/EngineStart.h"
 #include "speech/KanaReading.h"
 #include "speech/PcAudioDevice.h"
@@ -34,6 +35,30 @@ struct EspeakEngine::Shared {
 };
 
 namespace {
+
+// libespeak-ng (and through it pcaudiolib, PulseAudio and ALSA), loaded by the engine's start
+// on its worker rather than at program start, where it only delays the window.
+struct EspeakLibrary {
+    decltype(&espeak_Initialize) initialize = nullptr;
+    decltype(&espeak_SetSynthCallback) setSynthCallback = nullptr;
+    decltype(&espeak_ListVoices) listVoices = nullptr;
+    decltype(&espeak_SetVoiceByName) setVoiceByName = nullptr;
+    decltype(&espeak_SetParameter) setParameter = nullptr;
+    decltype(&espeak_Synth) synth = nullptr;
+
+    static const EspeakLibrary* Get()
+    {
+        return platform::SystemLibrary::Load<EspeakLibrary>("libespeak-ng.so.1", [](auto& lib, auto& e) {
+            const bool ok = lib.bind("espeak_Initialize", e.initialize)
+                            && lib.bind("espeak_SetSynthCallback", e.setSynthCallback)
+                            && lib.bind("espeak_ListVoices", e.listVoices)
+                            && lib.bind("espeak_SetVoiceByName", e.setVoiceByName)
+                            && lib.bind("espeak_SetParameter", e.setParameter)
+                            && lib.bind("espeak_Synth", e.synth);
+            return ok;
+        });
+    }
+};
 
 // espeak-ng is one engine per process: every call goes through this lock.
 std::mutex g_espeakMutex;
@@ -119,15 +144,18 @@ EspeakEngine::~EspeakEngine()
 EngineStart::Probe EspeakEngine::probe() const
 {
     return [shared = m_shared](QList<TtsVoice>& voices) {
+        const EspeakLibrary* espeak = EspeakLibrary::Get();
+        if (!espeak)
+            return false;
         std::lock_guard<std::mutex> lock(g_espeakMutex);
         if (g_espeakRate <= 0) {
-            g_espeakRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr,
-                                             espeakINITIALIZE_DONT_EXIT);
+            g_espeakRate = espeak->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr,
+                                              espeakINITIALIZE_DONT_EXIT);
             if (g_espeakRate > 0)
-                espeak_SetSynthCallback(synthCallback);
+                espeak->setSynthCallback(synthCallback);
         }
         const bool ok = g_espeakRate > 0;
-        const espeak_VOICE** list = ok ? espeak_ListVoices(nullptr) : nullptr;
+        const espeak_VOICE** list = ok ? espeak->listVoices(nullptr) : nullptr;
         for (int i = 0; list && list[i]; ++i) {
             TtsVoice voice;
             voice.name = QString::fromUtf8(list[i]->name);
@@ -241,14 +269,16 @@ void EspeakEngine::speak(const QString& text)
                 const QByteArray& voiceId = parts.at(i).voiceId;
                 // The pause at the end belongs to the utterance, not to every stretch.
                 const unsigned flags = espeakCHARS_UTF8 | (i + 1 == said.size() ? espeakENDPAUSE : 0);
+                // Present, so the library is loaded.
+                const EspeakLibrary* espeak = EspeakLibrary::Get();
                 std::lock_guard<std::mutex> lock(g_espeakMutex);
                 if (!voiceId.isEmpty())
-                    espeak_SetVoiceByName(voiceId.constData());
-                espeak_SetParameter(espeakVOLUME, params[Volume], 0);
-                espeak_SetParameter(espeakRATE, params[Speed], 0);
-                espeak_SetParameter(espeakPITCH, params[Pitch], 0);
-                espeak_Synth(bytes.constData(), static_cast<size_t>(bytes.size()) + 1, 0, POS_CHARACTER,
-                             0, flags, nullptr, &u);
+                    espeak->setVoiceByName(voiceId.constData());
+                espeak->setParameter(espeakVOLUME, params[Volume], 0);
+                espeak->setParameter(espeakRATE, params[Speed], 0);
+                espeak->setParameter(espeakPITCH, params[Pitch], 0);
+                espeak->synth(bytes.constData(), static_cast<size_t>(bytes.size()) + 1, 0, POS_CHARACTER,
+                              0, flags, nullptr, &u);
             }
         }
         // A text ends drained or cut, so the next one starts on an empty device.

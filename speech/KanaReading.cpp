@@ -37,9 +37,7 @@ struct MeCabLibrary {
 
     static const MeCabLibrary* Get()
     {
-        static const MeCabLibrary* loaded = []() -> const MeCabLibrary* {
-            static platform::SystemLibrary lib("libmecab.so.2");
-            static MeCabLibrary m;
+        return platform::SystemLibrary::Load<MeCabLibrary>("libmecab.so.2", [](auto& lib, auto& m) {
             const bool ok = lib.bind("mecab_destroy", m.destroy)
                             && lib.bind("mecab_lattice_clear", m.lattice_clear)
                             && lib.bind("mecab_lattice_destroy", m.lattice_destroy)
@@ -51,9 +49,8 @@ struct MeCabLibrary {
                             && lib.bind("mecab_model_new_lattice", m.model_new_lattice)
                             && lib.bind("mecab_model_new_tagger", m.model_new_tagger)
                             && lib.bind("mecab_parse_lattice", m.parse_lattice);
-            return ok ? &m : nullptr;
-        }();
-        return loaded;
+            return ok;
+        });
     }
 };
 

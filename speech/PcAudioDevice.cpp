@@ -1,26 +1,28 @@
 #include "speech/PcAudioDevice.h"
 
-#include <pcaudiolib/audio.h>
+#include "platform/PcAudioLibrary.h"
 
 #include <algorithm>
 
 PcAudioDevice::~PcAudioDevice()
 {
     if (m_device) {
-        audio_object_close(m_device);
-        audio_object_destroy(m_device);
+        m_audio->close(m_device);
+        m_audio->destroy(m_device);
     }
 }
 
 bool PcAudioDevice::open(int sampleRate)
 {
-    audio_object* device = create_audio_device_object(nullptr, "ferlane", "Speech");
+    const platform::PcAudioLibrary* audio = platform::PcAudioLibrary::Get();
+    audio_object* device = audio ? audio->create(nullptr, "ferlane", "Speech") : nullptr;
     if (!device)
         return false;
-    if (audio_object_open(device, AUDIO_OBJECT_FORMAT_S16LE, static_cast<uint32_t>(sampleRate), 1) != 0) {
-        audio_object_destroy(device);
+    if (audio->open(device, AUDIO_OBJECT_FORMAT_S16LE, static_cast<uint32_t>(sampleRate), 1) != 0) {
+        audio->destroy(device);
         return false;
     }
+    m_audio = audio;
     m_device = device;
     m_rate = sampleRate;
     return true;
@@ -35,7 +37,7 @@ bool PcAudioDevice::write(const short* samples, std::size_t count)
         if (m_interrupted.load())
             return false;
         const std::size_t n = std::min(piece, count - done);
-        audio_object_write(m_device, samples + done, n * sizeof(short));
+        m_audio->write(m_device, samples + done, n * sizeof(short));
         done += n;
         const auto now = std::chrono::steady_clock::now();
         const auto length = std::chrono::microseconds(static_cast<long long>(n) * 1000000 / m_rate);
@@ -52,13 +54,13 @@ bool PcAudioDevice::drain()
             return false;
     }
     // What is left is the device's own latency: tens of milliseconds.
-    audio_object_drain(m_device);
+    m_audio->drain(m_device);
     return !m_interrupted.load();
 }
 
 void PcAudioDevice::flush()
 {
-    audio_object_flush(m_device);
+    m_audio->flush(m_device);
     m_heardBy = {};
     m_interrupted = false;
 }

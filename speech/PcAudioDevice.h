@@ -8,6 +8,9 @@
 #include <mutex>
 
 struct audio_object;
+namespace platform {
+struct PcAudioLibrary;
+}
 
 // The user's sound device through pcaudiolib (PulseAudio or PipeWire, else ALSA, else OSS).
 // pcaudiolib's calls block and cannot be cut short, so samples go out in pieces of 10 ms and
@@ -26,6 +29,7 @@ public:
     void interrupt() override;
 
 private:
+    const platform::PcAudioLibrary* m_audio = nullptr;
     audio_object* m_device = nullptr;
     int m_rate = 0;
     // When the sound queued since the device was last empty will have been heard.

@@ -1,6 +1,7 @@
 #include "speech/SpeechDispatcherEngine.h"
 
 #include "core/GlobalDef.h"
+#include "platform/SystemLibrary.h"
 #include "speech/EngineStart.h"
 #include "speech/KanaReading.h"
 #include "speech/VoiceRuns.h"
@@ -10,6 +11,60 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+
+namespace {
+
+// libspeechd (and through it GLib), loaded by the engine's start on its worker rather than at
+// program start, where it only delays the window. Every call past a failed load finds no
+// connection, so only the start asks whether it is there.
+struct SpeechdLibrary {
+    decltype(&spd_cancel) cancel = nullptr;
+    decltype(&spd_close) close = nullptr;
+    decltype(&spd_execute_command_with_reply) execute_command_with_reply = nullptr;
+    decltype(&spd_get_client_id) get_client_id = nullptr;
+    decltype(&spd_get_default_address) get_default_address = nullptr;
+    decltype(&spd_list_modules) list_modules = nullptr;
+    decltype(&spd_open2) open2 = nullptr;
+    decltype(&spd_say) say = nullptr;
+    decltype(&spd_set_data_mode) set_data_mode = nullptr;
+    decltype(&spd_set_notification_on) set_notification_on = nullptr;
+    decltype(&spd_set_output_module) set_output_module = nullptr;
+    decltype(&spd_set_synthesis_voice) set_synthesis_voice = nullptr;
+    decltype(&spd_set_voice_pitch) set_voice_pitch = nullptr;
+    decltype(&spd_set_voice_rate) set_voice_rate = nullptr;
+    decltype(&spd_set_volume) set_volume = nullptr;
+    decltype(&SPDConnectionAddress__free) address_free = nullptr;
+
+    static const SpeechdLibrary* Get()
+    {
+        return platform::SystemLibrary::Load<SpeechdLibrary>("libspeechd.so.2", [](auto& lib, auto& d) {
+            const bool ok = lib.bind("spd_cancel", d.cancel)
+                            && lib.bind("spd_close", d.close)
+                            && lib.bind("spd_execute_command_with_reply", d.execute_command_with_reply)
+                            && lib.bind("spd_get_client_id", d.get_client_id)
+                            && lib.bind("spd_get_default_address", d.get_default_address)
+                            && lib.bind("spd_list_modules", d.list_modules)
+                            && lib.bind("spd_open2", d.open2)
+                            && lib.bind("spd_say", d.say)
+                            && lib.bind("spd_set_data_mode", d.set_data_mode)
+                            && lib.bind("spd_set_notification_on", d.set_notification_on)
+                            && lib.bind("spd_set_output_module", d.set_output_module)
+                            && lib.bind("spd_set_synthesis_voice", d.set_synthesis_voice)
+                            && lib.bind("spd_set_voice_pitch", d.set_voice_pitch)
+                            && lib.bind("spd_set_voice_rate", d.set_voice_rate)
+                            && lib.bind("spd_set_volume", d.set_volume)
+                            && lib.bind("SPDConnectionAddress__free", d.address_free);
+            return ok;
+        });
+    }
+};
+
+const SpeechdLibrary& spd()
+{
+    return *SpeechdLibrary::Get();
+}
+
+}  // namespace
 
 struct SpeechDispatcherEngine::Shared {
     SPDConnection* conn = nullptr;  // used on the worker only
@@ -36,8 +91,8 @@ struct SpeechDispatcherEngine::Shared {
         if (!conn || key.isEmpty() || key == voiceKey)
             return;
         const qsizetype slash = key.indexOf('/');
-        spd_set_output_module(conn, key.left(slash).constData());
-        spd_set_synthesis_voice(conn, key.mid(slash + 1).constData());
+        spd().set_output_module(conn, key.left(slash).constData());
+        spd().set_synthesis_voice(conn, key.mid(slash + 1).constData());
         voiceKey = key;
     }
 };
@@ -103,7 +158,7 @@ void closeConnection(SpeechDispatcherEngine::Shared& shared)
         std::lock_guard<std::mutex> lock(g_registryMutex);
         registry().erase(shared.clientId.load());
     }
-    spd_close(shared.conn);
+    spd().close(shared.conn);
     shared.conn = nullptr;
 }
 
@@ -141,26 +196,28 @@ SpeechDispatcherEngine::~SpeechDispatcherEngine()
 EngineStart::Probe SpeechDispatcherEngine::probe() const
 {
     return [shared = m_shared](QList<TtsVoice>& voices) {
+        if (!SpeechdLibrary::Get())
+            return false;
         char* error = nullptr;
-        SPDConnectionAddress* address = spd_get_default_address(&error);
+        SPDConnectionAddress* address = spd().get_default_address(&error);
         free(error);
         error = nullptr;
-        SPDConnection* conn = address ? spd_open2("ferlane", "main", nullptr, SPD_MODE_THREADED,
+        SPDConnection* conn = address ? spd().open2("ferlane", "main", nullptr, SPD_MODE_THREADED,
                                                   address, 1, &error)
                                       : nullptr;
         free(error);
         if (address)
-            SPDConnectionAddress__free(address);
+            spd().address_free(address);
         // Plain text mode: no markup in a page reaches the synthesizer. libspeechd hands out a
         // connection even when the daemon never answered; this first command shows whether
         // anyone is there.
-        if (conn && spd_set_data_mode(conn, SPD_DATA_TEXT) != 0) {
-            spd_close(conn);
+        if (conn && spd().set_data_mode(conn, SPD_DATA_TEXT) != 0) {
+            spd().close(conn);
             conn = nullptr;
         }
         if (conn) {
             shared->conn = conn;
-            shared->clientId = spd_get_client_id(conn);
+            shared->clientId = spd().get_client_id(conn);
             {
                 std::lock_guard<std::mutex> lock(g_registryMutex);
                 registry()[shared->clientId.load()] = shared;
@@ -168,18 +225,18 @@ EngineStart::Probe SpeechDispatcherEngine::probe() const
             conn->callback_begin = onEvent;
             conn->callback_end = onEvent;
             conn->callback_cancel = onEvent;
-            spd_set_notification_on(conn, SPD_BEGIN);
-            spd_set_notification_on(conn, SPD_END);
-            spd_set_notification_on(conn, SPD_CANCEL);
-            char** modules = spd_list_modules(conn);
+            spd().set_notification_on(conn, SPD_BEGIN);
+            spd().set_notification_on(conn, SPD_END);
+            spd().set_notification_on(conn, SPD_CANCEL);
+            char** modules = spd().list_modules(conn);
             for (int m = 0; modules && modules[m]; ++m) {
                 // The dummy module only says that no synthesizer is set up.
-                if (qstrcmp(modules[m], "dummy") == 0 || spd_set_output_module(conn, modules[m]) != 0)
+                if (qstrcmp(modules[m], "dummy") == 0 || spd().set_output_module(conn, modules[m]) != 0)
                     continue;
                 // libspeechd's own list parser takes seconds over thousands of voices; the
                 // reply is read whole and split here.
                 char* reply = nullptr;
-                if (spd_execute_command_with_reply(conn, "LIST SYNTHESIS_VOICES", &reply) == 0 &&
+                if (spd().execute_command_with_reply(conn, "LIST SYNTHESIS_VOICES", &reply) == 0 &&
                     reply) {
                     for (const QString& line : QString::fromUtf8(reply).split(QStringLiteral("\r\n"))) {
                         // "200-name<TAB>language<TAB>variant"; the last line "200 OK ..."
@@ -307,10 +364,10 @@ void SpeechDispatcherEngine::speak(const QString& text)
         // cut each other, so a new text first stops the old one itself.
         int id = -1;
         if (shared->conn)
-            spd_cancel(shared->conn);
+            spd().cancel(shared->conn);
         for (qsizetype i = 0; i < said.size() && shared->conn && shared->stoppedUpTo.load() < gen; ++i) {
             shared->setVoice(parts.at(i).voiceKey);
-            id = spd_say(shared->conn, SPD_MESSAGE, said.at(i).text.toUtf8().constData());
+            id = spd().say(shared->conn, SPD_MESSAGE, said.at(i).text.toUtf8().constData());
             if (id <= 0)
                 break;
             shared->lastSaidId = id;
@@ -347,7 +404,7 @@ void SpeechDispatcherEngine::stop()
     m_stoppedGen = m_gen;
     m_worker->post([shared = m_shared] {
         if (shared->conn)
-            spd_cancel(shared->conn);
+            spd().cancel(shared->conn);
     });
 }
 
@@ -368,13 +425,13 @@ void SpeechDispatcherEngine::setParam(Param param, int value)
             return;
         switch (param) {
         case Volume:
-            spd_set_volume(shared->conn, value * 2 - 100);
+            spd().set_volume(shared->conn, value * 2 - 100);
             break;
         case Speed:
-            spd_set_voice_rate(shared->conn, value * 10);
+            spd().set_voice_rate(shared->conn, value * 10);
             break;
         case Pitch:
-            spd_set_voice_pitch(shared->conn, value * 10);
+            spd().set_voice_pitch(shared->conn, value * 10);
             break;
         }
     });

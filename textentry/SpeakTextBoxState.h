@@ -107,6 +107,7 @@ struct Message {
     bool capsOn = false;    // Caps Lock is on after this key (KeyDown of Caps Lock)
     bool result = false;    // the composition message carries a result (Composition)
     bool compStr = false;   // the composition message carries a composition (Composition)
+    bool imeTook = false;   // the input method took the key-down; only its key-up came (KeyUp)
 };
 
 // What one message makes the procedure say.

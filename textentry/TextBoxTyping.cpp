@@ -135,7 +135,10 @@ void spaceRule(const Message& m, Call& call)
     // A space the input method has just typed was told with its own width.
     const bool typed = st.spaceTyped;
     st.spaceTyped = false;
-    if (!st.openState || st.converting || typed)
+    // A Space the input method took typed nothing of the box's own: a space it typed was told
+    // at its result, and one it took for itself (converting, fcitx5's Ctrl+Space switching it)
+    // typed none. Space with Ctrl or Alt is a command and types none either.
+    if (!st.openState || st.converting || typed || m.imeTook || st.ctrl || st.alt)
         return;
     if (st.speech->IsEditReadSR())
         stopSapi();

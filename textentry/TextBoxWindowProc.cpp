@@ -318,6 +318,7 @@ bool TextBoxWindowProc::eventFilter(QObject* watched, QEvent* event)
         // those of this key-up (Shift+Space with the input method open, say). Every other
         // key-up keeps the modifiers of the last key-down, whatever was let go before it.
         const bool seen = m.vk > 0 && m.vk < 256 && st.keysDown.test(static_cast<size_t>(m.vk));
+        m.imeTook = !seen;
         if (seen) {
             st.keysDown.reset(static_cast<size_t>(m.vk));
         } else {

@@ -110,7 +110,7 @@ TEST_F(DebugLogFiles, AShortLapIsStillAPlainDecimalNumber)
 
 TEST_F(DebugLogFiles, AMessageBoxIsShownOnlyWhileLogging)
 {
-    struct Host : HostServices {
+    struct Host : WindowlessHost {
         void ShowMessage(const QString& text) override { shown.append(text); }
         QStringList shown;
     } host;

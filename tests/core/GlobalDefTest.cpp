@@ -86,7 +86,7 @@ TEST(GlobalText, HalfWidthKatakanaBecomeFullWidthWithTheirMarks)
 namespace {
 
 // Records what is spoken and what the progress bar shows.
-struct Recorder : SpeechOutput, HostServices {
+struct Recorder : SpeechOutput, WindowlessHost {
     void Speak(const QString& text, bool, int line_type, bool, bool, bool focus_move) override
     {
         spoken.append(text);

@@ -145,11 +145,13 @@ listened() {
 # expect TEXT: waits until a line spoken after the mark contains TEXT; the mark moves to that
 # line, so that what follows it is still heard.
 expect() {
-  local round n
+  local round n alive
   for ((round = 0; round < ROUNDS; round++)); do
+    # Whether it runs is asked before the log is read: its last words before it ended count.
+    alive=1; kill -0 "$PID" 2>/dev/null || alive=
     n=$(T=$1 awk -v from="$((MARK + 1))" 'NR >= from && /^[0-9]/ && index($0, ENVIRON["T"]) { print NR; exit }' "$LOG" 2>/dev/null)
     [ -n "$n" ] && { MARK=$n; heard_line "$n"; return 0; }
-    kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for \"$1\""
+    [ -n "$alive" ] || fail "the program ended while waiting for \"$1\""
     sleep 0.05
   done
   fail "\"$1\" was not spoken within $ROUNDS rounds"
@@ -169,8 +171,9 @@ next_text_line() {
 # PATTERN (a shell pattern: * stands for any text) spoken as line type TYPE (0 text, 1 link).
 # A wrong jump fails here at once, with what was heard instead.
 hear() {
-  local round n line
+  local round n line alive
   for ((round = 0; round < ROUNDS; round++)); do
+    alive=1; kill -0 "$PID" 2>/dev/null || alive=
     n=$(next_text_line)
     if [ -n "$n" ]; then
       line=$(sed -n "${n}p" "$LOG")
@@ -181,7 +184,7 @@ hear() {
       heard_line "$n"
       return 0
     fi
-    kill -0 "$PID" 2>/dev/null || fail "the program ended while waiting for \"$2\""
+    [ -n "$alive" ] || fail "the program ended while waiting for \"$2\""
     sleep 0.05
   done
   fail "nothing was spoken within $ROUNDS rounds; expected \"$2\""

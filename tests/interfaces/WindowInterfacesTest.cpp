@@ -173,14 +173,8 @@ TEST(WindowInterfaces, EveryHookTheWindowImplementsIsPure)
                               "VoiceSourceHost", "ScreenReaderHost", "SearchHost", "TextEntryReading",
                               "DetailedReading"})
         EXPECT_TRUE(interfaces.contains(QLatin1String(known))) << known << " is not seen as a window interface";
-    // Still to be made pure: the core's services, whose header every part of the program reads.
-    const QStringList notYetPure{QStringLiteral("HostServices")};
     for (const QString& name : interfaces) {
         const QStringList withBodies = hooksWithBodies(lower.value(name).body);
-        if (notYetPure.contains(name)) {
-            EXPECT_FALSE(withBodies.isEmpty()) << name.toStdString() << " is pure now: take it off the list";
-            continue;
-        }
         for (const QString& hook : withBodies)
             ADD_FAILURE() << name.toStdString() << " has a hook with a body: " << hook.toStdString();
     }

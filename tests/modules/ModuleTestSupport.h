@@ -19,7 +19,7 @@ QString placeModule(const TempHome& home, const QStringList& lines,
                     const QString& name = QStringLiteral("fl_test.pr1"));
 
 // The message boxes the module check shows, in order.
-class RecordingHost : public HostServices {
+class RecordingHost : public WindowlessHost {
 public:
     RecordingHost();
     ~RecordingHost() override;

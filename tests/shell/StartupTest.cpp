@@ -63,11 +63,12 @@ TEST(Startup, MigemoIsNeverOpenedForTheEnglishInterface)
 {
     ShellSession s;
     ASSERT_TRUE(s.start());
+    EXPECT_FALSE(s.form->Migemo());
     EXPECT_FALSE(s.form->IsMigemo());
     EXPECT_TRUE(MigemoSetting().isEmpty());
 }
 
-TEST(Startup, MigemoPassesItsStartTestWithTheShippedDictionary)
+TEST(Startup, MigemoPassesItsStartTestWithTheShippedDictionaryAtTheFirstFind)
 {
     if (!QFileInfo::exists(LibMigemoQuery::SystemDictionary()))
         GTEST_SKIP() << "no C/Migemo dictionary";
@@ -75,9 +76,12 @@ TEST(Startup, MigemoPassesItsStartTestWithTheShippedDictionary)
     ScopedEnv ja("LC_ALL", QByteArray("ja_JP.UTF-8"));
     ASSERT_TRUE(s.start());
     ASSERT_EQ(GlobalDef::g_Lang, QStringLiteral("ja"));
+    // The start does not wait for the dictionary: nothing is opened or stored before a find.
+    EXPECT_FALSE(s.form->IsMigemo());
+    EXPECT_TRUE(MigemoSetting().isEmpty());
+    ASSERT_TRUE(s.form->Migemo());
     EXPECT_TRUE(s.form->IsMigemo());
     EXPECT_EQ(MigemoSetting(), QStringLiteral("True"));
-    ASSERT_TRUE(s.form->Migemo());
     EXPECT_TRUE(s.form->Migemo()->Query(QStringLiteral("kigou")).contains(QStringLiteral("記号")));
 }
 
@@ -89,6 +93,7 @@ TEST(Startup, MigemoStaysOffWhenSwitchedOffOrItsDictionaryFailsTheTest)
         platform::settingsStore().saveSetting(QStringLiteral("ferlane"), QStringLiteral("Config"),
                                               QStringLiteral("Migemo"), QStringLiteral("False"));
         ASSERT_TRUE(s.start());
+        EXPECT_FALSE(s.form->Migemo());
         EXPECT_FALSE(s.form->IsMigemo());
         EXPECT_EQ(MigemoSetting(), QStringLiteral("False"));
     }
@@ -98,6 +103,7 @@ TEST(Startup, MigemoStaysOffWhenSwitchedOffOrItsDictionaryFailsTheTest)
         ScopedEnv ja("LC_ALL", QByteArray("ja_JP.UTF-8"));
         ASSERT_TRUE(s.home.writeFile(QStringLiteral("migemo-dict"), QByteArray("abc\tdef\r\n")));
         ASSERT_TRUE(s.start());
+        EXPECT_FALSE(s.form->Migemo());
         EXPECT_FALSE(s.form->IsMigemo());
         EXPECT_EQ(MigemoSetting(), QStringLiteral("False"));
     }

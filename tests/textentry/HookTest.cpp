@@ -156,7 +156,7 @@ TEST_F(HookTest, ComposingAndTheDialogState)
     QCoreApplication::sendEvent(edit, &commit);
     EXPECT_FALSE(IsImeComposing());
 
-    struct Host : HostServices {
+    struct Host : WindowlessHost {
         bool IsDialogOpen() const override { return open; }
         bool open = true;
     } host;

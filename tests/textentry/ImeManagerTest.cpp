@@ -157,6 +157,38 @@ TEST(ImeManager, TheCheckedModeOfAnEngineGivesTheOpenStateAndMode)
     EXPECT_FALSE(romaji);
 }
 
+TEST(ImeManager, TheCurrentInputMethodOfFcitxGivesTheOpenStateAndMode)
+{
+    using M = platform::InputMethodMode;
+    const struct {
+        const char* property;
+        bool known;
+        bool open;
+        quint32 conversion;
+    } cases[] = {
+        // As fcitx5 sends them to its panel, with anthy and mozc.
+        {"/Fcitx/im:Anthy:fcitx-anthy:Hiragana:menu,label=あ", true, true, M::Native | M::FullShape},
+        {"/Fcitx/im:Anthy:fcitx-anthy:Katakana:menu,label=ア", true, true, M::Native | M::Katakana | M::FullShape},
+        {"/Fcitx/im:Anthy:fcitx-anthy:半角カタカナ:menu,label=_ｱ", true, true, M::Native | M::Katakana},
+        {"/Fcitx/im:Mozc:fcitx-mozc:Full width alphanumeric:menu,label=Ａ", true, true, M::FullShape},
+        {"/Fcitx/im:Anthy:fcitx-anthy:Latin:menu,label=_A", true, false, 0},
+        {"/Fcitx/im:Keyboard - English (US):input-keyboard-symbolic::menu,label=en", true, false, 0},
+        // Another method's symbol, the engine's own menus and broken texts say nothing.
+        {"/Fcitx/im:Pinyin:fcitx-pinyin:Pinyin:menu,label=拼", false, false, 0},
+        {"/Fcitx/anthy-input-mode:あ - Hiragana::Hiragana:menu", false, false, 0},
+        {"/Fcitx/im:Anthy:fcitx-anthy:Hiragana:menu", false, false, 0},
+        {"/Fcitx/im", false, false, 0},
+        {"", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        M mode;
+        EXPECT_EQ(platform::InputMethodStatus::ModeOfPanelProperty(QString::fromUtf8(c.property), mode), c.known)
+            << c.property;
+        EXPECT_EQ(mode.open, c.open) << c.property;
+        EXPECT_EQ(mode.conversion, c.conversion) << c.property;
+    }
+}
+
 TEST(ImeManager, TheOpenStateAndModeComeFromTheInputMethod)
 {
     using M = platform::InputMethodMode;

@@ -290,6 +290,68 @@ TEST_F(InputMethodStateTest, ChangesTheUserDidNotMakeInTheBoxAreTakenInSilently)
     EXPECT_EQ(spoken(), QStringList());
 }
 
+// fcitx5 tells its panel a new mode by registering all its properties anew, then updating its
+// input method's: as it does when a context takes the focus.
+TEST_F(InputMethodStateTest, FcitxModesTheUserPicksAreSpokenAndAContextsRememberedOneIsNot)
+{
+    const QString hiragana = QStringLiteral("/Fcitx/im:Anthy:fcitx-anthy:Hiragana:menu,label=あ");
+    const QString katakana = QStringLiteral("/Fcitx/im:Anthy:fcitx-anthy:Katakana:menu,label=ア");
+    const QString keyboard = QStringLiteral("/Fcitx/im:Keyboard - English (US):input-keyboard-symbolic::menu,label=en");
+    const QString menu = QStringLiteral("/Fcitx/anthy-input-mode:あ - Hiragana::Hiragana:menu");
+    platform::InputMethodStatus& ime = platform::InputMethodStatus::Instance();
+    auto registration = [&](const QString& im) { ime.Take_PanelSignalForTesting(true, {menu, im}); };
+    auto update = [&](const QString& im) { ime.Take_PanelSignalForTesting(false, {im}); };
+    focusedLineEdit();
+    // The box's context starts with the method on, as the engine remembers it.
+    registration(hiragana);
+    update(hiragana);
+    EXPECT_EQ(spoken(), QStringList());
+    // Ctrl+comma in the focused box.
+    registration(katakana);
+    update(katakana);
+    EXPECT_EQ(spoken(), QStringList{echo(QStringLiteral("ｾﾞﾝｶｸ ｶﾀｶﾅ ﾛｰﾏｼﾞﾆｭｳﾘｮｸ"))});
+    // Ctrl+Space, off and on again.
+    update(keyboard);
+    registration(keyboard);
+    EXPECT_EQ(spoken(), QStringList{echo(e(Caption::ImeOff))});
+    update(katakana);
+    registration(katakana);
+    EXPECT_EQ(spoken(), QStringList{echo(e(Caption::ImeOn))});
+    // The focus leaves the box and comes back: the context's registration is no news, what
+    // the user picks after it is.
+    QLineEdit other(window.get());
+    other.show();
+    other.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.hasFocus(); }));
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return box->hasFocus(); }));
+    registration(hiragana);
+    update(hiragana);
+    EXPECT_EQ(spoken(), QStringList());
+    registration(katakana);
+    EXPECT_EQ(spoken(), QStringList{echo(QStringLiteral("ｾﾞﾝｶｸ ｶﾀｶﾅ ﾛｰﾏｼﾞﾆｭｳﾘｮｸ"))});
+}
+
+// fcitx5 takes Ctrl+Space's key-down to switch itself; the box gets Ctrl's key-down and
+// key-up, then Space's key-up alone, without modifiers.
+TEST_F(InputMethodStateTest, ASpaceThatTypedNothingIsNotTold)
+{
+    lineEdit();
+    announce({true, Mode::Native | Mode::FullShape | Mode::Roman});
+    spoken();
+    keyDown(Qt::Key_Control, kCtrl);
+    keyUp(Qt::Key_Control);
+    keyUp(Qt::Key_Space);
+    EXPECT_EQ(spoken(), QStringList());
+    // Space with Ctrl or Alt that reaches the box is a command.
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ControlModifier),
+                                             Qt::KeyboardModifiers(Qt::AltModifier),
+                                             Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
+        press(Qt::Key_Space, mods);
+        EXPECT_EQ(spoken(), QStringList()) << mods.toInt();
+    }
+}
+
 TEST_F(InputMethodStateTest, SpacesTypedWithTheMethodOpenAreToldByTheirWidth)
 {
     lineEdit();

@@ -28,7 +28,7 @@ QString renderSpans(const QString& text, const std::vector<PageMatchers::MarkedS
 QString renderMatches(const QList<VbMatch>& matches);
 
 // Counts what the progress bar is asked to do.
-class CountingHost : public HostServices {
+class CountingHost : public WindowlessHost {
 public:
     int ProgressAreaWidth() const override { return 1000; }
     void SetProgressBar(bool visible, int) override

@@ -4,7 +4,7 @@
 # half-width spaces sound different. anthy starts from nothing learnt, whatever the machine's
 # user has typed.
 # Limit: 300 s
-address_box_with_input_method start_input_method
+address_box_with_input_method start_input_method ctrl+j
 # Each kana is read as it is composed (the readings are half-width katakana).
 ime_key n i;  expect "ﾆ"
 ime_key h o;  expect "ﾎ"

@@ -3,7 +3,7 @@
 # reported as the new box's input context starts, and the program's own close as the box comes
 # up are taken in without a word; switching the method on in the box is told.
 # Limit: 300 s
-address_box_with_input_method start_input_method
+address_box_with_input_method start_input_method ctrl+j
 # The box is left with the method on, three times over.
 for round in 1 2 3; do
   key Escape; expect "キャンセルしました"
@@ -12,8 +12,7 @@ for round in 1 2 3; do
   # The program closed the method as the box came up: Ctrl+J opens it, and that is the first
   # word after the prompt.
   key ctrl+j; expect "日本語入力オン"
-  stray=$(awk -F '\t' -v from="$prompt" -v to="$MARK" 'NR > from && NR < to && /^[0-9]/ {print $2}' "$LOG")
-  [ -z "$stray" ] || fail "after the prompt of box $round came what the user did not cause: $stray"
+  nothing_said_before_mark "$prompt" "the prompt of box $round"
 done
 key ctrl+j; hear 300 "日本語入力オフ"
 key Escape; expect "キャンセルしました"

@@ -18,7 +18,7 @@
 namespace {
 
 // Keeps the message the module check would show in its message box.
-class MessageCatcher : public HostServices {
+class MessageCatcher : public WindowlessHost {
 public:
     void ShowMessage(const QString& text) override { message = text; }
     QString message;
