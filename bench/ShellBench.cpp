@@ -11,8 +11,9 @@
 //   shell_bench reopen ADDRESS [TIMES] the page opened and left again TIMES times (6): resident
 //                                      memory after each, and how far the last ends above the
 //                                      first
-// Every run uses a temporary program folder and the recording speech engine with a speech log;
-// the window runs offscreen.
+// Every run uses a temporary program folder and the recording speech engine with a speech log
+// (BENCH_SPEECH=engines: the real engines); the window runs offscreen (BENCH_QPA=xcb: on the
+// display).
 #include "shell/MainForm.h"
 #include "tests/support/ScriptedMenuDialogs.h"
 #include "voicemenu/VoiceMenu.h"
@@ -54,7 +55,12 @@ void SetEnvironment()
     QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!qEnvironmentVariableIsSet("FERLANE_DATA_DIR"))
         qputenv("FERLANE_DATA_DIR", QByteArray(FERLANE_STAGED_DATA));
-    qputenv("FERLANE_SPEECH_ENGINE", "recording");
+    // BENCH_SPEECH=engines starts espeak-ng and speech-dispatcher as users run them (their
+    // libraries load on the speech worker); else the recording engine stands in.
+    if (qgetenv("BENCH_SPEECH") == "engines")
+        qunsetenv("FERLANE_SPEECH_ENGINE");
+    else
+        qputenv("FERLANE_SPEECH_ENGINE", "recording");
     qputenv("FERLANE_SPEECH_LOG", LogPath().toUtf8());
     qputenv("LC_ALL", "C.UTF-8");
     // BENCH_QPA=xcb (under a display) measures the window as users run it.

@@ -2,7 +2,7 @@
 # Peak memory of the program with one page open in the text browser, against the goal of
 # 8 × the page's size + 100 MB.
 #
-#   bench/page-memory.sh DRIVER [SIZES]
+#   bench/page-memory.sh DRIVER [SIZES] [FERLANE]
 #
 # DRIVER is ferlane-testdriver; its `open` command fetches the page through the HTTP client
 # from a local web server (ROUTE=file reads it as a local file instead), decodes it, builds the
@@ -13,11 +13,13 @@
 # converter's route), and hostile pages whose relative links would each carry a long base
 # address (208 KB with 4,000 links, 2.3 MB with 45,000). Prints one line per page: name, size
 # in MB, peak resident memory in MiB, the goal in MiB, and "ok" or "OVER"; exits 1 when any
-# page is over its goal.
+# page is over its goal. With FERLANE (build/app/ferlane), the program itself then opens the
+# largest generated page as a user does (bench/program-memory.sh), and its peak counts too.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 driver=$1
 sizes=${2:-1000000 10000000 52000000}
+ferlane=${3:-}
 route=${ROUTE:-http}
 export FERLANE_DATA_DIR=${FERLANE_DATA_DIR:-$(cd "$(dirname "$driver")/../../.." && pwd)/share/ferlane}
 tmp=$(mktemp -d)
@@ -46,17 +48,7 @@ largest=$(printf '%s\n' $sizes | sort -n | tail -n 1)
 python3 "$here/webdoc-japanese-page.py" "$tmp/japanese-$largest.html" "$largest"
 
 if [ "$route" = http ]; then
-  # A plain local web server for the folder; its port is read from its first line.
-  python3 -u - "$tmp" > "$tmp/server.port" <<'PY' &
-import functools, http.server, sys
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-handler = functools.partial(Quiet, directory=sys.argv[1])
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-print(server.server_address[1])
-server.serve_forever()
-PY
+  python3 "$here/serve-folder.py" "$tmp" > "$tmp/server.port" &
   server=$!
   trap 'kill "$server" 2>/dev/null; rm -rf "$tmp"' EXIT
   while [ ! -s "$tmp/server.port" ]; do
@@ -81,4 +73,8 @@ for page in "$tmp"/*.html; do
   printf '%s\t%.1f\t%d\t%d\t%s\n' "$(basename "$page" .html)" "$(awk -v b="$bytes" 'BEGIN {print b / 1000000}')" \
     "$peak" "$goal" "$verdict"
 done
+if [ -n "$ferlane" ]; then
+  echo "the program, driven by keys on a display of its own:"
+  "$here/program-memory.sh" "$ferlane" "$largest" || status=1
+fi
 exit $status

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -228,9 +229,14 @@ int main(int argc, char** argv)
         const QString dir = source + QLatin1Char('/') + QLatin1String(sub);
         if (!QFileInfo(dir).isDir())
             continue;
+        // In name order: the directory's own order differs between file systems, and the first
+        // fault found in merged fragments must be the same on every machine.
+        QStringList files;
         QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString from = it.next();
+        while (it.hasNext())
+            files.append(it.next());
+        files.sort();
+        for (const QString& from : std::as_const(files)) {
             const QString rel = root.relativeFilePath(from);
             QByteArray bytes;
             if (!readBytes(from, bytes)) {

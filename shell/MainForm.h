@@ -90,6 +90,7 @@ public:
     void Update_List(bool centerize) override;
     void Update_CursorList(int idx, bool centerize) override;
     void Set_MessageText(const QString& text) override;
+    void Set_MessageDocument(const CMessageData& doc) override;
     void Set_ClickInterval(int ms) override;
     void Set_PopupEnabled(bool enabled) override { m_popupEnabled = enabled; }
     void Set_Caption(const QString& caption) override;
@@ -238,6 +239,8 @@ private:
     // Where each block of the message box starts in the text it was given: the box keeps a
     // line break as one character, the document counts CR LF as two.
     QList<int> m_msgBlockOffsets;
+    // Fills the text view with the pieces `produce` hands on, one after the other.
+    void Fill_MessageText(const std::function<void(const std::function<void(const QString&)>&)>& produce);
     ItemListView* m_listSelect = nullptr;
     brevoke* m_counter = nullptr;
 

@@ -10,7 +10,6 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
-#include "core/TextBuffers.h"
 #include "data/names/CaptionEntries.h"
 #include "data/names/MenuNumbers.h"
 #include "data/names/OptionIndex.h"
@@ -803,27 +802,6 @@ void MainForm::Set_Counter(int index, int count)
     m_labelSel->adjustSize();
     m_labelTotal->setText(Caption(reading ? Caption::LinesColumn : Caption::TotalColumn));
     m_labelTotal->adjustSize();
-}
-
-void MainForm::Set_MessageText(const QString& text)
-{
-    const qsizetype shown = m_textMsg->document()->characterCount();
-    m_textMsg->setPlainText(text);
-    // A page's text left the box: what it and the page it came from took goes back to the
-    // system, not only to the heap.
-    if (qMax(shown, text.size()) >= TextBuffers::kMinimumKept)
-        TextBuffers::ReturnToSystem();
-    // The box breaks a block at CR LF, a lone CR or LF and the paragraph separator.
-    m_msgBlockOffsets = {0};
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-            ++i;
-        else if (c != u'\r' && c != u'\n' && c != QChar::ParagraphSeparator)
-            continue;
-        m_msgBlockOffsets.append(static_cast<int>(i + 1));
-    }
 }
 
 void MainForm::Set_ClickInterval(int ms)

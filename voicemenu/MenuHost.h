@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CMessageData;
 class ColorTarget;
 class MigemoQuery;
 class QTimer;
@@ -35,6 +36,9 @@ public:
     virtual void Init_Tree() = 0;
     // Fills the message box Text_Msg with a whole text (m_tbc.Initialize).
     virtual void Set_MessageText(const QString& text) = 0;
+    // Fills it with the document's display text, as Set_MessageText with the joined text
+    // would, without making that text whole beside the box's own copy.
+    virtual void Set_MessageDocument(const CMessageData& doc) = 0;
     // The right-click action menu (menuPopup).
     virtual void Set_PopupEnabled(bool enabled) = 0;
 
@@ -119,6 +123,7 @@ public:
     void Update_Node(int /*idx*/, bool /*all_node*/) override {}
     void Init_Tree() override {}
     void Set_MessageText(const QString& /*text*/) override {}
+    void Set_MessageDocument(const CMessageData& /*doc*/) override {}
     void Set_PopupEnabled(bool /*enabled*/) override {}
     ColorTarget* MessageColorTarget() override { return nullptr; }
     ColorTarget* ListColorTarget() override { return nullptr; }

@@ -152,7 +152,7 @@ void VoiceMenu::Show_Document()
 {
     if (m_mdata->IsDataDisp())
         return;
-    m_host->Set_MessageText(m_mdata->Get_OrgMessagesText(false));
+    m_host->Set_MessageDocument(*m_mdata);
     m_mdata->Set_DataDisp(true);
 }
 

@@ -185,7 +185,7 @@ void VoiceMenu::reload()
         if (r < 0)
             Speak(Load_FailureText(), true);  // the page as it was stays open
         if (!m_mdata->IsDataDisp()) {
-            m_host->Set_MessageText(m_mdata->Get_OrgMessagesText(false));
+            m_host->Set_MessageDocument(*m_mdata);
             m_mdata->Set_DataDisp(true);
         }
         m_readable = true;

@@ -465,6 +465,11 @@ int CMessageData::Interpret_Lines(bool is_html)
         }
         if (trimReading)
             R2 = TrimChars(R2, u" ");
+        // The line steps write into room the size of the line they read; what a line kept of
+        // it would stay with the document.
+        for (QString* form : {&D, &R2})
+            if (form->capacity() > form->size() && form->isDetached())
+                form->squeeze();
         // Most lines read as they show, but their two forms were made apart: they share one
         // text, so that a large page does not keep most of its lines twice.
         if (R2.constData() != D.constData() && R2 == D)
@@ -643,7 +648,7 @@ int CMessageData::Jump_AnchorIndex(const QString& url)
         return 0;
     const QString f = CharRef().Decode_URLEncoding(url.mid(hash));
     for (int i = 1; i <= m_count; ++i) {
-        const int type = m_lines[i].type;
+        const int type = m_lines.at(i).type;
         if (type != 4 && type != 104)
             continue;
         QString a = m_reading.at(i);
@@ -709,7 +714,10 @@ QString BreakTokensBeforeLineEnds(const QString& text)
 
 QStringList SplitAtBreakTokens(const QString& text)
 {
+    // Counted first: a list grown line by line ends with up to twice the room it needs, and a
+    // large page has over a million lines.
     QStringList lines;
+    lines.reserve(text.count(kRr) + 1);
     LoadStop::Watch stop("lines split");
     qsizetype from = 0;
     for (qsizetype at = text.indexOf(kRr); at >= 0; at = text.indexOf(kRr, from)) {

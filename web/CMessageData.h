@@ -109,6 +109,10 @@ public:
     bool IsHtml() const { return m_isHtml; }
     void Get_OrgMessages(QStringList& Item) const;
     QString Get_OrgMessagesText(bool edit_view) const;
+    // Get_OrgMessagesText(false) handed to `take` in pieces of at least `size` characters (the
+    // last may be shorter), each of whole lines and never parted between the CR and the LF of
+    // a line break: a large page's text need not be made whole to be copied elsewhere.
+    void Get_OrgMessagesPieces(qsizetype size, const std::function<void(const QString&)>& take) const;
     void Get_OrgMessagePos(int& Start, int& length, int& idx);
     int Get_CurrentLinePos() const;
     int Get_LineType(int idx) const;

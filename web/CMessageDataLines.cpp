@@ -130,6 +130,23 @@ QString CMessageData::Get_OrgMessagesText(bool edit_view) const
     return out;
 }
 
+void CMessageData::Get_OrgMessagesPieces(qsizetype size, const std::function<void(const QString&)>& take) const
+{
+    QString piece;
+    for (int i = 1; i <= m_count; ++i) {
+        if (piece.isEmpty())
+            piece.reserve(size);
+        piece += m_display.at(i);
+        const bool inBreak = piece.endsWith(QLatin1Char('\r')) && i < m_count && m_display.at(i + 1).startsWith(QLatin1Char('\n'));
+        if (piece.size() >= size && !inBreak) {
+            take(piece);
+            piece.resize(0);
+        }
+    }
+    if (!piece.isEmpty())
+        take(piece);
+}
+
 void CMessageData::Get_OrgMessagePos(int& Start, int& length, int& idx)
 {
     if (idx == -1)
@@ -137,10 +154,10 @@ void CMessageData::Get_OrgMessagePos(int& Start, int& length, int& idx)
     if (idx < 0 || idx >= m_lines.size())
         return;
     if (m_charCursor == 0) {
-        Start = m_lines[idx].start;
-        length = m_lines[idx].length;
+        Start = m_lines.at(idx).start;
+        length = m_lines.at(idx).length;
     } else {
-        Start = m_lines[idx].start + m_charCursor - 1;
+        Start = m_lines.at(idx).start + m_charCursor - 1;
         length = 1;
     }
 }
@@ -149,28 +166,28 @@ int CMessageData::Get_CurrentLinePos() const
 {
     if (m_current < 1 || m_current >= m_lines.size())
         return 0;
-    return m_lines[m_current].start;
+    return m_lines.at(m_current).start;
 }
 
 int CMessageData::Get_LineType(int idx) const
 {
     if (idx < 1 || idx > m_count || idx >= m_lines.size())
         return 0;
-    return m_lines[idx].type;
+    return m_lines.at(idx).type;
 }
 
 bool CMessageData::IsParagraph(int idx) const
 {
     if (idx < 1 || idx > m_count || idx >= m_lines.size())
         return false;
-    return m_lines[idx].paragraph;
+    return m_lines.at(idx).paragraph;
 }
 
 CMessageData::LineRecord CMessageData::Get_LineRecord(int idx) const
 {
     if (idx < 0 || idx >= m_lines.size())
         return LineRecord();
-    return m_lines[idx];
+    return m_lines.at(idx);
 }
 
 bool CMessageData::IsBlank(int idx) const
@@ -212,7 +229,7 @@ QString CMessageData::Get_Message(int Move, int& line_type, bool absolute, bool 
             m_current = m_count;
             return String(Caption::PageEndOfText);
         }
-        line_type = m_lines[cur].type;
+        line_type = m_lines.at(cur).type;
         if (Move == 0 && !absolute)
             break;
         if (IsBlank(cur)) {
@@ -234,7 +251,7 @@ QString CMessageData::Get_Message(int Move, int& line_type, bool absolute, bool 
         break;
     }
     m_current = cur;
-    const int type = m_lines[cur].type;
+    const int type = m_lines.at(cur).type;
     if (type == 4 || type == 104 || (linktext && isLinkType(type)))
         return m_display.at(cur);
     return m_reading.at(cur);
@@ -243,7 +260,7 @@ QString CMessageData::Get_Message(int Move, int& line_type, bool absolute, bool 
 int CMessageData::Get_NextLink(bool back_search) const
 {
     const auto hit = [this](int i) {
-        const int t = m_lines[i].type;
+        const int t = m_lines.at(i).type;
         return isLinkType(t) || t == 200;
     };
     if (back_search) {
@@ -269,12 +286,12 @@ int CMessageData::Get_NextParagraph(bool back_search) const
         for (int i = std::min(m_current - 1, m_count); i >= 1; --i) {
             if (!IsBlank(i))
                 readable = i;
-            if (m_lines[i].paragraph && readable < m_current)
+            if (m_lines.at(i).paragraph && readable < m_current)
                 return readable;
         }
     } else {
         for (int i = std::max(m_current + 1, 1); i <= m_count; ++i)
-            if (m_lines[i].paragraph)
+            if (m_lines.at(i).paragraph)
                 return i;
     }
     return 0;
@@ -283,7 +300,7 @@ int CMessageData::Get_NextParagraph(bool back_search) const
 int CMessageData::Get_NextHeadline(bool back_search)
 {
     const auto hit = [this](int i) {
-        const int t = m_lines[i].type;
+        const int t = m_lines.at(i).type;
         return t == 3 || t == 103 || t == 4 || t == 104;
     };
     if (!back_search) {
@@ -308,7 +325,7 @@ int CMessageData::Get_Index_fromPos(int pos, bool no_skip)
     int lo = 1, hi = m_count + 1;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (m_lines[mid].start >= pos)
+        if (m_lines.at(mid).start >= pos)
             hi = mid;
         else
             lo = mid + 1;
@@ -385,7 +402,7 @@ void CMessageData::Get_(QStringList& dtext, QStringList& rtext, QStringList& lat
     rtext = m_reading;
     latr = QStringList(m_count + 1);
     for (int i = 1; i <= m_count; ++i) {
-        const LineRecord& r = m_lines[i];
+        const LineRecord& r = m_lines.at(i);
         latr[i] = QStringLiteral("%1,%2,%3,%4")
                       .arg(r.length)
                       .arg(r.type)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
 
 #include <algorithm>
 
@@ -143,7 +144,7 @@ void RestoreEscapes(QString& text)
         lowest = std::min<ushort>(lowest, marks[k - 1].unicode());
     }
     bool any = false;
-    for (const QChar c : text) {
+    for (const QChar c : std::as_const(text)) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('&')) {
             any = true;
             break;

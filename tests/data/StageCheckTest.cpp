@@ -48,6 +48,14 @@ Stage stage(const QString& source, const QString& target)
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }
 
+// An entry number no fragment holds, so that a broken line added under it is that one fault.
+constexpr const char* kUnusedEntry = "99999";
+
+QString fragment(const QString& lang, const QString& name)
+{
+    return lang + "/caption." + QFileInfo(lang).fileName() + ".d/" + name + ".numbered";
+}
+
 struct BreakCase {
     const char* name;
     std::function<void(const QString& lang)> breakIt;
@@ -67,14 +75,22 @@ TEST(StageCheck, BrokenDataFailsTheBuildNamingWhatIsWrong)
 {
     const QList<BreakCase> cases = {
         {"placeholder caption",
-         [](const QString& l) { appendLine(l + "/caption." + QFileInfo(l).fileName() + ".d/core.numbered", "376\tTODO"); },
+         [](const QString& l) { appendLine(fragment(l, "core"), kUnusedEntry + QStringLiteral("\tTODO")); },
          "blank or a placeholder"},
         {"blank caption",
-         [](const QString& l) { appendLine(l + "/caption." + QFileInfo(l).fileName() + ".d/core.numbered", "376\t   "); },
+         [](const QString& l) { appendLine(fragment(l, "core"), kUnusedEntry + QStringLiteral("\t   ")); },
          "blank or a placeholder"},
         {"text outside CP932",
-         [](const QString& l) { appendLine(l + "/caption." + QFileInfo(l).fileName() + ".d/core.numbered", "376\tcaf\u00e9 \U0001F600"); },
+         [](const QString& l) { appendLine(fragment(l, "core"), kUnusedEntry + QStringLiteral("\tcaf\u00e9 \U0001F600")); },
          "not representable in CP932"},
+        // Two faults in two fragments: the one of the fragment first by name is named, whatever
+        // order the file system lists them in.
+        {"placeholder under a number a later fragment holds",
+         [](const QString& l) {
+             appendLine(fragment(l, "zz-later"), kUnusedEntry + QStringLiteral("\tHeld here too."));
+             appendLine(fragment(l, "core"), kUnusedEntry + QStringLiteral("\tTODO"));
+         },
+         "blank or a placeholder"},
         {"menu line with a bad ID",
          [](const QString& l) { appendLine(l + "/menu." + QFileInfo(l).fileName(), "abc,A menu"); },
          "bad menu line"},

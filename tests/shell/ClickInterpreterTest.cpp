@@ -316,6 +316,39 @@ void OpenText(ShellRig& rig,
     rig.probe().tick();
 }
 
+// A page's document goes into the text view a piece at a time; what the view holds is what the
+// whole text gives it: the same text and blocks, every block where the text has it, the cursor
+// at the start and no undo step.
+TEST(TextView, ADocumentShownInPiecesIsTheDocumentShownWhole)
+{
+    ShellRig rig;
+    ASSERT_TRUE(rig.started);
+    ShellViewsProbe p = rig.probe();
+    QString text;
+    for (int i = 1; text.size() < 200000; ++i)
+        text += QStringLiteral("Line %1 of a long page, with a few more words.\r\n%2").arg(i).arg(i % 7 == 0 ? QStringLiteral("\r\n") : QString());
+    OpenText(rig, text);
+    const CMessageData& doc = rig.vm().Document();
+    const QString whole = doc.Get_OrgMessagesText(false);
+    rig.form->Set_MessageText(whole);
+    const QString shownWhole = p.text().toPlainText();
+    const int blocks = p.text().document()->blockCount();
+    ASSERT_GT(blocks, 4000);
+    QList<int> offsets;
+    for (QTextBlock b = p.text().document()->begin(); b.isValid(); b = b.next())
+        offsets.append(p.documentOffset(b.position() + (b.length() > 1 ? 1 : 0)));
+    rig.form->Set_MessageText(QStringLiteral("Something else"));
+    rig.form->Set_MessageDocument(doc);
+    EXPECT_EQ(p.text().toPlainText(), shownWhole);
+    ASSERT_EQ(p.text().document()->blockCount(), blocks);
+    int k = 0;
+    for (QTextBlock b = p.text().document()->begin(); b.isValid(); b = b.next(), ++k)
+        ASSERT_EQ(p.documentOffset(b.position() + (b.length() > 1 ? 1 : 0)), offsets[k]) << "block " << k;
+    EXPECT_EQ(p.text().textCursor().position(), 0);
+    EXPECT_FALSE(p.text().document()->isUndoAvailable());
+    EXPECT_FALSE(p.text().document()->isRedoAvailable());
+}
+
 TEST(ClickInterpreter, ALeftClickInTheTextMakesTheClickedLineCurrentAndSpeaksIt)
 {
     ShellRig rig;

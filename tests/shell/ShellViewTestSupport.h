@@ -48,6 +48,8 @@ public:
     ItemListView& list() { return *form.m_listSelect; }
     SiteTreeView& tree() { return *form.m_treeView; }
     QPlainTextEdit& text() { return *form.m_textMsg; }
+    // Where a position of the text view lies in the text it was given.
+    int documentOffset(int position) { return form.Document_Offset(position); }
     brevoke& counterRead() { return *form.m_counter; }
     brevoke& counterTotal() { return *form.m_counterTotal; }
     QLabel& labelSel() { return *form.m_labelSel; }

@@ -15,6 +15,7 @@
 #include "voicemenu/MenuHost.h"
 #include "voicemenu/SpokenTextTap.h"
 #include "voicemenu/VoiceMenu.h"
+#include "web/CMessageData.h"
 
 #include <QStringList>
 
@@ -36,6 +37,7 @@ public:
     bool IsEnd() const override { return end; }
     void Update_Node(int idx, bool) override { calls.append(QStringLiteral("Update_Node %1").arg(idx)); }
     void Set_MessageText(const QString& text) override { message = text; }
+    void Set_MessageDocument(const CMessageData& doc) override { message = doc.Get_OrgMessagesText(false); }
     void Set_WindowState(int state) override { calls.append(QStringLiteral("Set_WindowState %1").arg(state)); }
     void Set_ClickInterval(int ms) override { calls.append(QStringLiteral("Set_ClickInterval %1").arg(ms)); }
 

@@ -34,6 +34,7 @@ public:
     void Update_CursorList(int idx, bool) override { calls.append(QStringLiteral("Update_CursorList %1").arg(idx)); }
     void Init_Tree() override { calls.append(QStringLiteral("Init_Tree")); }
     void Set_MessageText(const QString& text) override { message = text; }
+    void Set_MessageDocument(const CMessageData& doc) override { message = doc.Get_OrgMessagesText(false); }
     void Set_Caption(const QString& text) override { caption = text; }
     void Hide_Progress() override { calls.append(QStringLiteral("Hide_Progress")); }
     void Update2_List(bool) override { calls.append(QStringLiteral("Update2_List")); }

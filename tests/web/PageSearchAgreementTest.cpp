@@ -1,7 +1,8 @@
 // The browser's searches of a whole page and the page document's title line, base address,
 // link rows and quote-end breaks are matched by hand. These tests run the patterns they stand
 // for through VbRegExp and compare the answers on tricky texts, on random ones and on the HTML
-// pages under /usr/share/doc (HostilePageTest reads 10 MB hostile pages with them).
+// documentation that scripts/install-deps installs (HostilePageTest reads 10 MB hostile pages
+// with them).
 #include "core/VbRegExp.h"
 #include "web/PageMatchers.h"
 #include "web/PageTextMarkers.h"

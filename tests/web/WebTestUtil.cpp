@@ -46,7 +46,9 @@ QStringList texts(const QStringList& tricky, const QStringList& pieces, unsigned
 QStringList realPages(int count, qint64 maxBytes)
 {
     QStringList paths;
-    for (const char* root : {"/usr/share/doc", "/usr/share/debian-reference"}) {
+    // Only the documentation of packages that scripts/install-deps names: all of /usr/share/doc
+    // differs from machine to machine, and so would the pages taken and what they hold.
+    for (const char* root : {"/usr/share/debian-reference", "/usr/share/doc/espeak-ng", "/usr/share/doc/w3m"}) {
         QDirIterator it(QString::fromLatin1(root), {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();

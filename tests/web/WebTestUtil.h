@@ -20,8 +20,9 @@ QString randomText(std::mt19937& rng, const QStringList& pieces, int maxPieces);
 // The texts of an agreement test: the tricky ones, then `count` random ones of up to `length`
 // of the pieces.
 QStringList texts(const QStringList& tricky, const QStringList& pieces, unsigned seed, int count = 2000, int length = 20);
-// Real pages: the HTML documentation on this machine (Debian's, English and Japanese), read as
-// UTF-8, up to `count` pages of at most `maxBytes` each, in a fixed order.
+// Real pages: the HTML documentation that scripts/install-deps installs (the Debian reference in
+// English and Japanese, espeak-ng's and w3m's manuals), read as UTF-8, up to `count` pages of at
+// most `maxBytes` each, in a fixed order: the same pages on every machine.
 QStringList realPages(int count, qint64 maxBytes);
 // "start:text" of each span or match, joined by blanks.
 QString renderSpans(const QString& text, const std::vector<PageMatchers::MarkedSpan>& spans);

@@ -700,3 +700,39 @@ TEST(PageDocument, ALargePageGivesOneDocumentWhateverTheWorkBudget)
         ASSERT_EQ(first[i].type, small[i].type) << "line " << i;
     }
 }
+
+// The view's text in pieces: joined, the pieces are the whole text; each is whole lines, at
+// least as long as asked (but the last), and a line break parted over two lines stays in one
+// piece.
+TEST(PageDocument, TextPiecesJoinToTheWholeTextAndNeverPartALineBreak)
+{
+    PageEnvironment env;
+    CMessageData doc;
+    // Line 2 ends with the CR and line 3 starts with the LF of one break.
+    const QStringList lines{QString(), QStringLiteral("Title\r\n\r\n"), QStringLiteral("one\r"),
+                            QStringLiteral("\ntwo\r\n"), QStringLiteral("three"), QStringLiteral("\r\nfour\r\n")};
+    QStringList records;
+    for (int i = 0; i < lines.size(); ++i)
+        records.append(QStringLiteral("0,0,False,0"));
+    doc.Set_(lines, lines, records, static_cast<int>(lines.size()) - 1, 1, 0);
+    const QString whole = doc.Get_OrgMessagesText(false);
+    const struct {
+        qsizetype size;
+        QStringList pieces;
+    } cases[] = {
+        {1, {lines[1], lines[2] + lines[3], lines[4], lines[5]}},
+        {6, {lines[1], lines[2] + lines[3], lines[4] + lines[5]}},
+        {12, {lines[1] + lines[2] + lines[3], lines[4] + lines[5]}},
+        {1000, {whole}},
+    };
+    for (const auto& c : cases) {
+        QStringList pieces;
+        doc.Get_OrgMessagesPieces(c.size, [&](const QString& piece) { pieces.append(piece); });
+        EXPECT_EQ(pieces, c.pieces) << "size " << c.size;
+        EXPECT_EQ(pieces.join(QString()), whole) << "size " << c.size;
+    }
+    CMessageData empty;
+    int calls = 0;
+    empty.Get_OrgMessagesPieces(1, [&](const QString&) { ++calls; });
+    EXPECT_EQ(calls, 0);
+}

@@ -1,5 +1,6 @@
 # On a program folder that cannot be written, a scrap and a setting are each said to be unsaved;
 # the files keep what they held, and the next start lists what was kept.
+# Limit: 240 s
 first_start
 serve_fixtures
 open_harbour_guide

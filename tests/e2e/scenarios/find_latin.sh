@@ -1,6 +1,7 @@
 # The narrowing find opens in the real window with "/", Ctrl+F (titles and bodies) and "Find"
 # in the action menu: a Latin key narrows the result list to its hits, and Enter opens a found
 # item.
+# Limit: 240 s
 first_start
 serve_fixtures
 search_fixture_site harbour

@@ -1,5 +1,6 @@
 # A search against a site that refuses the connection or answers with an error status says
 # what happened, never that nothing was found.
+# Limit: 240 s
 first_start
 serve_stall
 stall_module fl_f1.pr1 "Closed harbour" "http://127.0.0.1:1/results.html?q="

@@ -1,5 +1,6 @@
 # A search or a page that trickles in byte by byte is stopped by Esc, or by a key that leaves
 # the place: the program says so and the site sees its connection closed.
+# Limit: 240 s
 first_start
 serve_stall
 stall_module fl_s1.pr1 "Slow harbour" "http://127.0.0.1:$STALL_PORT/trickle/results.html?q="

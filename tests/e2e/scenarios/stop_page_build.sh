@@ -1,5 +1,6 @@
 # A large page stops being built at Esc: the build has begun (debug.log says so) when Esc is
 # pressed, the program says the load was stopped and answers the next key at once.
+# Limit: 240 s
 first_start
 set_option DebugMode 1
 # About 24 MB of paragraphs and links, served by the fixture server from a folder of its own.

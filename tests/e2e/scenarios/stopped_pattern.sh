@@ -2,6 +2,7 @@
 # one of 2,000 "<li>" makes "<li>(.|\n)*</ol>" scan to the page's end and back, and the list is
 # never closed) fails with the module error in the interface language, never as a search that
 # found nothing ("The search failed"), and debug.log names the rule and the pattern.
+# Limit: 240 s
 first_start
 set_option DebugMode 1
 mkdir -p "$WORK/runaway"
