@@ -86,9 +86,9 @@ bool PrivateSpeechDispatcher::start()
         m_why = QStringLiteral("speech-dispatcher did not start: ") + m_process.errorString();
         return false;
     }
-    // At least ten seconds, longer on a busy machine: a bound for a daemon that never comes up.
+    // At least a minute, longer on a busy machine: a bound for a daemon that never comes up.
     for (int round = 0; !QFileInfo::exists(socketPath()); ++round) {
-        if (m_process.state() == QProcess::NotRunning || round >= 500) {
+        if (m_process.state() == QProcess::NotRunning || round >= 3000) {
             m_why = QStringLiteral("speech-dispatcher made no socket: ") +
                     QString::fromLocal8Bit(m_process.readAll());
             return false;

@@ -386,6 +386,10 @@ TEST(EspeakEngine, WithOnlyEspeakBothInterfacesSpeakBothLanguages)
     }
 }
 
+// How long a private daemon may take to answer the engine's first questions: its synthesis
+// module starts then, beside the other tests' daemons on a machine that may be busy.
+constexpr int kDaemonAnswerMs = 120000;
+
 TEST(SpeechDispatcherEngine, SpeaksThroughAPrivateDaemonAndReturnsToIdle)
 {
     TempHome home;
@@ -393,7 +397,7 @@ TEST(SpeechDispatcherEngine, SpeaksThroughAPrivateDaemonAndReturnsToIdle)
     ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
 
     SpeechDispatcherEngine engine;
-    ASSERT_TRUE(engine.start(20000));
+    ASSERT_TRUE(engine.start(kDaemonAnswerMs));
     const int english = indexOfLanguage(engine.voices(), QStringLiteral("en"));
     ASSERT_GE(english, 0);
     EXPECT_TRUE(engine.voices().at(english).name.endsWith(QStringLiteral(" (espeak-ng)")));
@@ -428,7 +432,7 @@ TEST(SpeechDispatcherEngine, AMixedTextIsOneUtteranceThatEndsWithItsLastStretch)
     PrivateSpeechDispatcher daemon(home.root() + QStringLiteral("/runtime"));
     ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
     SpeechDispatcherEngine engine;
-    ASSERT_TRUE(engine.start(20000));
+    ASSERT_TRUE(engine.start(kDaemonAnswerMs));
     ASSERT_TRUE(engine.selectVoice(indexOfLanguage(engine.voices(), QStringLiteral("ja"))));
     engine.setParam(TtsEngine::Speed, 10);
     QSignalSpy started(&engine, &TtsEngine::audioStarted);
@@ -517,7 +521,7 @@ TEST(SpeechDispatcherEngine, ADaemonThatStallsIsSpokenToAgainOnceItAnswers)
     PrivateSpeechDispatcher daemon(home.root() + QStringLiteral("/runtime"));
     ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
     SpeechDispatcherEngine engine;
-    ASSERT_TRUE(engine.start(20000));
+    ASSERT_TRUE(engine.start(kDaemonAnswerMs));
     engine.setAnswerTimeout(300);
     QSignalSpy ended(&engine, &TtsEngine::audioEnded);
     ASSERT_EQ(kill(static_cast<pid_t>(daemon.pid()), SIGSTOP), 0);
@@ -539,7 +543,7 @@ TEST(SpeechDispatcherEngine, ADaemonWithoutSoundStillEndsTheSpeech)
     PrivateSpeechDispatcher daemon(home.root() + QStringLiteral("/runtime"), true);
     ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
     SpeechDispatcherEngine engine;
-    ASSERT_TRUE(engine.start(20000));
+    ASSERT_TRUE(engine.start(kDaemonAnswerMs));
     engine.setBeginTimeout(300);
     engine.setEndTimeout(300, 0);
     QSignalSpy ended(&engine, &TtsEngine::audioEnded);
@@ -597,7 +601,7 @@ TEST(SpeechDispatcherEngine, StoppingLeavesOtherClientsSpeechAlone)
     ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
 
     SpeechDispatcherEngine engine;
-    ASSERT_TRUE(engine.start(20000));
+    ASSERT_TRUE(engine.start(kDaemonAnswerMs));
 
     SPDConnection* reader = openOtherClient("reader");
     ASSERT_NE(reader, nullptr);
@@ -632,7 +636,7 @@ TEST(SpeechDispatcherEngine, AScreenReadersMessageWaitsBehindOurTextInsteadOfCut
     PrivateSpeechDispatcher daemon(home.root() + QStringLiteral("/runtime"));
     ASSERT_TRUE(daemon.start()) << daemon.why().toStdString();
     SpeechDispatcherEngine engine;
-    ASSERT_TRUE(engine.start(20000));
+    ASSERT_TRUE(engine.start(kDaemonAnswerMs));
 
     // Orca speaks at message priority on the same daemon.
     SPDConnection* reader = openOtherClient("Orca");
