@@ -25,7 +25,8 @@ HostServices* g_host = &g_nullHost;
 constexpr double kNever = -1e9;
 
 struct ProgressState {
-    int lastProgress = 0;
+    bool working = false;  // a task has reported and not yet reached its end
+    int lastPercent = -1;  // the whole percent last spoken in this task
     double lastProgressTime = kNever;
     int callsSinceReport = 0;
     int reports = 0;
@@ -215,22 +216,29 @@ void Speak_Progress(int position, int total, int steps)
     const double ratio = std::clamp(static_cast<double>(position) / total * 1000.0, -1e6, 1e6);
     const int perMille = static_cast<int>(std::nearbyint(ratio));
     const double now = platform::monotonicSeconds();
+    // A task that ends within the first wait says no progress at all: its result follows at once.
+    // A fall is a new task whose first report came before the last one's end.
+    const int percent = perMille / 10;
+    if (!s.working || percent < s.lastPercent) {
+        s.lastPercent = -1;
+        s.working = true;
+        s.lastProgressTime = now;
+    }
+    // Whole percent only, never falling, and never the end itself: the task's result says that.
+    // The same percent is said again after the wait, so that a slow load is never long silent.
     const bool speaking = g_Speech && g_Speech->Speaking(false);
-    if (!speaking && perMille != s.lastProgress && (perMille < 1000 || s.lastProgress != 0)
-        && now - s.lastProgressTime > 2.5) {
+    if (!speaking && perMille < 1000 && percent >= 0 && now - s.lastProgressTime > 2.5) {
         s.lastProgressTime = now;
         if (!g_Inactive && !g_SilentProgress && g_Speech) {
             const QString unit = g_StringTable ? g_StringTable->Get_(Caption::PercentWord) : QString();
-            QString percent = QString::number(perMille / 10);
-            if (perMille / 10 == s.lastProgress / 10)
-                percent = QString::number(perMille / 10.0, 'f', 1);
-            g_Speech->Speak(percent + unit, false, 0);
+            g_Speech->Speak(QString::number(percent) + unit, false, 0);
+            s.lastPercent = percent;
         }
-        s.lastProgress = perMille;
     }
     if (perMille >= 1000) {
         Host().SetProgressBar(false, 0);
-        s.lastProgress = 0;
+        s.working = false;
+        s.lastPercent = -1;
         s.lastProgressTime = kNever;
         s.callsSinceReport = 0;
     } else {
@@ -264,6 +272,20 @@ void Stop_Speech()
 int Center_Vertical(int controlHeight, int referenceTop, int referenceHeight)
 {
     return referenceTop + referenceHeight / 2 - controlHeight / 2;
+}
+
+void End_Progress()
+{
+    ProgressState& s = g_progress;
+    if (!s.working)
+        return;
+    Host().SetProgressBar(false, 0);
+    const ProgressState rest;
+    s.working = rest.working;
+    s.lastPercent = rest.lastPercent;
+    s.lastProgressTime = rest.lastProgressTime;
+    s.callsSinceReport = rest.callsSinceReport;
+    s.reports = rest.reports;
 }
 
 void Reset_ProgressState()

@@ -72,6 +72,9 @@ QString Conv_ZenkakuKana(const QString& text);
 QString Delimit_LongHiragana(const QString& text);
 // Speaks progress as a percentage now and then, and moves the progress bar.
 void Speak_Progress(int position, int total, int steps);
+// A task that reported progress ended before its total (stopped, failed, found early): the
+// bar goes and the next task starts from rest.
+void End_Progress();
 // Speaks a running count now and then.
 void Speak_Count(int count);
 // Stops the speech of the SAPI engines without waiting.

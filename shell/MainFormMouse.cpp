@@ -17,6 +17,7 @@
 #include "shell/MainFormViews.h"
 #include "shell/SiteTreeView.h"
 #include "speech/CSpeech.h"
+#include "voicemenu/CMenuData.h"
 #include "voicemenu/VoiceMenu.h"
 #include "web/CMessageData.h"
 
@@ -362,8 +363,9 @@ void MainForm::Show_ActionMenu()
     }
     m_action.Make_ActionMenu();
     const int n = m_action.Get_ActionMenuNum();
-    // Item 0 cancels; the actions the action-menu rule allows here follow it.
-    m_actionMenu = QStringList{Caption(Caption::Cancelled)};
+    // The actions the action-menu rule allows here come first, so that the menu opens on a real
+    // entry; the entry that cancels (index 0) closes the list.
+    m_actionMenu = QStringList{Caption(Caption::CancelMenuEntry)};
     for (int i = 1; i <= n; ++i) {
         const QString key = m_action.Get_ActionMenuParam(i, 7);
         QString caption = m_action.Get_ActionMenuParam(i, 1);
@@ -373,14 +375,25 @@ void MainForm::Show_ActionMenu()
     }
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("menuPopup"));
-    for (int i = 0; i < m_actionMenu.size(); ++i)
+    for (int i = 1; i < m_actionMenu.size(); ++i)
         menu.addAction(m_actionMenu[i])->setData(i);
+    menu.addAction(m_actionMenu[0])->setData(0);
     m_textMsg->setEnabled(false);
     QAction* chosen = menu.exec(QCursor::pos());
     m_textMsg->setEnabled(true);
     const int index = chosen ? chosen->data().toInt() : 0;
-    if (index != 0)
+    if (index != 0) {
         m_action.Entry_ActionMenu(index, false);
+        return;
+    }
+    // Closed without a choice: the user hears where they are back, the current line or entry,
+    // or the menu's name where no entry is chosen yet.
+    if (!m_vmenu)
+        return;
+    if (m_vmenu->InReadMenu(-1) || m_vmenu->Get_Index() > 0)
+        m_vmenu->Select_(0, false, false, true);
+    else
+        SpeakNow(m_menudata->Get_MenuName(m_vmenu->Get_MenuNo()) + Caption(Caption::MenuNameEnd), 0);
 }
 
 int MainForm::Find_ItemByInitial(int vk)

@@ -104,7 +104,10 @@ void MainForm::Timer_Read_Tick()
         if (m_going_in_tray)
             Going_InTray();
     }
-    m_vmenu->Tick_ReadOn();
+    // A pending click acts on the line that was current when its key went down, so reading
+    // waits for it rather than moving on under it.
+    if (m_clicks.Count() == 0)
+        m_vmenu->Tick_ReadOn();
     // A hidden window without a tray icon is never left behind.
     if (isHidden() && !m_tray.IsInTray())
         BringForward();

@@ -350,7 +350,7 @@ void CSpeech::Speak(const QString& text_in, bool block_mode, int line_type, bool
                 m_timer->stop();
             Set_Indicator(false);
         }
-        SpeechLog::Append(line_type, logged);
+        SpeechLog::AppendPassedOn(line_type, logged);
         adapter->Speak(text, voice.tone, shosai);
     }
     AudioStart();

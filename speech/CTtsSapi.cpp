@@ -6,6 +6,7 @@
 #include "speech/RecordingEngine.h"
 #include "speech/SpeechCommon.h"
 #include "speech/SpeechDispatcherEngine.h"
+#include "speech/SpeechLog.h"
 
 #include <QHash>
 #include <QTimer>
@@ -29,11 +30,16 @@ std::vector<std::unique_ptr<TtsEngine>> defaultEngines()
     if (choice == "none")
         return engines;
     if (choice == "recording") {
-        engines.push_back(std::make_unique<RecordingEngine>(5));
+        auto recording = std::make_unique<RecordingEngine>(5);
+        // FERLANE_SPEECH_PACE=<ms>: each character takes that long to say, as with a real voice.
+        recording->setPace(qEnvironmentVariableIntValue("FERLANE_SPEECH_PACE"));
+        engines.push_back(std::move(recording));
         return engines;
     }
     engines.push_back(std::make_unique<EspeakEngine>(EspeakEngine::Output::Device));
-    engines.push_back(std::make_unique<SpeechDispatcherEngine>());
+    // "espeak-ng": the in-process voice alone, with no speech-dispatcher started beside it.
+    if (choice != "espeak-ng")
+        engines.push_back(std::make_unique<SpeechDispatcherEngine>());
     return engines;
 }
 
@@ -202,13 +208,17 @@ bool CTtsSapi::InitInstance(const QString& lang1_id, const QString& lang2_id, bo
         slot = engine.get();
         if (engine->family() == 4) {
             connect(slot, &TtsEngine::audioStarted, this, &CTtsSapi::AudioStart4);
-            connect(slot, &TtsEngine::audioEnded, this, &CTtsSapi::AudioEnd4);
+            connect(slot, &TtsEngine::audioEnded, this, [this] {
+                SpeechLog::Ended();
+                emit AudioEnd4();
+            });
         } else {
             connect(slot, &TtsEngine::audioStarted, this, [this] {
                 m_speaking5 = true;
                 emit AudioStart5();
             });
             connect(slot, &TtsEngine::audioEnded, this, [this] {
+                SpeechLog::Ended();
                 m_speaking5 = false;
                 emit AudioEnd5();
             });
@@ -421,8 +431,10 @@ bool CTtsSapi::Speak(int lang_idx, const QString& text, int tone, bool purge, bo
         } else {
             said.replace(QLatin1Char('|'), QLatin1Char(' '));
         }
-        if (purge)
+        if (purge) {
+            SpeechLog::Stopping();
             m_sapi5->stop();
+        }
         m_last_lang = lang_idx;
         // A blank text would bring audio events after the caller has already ended its speech.
         if (nothingToSay(said))
@@ -469,10 +481,14 @@ void CTtsSapi::SpeakStop(int sapi_type, bool /*sync*/)
 {
     // Stops are queued on the engine ahead of any later text, so a synchronous stop needs
     // no wait here.
-    if ((sapi_type == 0 || sapi_type == 1) && Usable(4))
+    if ((sapi_type == 0 || sapi_type == 1) && Usable(4)) {
+        SpeechLog::Stopping();
         m_sapi4->stop();
-    if ((sapi_type == 0 || sapi_type == 2) && Usable(5))
+    }
+    if ((sapi_type == 0 || sapi_type == 2) && Usable(5)) {
+        SpeechLog::Stopping();
         m_sapi5->stop();
+    }
 }
 
 bool CTtsSapi::Speaking(int lang_idx, bool real_state) const

@@ -23,7 +23,8 @@ class CTtsSapi : public QObject {
 public:
     // The engines to use, in any order; the family of each decides its place. Without a
     // factory: espeak-ng and speech-dispatcher, or the recording engine alone when
-    // FERLANE_SPEECH_ENGINE is "recording" (nothing at all when it is "none").
+    // FERLANE_SPEECH_ENGINE is "recording" (at the pace FERLANE_SPEECH_PACE gives), espeak-ng
+    // alone when it is "espeak-ng", nothing at all when it is "none".
     using EngineFactory = std::function<std::vector<std::unique_ptr<TtsEngine>>()>;
     static void setEngineFactory(EngineFactory factory);
 

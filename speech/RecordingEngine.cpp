@@ -1,6 +1,7 @@
 #include "speech/RecordingEngine.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 RecordingEngine::RecordingEngine(int family, QObject* parent) : TtsEngine(parent), m_family(family)
 {
@@ -52,8 +53,17 @@ void RecordingEngine::speak(const QString& text)
     m_begun = false;
     const quint64 gen = ++m_gen;
     post(gen, true);
-    if (m_autoFinish)
+    if (!m_autoFinish)
+        return;
+    if (m_pace == 0) {
         post(gen, false);
+        return;
+    }
+    QTimer::singleShot(static_cast<int>(qMin<qsizetype>(text.size(), 100000)) * m_pace, this,
+                       [this, gen] {
+                           if (gen == m_gen && m_speaking)
+                               finish();
+                       });
 }
 
 void RecordingEngine::stop()

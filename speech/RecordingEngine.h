@@ -6,7 +6,8 @@
 
 // An engine that speaks into a list, for tests and for runs on machines that must stay
 // silent. By default every text starts and ends at the next turn of the event loop; with
-// setAutoFinish(false) the speech lasts until finish() or stop().
+// setAutoFinish(false) the speech lasts until finish() or stop(); with setPace(ms) each text
+// lasts ms milliseconds a character, as a voice would take to say it.
 class RecordingEngine final : public TtsEngine {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     void setVoices(const QList<TtsVoice>& voices) { m_voices = voices; }
     void setPresent(bool present) { m_present = present; }
     void setAutoFinish(bool on) { m_autoFinish = on; }
+    void setPace(int msPerCharacter) { m_pace = qBound(0, msPerCharacter, 1000); }
+    int pace() const { return m_pace; }
     void setRange(Param param, Range range) { m_ranges[param] = range; }
 
     int family() const override { return m_family; }
@@ -60,6 +63,7 @@ private:
     std::array<int, 3> m_params{};
     int m_voice = -1;
     int m_stops = 0;
+    int m_pace = 0;
     bool m_present = true;
     bool m_startDelayed = false;
     bool m_started = false;

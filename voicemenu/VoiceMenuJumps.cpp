@@ -187,7 +187,10 @@ void VoiceMenu::Jump_URLInput()
         m_text = S(Caption::Cancelled);
     }
     GlobalDef::g_LineEditResult.clear();
-    Speak(m_text);
+    // An opened page has announced itself; after a failure, which was said, the text says
+    // where the user still is.
+    if (!m_readable)
+        Speak(m_text);
 }
 
 void VoiceMenu::Clip_TitleURL()

@@ -739,7 +739,8 @@ CHttp::TransferEnd CHttp::Run_Transfer(Transfer& t, Verb verb, bool no_voice)
             curl->easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &travelled);
             m_received = std::min<qint64>(travelled, m_total);
         }
-        if (speak && m_total > 0 && m_received != reportedAt && (last || pump.Is_Due())) {
+        // Reported while nothing arrives too, so that a stalled body still says where it is.
+        if (speak && m_total > 0 && (last ? m_received != reportedAt : pump.Is_Due())) {
             reportedAt = m_received;
             GlobalDef::Speak_Progress(static_cast<int>(m_received), static_cast<int>(m_total), -1);
             return true;
@@ -786,6 +787,8 @@ CHttp::TransferEnd CHttp::Run_Transfer(Transfer& t, Verb verb, bool no_voice)
     readTotal();
     if (!t.overflow)
         report(true);
+    if (speak)
+        GlobalDef::End_Progress();
     return end;
 }
 

@@ -383,7 +383,8 @@
     X(ReadingTextFailed,          707, "The page's reading text could not be made; t…") \
     X(PastedIntoFolder,           709, "%1 item pasted into the folder %2.|%1 items …") \
     X(MenuHasNoHelp,              710, ": this menu has no help") \
-    X(ModuleMailSubject,          711, "About the module \"%1\"")
+    X(ModuleMailSubject,          711, "About the module \"%1\"") \
+    X(CancelMenuEntry,            600, "Cancel")
 
 namespace Caption {
 

@@ -156,20 +156,25 @@ TEST_F(Progress, NothingHappensWithoutATotal)
     EXPECT_EQ(rec.bar, -2);
 }
 
-TEST_F(Progress, SpeaksWholePercentThenOneDecimalWithinTheSamePercent)
+TEST_F(Progress, ATaskSaysWholePercentOnceItHasRunPastTheFirstWaitAndRepeatsItWhileSlow)
 {
     Speak_Progress(120, 1000, 0);
-    EXPECT_EQ(rec.spoken, QStringList{QStringLiteral("12") + unit});
+    EXPECT_TRUE(rec.spoken.isEmpty()) << "a task that ends soon says no progress before its result";
     EXPECT_EQ(rec.bar, 240);
     clock += 3;
     Speak_Progress(125, 1000, 0);
-    EXPECT_EQ(rec.spoken.last(), QStringLiteral("12.5") + unit);
+    EXPECT_EQ(rec.spoken, QStringList{QStringLiteral("12") + unit});
+    clock += 3;
+    Speak_Progress(126, 1000, 0);
+    EXPECT_EQ(rec.spoken.last(), QStringLiteral("12") + unit) << "a slow load is never long silent";
     EXPECT_EQ(rec.lineTypes, (QList<int>{0, 0}));
     EXPECT_EQ(rec.focusMoves, (QList<bool>{false, false}));
 }
 
 TEST_F(Progress, SpeaksAtMostEveryTwoAndAHalfSecondsAndNeverOverSpeech)
 {
+    Speak_Progress(0, 1000, 0);
+    clock += 3;
     Speak_Progress(100, 1000, 0);
     clock += 2.4;
     Speak_Progress(300, 1000, 0);
@@ -184,13 +189,38 @@ TEST_F(Progress, SpeaksAtMostEveryTwoAndAHalfSecondsAndNeverOverSpeech)
     EXPECT_EQ(rec.spoken.last(), QStringLiteral("50") + unit);
 }
 
-TEST_F(Progress, CompletionHidesTheBarAndRestsSoTheNextTaskSpeaksAtOnce)
+TEST_F(Progress, ProgressNeverFallsAndIsNeverSaidAfterItsTaskEnded)
 {
-    Speak_Progress(500, 1000, 0);
-    Speak_Progress(1000, 1000, 0);
-    EXPECT_EQ(rec.bar, -1);
-    Speak_Progress(1, 10, 0);  // same moment, but the state is at rest
-    EXPECT_EQ(rec.spoken.last(), QStringLiteral("10") + unit);
+    // Each case: the per mille of 1000 reported 3 s apart (-1: End_Progress), what is heard.
+    struct Case {
+        const char* what;
+        QList<int> reports;
+        QStringList heard;
+    };
+    const Case cases[] = {
+        {"the end is said by the result, not as 100 percent", {500, 900, 1000}, {"90"}},
+        {"a task after a finished one waits again", {500, 900, 1000, 10, 20}, {"90", "2"}},
+        {"a fall is a new task, which waits again", {500, 600, 100, 150}, {"60", "15"}},
+        {"a task that ended early says nothing more", {500, 600, -1, 700}, {"60"}},
+        {"a small share is a whole percent", {1, 1, 2}, {"0", "0"}},
+    };
+    for (const Case& c : cases) {
+        Reset_ProgressState();
+        rec.spoken.clear();
+        for (int report : c.reports) {
+            if (report < 0) {
+                End_Progress();
+                EXPECT_EQ(rec.bar, -1) << "End_Progress hides the bar";
+            } else {
+                Speak_Progress(report, 1000, 0);
+            }
+            clock += 3;
+        }
+        QStringList heard;
+        for (const QString& h : c.heard)
+            heard.append(h + unit);
+        EXPECT_EQ(rec.spoken, heard) << c.what;
+    }
 }
 
 TEST_F(Progress, APositionFarBeyondTheTotalCountsAsComplete)

@@ -1,6 +1,8 @@
 // ferlane-e2e-stall-server EVENTS: a web server on 127.0.0.1 that behaves like a slow or broken
 // site. Prints its port on one line and runs until its standard input closes.
 //   /trickle/...    a page that never ends: one byte every 50 ms
+//   /slow/...       a page of 100,000 bytes, as its length says, of which 3,000 come at once
+//                   and then one byte every 200 ms
 //   /status/N...    answers with status N
 //   /results.html   a result page with one hit, whose text links to a trickling page and to
 //                   a missing one
@@ -66,6 +68,19 @@ int main(int argc, char** argv)
                 if (offset > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 return sink.write(offset == 0 ? "<" : "x", 1);
+            },
+            [path](bool) { note("closed " + path); });
+    });
+    s.Get(R"(/slow/.*)", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string path = req.path;
+        note("open " + path);
+        res.set_content_provider(
+            100000, kUnpacked,
+            [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 0)
+                    return sink.write(std::string(3000, 'x').data(), 3000);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                return sink.write("x", 1);
             },
             [path](bool) { note("closed " + path); });
     });

@@ -86,12 +86,61 @@ fail() {
 start() {
   : > "$LOG"
   MARK=0
+  LISTENING=()
   "$FERLANE" "$@" > "$WORK/out.txt" 2>&1 &
   PID=$!
 }
 
+# The speech log holds text lines, "<line type>\t<text>", and outcome lines, "#<n>\t<outcome>",
+# which say what became of the n-th text: "finished", "cut by #<m>", "cut" or "passed on" (to a
+# screen reader). The steps below read text lines and pass over outcome lines.
+
 # Marks the log's end: expect() looks only at what is spoken after it.
 mark() { MARK=$(wc -l < "$LOG"); }
+
+# pace MS: from the next start on, the recording voice takes MS milliseconds a character, as a
+# listener hears it; hear and expect then wait for a text's end before the next key.
+pace() { export FERLANE_SPEECH_PACE=$1; }
+
+# may_be_cut STEP…: runs a hear or expect step whose text the scenario lets be cut off before
+# its end (a key pressed while it is said); the next key does not wait for it either.
+CUT_OK=
+may_be_cut() { CUT_OK=1; "$@"; CUT_OK=; }
+
+# The texts heard since the last key (their log line numbers): each must be said to its end.
+LISTENING=()
+heard_line() { [ -n "$CUT_OK" ] || LISTENING+=("$1"); }
+
+# listened: waits until every text heard since the last key has come to its end, and fails on
+# one that was cut off before it: a listener who pressed the next key then never heard it out.
+# One pass over the log a round; the bound is in rounds, more of them at a slow pace. What was
+# being said when the program ended is not judged here.
+listened() {
+  local round=0 verdict t by bound=$((ROUNDS * (1 + ${FERLANE_SPEECH_PACE:-0} / 10)))
+  [ ${#LISTENING[@]} -gt 0 ] || return 0
+  while :; do
+    verdict=$(awk -F'\t' -v want=" ${LISTENING[*]} " '
+      /^[0-9]/ { text[++n] = $2; if (index(want, " " NR " ")) ask[++k] = n; next }
+      /^#/ { out[substr($1, 2) + 0] = $2 }
+      END {
+        for (i = 1; i <= k; i++) {
+          s = ask[i]
+          if (!(s in out)) { print "wait\t" text[s]; exit }
+          if (out[s] ~ /^cut by #/) { print "cut\t" text[s] "\t" text[substr(out[s], 9) + 0]; exit }
+          if (out[s] == "cut") { print "stopped\t" text[s]; exit }
+        }
+        print "ok"
+      }' "$LOG")
+    case $verdict in
+      ok) LISTENING=(); return 0 ;;
+      cut*) IFS=$'\t' read -r _ t by <<< "$verdict"; fail "\"$t\" was cut off before its end by \"$by\"" ;;
+      stopped*) fail "\"${verdict#*$'\t'}\" was stopped before its end" ;;
+    esac
+    kill -0 "$PID" 2>/dev/null || { LISTENING=(); return 0; }
+    [ $((round++)) -lt "$bound" ] || fail "\"${verdict#*$'\t'}\" did not come to its end within $bound rounds"
+    sleep 0.05
+  done
+}
 
 # expect TEXT: waits until a line spoken after the mark contains TEXT; the mark moves to that
 # line, so that what follows it is still heard.
@@ -100,29 +149,39 @@ expect() {
   for ((round = 0; round < ROUNDS; round++)); do
     # Whether it runs is asked before the log is read: its last words before it ended count.
     alive=1; kill -0 "$PID" 2>/dev/null || alive=
-    n=$(tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | grep -nF -m 1 -- "$1" | cut -d: -f1)
-    [ -n "$n" ] && { MARK=$((MARK + n)); return 0; }
+    n=$(T=$1 awk -v from="$((MARK + 1))" 'NR >= from && /^[0-9]/ && index($0, ENVIRON["T"]) { print NR; exit }' "$LOG" 2>/dev/null)
+    [ -n "$n" ] && { MARK=$n; heard_line "$n"; return 0; }
     [ -n "$alive" ] || fail "the program ended while waiting for \"$1\""
     sleep 0.05
   done
   fail "\"$1\" was not spoken within $ROUNDS rounds"
 }
 
-key() { mark; xdotool key "$@"; }
+# key KEY…: presses the keys once every text heard so far has been heard out.
+key() { listened; mark; xdotool key "$@"; }
+
+# next_text_line: the number of the first text line after the mark, or nothing yet.
+next_text_line() {
+  local n
+  n=$(tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | grep -n -m 1 $'^[0-9]' | cut -d: -f1)
+  [ -n "$n" ] && echo $((MARK + n))
+}
 
 # hear TYPE PATTERN: waits for the first line spoken after the mark and checks that it is
 # PATTERN (a shell pattern: * stands for any text) spoken as line type TYPE (0 text, 1 link).
 # A wrong jump fails here at once, with what was heard instead.
 hear() {
-  local round line alive
+  local round n line alive
   for ((round = 0; round < ROUNDS; round++)); do
     alive=1; kill -0 "$PID" 2>/dev/null || alive=
-    line=$(tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | head -n 1)
-    if [ -n "$line" ]; then
+    n=$(next_text_line)
+    if [ -n "$n" ]; then
+      line=$(sed -n "${n}p" "$LOG")
       # shellcheck disable=SC2053
       [[ $line == $1$'\t'$2 ]] ||
         fail "expected to hear \"$2\" (line type $1), heard \"${line#*$'\t'}\" (line type ${line%%$'\t'*})"
-      MARK=$((MARK + 1))
+      MARK=$n
+      heard_line "$n"
       return 0
     fi
     [ -n "$alive" ] || fail "the program ended while waiting for \"$2\""
@@ -197,7 +256,7 @@ search_fixture_site() {
   key Return; expect "Search sites."
   key End;    expect "Lighthouse search"
   key Return; expect "Keyword"
-  mark; xdotool type "$1"; expect "${1: -1}"
+  listened; mark; xdotool type "$1"; may_be_cut expect "${1: -1}"
   key Return
 }
 
@@ -242,6 +301,7 @@ done
 # A scenario of its own file, scenarios/<name>.sh, runs in this shell with every step above.
 if [ -f "$(dirname "$0")/scenarios/$SCENARIO.sh" ]; then
   . "$(dirname "$0")/scenarios/$SCENARIO.sh"
+  listened
   echo "PASS: $SCENARIO"
   exit 0
 fi
@@ -458,4 +518,5 @@ follow_link)
   fail "no scenario $SCENARIO"
   ;;
 esac
+listened
 echo "PASS: $SCENARIO"

@@ -215,7 +215,9 @@ TEST(ShellActions, TheAppsKeyOpensTheActionMenuAndItsChoiceRuns)
                               QTest::keyClick(&menu, Qt::Key_Return);
                           }));
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown.first(), S(Caption::Cancelled));
+    // It opens on a real entry; the entry that cancels closes the list.
+    EXPECT_EQ(shown.last(), S(Caption::CancelMenuEntry));
+    EXPECT_NE(shown.first(), S(Caption::CancelMenuEntry));
     EXPECT_TRUE(shown.contains(top)) << shown.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(s.idle());
     EXPECT_EQ(vm.Get_MenuNo(), Menu::Top);

@@ -245,12 +245,15 @@ TEST(ClickInterpreter, ARightClickSelectsSilentlyAndOpensTheActionMenu)
         }));
     EXPECT_EQ(rig.vm().Get_Index(), 3);
     EXPECT_EQ(p.counterRead().DisplayGlyph(0) >= 0, true);
-    // The row is selected without speech; the pop-up menu opens on its first item, the cancel.
-    EXPECT_EQ(rig.said(), QStringList{QStringLiteral("0\t") + fixtureString(Caption::Cancelled)});
-    // The cancel item first, then the actions the action table offers in this menu, each with
-    // its key: the exit is offered everywhere, the first-entry jump only to the keys.
+    // The row is selected without speech; the pop-up menu opens on its first action, and closed
+    // without a choice it says the row the user is back on.
     ASSERT_GE(shown.size(), 2);
-    EXPECT_EQ(shown.first(), fixtureString(Caption::Cancelled));
+    EXPECT_EQ(rig.said(), (QStringList{QStringLiteral("0\t") + shown.first(),
+                                       QStringLiteral("0\t3  ") + rig.vm().Get_Item(3)}));
+    // The actions the action table offers in this menu, each with its key, then the cancel item:
+    // the exit is offered everywhere, the first-entry jump only to the keys.
+    EXPECT_NE(shown.first(), fixtureString(Caption::CancelMenuEntry));
+    EXPECT_EQ(shown.last(), fixtureString(Caption::CancelMenuEntry));
     const CAction& action = p.action();
     EXPECT_TRUE(shown.contains(action.Get_Param(Action::Exit, 1) + QLatin1Char('(') + action.Get_Param(Action::Exit, 7) + QLatin1Char(')')))
         << shown.join(QLatin1Char('|')).toStdString();

@@ -29,7 +29,10 @@ QStringList ShellSession::allLines() const
     QFile f(home.root() + QStringLiteral("/speech.log"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Text lines only: the lines saying what became of each text start with "#".
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& line) { return line.startsWith(QLatin1Char('#')); });
+    return lines;
 }
 
 QStringList ShellSession::spoken() const

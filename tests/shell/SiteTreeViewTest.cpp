@@ -220,11 +220,14 @@ TEST(SiteTree, ARightClickOnANodeSpeaksTheSiteAndOpensTheActionMenu)
     EXPECT_EQ(rig.vm().Get_SiteIdx(), 2);
     EXPECT_EQ(rig.vm().Get_MenuNo(), Menu::SearchSites) << "the site is not entered";
     EXPECT_EQ(p.tree().SelectedKey(), QStringLiteral("n2"));
-    // The site's name, then the pop-up menu opening on its first item, the cancel.
+    // The site's name, then the pop-up menu opening on its first action (not the cancel item),
+    // and closed without a choice, the site the user is back on.
     const QStringList said = rig.said();
-    ASSERT_GE(said.size(), 2);
-    EXPECT_EQ(said.mid(said.size() - 2),
-              (QStringList{QStringLiteral("0\tBeta search"), QStringLiteral("0\t") + fixtureString(Caption::Cancelled)}));
+    ASSERT_GE(said.size(), 3);
+    EXPECT_EQ(said.at(said.size() - 3), QStringLiteral("0\tBeta search"));
+    EXPECT_NE(said.at(said.size() - 2), QStringLiteral("0\t") + fixtureString(Caption::CancelMenuEntry));
+    EXPECT_NE(said.at(said.size() - 2), QStringLiteral("0\t") + fixtureString(Caption::Cancelled));
+    EXPECT_EQ(said.last(), QStringLiteral("0\t2  Beta search"));
 }
 
 TEST(SiteTree, ALeftClickOnANodeEntersTheSiteAndSpeaksWhereItWent)

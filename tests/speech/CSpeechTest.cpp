@@ -16,6 +16,7 @@
 #include "speech/RecordingEngine.h"
 #include "speech/SpeechLog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 
@@ -462,6 +463,7 @@ TEST_F(CSpeechTest, SpeechLogHasOneLinePerTextThatReachedAVoice)
 {
     const QString path = home.path(QStringLiteral("spoken.log"));
     qputenv("FERLANE_SPEECH_LOG", QFile::encodeName(path));
+    SpeechLog::ResetForTests();
     start();
     speech.Speak(QStringLiteral("two\r\nlines"), false, 3);
     engine->finish();
@@ -474,13 +476,51 @@ TEST_F(CSpeechTest, SpeechLogHasOneLinePerTextThatReachedAVoice)
     QFile log(path);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(log.readAll()),
-              QStringLiteral("3\ttwo\\nlines\n1\tA\n0\t漢字\n"));
+              QStringLiteral("3\ttwo\\nlines\n#1\tfinished\n1\tA\n#2\tfinished\n0\t漢字\n#3\tpassed on\n"));
+}
+
+TEST_F(CSpeechTest, SpeechLogSaysWhetherEachTextWasHeardToItsEndOrWhatCutIt)
+{
+    const QString path = home.path(QStringLiteral("outcomes.log"));
+    ScopedEnv log("FERLANE_SPEECH_LOG", QFile::encodeName(path));
+    SpeechLog::ResetForTests();
+    start();
+    speech.Speak(QStringLiteral("heard out"), false, 0);
+    engine->finish();
+    speech.Speak(QStringLiteral("cut by the next"), false, 0);
+    speech.Speak(QStringLiteral("stopped"), false, 1);
+    speech.SpeakStop(false, 3);
+    ASSERT_TRUE(waitUntil([this] { return !engine->isSpeaking(); }));
+    speech.Speak(QStringLiteral("after the stop"), false, 0);
+    engine->finish();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{"0\theard out", "#1\tfinished", "0\tcut by the next", "#2\tcut by #3",
+                           "1\tstopped", "#3\tcut", "0\tafter the stop", "#4\tfinished"}));
+}
+
+TEST(RecordingEnginePace, ATextLastsItsLengthTimesThePaceAndAStopEndsItAtOnce)
+{
+    RecordingEngine engine;
+    ASSERT_TRUE(engine.start(0));
+    engine.setPace(1000);
+    engine.speak(QStringLiteral("ab"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(engine.isSpeaking()) << "two characters at a second each";
+    engine.stop();
+    ASSERT_TRUE(waitUntil([&] { return !engine.isSpeaking(); }));
+    engine.setPace(1);
+    engine.speak(QStringLiteral("abc"));
+    ASSERT_TRUE(waitUntil([&] { return !engine.isSpeaking(); })) << "it ends by itself";
+    EXPECT_EQ(engine.stopCount(), 1);
 }
 
 TEST_F(CSpeechTest, ATextSpokenBeforeAnyEngineIsReadyGoesToTheFirstThatComesUp)
 {
     const QString path = home.path(QStringLiteral("spoken.log"));
     ScopedEnv log("FERLANE_SPEECH_LOG", QFile::encodeName(path));
+    SpeechLog::ResetForTests();
     engineDelayed = true;
     start(QStringLiteral("2"), false);
     EXPECT_EQ(speech.Get_VoiceSourceID(), 1) << "no voice yet, and nothing waited for one";
@@ -503,7 +543,7 @@ TEST_F(CSpeechTest, ATextSpokenBeforeAnyEngineIsReadyGoesToTheFirstThatComesUp)
     EXPECT_FALSE(speech.Speaking(false));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("100\tsecond\n")) << "logged when an engine took it";
+    EXPECT_EQ(file.readAll(), QByteArray("100\tsecond\n#1\tfinished\n")) << "logged when an engine took it";
 }
 
 TEST_F(CSpeechTest, ATextHeldForAnEngineThatIsAbsentEndsItsSpeech)

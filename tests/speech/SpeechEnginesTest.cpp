@@ -13,6 +13,7 @@
 #include "speech/CTtsSapi.h"
 #include "speech/EspeakEngine.h"
 #include "speech/SpeechDispatcherEngine.h"
+#include "speech/SpeechLog.h"
 
 #include <libspeechd.h>
 
@@ -299,10 +300,18 @@ struct InterfaceRun {
         }
         return tag;
     }
+    // The log's text lines; what became of each (lines starting with "#") depends on how far
+    // the voice got.
     QByteArray logText() const
     {
         QFile f(logPath);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray texts;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (!line.isEmpty() && !line.startsWith('#'))
+                texts += line + '\n';
+        return texts;
     }
 };
 
@@ -562,6 +571,7 @@ TEST(SpeechDispatcherEngine, CSpeechSpeaksThroughTheDaemon)
     });
     const QString logPath = home.path(QStringLiteral("speech.log"));
     qputenv("FERLANE_SPEECH_LOG", QFile::encodeName(logPath));
+    SpeechLog::ResetForTests();
     {
         CSpeech speech;
         FakeWindow window;
@@ -581,7 +591,7 @@ TEST(SpeechDispatcherEngine, CSpeechSpeaksThroughTheDaemon)
     GlobalDef::g_Settings = nullptr;
     QFile log(logPath);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll(), QByteArray("0\tHello from the program\n"));
+    EXPECT_EQ(log.readAll(), QByteArray("0\tHello from the program\n#1\tfinished\n")) << "heard to its end";
 }
 
 TEST(SpeechDispatcherEngine, StoppingLeavesOtherClientsSpeechAlone)

@@ -12,12 +12,14 @@
 #include "core/CSettings.h"
 #include "core/DialUpService.h"
 #include "core/GlobalDefFiles.h"
+#include "platform/Clock.h"
 
 #include "tests/support/FixtureWebServer.h"
 #include "tests/support/TempHome.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -81,6 +83,7 @@ protected:
         GlobalDef::Set_Host(nullptr);
         CHttp::Set_BodyLimitForTests(0);
         GlobalDef::Set_DialUpService(nullptr);
+        platform::setMonotonicClockForTesting({});
     }
 
     // Waits until the test lets go, at most a few seconds.
@@ -533,11 +536,28 @@ TEST_F(HttpTest, ProgressOfASlowBodyIsSpoken)
 {
     QString loc;
     int size = 0;
+    // A body that comes at once says no progress: its page follows straight away.
     EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/paced")), QString(), loc, false, size).size(), 200000);
-    // The first report is spoken at once, the next ones only after 2.5 s.
-    ASSERT_EQ(speech.spoken.size(), 1);
-    EXPECT_TRUE(speech.spoken.first().startsWith(QStringLiteral("0\t"))) << speech.spoken.first().toStdString();
+    EXPECT_TRUE(speech.spoken.isEmpty()) << speech.spoken.join(QLatin1Char('|')).toStdString();
     EXPECT_GE(host.calls, 5);
+    EXPECT_EQ(host.hides, 1);
+    // A slow one (the clock moves a second with each report) says whole percent, from the first
+    // wait on, never falling and never the end itself.
+    host.calls = host.hides = 0;
+    platform::setMonotonicClockForTesting([this] { return 100.0 + host.calls; });
+    EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/paced")), QString(), loc, false, size).size(), 200000);
+    platform::setMonotonicClockForTesting({});
+    ASSERT_FALSE(speech.spoken.isEmpty());
+    const QRegularExpression wholePercent(QStringLiteral("^0\t(\\d+)$"));
+    int last = 0;
+    for (const QString& said : speech.spoken) {
+        const QRegularExpressionMatch m = wholePercent.match(said);
+        ASSERT_TRUE(m.hasMatch()) << said.toStdString();
+        const int percent = m.captured(1).toInt();
+        EXPECT_GE(percent, last) << speech.spoken.join(QLatin1Char('|')).toStdString();
+        EXPECT_LT(percent, 100) << speech.spoken.join(QLatin1Char('|')).toStdString();
+        last = percent;
+    }
     EXPECT_EQ(host.hides, 1);
 }
 

@@ -161,7 +161,7 @@ fcitx5_has_anthy() {
 # not cause was said between them.
 heard_only() {
   local heard
-  heard=$(cut -f 2 "$LOG")
+  heard=$(grep $'^[0-9]' "$LOG" | cut -f 2)
   [ "$heard" = "$(printf '%s\n' "$@")" ] ||
     fail "the speech log is not only what the user caused; expected: $(printf '[%s] ' "$@")"
 }
@@ -170,7 +170,7 @@ heard_only() {
 # at the mark; WHAT names the place for the failure.
 nothing_said_before_mark() {
   local said
-  said=$(awk -F '\t' -v from="$1" -v to="$MARK" 'NR > from && NR < to {print $2}' "$LOG")
+  said=$(awk -F '\t' -v from="$1" -v to="$MARK" 'NR > from && NR < to && /^[0-9]/ {print $2}' "$LOG")
   [ -z "$said" ] || fail "after $2 came what the user did not cause: $said"
 }
 
@@ -181,7 +181,7 @@ ime_key() {
   for k in "$@"; do
     mark; xdotool key "$k"
     round=0
-    until [ "$(wc -l < "$LOG")" -gt "$MARK" ]; do
+    until [ -n "$(next_text_line)" ]; do
       [ $((round++)) -lt $ROUNDS ] || fail "nothing was spoken for the key $k"
       kill -0 "$PID" 2>/dev/null || fail "the program ended after the key $k"
       sleep 0.05

@@ -59,13 +59,13 @@ search_named_site() {
 choose_site() {
   key Home;   expect "1  "
   local i=1
-  until tail -n 1 "$LOG" | grep -qF -- "$1"; do
+  until grep $'^[0-9]' "$LOG" | tail -n 1 | grep -qF -- "$1"; do
     [ $i -lt 30 ] || fail "no search site \"$1\""
     i=$((i + 1))
     key Down; expect "$i  "
   done
   key Return; expect "Keyword"
-  mark; xdotool type "$2"; expect "${3:-${2: -1}}"
+  listened; mark; xdotool type "$2"; may_be_cut expect "${3:-${2: -1}}"
   key Return
 }
 

@@ -13,7 +13,7 @@ search_signs_site() {
   key Return; expect "Search sites."
   key End;    expect "Signs search"
   key Return; expect "Keyword"
-  mark; xdotool type "$1"; expect "${1: -1}"
+  listened; mark; xdotool type "$1"; may_be_cut expect "${1: -1}"
   key Return
   expect "2 items, Search results."
 }

@@ -22,7 +22,7 @@ not_heard() {
 # heard_once TEXT: fails unless exactly one spoken line after the mark is TEXT.
 heard_once() {
   local n
-  n=$(tail -n +"$((MARK + 1))" "$LOG" | cut -f2- | grep -cxF -- "$1")
+  n=$(tail -n +"$((MARK + 1))" "$LOG" | grep $'^[0-9]' | cut -f2- | grep -cxF -- "$1")
   [ "$n" -eq 1 ] || fail "\"$1\" was spoken $n times, not once"
 }
 
@@ -50,7 +50,7 @@ window_until() {
 # holding any of them in between.
 lines_between() {
   local heard
-  heard=$(head -n "$MARK" "$LOG" | cut -f2- | grep -F -e "$1" -e "$2" -e "$3" | tail -n 3)
+  heard=$(head -n "$MARK" "$LOG" | grep $'^[0-9]' | cut -f2- | grep -F -e "$1" -e "$2" -e "$3" | tail -n 3)
   [ "$(printf '%s\n' "$heard" | wc -l)" -eq 3 ] || fail "fewer than three answers heard"
   printf '%s\n' "$heard" | sed -n 1p | grep -qF -- "$1" &&
     printf '%s\n' "$heard" | sed -n 2p | grep -qF -- "$2" &&
@@ -61,11 +61,12 @@ lines_between() {
 # next_line: waits for the next line spoken after the mark, moves the mark past it and prints
 # its text.
 next_line() {
-  local round line
+  local round n line
   for ((round = 0; round < ROUNDS; round++)); do
-    line=$(tail -n +"$((MARK + 1))" "$LOG" 2>/dev/null | head -n 1)
-    if [ -n "$line" ]; then
-      MARK=$((MARK + 1))
+    n=$(next_text_line)
+    if [ -n "$n" ]; then
+      line=$(sed -n "${n}p" "$LOG")
+      MARK=$n
       printf '%s\n' "${line#*$'\t'}"
       return 0
     fi

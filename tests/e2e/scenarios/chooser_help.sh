@@ -1,4 +1,5 @@
 # The list chooser of a path dialog says it chooses files, and F1 reads its help to the end.
+pace 10
 first_start
 start
 expect "Welcome"

@@ -1,6 +1,7 @@
 # An English first start walked through the top menus, the search dialog of every shipped
 # module and the default site bookmarks: nothing Japanese is heard.
 # Limit: 240 s
+pace 10
 start
 expect "Welcome page"
 key Escape

@@ -25,7 +25,7 @@ key ctrl+f; hear 0 "Find in titles and bodies"
 mark; xdotool type quay; expect "y"
 key Return; expect "2  Harbour guide"
 # "Find" in the action menu (the Menu key) opens the find too.
-key Menu;   hear 0 "Cancelled*"
+key Menu;   hear 0 "Back(Left)"
 menu_to "Find(Slash)"
 key Return; hear 0 "Find"
 key Escape; hear 0 "Cancelled*"

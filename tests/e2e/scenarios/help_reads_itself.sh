@@ -1,5 +1,6 @@
 # The help of the current menu reads itself to its end with the program's own voice (here the
 # recording engine), says so, closes and says where the user is again.
+pace 10
 first_start
 start
 expect "Welcome"

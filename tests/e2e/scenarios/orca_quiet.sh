@@ -18,7 +18,8 @@ start
 expect "Orca is running and reads"
 orca_expect "Confirm dialog"
 key y
-expect "Orca's speech is off in Ferlane's windows"
+# The scenario takes the focus away while this is said: the window's return cuts it.
+may_be_cut expect "Orca's speech is off in Ferlane's windows"
 grep -q '"enableSpeech": false' "$XDG_DATA_HOME/orca/app-settings/ferlane.conf" ||
   fail "Orca's setting for the program was not written"
 

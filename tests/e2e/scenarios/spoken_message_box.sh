@@ -1,5 +1,6 @@
 # In debug mode a module fault found at start is shown in the program's spoken message box:
 # its caption, the fault and its OK button are heard, and Enter closes it.
+pace 10
 first_start
 set_option DebugMode 1
 printf '[FileInfo]\r\nAuthor=Nobody\r\n' > "$FERLANE_HOME/fl_broken.pr1"

@@ -5,7 +5,7 @@
 first_start
 start
 expect "Welcome"
-key u;           expect "Type the address of the web page"
+key u;           may_be_cut expect "Type the address of the web page"
 type_text "harbour guide at dawn"
 walk_words "Start of line" "End of line"
 before=$(option CaretDetail)

@@ -1,6 +1,7 @@
 # After the help viewer closes the program says once where the user is. The help reads itself to
 # its end and closes on its own (the recording engine speaks at once), so the scenario waits for
 # that close rather than racing it with Escape.
+pace 10
 first_start
 start_again
 key F1;     expect "Top menu help"

@@ -1,0 +1,18 @@
+# A page that arrives slowly is never long silent: its progress is said in whole percent as the
+# body trickles in, again and again while it stalls, never falling and never a fraction; Esc
+# stops the load as before.
+pace 10
+first_start
+serve_stall
+start_again
+open_url "http://127.0.0.1:$STALL_PORT/slow/page.html"
+expect_stall "open /slow/page.html"
+expect "3 percent"
+# Said again while the body stalls at the same share, not only once the share changes.
+expect "3 percent"
+key Escape
+expect "Loading stopped."
+expect_stall "closed /slow/page.html"
+grep -qP '^0\t\d+\.\d+ percent' "$LOG" && fail "a fraction of a percent was said"
+key q
+expect_exit 0
