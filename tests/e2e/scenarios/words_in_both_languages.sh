@@ -63,7 +63,7 @@ walk() {
       k=$((k + 1))
       [[ $line == $'0\t'"$k  "* ]] || fail "settings menu $n: entry $k was not heard but \"${line#*$'\t'}\""
     done
-    key Left;   expect "$n  "
+    key Left;   expect "$T_SETTINGS"
   done
   key 2;      expect "2  "
   key Return; hear 0 "*"
