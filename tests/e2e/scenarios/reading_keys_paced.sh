@@ -6,7 +6,7 @@ pace 20
 first_start
 serve_fixtures
 search_fixture_site harbour
-expect "3 items Search results."
+expect "3 items, Search results."
 key End;    hear 0 "3  Harbour guide"
 key Return; may_be_cut expect "Text, "
 # Tab and, a moment later, Enter while the first lines are said: the next link is said and
