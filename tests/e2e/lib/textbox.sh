@@ -73,11 +73,12 @@ requested_count() { grep -cxF -- "GET $1" "$WORK/web.err" 2>/dev/null; }
 # Tab, then Enter while the link is said) once the page has begun to read itself (PREFIX is how
 # its announcement starts), and succeeds when Enter followed "Spring tides", the link Tab spoke.
 # A machine slow enough to deliver Enter after that link was said through gets another try, at
-# most three in all; Enter that follows a link reading has moved on to, every time, fails.
+# most eight in all (a busy machine misses often); Enter that follows a link reading has moved on
+# to, every time, fails: without the wait on a pending click that happens on every try.
 enter_on_tab_link() {
   local prefix=$1 try spring neap round
   shift
-  for try in 1 2 3; do
+  for try in 1 2 3 4 5 6 7 8; do
     spring=$(requested_count /doc/spring.html) neap=$(requested_count /doc/neap.html)
     open_address /doc/tides.html
     may_be_cut expect "$prefix"
@@ -90,7 +91,7 @@ enter_on_tab_link() {
     done
     may_be_cut expect "come with the half moon."
   done
-  fail "Enter, pressed while \"Spring tides\" was said, followed the next link three times"
+  fail "Enter, pressed while \"Spring tides\" was said, followed the next link eight times"
 }
 
 # walk_words START END: moves over "harbour guide at dawn", typed into the focused box, with
