@@ -4,13 +4,7 @@ first_start
 serve_fixtures
 set_option FontSize 9
 pace 10
-start_again
-key Down;   expect "Search sites"
-key Return; expect "Search sites."
-key End;    expect "Lighthouse search"
-key Return
-wait_window "Lighthouse search"
-expect "Type a word"
+open_fixture_dialog
 key shift+F3; hear 0 "8 point"
 # Unmarked, so the first text after the smallest size's Shift+F3 must be F3's own.
 key shift+F3; xdotool key F3
