@@ -2,10 +2,11 @@
 # from the end of the text too; Ctrl+Shift+1 switches its setting by the 1 key; leaving the box
 # says where the focus went and nothing of the box.
 # Limit: 240 s
+pace 10
 first_start
 start
 expect "Welcome"
-key u;           may_be_cut expect "Type the address of the web page"
+key u;           expect "Type the address of the web page"
 type_text "harbour guide at dawn"
 walk_words "Start of line" "End of line"
 before=$(option CaretDetail)
