@@ -1,7 +1,9 @@
 // shell_bench: the main window's speed and size.
 //   shell_bench start ROUNDS FERLANE [PEER ARGS...]
 //                                      program start to the first spoken word (a process a
-//                                      round); with PEER, each round also times PEER ARGS from
+//                                      round), the welcome of a start after the first;
+//                                      BENCH_START=first: the first-run wizard's first page
+//                                      instead; with PEER, each round also times PEER ARGS from
 //                                      its start to its end (lynx -dump PAGE: a page shown) and
 //                                      prints the ratio of the medians
 //   shell_bench keys ROUNDS            key event to the speech engine call, in-process
@@ -14,6 +16,7 @@
 // Every run uses a temporary program folder and the recording speech engine with a speech log
 // (BENCH_SPEECH=engines: the real engines); the window runs offscreen (BENCH_QPA=xcb: on the
 // display).
+#include "platform/SettingsStore.h"
 #include "shell/MainForm.h"
 #include "tests/support/ScriptedMenuDialogs.h"
 #include "voicemenu/VoiceMenu.h"
@@ -108,14 +111,30 @@ std::pair<double, double> MainThreadTimes(qint64 pid)
     return {parts[0].toDouble() / 1e6, parts[1].toDouble() / 1e6};
 }
 
+// A start is a first start (the first-run wizard speaks first) until the update-site address
+// is stored, which the wizard's end does; each round ends the program at its first word.
+void MarkFirstRunDone(bool done)
+{
+    platform::SettingsStore& store = platform::settingsStore();
+    const QString app = QStringLiteral("ferlane");
+    const QString section = QStringLiteral("Update");
+    if (done)
+        store.saveSetting(app, section, QStringLiteral("URL"), QStringLiteral("https://update.example.invalid/fl/updurl.txt"));
+    else
+        store.deleteSetting(app, section, QStringLiteral("URL"));
+}
+
 int RunStart(int rounds, const QString& ferlane, const QStringList& peer)
 {
+    const bool firstStarts = qgetenv("BENCH_START") == "first";
     std::vector<double> peerTimes;
     std::vector<double> times;
     std::vector<double> cpu;
     std::vector<double> waits;
     for (int i = 0; i <= rounds; ++i) {
         QFile::remove(LogPath());
+        if (i > 0)
+            MarkFirstRunDone(!firstStarts);
         QProcess p;
         p.setProgram(ferlane);
         QElapsedTimer clock;
@@ -163,8 +182,9 @@ int RunStart(int rounds, const QString& ferlane, const QStringList& peer)
         }
     }
     const Stats s = Summary(times);
-    std::printf("start to first spoken word: median %.1f ms, min %.1f ms, max %.1f ms (%d rounds)\n", s.median, s.min,
-                s.max, rounds);
+    std::printf("%s: median %.1f ms, min %.1f ms, max %.1f ms (%d rounds)\n",
+                firstStarts ? "first start to the first-run wizard's first word" : "start to the welcome's first word",
+                s.median, s.min, s.max, rounds);
     if (!peerTimes.empty()) {
         const Stats o = Summary(peerTimes);
         std::printf("%s: median %.1f ms, min %.1f ms, max %.1f ms; ratio of the medians %.2f (goal: at most 2)\n",

@@ -45,4 +45,18 @@ QStringList Get_FontNames()
     return QStringList{QString()} + g_names;
 }
 
+QString Step_Size(const QStringList& sizes, const QString& current, bool larger)
+{
+    const int count = sizes.isEmpty() ? 0 : static_cast<int>(sizes.size()) - 1;
+    int i = count + 1;
+    for (int k = 1; k <= count; ++k) {
+        if (sizes[k].compare(current, Qt::CaseInsensitive) == 0) {
+            i = k;
+            break;
+        }
+    }
+    const int next = larger ? i + 1 : i - 1;
+    return next >= 1 && next <= count ? sizes[next] : QString();
+}
+
 }  // namespace mFontInfo

@@ -16,4 +16,9 @@ QStringList Get_FontNames();
 // Collects the given faces as an enumeration would report them (also used by tests).
 int Collect_Names(const QStringList& faces);
 
+// The size one step larger or smaller than `current` in the font-size menu's list (index 0
+// empty, as the menu gives it); empty at either end. A size not in the list steps smaller to
+// the largest.
+QString Step_Size(const QStringList& sizes, const QString& current, bool larger);
+
 }  // namespace mFontInfo

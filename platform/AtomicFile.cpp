@@ -169,6 +169,22 @@ void forgetTemporary(const QByteArray& name)
     g_active.erase(folderOf(name) + '/' + name.mid(name.lastIndexOf('/') + 1));
 }
 
+// Writes every byte, going on after a signal; the errno of a failed write, or 0.
+int writeAll(int fd, const char* p, qsizetype left)
+{
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        p += n;
+        left -= n;
+    }
+    return 0;
+}
+
 // The process's file-creation mask, read without changing it where the kernel tells it
 // (/proc/self/status); otherwise set and put back at once.
 mode_t currentUmask()
@@ -238,18 +254,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
     if (::fchmod(fd, mode) != 0)
         return fail(errno);
 
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        p += n;
-        left -= n;
-    }
+    if (const int err = writeAll(fd, data.constData(), data.size()))
+        return fail(err);
     if (g_sync && ::fsync(fd) != 0)
         return fail(errno);
     if (g_failBeforeRename)
@@ -292,18 +298,8 @@ bool copyNewFile(const QString& from, const QString& to, QString* error)
                 return fail(EIO);
             break;
         }
-        const char* p = block.constData();
-        qsizetype left = block.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return fail(errno);
-            }
-            p += n;
-            left -= n;
-        }
+        if (const int err = writeAll(fd, block.constData(), block.size()))
+            return fail(err);
     }
     if (::close(fd) != 0) {
         const int err = errno;

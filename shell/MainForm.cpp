@@ -46,6 +46,7 @@ namespace {
 const QString kApp = QStringLiteral("ferlane");
 const QString kTitle = QStringLiteral("Ferlane");
 constexpr int kTickMs = 50;
+constexpr int kFirstPaintLimitMs = 300;
 
 // One side of a place for window-state memory; the window state is no side.
 std::optional<int> SideOf(const QRect& r, FormStateWindow::Property p)
@@ -291,6 +292,7 @@ bool MainForm::Start()
     m_ownsScreenReaderHost = true;
 
     m_vmenu = std::make_unique<VoiceMenu>(*m_menudata, *m_speech, this, m_dialogs);
+    m_vmenu->Look_ForScreenReader();
     Attach_Dialogs(m_dialogs, *m_vmenu, *m_menudata, *this);
     Attach_SearchHooks();
     m_vmenu->Set_AppColor(m_appColor.get());
@@ -388,6 +390,14 @@ void MainForm::BringForward()
     m_activationPending = !isActiveWindow();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!m_initialized && !isVisible() && !m_firstPaintHeld) {
+        // The first words wait for nothing on the screen: the window is painted once its first
+        // activation has given the welcome to the speech output. A window that is never
+        // activated (a window manager that keeps the focus elsewhere) is painted a little later.
+        m_firstPaintHeld = true;
+        setUpdatesEnabled(false);
+        QTimer::singleShot(kFirstPaintLimitMs, this, [this] { Release_FirstPaint(); });
+    }
     show();
     raise();
     // Without a window manager nobody else gives the window the keyboard focus: Qt sets the
@@ -420,12 +430,21 @@ void MainForm::Activate()
         m_vmenu->InitialSetting();
         GlobalDef::Log(QStringLiteral("mainform:activate: initialized"));
     }
+    Release_FirstPaint();
     SetEnable_Hook(true);
     if (m_listSelect && !m_in_read_view)
         m_listSelect->setFocus(Qt::ActiveWindowFocusReason);
     Set_ListLargeFont(SettingInt(Option::FontSize) > 36);
     Switch_FontSize();
     m_initial_search = false;
+}
+
+void MainForm::Release_FirstPaint()
+{
+    if (!m_firstPaintHeld)
+        return;
+    m_firstPaintHeld = false;
+    setUpdatesEnabled(true);
 }
 
 void MainForm::closeEvent(QCloseEvent* e)

@@ -190,6 +190,8 @@ private:
     void Set_Counter(int index, int count) override;
     void Fatal(const QString& message);
     void Activate();
+    // The window's first painting waits for its first activation, whose welcome goes first.
+    void Release_FirstPaint();
     void Timer_Read_Tick();
     int Find_ActiveState(bool& same_thread, QString& title) const;
     void Change_ActiveState(int previous, int now, bool same_thread, const QString& title);
@@ -256,6 +258,7 @@ private:
     bool m_going_in_tray = false;
     bool m_exited = false;
     bool m_initialized = false;
+    bool m_firstPaintHeld = false;
     bool m_hooked = false;
     bool m_started = false;
 

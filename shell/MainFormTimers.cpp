@@ -43,6 +43,8 @@ void MainForm::Setup_Timers()
 
 void MainForm::Open_Dlg()
 {
+    // A dialog of the first activation (the first-run wizard) shows over a painted window.
+    Release_FirstPaint();
     m_open_dlg = true;
     if (m_vmenu)
         m_vmenu->Stop_Read();

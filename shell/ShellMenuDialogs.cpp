@@ -281,10 +281,7 @@ void ShellSearchHost::Init_Tree()
 
 // ---- ShellMenuDialogs -------------------------------------------------------------------------
 
-ShellMenuDialogs::ShellMenuDialogs(QWidget* parent)
-    : m_parent(parent),
-      m_inputServices(parent),
-      m_searchDialog(std::make_unique<DynCreateForm>(&m_inputServices, parent))
+ShellMenuDialogs::ShellMenuDialogs(QWidget* parent) : m_parent(parent), m_inputServices(parent)
 {
     Dialogs::Set_Services(&m_services);
 }
@@ -301,7 +298,25 @@ void ShellMenuDialogs::Attach(VoiceMenu& vmenu, CMenuData& menudata, MenuHost& h
 {
     m_services.Attach(&menudata, &host);
     m_searchHost.Attach(&host, m_parent);
-    vmenu.Set_SearchServices(m_searchDialog.get(), &m_searchHost);
+    vmenu.Set_SearchServices(this, &m_searchHost);
+}
+
+DynCreateForm& ShellMenuDialogs::SearchDialog()
+{
+    if (!m_searchDialog)
+        m_searchDialog = std::make_unique<DynCreateForm>(&m_inputServices, m_parent.data());
+    return *m_searchDialog;
+}
+
+void ShellMenuDialogs::Initialize(CSearch& search, int input_idx, bool foward, bool comment_off,
+                                  const QString& prev_message, const QString& default_key)
+{
+    SearchDialog().Initialize(search, input_idx, foward, comment_off, prev_message, default_key);
+}
+
+void ShellMenuDialogs::ShowModal()
+{
+    SearchDialog().ShowModal();
 }
 
 void ShellMenuDialogs::ConfirmYN(const QString& message)

@@ -122,8 +122,9 @@ private:
 // The program's modal dialogs as the voice menu opens them: each call shows the dialog of the
 // dialogs folder modal over the main window and leaves its answer in the global result slot.
 // While it lives its services are the dialogs' services. It also owns the search input
-// dialog, which `Attach` hands to the voice menu.
-class ShellMenuDialogs final : public MenuDialogs {
+// dialog, which `Attach` hands to the voice menu; the dialog's window is built at the first
+// search, not while the program starts.
+class ShellMenuDialogs final : public MenuDialogs, private SearchInputDialog {
 public:
     explicit ShellMenuDialogs(QWidget* parent = nullptr);
     ~ShellMenuDialogs() override;
@@ -144,11 +145,15 @@ public:
     void FindDlg(const QString& caption) override;
 
     ShellDialogServices& Services() { return m_services; }
-    DynCreateForm& SearchDialog() { return *m_searchDialog; }
+    DynCreateForm& SearchDialog();
     ShellSearchHost& SearchHostOf() { return m_searchHost; }
     ShellInputDialogServices& InputServices() { return m_inputServices; }
 
 private:
+    void Initialize(CSearch& search, int input_idx, bool foward, bool comment_off, const QString& prev_message,
+                    const QString& default_key) override;
+    void ShowModal() override;
+
     QPointer<QWidget> m_parent;
     ShellDialogServices m_services;
     ShellInputDialogServices m_inputServices;

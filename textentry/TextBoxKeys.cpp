@@ -258,7 +258,9 @@ void keyUpCaret(const Message& m, Call& call, int start, int length)
             upDown(m, call, start);
         break;
     case Vk::Shift:
-        if (length > 0)
+        // Only a Shift that went down in the box selected: one held for Shift+Tab into it lets go
+        // over the text the focus selected, and the box's announcement must be heard out.
+        if (length > 0 && !m.imeTook)
             call.command = boxText().mid(start, length);
         break;
     default:

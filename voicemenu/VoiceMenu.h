@@ -2,6 +2,7 @@
 
 #include "data/names/MenuNumbers.h"
 #include "speech/ReadingDocument.h"
+#include "speech/ScreenReaderPresence.h"
 #include "speech/VoiceMenuReading.h"
 
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 
 class CAction;
@@ -69,6 +71,9 @@ public:
     // When a screen reader runs and Orca still reads our windows, offers once to write Orca's
     // own setting that silences it here; what to say of the answer, or "".
     QString Offer_OrcaQuiet();
+    // Starts looking for a running screen reader on a thread of its own while the window is
+    // built; the offer above takes that answer instead of looking at the first activation.
+    void Look_ForScreenReader();
     bool Read_Message();
     // The main tick's read-on step, the one rule for the window and every run without it: once
     // speech rests, the open text reads its next line, unless automatic reading is held. True
@@ -351,6 +356,7 @@ private:
     bool m_initialDone = false;
     bool m_startupCheck = false;
     std::unique_ptr<QObject> m_later;  // owns the deferred start-up check
+    std::future<ScreenReaderPresence> m_screenReaderLook;
     int m_allReadMenu = 0;
     int m_allReadPos = 0;
     QList<HistoryRecord> m_history;

@@ -4,6 +4,7 @@
 #include "voicemenu/VoiceMenu.h"
 
 #include "core/CFontMetrix.h"
+#include "core/mFontInfo.h"
 #include "core/CWinVersion.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
@@ -217,27 +218,9 @@ void VoiceMenu::Make_Mailto_author()
 
 void VoiceMenu::Zoom_UpDown(bool up)
 {
-    const QStringList sizes = m_menudata.Get_MenuLists(Menu::FontSize);
-    const int count = sizes.isEmpty() ? 0 : static_cast<int>(sizes.size()) - 1;
-    const QString current = Setting(Option::FontSize);
-    int i = count + 1;
-    for (int k = 1; k <= count; ++k) {
-        if (sizes[k].compare(current, Qt::CaseInsensitive) == 0) {
-            i = k;
-            break;
-        }
-    }
-    int next = 0;
-    if (up) {
-        if (i + 1 > count)
-            return;
-        next = i + 1;
-    } else {
-        if (i == 1)
-            return;
-        next = i - 1;
-    }
-    const QString size = sizes[next];
+    const QString size = mFontInfo::Step_Size(m_menudata.Get_MenuLists(Menu::FontSize), Setting(Option::FontSize), up);
+    if (size.isEmpty())
+        return;
     Set_Setting(Option::FontSize, size);
     const int points = size.toInt();
     if (points > 27 || m_host->Get_FormWindowState() == 2) {

@@ -9,6 +9,7 @@
 #include "data/names/CaptionEntries.h"
 #include "data/names/MenuNumbers.h"
 #include "data/names/OptionIndex.h"
+#include "platform/ProcessList.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "search/CSearchSites.h"
@@ -180,9 +181,20 @@ void VoiceMenu::Check_NewModules()
         m_voice->Speak(S(Caption::NewModulesOnSite), false, 0, false, false, true);  // after the welcome, not over it
 }
 
+void VoiceMenu::Look_ForScreenReader()
+{
+    if (m_screenReaderLook.valid())
+        return;
+    // The process list is made here, not raced for by the thread and the speech output.
+    platform::processSource();
+    m_screenReaderLook = std::async(std::launch::async, [] { return ScreenReaderPresence::Detect(); });
+}
+
 QString VoiceMenu::Offer_OrcaQuiet()
 {
-    const ScreenReaderPresence found = ScreenReaderPresence::Detect();
+    // The look started at the start is taken once; a later offer looks again.
+    const ScreenReaderPresence found =
+        m_screenReaderLook.valid() ? m_screenReaderLook.get() : ScreenReaderPresence::Detect();
     initLog(found.Describe());
     if (!found.Running() || !m_dialogs)
         return QString();

@@ -5,6 +5,7 @@
 #include "core/CSettings.h"
 #include "core/CStringTable.h"
 #include "core/GlobalDef.h"
+#include "core/mFontInfo.h"
 #include "data/names/CaptionEntries.h"
 #include "data/names/OptionIndex.h"
 #include "modules/CModuleParam.h"
@@ -590,22 +591,9 @@ void DynCreateForm::Show_Help()
 
 void DynCreateForm::Change_FontSize(bool larger)
 {
-    const QStringList sizes = m_services->FontSizes();
-    const int count = static_cast<int>(sizes.size());
-    int i = static_cast<int>(sizes.indexOf(setting(Option::FontSize))) + 1;
-    if (i == 0)
-        i = count + 1;
-    int next = 0;
-    if (larger) {
-        if (i + 1 > count)
-            return;
-        next = i + 1;
-    } else {
-        if (i == 1)
-            return;
-        next = i - 1;
-    }
-    const QString size = sizes.at(next - 1);
+    const QString size = mFontInfo::Step_Size(m_services->FontSizes(), setting(Option::FontSize), larger);
+    if (size.isEmpty())
+        return;
     if (GlobalDef::g_Settings)
         GlobalDef::g_Settings->Set_(Option::FontSize, size);
     Init_Controls();

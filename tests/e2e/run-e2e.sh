@@ -247,15 +247,21 @@ serve_fixtures() {
   sed "s/@PORT@/$PORT/g" "$FIXTURES/fl_e2e.pr1" > "$FERLANE_HOME/fl_e2e.pr1"
 }
 
-# A fresh start that runs a search for WORD on the fixture site, up to the typed keyword's Enter;
-# the optional second argument is the step that starts the program (start by default).
-search_fixture_site() {
-  "${2:-start}"
+# A fresh start that opens the fixture site's search dialog and waits for its field; the
+# optional argument is the step that starts the program (start by default).
+open_fixture_dialog() {
+  "${1:-start}"
   expect "Welcome"
   key Down;   expect "Search sites"
   key Return; expect "Search sites."
   key End;    expect "Lighthouse search"
   key Return; expect "Keyword"
+}
+
+# A fresh start that runs a search for WORD on the fixture site, up to the typed keyword's Enter;
+# the optional second argument is the step that starts the program (start by default).
+search_fixture_site() {
+  open_fixture_dialog "${2:-start}"
   listened; mark; xdotool type "$1"; may_be_cut expect "${1: -1}"
   key Return
 }

@@ -141,7 +141,8 @@ TEST_F(SearchUiTest, ListStepsHelpAndFontSize)
         entries += QStringLiteral(";E%1,%1").arg(i);
     ASSERT_TRUE(load({"[Input]", "Text=Word,q,w", "Select=Cat,cat" + entries, "Submit=1,get"}));
     FakeServices services;
-    services.sizes = {QStringLiteral("9"), QStringLiteral("11"), QStringLiteral("14")};
+    // As the font-size menu gives it: entry 0 is blank.
+    services.sizes = {QString(), QStringLiteral("9"), QStringLiteral("11"), QStringLiteral("14")};
     settings.Set_(Option::FontSize, QStringLiteral("11"));
     DrivenForm form(&services);
     rig.search.Set_Services(&rig.host, &form, &rig.tagAdapter);
@@ -169,6 +170,13 @@ TEST_F(SearchUiTest, ListStepsHelpAndFontSize)
         EXPECT_EQ(spoken(), QStringList());
         key(Qt::Key_F3, Qt::ShiftModifier);
         EXPECT_EQ(settings.Get_(Option::FontSize), QStringLiteral("11"));
+        key(Qt::Key_F3, Qt::ShiftModifier);
+        EXPECT_EQ(settings.Get_(Option::FontSize), QStringLiteral("9"));
+        spoken();
+        // The smallest size stays; the menu's blank head is never a size.
+        key(Qt::Key_F3, Qt::ShiftModifier);
+        EXPECT_EQ(settings.Get_(Option::FontSize), QStringLiteral("9"));
+        EXPECT_EQ(spoken(), QStringList());
         f.okButton()->click();
     }};
     rig.run();

@@ -274,6 +274,16 @@ TEST_F(ShellMenuDialogsTest, TheDialogsUseTheProgramsServicesWhileTheyLive)
         << "a gone dialog object leaves no services behind";
 }
 
+TEST_F(ShellMenuDialogsTest, TheSearchInputDialogIsBuiltAtItsFirstUseAndOnlyOnce)
+{
+    QWidget window;
+    shell::ShellMenuDialogs dialogs(&window);
+    EXPECT_TRUE(window.findChildren<DynCreateForm*>().isEmpty()) << "built while the program starts";
+    DynCreateForm& first = dialogs.SearchDialog();
+    EXPECT_EQ(&dialogs.SearchDialog(), &first);
+    EXPECT_EQ(window.findChildren<DynCreateForm*>(), QList<DynCreateForm*>{&first});
+}
+
 TEST_F(ShellMenuDialogsTest, F1InADialogFindsItsHelpInTheHelpFile)
 {
     const QString help = home.path() + QStringLiteral("/help.test");

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 using shell::MainForm;
 
 namespace {
@@ -139,4 +142,34 @@ TEST(Startup, TheWindowTakesTheFocusAndSpeaksTheWelcomeOnce)
     for (const QString& line : s.spoken())
         welcomes += line.contains(QStringLiteral("Ferlane")) ? 1 : 0;
     EXPECT_EQ(welcomes, 1) << s.spoken().join(QLatin1Char('|')).toStdString();
+}
+
+TEST(Startup, TheWindowIsFirstPaintedOnceItsFirstActivationHasSpokenTheWelcome)
+{
+    ShellSession s;
+    s.form = std::make_unique<MainForm>(&s.dialogs);
+    // Whether the first activation (the welcome, then the hooks) had been handled when the
+    // window was painted the first time.
+    std::optional<bool> activatedAtFirstPaint;
+    struct PaintWatch : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && onPaint)
+                onPaint();
+            return false;
+        }
+    } watch;
+    watch.onPaint = [&] {
+        if (!activatedAtFirstPaint)
+            activatedAtFirstPaint = s.form->IsHooked();
+    };
+    s.form->installEventFilter(&watch);
+    ASSERT_TRUE(s.form->Start());
+    // Offscreen the activation comes before the first expose; on a display the expose comes first.
+    EXPECT_FALSE(s.form->updatesEnabled()) << "the window can be painted before its first activation";
+    ASSERT_TRUE(waitUntil([&] { return s.form->isActiveWindow() && activatedAtFirstPaint.has_value(); }));
+    EXPECT_TRUE(*activatedAtFirstPaint) << "painted before the welcome";
+    EXPECT_TRUE(s.form->updatesEnabled());
+    ASSERT_TRUE(s.waitFor(QStringLiteral("Ferlane")));
 }

@@ -263,10 +263,21 @@ TEST_F(SpokenKeysTest, ReleasingShiftSpeaksTheSelection)
     lineEdit(QStringLiteral("abcd"), 0);
     keyDown(Qt::Key_Shift);
     for (int i = 0; i < 3; ++i)
-        press(Qt::Key_Right, Qt::ShiftModifier);
+        pressHeld(Qt::Key_Right, Qt::ShiftModifier);
     spoken();
     keyUp(Qt::Key_Shift);
     EXPECT_EQ(spoken(), QStringList{command(QStringLiteral("abc"))});
+}
+
+// Shift+Tab into a box: the focus selected the text and Shift, held since before the box, is let
+// go in it. That selected nothing, so nothing cuts the box's announcement.
+TEST_F(SpokenKeysTest, ReleasingAShiftPressedOutsideTheBoxSaysNothing)
+{
+    QLineEdit* edit = lineEdit(QStringLiteral("abcd"), 0);
+    edit->selectAll();
+    spoken();
+    keyUp(Qt::Key_Shift);
+    EXPECT_EQ(spoken(), QStringList());
 }
 
 TEST_F(SpokenKeysTest, AltKeysOnlyPassThrough)

@@ -167,6 +167,14 @@ void TextEntryTest::press(int key, Qt::KeyboardModifiers mods)
     keyUp(key, mods);
 }
 
+void TextEntryTest::pressHeld(int key, Qt::KeyboardModifiers mods)
+{
+    QKeyEvent down(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(box, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(box, &up);
+}
+
 void TextEntryTest::x11Press(const X11Keyboard& keyboard, quint32 code, Qt::KeyboardModifiers mods)
 {
     keyboard.install();

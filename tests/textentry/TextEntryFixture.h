@@ -78,6 +78,9 @@ protected:
     void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
     void keyDown(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
     void keyUp(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // A press and release of `key` alone while `mods` are held from an earlier key-down, as the
+    // window system delivers it; press() also presses and lets go of each modifier around it.
+    void pressHeld(int key, Qt::KeyboardModifiers mods);
     void type(const QString& text);
     // A key press and release as X11 delivers them on a keyboard (a key code of X11Keyboard).
     void x11Press(const X11Keyboard& keyboard, quint32 code, Qt::KeyboardModifiers mods = Qt::NoModifier);

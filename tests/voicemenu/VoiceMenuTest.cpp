@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 QString S(int n)
@@ -128,6 +130,45 @@ TEST(VoiceMenuStart, NoOfferWithoutAScreenReaderOrWithOrcaAlreadyQuietHere)
                   QString());
         platform::setProcessSource(nullptr);
     }
+}
+
+// Orca on display :7, and how many times the process list was read (from any thread).
+class CountedOrca final : public platform::ProcessSource {
+public:
+    QList<platform::ProcessInfo> processes() override
+    {
+        ++reads;
+        return {{77, QStringLiteral("/usr/bin/orca"), QString()}};
+    }
+    QStringList arguments(qint64) override { return {}; }
+    QString environmentValue(qint64, const QString& name) override
+    {
+        return name == QLatin1String("DISPLAY") ? QStringLiteral(":7") : QString();
+    }
+    QString currentFolder(qint64) override { return {}; }
+    std::atomic<int> reads{0};
+};
+
+TEST(VoiceMenuStart, TheOfferTakesTheLookStartedAtTheStartOnceThenLooksAgain)
+{
+    ScopedEnv display("DISPLAY", ":7");
+    auto owned = std::make_unique<CountedOrca>();
+    CountedOrca& orca = *owned;
+    platform::setProcessSource(std::move(owned));
+    MenuSession s;
+    ASSERT_TRUE(s.start());
+    s.vm->Look_ForScreenReader();
+    s.vm->Look_ForScreenReader();  // one look at a time
+    s.dialogs.addAnswer(QStringLiteral("no"));
+    EXPECT_EQ(s.vm->Offer_OrcaQuiet(), S(Caption::OrcaLeftAlone));
+    EXPECT_EQ(s.dialogs.opened, QStringList{QStringLiteral("confirm: ") + S(Caption::OrcaRunning)});
+    EXPECT_EQ(orca.reads.load(), 1) << "the offer looked again instead of taking the look of the start";
+    // A later offer looks anew (and, answered once, asks nothing).
+    s.dialogs.opened.clear();
+    EXPECT_EQ(s.vm->Offer_OrcaQuiet(), QString());
+    EXPECT_TRUE(s.dialogs.opened.isEmpty());
+    EXPECT_EQ(orca.reads.load(), 2);
+    platform::setProcessSource(nullptr);
 }
 
 TEST(VoiceMenuCursor, WrapsAtTheEndsAndNumbersByTheItemNumbersSetting)

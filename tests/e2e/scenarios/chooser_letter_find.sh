@@ -1,6 +1,7 @@
 # In the list chooser, Space held with a letter goes to the next name whose reading starts with
 # that letter, as the main window's list finds its items: a full-width name by its own letter and
 # a kana name by the romaji initial of its reading, besides plain names.
+pace 20
 first_start
 names=$WORK/names
 mkdir -p "$names"
@@ -20,7 +21,7 @@ key Return; expect "テキストを開くプログラムのパスを入力して
 key Tab;    expect "参照"
 key space;  expect "現在のフォルダーは"
 # Space+letter: Space goes down, the letter is pressed and let go, then Space comes up.
-find_by_letter() { mark; xdotool keydown space key "$1" keyup space; }
+find_by_letter() { listened; mark; xdotool keydown space key "$1" keyup space; }
 find_by_letter m; expect "Mango.txt"
 find_by_letter z; expect "Ｚｅｂｒａ.txt"
 find_by_letter k; expect "かばん.txt"

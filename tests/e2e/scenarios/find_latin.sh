@@ -2,6 +2,7 @@
 # in the action menu: a Latin key narrows the result list to its hits, and Enter opens a found
 # item.
 # Limit: 240 s
+pace 20
 first_start
 serve_fixtures
 search_fixture_site harbour
@@ -22,7 +23,7 @@ key Escape; hear 0 "Cancelled*"
 key Home;   hear 0 "1  Lighthouses of the north"
 # Ctrl+F finds in the titles and the bodies: one hit, and the cursor goes to it.
 key ctrl+f; hear 0 "Find in titles and bodies"
-mark; xdotool type quay; expect "y"
+listened; mark; xdotool type quay; may_be_cut expect "y"
 key Return; expect "2  Harbour guide"
 # "Find" in the action menu (the Menu key) opens the find too.
 key Menu;   hear 0 "Back(Left)"

@@ -1,7 +1,7 @@
 # In the Japanese interface a romaji key of the find goes through C/Migemo with the system's
 # dictionary (cmigemo-common): "kensaku" finds the menu items written 検索, and Enter on a
 # found item opens it.
-pace 10
+pace 20
 [ -f /usr/share/cmigemo/cp932/migemo-dict ] || { echo "SKIP: cmigemo-common is not installed"; exit 77; }
 first_start
 japanese
