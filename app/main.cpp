@@ -1,5 +1,6 @@
 // ferlane: the program. Without a display it says so and ends with status 1.
 #include "platform/AccessibilityBus.h"
+#include "platform/FontConfigWarmUp.h"
 #include "platform/ProgramFolder.h"
 #include "shell/MainForm.h"
 #include "shell/SingleInstance.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     if (platformName.isEmpty() && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     platform::preventBusAutolaunch();
+    const platform::FontConfigWarmUp fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ferlane"));
     QApplication::setQuitOnLastWindowClosed(false);
