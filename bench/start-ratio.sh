@@ -2,8 +2,9 @@
 # Program start to the first spoken word against lynx showing a page, interleaved round by
 # round in one run, the window on a display as users run it (Xvfb): once with a session bus,
 # once without one (where nothing may start a bus). Prints each run's ratio of the medians
-# (goal: at most 2). The recording engine stands in for speech; BENCH_SPEECH=engines starts
-# espeak-ng and speech-dispatcher as users run them.
+# (goal: at most 2). The first word is the welcome of a start after the first (BENCH_START=first:
+# the first-run wizard's first page). The recording engine stands in for speech;
+# BENCH_SPEECH=engines starts espeak-ng and speech-dispatcher as users run them.
 #   bench/start-ratio.sh BUILD_DIR [ROUNDS] [PAGE]
 set -eu
 build=$(cd "$1" && pwd)
