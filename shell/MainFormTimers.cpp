@@ -76,7 +76,9 @@ void MainForm::Set_AllReadTimer(bool enabled)
 
 void MainForm::Timer_AllRead_Tick()
 {
-    if (m_vmenu)
+    // As with automatic reading, the next result waits for a pending click, which acts on the
+    // line current when its key went down.
+    if (m_vmenu && m_clicks.Count() == 0)
         m_vmenu->Tick_AllRead();
 }
 
