@@ -35,6 +35,21 @@ struct ProgressState {
 };
 ProgressState g_progress;
 
+// Says a running task's progress when its wait has passed and the voice is quiet (the text is
+// made only then); true when it was said.
+template <typename MakeText>
+bool sayProgressIfDue(ProgressState& s, double now, MakeText text)
+{
+    const bool speaking = g_Speech && g_Speech->Speaking(false);
+    if (speaking || now - s.lastProgressTime <= 2.5)
+        return false;
+    s.lastProgressTime = now;
+    if (g_Inactive || g_SilentProgress || !g_Speech)
+        return false;
+    g_Speech->Speak(text(), false, 0);
+    return true;
+}
+
 bool isBlank(QChar c)
 {
     switch (c.unicode()) {
@@ -226,15 +241,10 @@ void Speak_Progress(int position, int total, int steps)
     }
     // Whole percent only, never falling, and never the end itself: the task's result says that.
     // The same percent is said again after the wait, so that a slow load is never long silent.
-    const bool speaking = g_Speech && g_Speech->Speaking(false);
-    if (!speaking && perMille < 1000 && percent >= 0 && now - s.lastProgressTime > 2.5) {
-        s.lastProgressTime = now;
-        if (!g_Inactive && !g_SilentProgress && g_Speech) {
-            const QString unit = g_StringTable ? g_StringTable->Get_(Caption::PercentWord) : QString();
-            g_Speech->Speak(QString::number(percent) + unit, false, 0);
-            s.lastPercent = percent;
-        }
-    }
+    if (perMille < 1000 && percent >= 0 && sayProgressIfDue(s, now, [&] {
+            return QString::number(percent) + (g_StringTable ? g_StringTable->Get_(Caption::PercentWord) : QString());
+        }))
+        s.lastPercent = percent;
     if (perMille >= 1000) {
         Host().SetProgressBar(false, 0);
         s.working = false;
@@ -245,6 +255,23 @@ void Speak_Progress(int position, int total, int steps)
         Host().SetProgressBar(true, Host().ProgressAreaWidth() * perMille / 1000);
     }
     // Callers report per item; the event loop runs by elapsed time, not per report.
+    EventPump::Shared().Pump_IfDue();
+}
+
+void Speak_Received(qint64 bytes)
+{
+    ProgressState& s = g_progress;
+    const double now = platform::monotonicSeconds();
+    if (!s.working) {
+        s.working = true;
+        s.lastPercent = -1;
+        s.lastProgressTime = now;
+    }
+    sayProgressIfDue(s, now, [&] {
+        const qint64 kilobytes = bytes / 1024;
+        return QString::number(kilobytes)
+               + CStringTable::CountForm(kilobytes, g_StringTable ? g_StringTable->Get_(Caption::KilobytesWord) : QString());
+    });
     EventPump::Shared().Pump_IfDue();
 }
 

@@ -72,6 +72,10 @@ QString Conv_ZenkakuKana(const QString& text);
 QString Delimit_LongHiragana(const QString& text);
 // Speaks progress as a percentage now and then, and moves the progress bar.
 void Speak_Progress(int position, int total, int steps);
+// Speaks how much of a body of unknown length has come, now and then, by the same rules as a
+// percent: nothing in the first wait, never over speech, again while it stalls. End_Progress
+// ends the task.
+void Speak_Received(qint64 bytes);
 // A task that reported progress ended before its total (stopped, failed, found early): the
 // bar goes and the next task starts from rest.
 void End_Progress();

@@ -235,10 +235,16 @@ void VoiceMenu::Special()
             GlobalDef::g_LineType = type;
         }
         const int type = GlobalDef::g_LineType;
-        if (type == 2 || type == 102 || (!IsBrowser() && !(m_menu == Menu::ResultText && m_messageIdx > 0))) {
+        if (type == 2 || type == 102) {
+            // A mail address line writes a mail, as the key promises; the handler's sound is
+            // the answer, so no earlier text is said again.
             QString line = GlobalDef::g_LineText;
             line.remove(QStringLiteral("\r\n"));
-            Do_ReadingAction(line.trimmed(), type, true);
+            m_text.clear();
+            Do_ReadingAction(line.trimmed(), type, false);
+        } else if (!IsBrowser() && !(m_menu == Menu::ResultText && m_messageIdx > 0)) {
+            // Nothing to keep or write from another line of a scrap or a text without a page.
+            m_text.clear();
         } else {
             Add_FI_Item(2, false, false);
         }

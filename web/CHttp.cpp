@@ -734,7 +734,7 @@ CHttp::TransferEnd CHttp::Run_Transfer(Transfer& t, Verb verb, bool no_voice)
     // and once more at the end, not for every piece of the body that arrives.
     const auto report = [&](bool last) {
         m_received = t.body.size();
-        if (packed) {
+        if (packed && m_total > 0) {
             curl_off_t travelled = 0;
             curl->easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &travelled);
             m_received = std::min<qint64>(travelled, m_total);
@@ -743,6 +743,11 @@ CHttp::TransferEnd CHttp::Run_Transfer(Transfer& t, Verb verb, bool no_voice)
         if (speak && m_total > 0 && (last ? m_received != reportedAt : pump.Is_Due())) {
             reportedAt = m_received;
             GlobalDef::Speak_Progress(static_cast<int>(m_received), static_cast<int>(m_total), -1);
+            return true;
+        }
+        // Without a length there is no share to say, only how much has come.
+        if (speak && totalKnown && m_total == 0 && !last && pump.Is_Due()) {
+            GlobalDef::Speak_Received(m_received);
             return true;
         }
         return false;

@@ -384,6 +384,7 @@
     X(PastedIntoFolder,           709, "%1 item pasted into the folder %2.|%1 items …") \
     X(MenuHasNoHelp,              710, ": this menu has no help") \
     X(ModuleMailSubject,          711, "About the module \"%1\"") \
+    X(KilobytesWord,              750, " kilobyte| kilobytes") \
     X(CancelMenuEntry,            600, "Cancel")
 
 namespace Caption {

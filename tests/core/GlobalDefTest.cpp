@@ -243,6 +243,35 @@ TEST_F(Progress, SilentOrInactiveMovesOnlyTheBar)
     EXPECT_EQ(rec.bar, 800);
 }
 
+TEST_F(Progress, ABodyOfUnknownLengthSaysHowMuchHasComeAfterTheFirstWaitAndAgainWhileItStalls)
+{
+    const QString kilobytes = fixtureString(Caption::KilobytesWord);
+    Speak_Received(300000);
+    EXPECT_TRUE(rec.spoken.isEmpty()) << "a body that comes soon says nothing before its page";
+    clock += 3;
+    Speak_Received(1500);
+    clock += 3;
+    Speak_Received(1500);
+    clock += 1;
+    Speak_Received(300000);
+    rec.speaking = true;
+    clock += 3;
+    Speak_Received(400000);
+    rec.speaking = false;
+    Speak_Received(409600);
+    EXPECT_EQ(rec.spoken, (QStringList{QStringLiteral("1") + kilobytes, QStringLiteral("1") + kilobytes,
+                                       QStringLiteral("400") + kilobytes}));
+    EXPECT_EQ(rec.bar, -2) << "without a length there is no share for the bar";
+    // The next body starts from rest: its first wait is silent again.
+    End_Progress();
+    Speak_Received(500000);
+    EXPECT_EQ(rec.spoken.size(), 3);
+    g_Inactive = true;
+    clock += 3;
+    Speak_Received(600000);
+    EXPECT_EQ(rec.spoken.size(), 3);
+}
+
 TEST_F(Progress, ThinningLetsOnlyEveryNthCallThrough)
 {
     // total 100 in 10 steps: a call gets through once 10 have been passed over.

@@ -8,6 +8,8 @@
 #include "data/names/CaptionEntries.h"
 #include "data/names/MenuNumbers.h"
 #include "data/names/OptionIndex.h"
+#include "platform/ExternalProgram.h"
+#include "platform/Sound.h"
 #include "search/CSearchSites.h"
 #include "tests/support/ScriptedInputDialog.h"
 #include "tests/support/FixtureWebServer.h"
@@ -373,6 +375,63 @@ TEST(VoiceMenuJumps, SpecialActsOnlyOnAnEntry)
     EXPECT_TRUE(s.said().isEmpty());
     EXPECT_EQ(s.vm->Get_Text(), QString());
     GlobalDef::g_DebugMode = false;
+}
+
+class NoSounds final : public platform::SoundPlayer {
+public:
+    void PlaySync(const QString& fileName) override { played.append(fileName); }
+    QStringList played;
+};
+
+// The special command in a scrap: a mail address line writes a mail to it, as the key promises;
+// on another line there is nothing to keep, and nothing is said, least of all an earlier message.
+TEST(VoiceMenuJumps, SpecialInAScrapWritesToAMailLineAndRepeatsNoEarlierMessage)
+{
+    MenuSession s;
+    CommandHost host;
+    ASSERT_TRUE(startWithHost(s, host));
+    NoSounds sounds;
+    platform::setSoundPlayer(&sounds);
+    QList<QStringList> started;
+    platform::setProgramStarterForTesting([&](const QString& program, const QStringList& args, const QString&) {
+        started.append(QStringList{program} + args);
+        return true;
+    });
+    s.vm->Scrapbook().Add2(QStringLiteral("Letters"),
+                           QStringLiteral("<p>Write to the keeper.</p><p><a href=\"mailto:keeper@example.com\">keeper</a></p>"));
+    s.vm->Change_Menu(Menu::Scrapbook);
+    s.choose(1);
+    ASSERT_EQ(s.vm->Get_MenuNo(), Menu::ScrapText);
+    int textLine = 0;
+    int mailLine = 0;
+    for (int line = 1; line <= s.vm->Get_ItemNum() && !(textLine && mailLine); ++line) {
+        s.vm->Select_(line, true, true, false);
+        if (GlobalDef::g_LineType == 2 || GlobalDef::g_LineType == 102)
+            mailLine = line;
+        else if (GlobalDef::g_LineText.contains(QStringLiteral("Write to the keeper")))
+            textLine = line;
+    }
+    ASSERT_GT(textLine, 0);
+    ASSERT_GT(mailLine, 0);
+
+    s.vm->Select_(textLine, true, true, false);
+    s.vm->Copy(false);
+    s.settle();
+    s.said();
+    s.vm->Special();
+    s.settle();
+    EXPECT_TRUE(s.said().isEmpty());
+    EXPECT_TRUE(started.isEmpty());
+
+    s.vm->Select_(mailLine, true, true, false);
+    s.said();
+    s.vm->Special();
+    s.settle();
+    EXPECT_EQ(started, (QList<QStringList>{{QStringLiteral("xdg-open"), QStringLiteral("mailto:keeper@example.com")}}));
+    EXPECT_EQ(sounds.played, QStringList{QStringLiteral("ir_begin.wav")});
+    EXPECT_TRUE(s.said().isEmpty());
+    platform::setProgramStarterForTesting({});
+    platform::setSoundPlayer(nullptr);
 }
 
 }  // namespace

@@ -181,6 +181,20 @@ protected:
                 return sink.write(block.data(), block.size());
             });
         });
+        // The same without a length: block k is sent once the program has read the clock 4k
+        // times, so that it reports between the blocks whatever the machine's speed.
+        s.Get("/paced-nolength", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(kUnpacked, [this](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 200000) {
+                    sink.done();
+                    return true;
+                }
+                for (int round = 0; round < 5000 && clockReads < static_cast<int>(offset / 5000) && !release; ++round)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const std::string block(20000, 'n');
+                return sink.write(block.data(), block.size());
+            });
+        });
         s.Get("/huge-length", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(3000000, 'h'), "text/plain");
         });
@@ -225,6 +239,7 @@ protected:
     FixtureWebServer proxy;
     CHttp http;
     std::atomic<bool> release{false};
+    std::atomic<int> clockReads{0};
 };
 
 }  // namespace
@@ -519,7 +534,8 @@ TEST_F(HttpTest, LargeBodiesWithAndWithoutLength)
     int size = 0;
     EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/big-nolength")), QString(), loc, false, size).size(), 1000000);
     EXPECT_EQ(size, 1000000);
-    EXPECT_EQ(host.calls, 0);  // no length: no spoken progress
+    EXPECT_EQ(host.calls, host.hides);  // no length: no share to show on the progress bar
+    host.calls = host.hides = 0;
 
     EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/big-length")), QString(), loc, true, size).size(), 1000000);
     EXPECT_EQ(host.calls, 0);  // no_voice
@@ -559,6 +575,27 @@ TEST_F(HttpTest, ProgressOfASlowBodyIsSpoken)
         last = percent;
     }
     EXPECT_EQ(host.hides, 1);
+}
+
+// A slow body without a length says how much has come, rising, from the first wait on; the
+// progress bar stays away.
+TEST_F(HttpTest, ASlowBodyWithoutALengthSaysHowMuchHasCome)
+{
+    QString loc;
+    int size = 0;
+    platform::setMonotonicClockForTesting([this] { return 100.0 + clockReads++; });
+    EXPECT_EQ(http.Get_Binary(web.url(QStringLiteral("/paced-nolength")), QString(), loc, false, size).size(), 200000);
+    platform::setMonotonicClockForTesting({});
+    ASSERT_GE(speech.spoken.size(), 2) << speech.spoken.join(QLatin1Char('|')).toStdString();
+    const QRegularExpression kilobytes(QStringLiteral("^0\\t(\\d+)$"));
+    int last = 0;
+    for (const QString& said : speech.spoken) {
+        const QRegularExpressionMatch m = kilobytes.match(said);
+        ASSERT_TRUE(m.hasMatch()) << said.toStdString();
+        EXPECT_GE(m.captured(1).toInt(), last) << speech.spoken.join(QLatin1Char('|')).toStdString();
+        last = m.captured(1).toInt();
+    }
+    EXPECT_EQ(host.calls, host.hides);
 }
 
 // A body that arrives quickly runs the event loop (progress reports included) when its interval
