@@ -18,7 +18,6 @@
 #include "shell/ShellMenuDialogs.h"
 #include "shell/ShellServices.h"
 #include "shell/SiteTreeView.h"
-#include "speech/CShosaiYomi.h"
 #include "speech/CSpeech.h"
 #include "speech/ReadConv.h"
 #include "speech/ScreenReaderHost.h"
@@ -275,14 +274,13 @@ bool MainForm::Start()
 
     // The speaking text box and the reading services of the speech output.
     const bool langJa = GlobalDef::g_Lang.compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0;
-    m_shosai = std::make_unique<CShosaiYomi>();
-    m_reading = std::make_unique<ShosaiYomiReading>(*m_shosai, langJa, folder);
+    m_reading = std::make_unique<ShosaiYomiReading>(langJa, folder);
     m_textEntrySpeech = std::make_unique<CSpeechTextEntry>(*m_speech);
     mSpeakTextBox::Set_Reading(m_reading.get());
     mSpeakTextBox::Set_Speech(m_textEntrySpeech.get());
     mSpeakTextBox::Set_Shell(this);
     mSpeakTextBox::Init_SpeakTextBox();
-    m_speech->Set_DetailedReading(m_shosai.get());
+    m_speech->Set_DetailedReading(m_reading.get());
     GlobalDef::Log(QStringLiteral("mainform:load: init stextbox."));
     m_readconv = std::make_unique<ReadConv>();
     m_readconv->InitInstance(GlobalDef::g_Lang);

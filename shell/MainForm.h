@@ -29,7 +29,6 @@ class DynCreateForm;
 class TextEntrySpeech;
 class CMenuData;
 class CSettings;
-class CShosaiYomi;
 class CWinVersion;
 class LibMigemoQuery;
 class ReadConv;
@@ -277,7 +276,6 @@ private:
     std::unique_ptr<CWinVersion> m_winver;
     std::unique_ptr<CAppColor> m_appColor;
     std::unique_ptr<ReadConv> m_readconv;
-    std::unique_ptr<CShosaiYomi> m_shosai;
     std::unique_ptr<ShosaiYomiReading> m_reading;
     std::unique_ptr<LibMigemoQuery> m_migemoQuery;
     std::unique_ptr<TextEntrySpeech> m_textEntrySpeech;

@@ -1,6 +1,7 @@
 #include "shell/ShellServices.h"
 
 #include "shell/MainForm.h"
+#include "core/GlobalDef.h"
 #include "platform/KeySender.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Sound.h"
@@ -13,31 +14,59 @@
 
 namespace shell {
 
+ShosaiYomiReading::ShosaiYomiReading(bool lang_ja, QString folder) : m_lang_ja(lang_ja), m_folder(std::move(folder)) {}
+
+ShosaiYomiReading::~ShosaiYomiReading()
+{
+    if (m_loading.valid())
+        m_loading.wait();
+}
+
 bool ShosaiYomiReading::InitInstance()
 {
-    return m_shosai.InitInstance(m_lang_ja, m_folder);
+    if (m_loading.valid())
+        m_loading.get();
+    const auto load = [this] {
+        auto tables = std::make_unique<CShosaiYomi>();
+        tables->InitInstance(m_lang_ja, m_folder);
+        m_shosai = std::move(tables);
+    };
+    if (GlobalDef::g_DebugMode)
+        load();
+    else
+        m_loading = std::async(std::launch::async, load);
+    return true;
+}
+
+CShosaiYomi& ShosaiYomiReading::Tables()
+{
+    if (m_loading.valid())
+        m_loading.get();
+    if (!m_shosai)
+        m_shosai = std::make_unique<CShosaiYomi>();  // read before its tables were asked for
+    return *m_shosai;
 }
 
 QString ShosaiYomiReading::Get_ShosaiYomi(const QString& text, bool phonetic, bool normal, bool vc_enable,
                                           bool max_shosai)
 {
-    return m_shosai.Get_ShosaiYomi(text, phonetic, normal, vc_enable, max_shosai);
+    return Tables().Get_ShosaiYomi(text, phonetic, normal, vc_enable, max_shosai);
 }
 
 QString ShosaiYomiReading::Get_NamerakaYomi(const QString& str, const QString& kuten_read, const QString& kakko_read,
                                             const QString& kigou_read)
 {
-    return m_shosai.Get_NamerakaYomi(str, kuten_read, kakko_read, kigou_read);
+    return Tables().Get_NamerakaYomi(str, kuten_read, kakko_read, kigou_read);
 }
 
 QString ShosaiYomiReading::Get_NextClause(const QString& str, int pos, bool is_back, int& next_pos)
 {
-    return m_shosai.Get_NextClause(str, pos, is_back, next_pos);
+    return Tables().Get_NextClause(str, pos, is_back, next_pos);
 }
 
 QString ShosaiYomiReading::Get_AsciiYomi(int code, bool phonetic, bool vc)
 {
-    return m_shosai.Get_AsciiYomi(code, phonetic, vc);
+    return Tables().Get_AsciiYomi(code, phonetic, vc);
 }
 
 bool ShellScreenReaderHost::Ask(const QString& text, bool ok_cancel)

@@ -7,17 +7,22 @@
 
 #include <QString>
 
+#include <future>
+#include <memory>
+
 class CShosaiYomi;
 
 namespace shell {
 
 class MainForm;
 
-// The program's one detailed reading as the speaking text entry asks for it.
+// The program's one detailed reading as the speaking text entry and the speech output ask for
+// it. Its tables (7,511 characters) are read on a thread of their own while the window starts,
+// outside debug mode, whose log keeps the start's order; the first reading waits for them.
 class ShosaiYomiReading final : public TextEntryReading {
 public:
-    ShosaiYomiReading(CShosaiYomi& shosai, bool lang_ja, QString folder)
-        : m_shosai(shosai), m_lang_ja(lang_ja), m_folder(std::move(folder)) {}
+    ShosaiYomiReading(bool lang_ja, QString folder);
+    ~ShosaiYomiReading() override;
     bool InitInstance() override;
     QString Get_ShosaiYomi(const QString& text, bool phonetic, bool normal, bool vc_enable, bool max_shosai) override;
     QString Get_NamerakaYomi(const QString& str, const QString& kuten_read, const QString& kakko_read,
@@ -26,9 +31,12 @@ public:
     QString Get_AsciiYomi(int code, bool phonetic, bool vc) override;
 
 private:
-    CShosaiYomi& m_shosai;
+    CShosaiYomi& Tables();
+
+    std::unique_ptr<CShosaiYomi> m_shosai;
     bool m_lang_ja;
     QString m_folder;
+    std::future<void> m_loading;
 };
 
 // What the screen-reader coordination asks of the windows: questions and messages in the

@@ -3,7 +3,10 @@
 #include "core/GlobalDef.h"
 #include "platform/SettingsStore.h"
 #include "core/MigemoQuery.h"
+#include "platform/ProgramFolder.h"
 #include "shell/ShellServices.h"
+#include "speech/CShosaiYomi.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QApplication>
@@ -172,4 +175,34 @@ TEST(Startup, TheWindowIsFirstPaintedOnceItsFirstActivationHasSpokenTheWelcome)
     EXPECT_TRUE(*activatedAtFirstPaint) << "painted before the welcome";
     EXPECT_TRUE(s.form->updatesEnabled());
     ASSERT_TRUE(s.waitFor(QStringLiteral("Ferlane")));
+}
+
+TEST(Startup, TheDetailedReadingReadsItsTablesAsideAndAnswersAsTheTablesDo)
+{
+    TempHome home;
+    for (const char* name : {"lang/ja/exp_read.ja", "lang/ja/exp_read2.ja", "lang/ja/exp_read3.ja", "lang/en/exp_read.en"}) {
+        QFile file(platform::shippedDataFolder() + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        home.writeFile(QLatin1String(name), file.readAll());
+    }
+    const bool debugMode = GlobalDef::g_DebugMode;
+    for (const bool ja : {false, true}) {
+        CShosaiYomi tables;
+        tables.InitInstance(ja, home.path());
+        // Outside debug mode the tables are read on a thread of their own; in it, at once.
+        for (const bool debug : {false, true}) {
+            SCOPED_TRACE(std::string(ja ? "ja" : "en") + (debug ? ", debug mode" : ""));
+            GlobalDef::g_DebugMode = debug;
+            shell::ShosaiYomiReading reading(ja, home.path());
+            EXPECT_TRUE(reading.InitInstance());
+            for (const QString& text : {QStringLiteral("a"), QStringLiteral("Z9"), QStringLiteral("漢字"), QStringLiteral("あ")})
+                EXPECT_EQ(reading.Get_ShosaiYomi(text, true, true, false, false),
+                          tables.Get_ShosaiYomi(text, true, true, false, false))
+                    << text.toStdString();
+            for (int code = 0x20; code < 0x7f; ++code)
+                EXPECT_EQ(reading.Get_AsciiYomi(code, false, false), tables.Get_AsciiYomi(code, false, false)) << code;
+            EXPECT_FALSE(reading.Get_AsciiYomi('A', false, false).isEmpty());
+        }
+    }
+    GlobalDef::g_DebugMode = debugMode;
 }
