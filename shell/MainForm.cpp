@@ -388,10 +388,13 @@ void MainForm::BringForward()
     m_activationPending = !isActiveWindow();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
-    if (!m_initialized && !isVisible() && !m_firstPaintHeld) {
+    if (!m_initialized && !isVisible() && !m_firstPaintHeld && !(m_vmenu && m_vmenu->Is_WizardDue())) {
         // The first words wait for nothing on the screen: the window is painted once its first
         // activation has given the welcome to the speech output. A window that is never
         // activated (a window manager that keeps the focus elsewhere) is painted a little later.
+        // The first run's wizard shows over a window painted at once: released under it, the
+        // held painting takes the activation from the wizard for a moment, which says its
+        // page again.
         m_firstPaintHeld = true;
         setUpdatesEnabled(false);
         QTimer::singleShot(kFirstPaintLimitMs, this, [this] { Release_FirstPaint(); });

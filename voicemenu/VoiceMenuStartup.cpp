@@ -128,6 +128,12 @@ bool VoiceMenu::Initialize()
     return true;
 }
 
+bool VoiceMenu::Is_WizardDue() const
+{
+    return !m_initialDone && m_dialogs
+           && platform::settingsStore().getSetting(kApp, kUpdate, QStringLiteral("URL")).isEmpty();
+}
+
 void VoiceMenu::InitialSetting()
 {
     if (m_initialDone)

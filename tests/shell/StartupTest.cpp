@@ -149,7 +149,18 @@ TEST(Startup, TheWindowTakesTheFocusAndSpeaksTheWelcomeOnce)
 
 TEST(Startup, TheWindowIsFirstPaintedOnceItsFirstActivationHasSpokenTheWelcome)
 {
+    {
+        // The first run's wizard shows over a window painted at once, so that no held painting
+        // takes the activation from the wizard.
+        ShellSession s;
+        s.form = std::make_unique<MainForm>(&s.dialogs);
+        ASSERT_TRUE(s.form->Start());
+        EXPECT_TRUE(s.form->updatesEnabled());
+    }
     ShellSession s;
+    // A start after the first: the wizard is behind.
+    platform::settingsStore().saveSetting(QStringLiteral("ferlane"), QStringLiteral("Update"), QStringLiteral("URL"),
+                                          QStringLiteral("https://example.invalid/fl/updurl.txt"));
     s.form = std::make_unique<MainForm>(&s.dialogs);
     // Whether the first activation (the welcome, then the hooks) had been handled when the
     // window was painted the first time.
