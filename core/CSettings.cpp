@@ -62,6 +62,7 @@ void CSettings::InitInstance()
         if (filled == kCount) {
             for (int i = 0; i <= kCount; ++i)
                 m_values[i] = parts.at(i);
+            m_fileLine = line;
             return;
         }
         LoadDefaults();
@@ -110,12 +111,19 @@ QString CSettings::Get_(int index) const
     return m_values[Exchange(index)];
 }
 
-bool CSettings::Save_File() const
+bool CSettings::Save_File()
 {
     if (m_keepFile)
         return false;
     QString line;
     for (int i = 1; i <= kCount; ++i)
         line += QLatin1Char(';') + m_values[i];
-    return TextFile::writeLines(Get_FileName(), {line});
+    // Every write is made safe on the disk before it counts: a line the file already holds
+    // is not written again.
+    if (line == m_fileLine)
+        return true;
+    if (!TextFile::writeLines(Get_FileName(), {line}))
+        return false;
+    m_fileLine = line;
+    return true;
 }

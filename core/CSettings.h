@@ -21,7 +21,7 @@ public:
     // first line is empty or over-long, is first kept aside as "option.ini.broken"; when that
     // copy cannot be made the file is left alone for the whole run.
     void InitInstance();
-    // Stores a value and rewrites the file. Numbers outside 1..92 are ignored. A value holding
+    // Stores a value and rewrites the file when its line changes. Numbers outside 1..92 are ignored. A value holding
     // ";", CR or LF would shift or cut the later values at the next load: it is refused and the
     // old value kept; so is a value holding a character CP932 cannot keep, which would read
     // back as "?". False when refused, ignored or not written.
@@ -30,10 +30,11 @@ public:
     QString Get_(int index) const;
 
 private:
-    bool Save_File() const;
+    bool Save_File();
     void LoadDefaults();
     static int Exchange(int index);
 
     std::array<QString, kCount + 1> m_values;
+    QString m_fileLine;  // the line the file holds as last read or written; null when not known
     bool m_keepFile = false;  // a damaged option.ini that could not be kept aside  // 0 holds what stood before the first ";"
 };

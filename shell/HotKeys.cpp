@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <iterator>
 
 namespace shell {
 
@@ -71,29 +72,30 @@ quint32 GlobalHotKeys::KeysymOf(int vk)
     return 0;
 }
 
-quint8 GlobalHotKeys::KeycodeOf(quint32 keysym) const
+quint8 GlobalHotKeys::KeycodeOf(quint32 keysym)
 {
     auto* c = static_cast<xcb_connection_t*>(m_connection);
     const xcb_setup_t* setup = xcb_get_setup(c);
-    const int first = setup->min_keycode;
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t* reply =
-        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr);
-    if (!reply)
-        return 0;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
-    const int per = reply->keysyms_per_keycode;
-    quint8 found = 0;
-    for (int k = 0; k < count && !found; ++k) {
-        for (int i = 0; i < per; ++i) {
-            if (syms[k * per + i] == keysym) {
-                found = static_cast<quint8>(first + k);
-                break;
-            }
-        }
+    if (m_keysyms.empty()) {
+        // Read once for all the keys; the display says when the keyboard changes.
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* reply =
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr);
+        if (!reply)
+            return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+        m_keysyms.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(reply));
+        m_keysymsPerKeycode = reply->keysyms_per_keycode;
+        std::free(reply);
     }
-    std::free(reply);
-    return found;
+    if (m_keysymsPerKeycode <= 0)
+        return 0;
+    const size_t per = static_cast<size_t>(m_keysymsPerKeycode);
+    for (size_t i = 0; i < m_keysyms.size(); ++i) {
+        if (m_keysyms[i] == keysym)
+            return static_cast<quint8>(setup->min_keycode + i / per);
+    }
+    return 0;
 }
 
 bool GlobalHotKeys::Add(int id, int vk, int modifiers)
@@ -106,11 +108,15 @@ bool GlobalHotKeys::Add(int id, int vk, int modifiers)
         return false;
     auto* c = static_cast<xcb_connection_t*>(m_connection);
     const Grab grab{id, keycode, X11Mask(modifiers)};
+    // The four grabs go out together; asking about the last one first waits for the display
+    // once, and the earlier answers have come with it.
+    xcb_void_cookie_t cookies[std::size(kIgnored)];
+    for (size_t i = 0; i < std::size(kIgnored); ++i)
+        cookies[i] = xcb_grab_key_checked(c, 1, m_root, grab.mask | kIgnored[i], keycode, XCB_GRAB_MODE_ASYNC,
+                                          XCB_GRAB_MODE_ASYNC);
     bool ok = true;
-    for (quint16 extra : kIgnored) {
-        xcb_generic_error_t* error = xcb_request_check(
-            c, xcb_grab_key_checked(c, 1, m_root, grab.mask | extra, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        if (error) {
+    for (size_t i = std::size(kIgnored); i-- > 0;) {
+        if (xcb_generic_error_t* error = xcb_request_check(c, cookies[i])) {
             std::free(error);
             ok = false;
         }
@@ -150,10 +156,16 @@ void GlobalHotKeys::RemoveAll()
 
 bool GlobalHotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (eventType != "xcb_generic_event_t" || m_grabs.isEmpty())
+    if (eventType != "xcb_generic_event_t")
         return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
     const quint8 type = event->response_type & 0x7f;
+    if (type == XCB_MAPPING_NOTIFY) {
+        m_keysyms.clear();
+        return false;
+    }
+    if (m_grabs.isEmpty())
+        return false;
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);

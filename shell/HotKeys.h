@@ -4,6 +4,8 @@
 #include <QList>
 #include <QObject>
 
+#include <vector>
+
 namespace shell {
 
 // Global hot keys on the X11 display: each key is grabbed on the root window (also with Caps
@@ -41,12 +43,14 @@ private:
         quint8 keycode;
         quint16 mask;
     };
-    quint8 KeycodeOf(quint32 keysym) const;
+    quint8 KeycodeOf(quint32 keysym);
     void Ungrab(const Grab& grab);
 
     void* m_connection = nullptr;  // xcb_connection_t
     quint32 m_root = 0;
     QList<Grab> m_grabs;
+    std::vector<quint32> m_keysyms;  // the keyboard mapping, read at the first key
+    int m_keysymsPerKeycode = 0;
 };
 
 }  // namespace shell

@@ -232,6 +232,34 @@ TEST_F(SettingsFile, AWriteThatFailsHalfWayLeavesTheFileAsItWas)
     EXPECT_EQ(reread.Get_(Option::FocusTalkEditFieldDelay), QStringLiteral("9"));
 }
 
+TEST_F(SettingsFile, OnlyALineTheFileDoesNotHoldYetIsWritten)
+{
+    // Each write is flushed to the disk; the start sets several values to what they already
+    // are, and none of those may cost a write. The marker line shows whether the file was
+    // rewritten.
+    const QByteArray defaults = CSettings::DefaultLine().toLatin1() + "\r\n";
+    writeLine(CSettings::DefaultLine().toLatin1() + "\r\nmarker");
+    CSettings s;
+    s.InitInstance();
+    EXPECT_TRUE(s.Set_(Option::FontSize, s.Get_(Option::FontSize)));
+    EXPECT_EQ(home.readFile(QStringLiteral("option.ini")), defaults + "marker\r\n");
+
+    ASSERT_TRUE(s.Set_(Option::FontSize, QStringLiteral("14")));
+    const QByteArray with14 = home.readFile(QStringLiteral("option.ini"));
+    home.writeFile(QStringLiteral("option.ini"), with14 + "marker\r\n");
+    EXPECT_TRUE(s.Set_(Option::FontSize, QStringLiteral("14")));
+    EXPECT_EQ(home.readFile(QStringLiteral("option.ini")), with14 + "marker\r\n");
+
+    // A value that could not be written is written when it is set again.
+    platform::setAtomicWriteFailsBeforeRename(true);
+    EXPECT_FALSE(s.Set_(Option::FontSize, QStringLiteral("20")));
+    platform::setAtomicWriteFailsBeforeRename(false);
+    EXPECT_TRUE(s.Set_(Option::FontSize, QStringLiteral("20")));
+    CSettings reread;
+    reread.InitInstance();
+    EXPECT_EQ(reread.Get_(Option::FontSize), QStringLiteral("20"));
+}
+
 TEST_F(SettingsFile, NonAsciiValuesAreStoredInCp932)
 {
     CSettings s;
