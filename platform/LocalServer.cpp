@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdlib>
@@ -19,6 +20,7 @@ namespace platform {
 
 namespace {
 constexpr int kBacklog = 50;
+constexpr int kPauseMs = 200;
 
 // A socket file of this user's: the only kind Listen may put its own in place of.
 bool ownSocket(const struct stat& st)
@@ -90,8 +92,14 @@ void LocalServer::Accept()
     for (;;) {
         const int client = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (client < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR || errno == ECONNABORTED)
                 continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK && m_notifier) {
+                // Out of descriptors or memory: the connection waits in the queue, and the
+                // server, rather than spin on it, looks again a little later.
+                m_notifier->setEnabled(false);
+                QTimer::singleShot(kPauseMs, m_notifier, [notifier = m_notifier] { notifier->setEnabled(true); });
+            }
             return;
         }
         auto* socket = new LocalSocket(client, this);
