@@ -20,23 +20,26 @@ using platform::LocalSocket;
 
 namespace {
 
-// A plain listener at path that takes connections only when told to.
+// A plain listener on a socket in a folder of its own; it takes connections only when told to.
 class Listener {
 public:
-    Listener(const QString& path, int backlog)
+    explicit Listener(int backlog)
     {
+        path = m_folder.filePath(QStringLiteral("s"));
         m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
-        listening = ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        listening = m_folder.isValid() && ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
                     ::listen(m_fd, backlog) == 0;
     }
     ~Listener() { ::close(m_fd); }
     int take() { return ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC); }
+    QString path;
     bool listening = false;
 
 private:
+    QTemporaryDir m_folder;
     int m_fd = -1;
 };
 
@@ -57,11 +60,9 @@ bool turnUntil(Done done)
 // once the listener takes the one before.
 TEST(LocalSocket, AConnectToAFullQueueWaitsItsBoundAndGetsInWhenRoomComes)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("s"));
-    Listener listener(path, 0);
+    Listener listener(0);
     ASSERT_TRUE(listener.listening);
+    const QString& path = listener.path;
     std::vector<std::unique_ptr<LocalSocket>> queued;
     for (;;) {
         auto next = std::make_unique<LocalSocket>();
@@ -87,11 +88,9 @@ TEST(LocalSocket, AConnectToAFullQueueWaitsItsBoundAndGetsInWhenRoomComes)
 // that the other end closed, and a writer to a closed end gets false, not a signal.
 TEST(LocalSocket, ReadsTakeWhatCameAndAClosedEndIsSeen)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("s"));
-    Listener listener(path, 4);
+    Listener listener(4);
     ASSERT_TRUE(listener.listening);
+    const QString& path = listener.path;
     LocalSocket socket;
     ASSERT_TRUE(socket.ConnectTo(path, 1000));
     const int other = listener.take();
