@@ -1,12 +1,12 @@
 #include "shell/SingleInstance.h"
 
 #include "core/GlobalDef.h"
+#include "platform/LocalServer.h"
+#include "platform/LocalSocket.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QThread>
 
 #include <cstdio>
@@ -70,6 +70,8 @@ SingleInstance::SingleInstance(QString serverName, QObject* parent) : QObject(pa
 
 SingleInstance::~SingleInstance()
 {
+    // The socket goes before the lock does, so it never takes a later copy's socket with it.
+    delete m_server;
     if (m_lock >= 0)
         ::close(m_lock);
 }
@@ -93,9 +95,8 @@ bool SingleInstance::TakeLock()
 {
     if (m_lock >= 0)
         return true;
-    // A bare name lives in the temporary folder, as the local socket's does.
-    const QString path = (QDir::isAbsolutePath(m_name) ? m_name : QDir::tempPath() + QLatin1Char('/') + m_name) +
-                         QStringLiteral(".lock");
+    // Beside the socket, a bare name's in the temporary folder too.
+    const QString path = platform::LocalSocket::FullPath(m_name) + QStringLiteral(".lock");
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
@@ -116,31 +117,30 @@ bool SingleInstance::HandOver()
     // Without the lock held elsewhere no copy of ours runs: this is the first, whatever
     // listens on the socket.
     const bool first = TakeLock();
-    QLocalSocket socket;
+    platform::LocalSocket socket;
     QByteArray answer;
     bool said = false;
     for (int round = 0; round <= (first ? 0 : g_waitRounds); ++round) {
         if (round > 0 && TakeLock())
             return false;  // the running copy has ended: this one is the first now
-        if (socket.state() != QLocalSocket::ConnectedState) {
-            socket.abort();
-            socket.connectToServer(m_name);
-            if (!socket.waitForConnected(kWaitMs)) {
+        if (!socket.IsConnected()) {
+            if (!socket.ConnectTo(m_name, kWaitMs)) {
                 if (first)
                     return false;  // nobody listens: a socket left by a copy that died, or none
                 // The copy holding the lock is only starting to listen.
                 QThread::msleep(kWaitMs / 10);
                 continue;
             }
-            socket.write(kRequest);
-            socket.waitForBytesWritten(kWaitMs);
+            socket.Write(kRequest, kWaitMs);
         }
-        while (answer.size() < kAnswer.size() && socket.waitForReadyRead(kWaitMs))
-            answer += socket.read(kAnswer.size() - answer.size());
-        if (answer == kAnswer) {
-            socket.disconnectFromServer();
+        while (answer.size() < kAnswer.size()) {
+            const QByteArray part = socket.Read(kAnswer.size() - answer.size(), kWaitMs);
+            if (part.isEmpty())
+                break;
+            answer += part;
+        }
+        if (answer == kAnswer)
             return true;
-        }
         if (!first && !said) {
             std::fprintf(stderr, "%s\n", WaitingLine());
             said = true;
@@ -165,29 +165,26 @@ bool SingleInstance::Listen()
 {
     if (m_name.isEmpty() || m_busy || m_noAnswer || !TakeLock())
         return false;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_name)) {
-        // A socket left by a copy that died: nobody answered HandOver, so it is stale.
-        QLocalServer::removeServer(m_name);
-        if (!m_server->listen(m_name))
-            return false;
+    // The socket left by a copy that died gives way: nobody answered HandOver on it.
+    m_server = new platform::LocalServer(this);
+    if (!m_server->Listen(m_name)) {
+        delete m_server;
+        m_server = nullptr;
+        GlobalDef::Log(QStringLiteral("mainform:instance: cannot listen on ") + m_name);
+        return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* client = m_server->nextPendingConnection()) {
-            connect(client, &QLocalSocket::readyRead, this, [this, client] {
-                // Only the one request exists; anything else on the socket is ignored.
-                while (client->canReadLine()) {
-                    if (client->readLine(64) == kRequest) {
-                        client->write(kAnswer);
-                        emit bringForwardRequested();
-                    }
+    connect(m_server, &platform::LocalServer::newConnection, this, [this](platform::LocalSocket* client) {
+        connect(client, &platform::LocalSocket::readyRead, this, [this, client] {
+            // Only the one request exists; anything else on the socket is ignored.
+            while (client->CanReadLine()) {
+                if (client->ReadLine() == kRequest) {
+                    client->Write(kAnswer, 0);
+                    emit bringForwardRequested();
                 }
-                if (client->bytesAvailable() > 64)
-                    client->abort();
-            });
-            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-        }
+            }
+            if (client->BytesAvailable() > 64)
+                client->Close();
+        });
     });
     return true;
 }

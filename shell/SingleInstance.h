@@ -5,7 +5,9 @@
 
 #include <functional>
 
-class QLocalServer;
+namespace platform {
+class LocalServer;
+}
 
 namespace shell {
 
@@ -51,7 +53,7 @@ private:
     // Takes the lock beside the socket; true when this copy holds it.
     bool TakeLock();
 
-    QLocalServer* m_server = nullptr;
+    platform::LocalServer* m_server = nullptr;
     bool m_busy = false;  // something else answers on the socket
     bool m_noAnswer = false;
     int m_lock = -1;

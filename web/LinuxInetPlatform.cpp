@@ -1,6 +1,9 @@
 #include "web/LinuxInetPlatform.h"
 
-#include <QNetworkInterface>
+#include <algorithm>
+
+#include <ifaddrs.h>
+#include <net/if.h>
 
 namespace {
 
@@ -14,26 +17,38 @@ bool environmentNamesProxy()
 
 }  // namespace
 
+QList<unsigned> LinuxInetPlatform::SystemInterfaceFlags()
+{
+    // Every interface comes at least once (its link entry), with or without an address; one
+    // with addresses comes once more for each, with the same flags.
+    QList<unsigned> flags;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return flags;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next)
+        flags.append(entry->ifa_flags);
+    ::freeifaddrs(list);
+    return flags;
+}
+
+QList<unsigned> LinuxInetPlatform::InterfaceFlags() const
+{
+    return SystemInterfaceFlags();
+}
+
 bool LinuxInetPlatform::Is_EthernetOperational()
 {
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& iface : interfaces) {
-        const auto f = iface.flags();
-        if (!(f & QNetworkInterface::IsLoopBack) && (f & QNetworkInterface::IsUp) && (f & QNetworkInterface::IsRunning))
-            return true;
-    }
-    return false;
+    const QList<unsigned> interfaces = InterfaceFlags();
+    return std::any_of(interfaces.begin(), interfaces.end(), [](unsigned f) {
+        return !(f & IFF_LOOPBACK) && (f & IFF_UP) && (f & IFF_RUNNING);
+    });
 }
 
 bool LinuxInetPlatform::Get_ConnectedState(int& flags)
 {
     flags = 0;
-    bool configured = false;
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& iface : interfaces)
-        if (!(iface.flags() & QNetworkInterface::IsLoopBack))
-            configured = true;
-    if (configured)
+    const QList<unsigned> interfaces = InterfaceFlags();
+    if (std::any_of(interfaces.begin(), interfaces.end(), [](unsigned f) { return !(f & IFF_LOOPBACK); }))
         flags |= kConfigured;
     if (environmentNamesProxy())
         flags |= kProxy;

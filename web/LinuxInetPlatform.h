@@ -19,4 +19,11 @@ public:
     void HangUp(quintptr) override {}
     bool Enum_Connections(QList<quintptr>& handles) override;
     void HangUp_Connection(quintptr) override {}
+
+    // The flags (IFF_*) of the machine's network interfaces, an interface possibly more than once.
+    static QList<unsigned> SystemInterfaceFlags();
+
+protected:
+    // SystemInterfaceFlags(); tests give other machines.
+    virtual QList<unsigned> InterfaceFlags() const;
 };

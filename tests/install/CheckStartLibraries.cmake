@@ -1,5 +1,6 @@
 # The program loads at its start none of the libraries the first words do not need: speech
-# engines, sound, Japanese readings, romaji find and release checks come in at their first use.
+# engines, sound, Japanese readings, romaji find and release checks come in at their first use;
+# nothing links Qt's network module (with its Kerberos, proxy and resolver libraries) at all.
 # Called with -DPROGRAM=<file>.
 find_program(LDD ldd)
 if(NOT LDD)
@@ -12,7 +13,7 @@ if(NOT status EQUAL 0)
 endif()
 set(early)
 foreach(library IN ITEMS libspeechd libespeak-ng libpcaudio libpulse libasound libsndfile libmecab
-                         libmigemo libsodium)
+                         libmigemo libsodium libQt6Network)
   string(FIND "${loaded}" "${library}." at)
   if(NOT at EQUAL -1)
     list(APPEND early ${library})

@@ -1,0 +1,1 @@
+ferlane_add_test(platform_socket_tests SOURCES LocalSocketTest.cpp DEPS ferlane_platform)
