@@ -25,8 +25,8 @@ public:
     virtual void clickButton(const QString& title, int controlId) = 0;
 };
 
-// Asks the X11 display named by DISPLAY (through libX11, loaded when first needed); without a
-// display every window is absent and nothing is done.
+// Asks the X11 display the program's windows are on (else the one named by DISPLAY); without a
+// display every window is absent and nothing is done. Safe to ask from any thread.
 class X11TopLevelWindows final : public TopLevelWindows {
 public:
     X11TopLevelWindows();

@@ -176,6 +176,8 @@ int MainForm::Find_ActiveState(bool& same_thread, QString& title) const
 
 void MainForm::Change_ActiveState(int previous, int now, bool same_thread, const QString& title)
 {
+    if (previous != now)
+        GlobalDef::Log(QStringLiteral("mainform:active: %1 to %2").arg(previous).arg(now));
     if (previous == 0 && now == 1) {
         SetEnable_Hook(true);
         m_speech->Do_Active(QString());

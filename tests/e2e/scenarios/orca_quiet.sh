@@ -24,7 +24,15 @@ grep -q '"enableSpeech": false' "$XDG_DATA_HOME/orca/app-settings/ferlane.conf" 
   fail "Orca's setting for the program was not written"
 
 # Orca takes the setting when the program next comes to the front: another program first.
+# The program counts as left only once the activation it asked for at the answer is no longer
+# on its way; the return is greeted only after that.
+left=$(grep -c "mainform:active: [12] to 0" "$FERLANE_HOME/debug.log")
 orca_flush "Elsewhere one"
+round=0
+until [ "$(grep -c "mainform:active: [12] to 0" "$FERLANE_HOME/debug.log")" -gt "$left" ]; do
+  outside_patient $((round++)) "$ROUNDS" || fail "the program never noticed another program had the focus"
+  sleep 0.05
+done
 orca_mark
 focus_program
 expect "Ferlane"
