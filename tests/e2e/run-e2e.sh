@@ -275,6 +275,28 @@ open_harbour_guide() {
   key Return; expect "End of text."
 }
 
+# In the Japanese interface, the search of the fixture site "harbour" from the start: its three
+# results, the list's first line current.
+search_harbour_ja() {
+  serve_fixtures
+  japanese_interface
+  start
+  expect "ようこそ"
+  key Down;   expect "検索サイト"
+  key Return; expect "検索サイト。"
+  choose_site "Lighthouse search" harbour "ｱｰﾙ"
+  expect "3件、検索結果。"
+}
+
+# The page of the harbour guide's link "Net making", opened from it: read from the top to its end.
+hear_nets_page() {
+  expect "Web page, "
+  hear 0 "Net making"
+  hear 0 "Nets are knotted by hand from hemp twine."
+  hear 0 "A good net lasts three seasons."
+  hear 0 "End of text."
+}
+
 # The program's debug log holds a line with TEXT (with the setting DebugMode on).
 expect_debug() {
   local round=0
@@ -504,11 +526,7 @@ follow_link)
   # Enter on a link line opens its page in the program and reads it from the top.
   key Home;   hear 0 "Harbour guide"
   key Tab;    hear 1 "<Net making>"
-  key Return; expect "Web page,"
-  hear 0 "Net making"
-  hear 0 "Nets are knotted by hand from hemp twine."
-  hear 0 "A good net lasts three seasons."
-  hear 0 "End of text."
+  key Return; hear_nets_page
   # Back returns to the hit's text, on the link that was followed.
   key Left;   hear 0 "Back from the first page.*"
   key Down;   hear 0 " is taught there."

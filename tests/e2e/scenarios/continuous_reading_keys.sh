@@ -32,11 +32,7 @@ hear 0 "Nothing more to read."
 key ctrl+r; hear 0 "Marked as unread."
 key a;      hear 0 "Continuous reading starts."
 follow_link_while_reading "3, This is the last item. " "<Net making>" /doc/nets.html
-expect "Web page, "
-hear 0 "Net making"
-hear 0 "Nets are knotted by hand from hemp twine."
-hear 0 "A good net lasts three seasons."
-hear 0 "End of text."
+hear_nets_page
 key Left;   hear 0 "Back from the first page.*"
 key Escape; hear 0 "Search results."
 never_requested /doc/gone.html

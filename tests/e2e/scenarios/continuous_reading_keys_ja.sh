@@ -5,14 +5,7 @@
 # continuous reading ends there; Left comes back to the text.
 pace 40
 first_start
-serve_fixtures
-japanese_interface
-start
-expect "ようこそ"
-key Down;   expect "検索サイト"
-key Return; expect "検索サイト。"
-choose_site "Lighthouse search" harbour "ｱｰﾙ"
-expect "3件、検索結果。"
+search_harbour_ja
 key a;      hear 0 "連続読み上げを始めます。"
 may_be_cut hear 0 "1件目、残り2件です。 "
 mark; xdotool key Escape

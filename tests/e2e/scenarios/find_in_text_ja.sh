@@ -5,14 +5,7 @@
 pace 20
 [ -f /usr/share/cmigemo/cp932/migemo-dict ] || { echo "SKIP: cmigemo-common is not installed"; exit 77; }
 first_start
-serve_fixtures
-japanese_interface
-start
-expect "ようこそ"
-key Down;   expect "検索サイト"
-key Return; expect "検索サイト。"
-choose_site "Lighthouse search" harbour "ｱｰﾙ"
-expect "3件、検索結果。"
+search_harbour_ja
 key End;    expect "Harbour guide"
 key Return; expect "本文の終わりです。"
 key Home;   expect "Harbour guide"

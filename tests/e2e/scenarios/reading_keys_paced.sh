@@ -13,11 +13,7 @@ key Return; may_be_cut expect "Text, "
 # followed.
 mark; xdotool key --delay 150 Tab Return
 may_be_cut expect "<Net making>"
-expect "Web page, "
-hear 0 "Net making"
-hear 0 "Nets are knotted by hand from hemp twine."
-hear 0 "A good net lasts three seasons."
-hear 0 "End of text."
+hear_nets_page
 key Left;   hear 0 "Back from the first page.*"
 key Down;   hear 0 " is taught there."
 # Esc while the text reads itself leaves it for the result list.
