@@ -31,6 +31,37 @@ bool byteField(const QString& field, quint8& value)
     return true;
 }
 
+// What a table's row did to the load: taken, skipped as damaged (the table is incomplete), or
+// the end of the table (more entries than there is room for).
+enum class Row { Taken, Damaged, Full };
+
+// Reads a table's lines and hands each row of `fieldCount` fields, split at `separator`, to
+// `take` with its line number; other lines are not rows. False when the file cannot be read,
+// a row was damaged or the table filled up.
+template <typename Take>
+bool forEachRow(const QString& path, QChar separator, qsizetype fieldCount, QStringList& problems, Take take)
+{
+    QStringList lines;
+    if (!TextFile::readLines(path, lines)) {
+        problems.append(QStringLiteral("cannot read ") + path);
+        return false;
+    }
+    bool complete = true;
+    int lineNo = 0;
+    for (const QString& line : lines) {
+        ++lineNo;
+        const QStringList fields = line.split(separator);
+        if (fields.size() != fieldCount)
+            continue;
+        switch (take(fields, lineNo)) {
+        case Row::Taken: break;
+        case Row::Damaged: complete = false; break;
+        case Row::Full: return false;
+        }
+    }
+    return complete;
+}
+
 // Little-endian reading of the cache with bounds checks at every step.
 class CacheReader {
 public:
@@ -199,52 +230,36 @@ bool CShosaiYomi::Load_TextTables(const QString& folder)
 // characters) and exp_read2.ja (kind 2: double-byte characters): five TAB fields a line.
 bool CShosaiYomi::Load_Table(const QString& path, int kind, QStringList& problems)
 {
-    QStringList lines;
-    if (!TextFile::readLines(path, lines)) {
-        problems.append(QStringLiteral("cannot read ") + path);
-        return false;
-    }
-    bool complete = true;
-    int lineNo = 0;
-    for (const QString& line : lines) {
-        ++lineNo;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() != 5)
-            continue;
+    return forEachRow(path, QLatin1Char('\t'), 5, problems, [&](const QStringList& fields, int lineNo) {
         Entry entry;
         entry.phonetic = fields[1];
         entry.shosai = entry.plain = fields[2];
         if (!byteField(fields[3], entry.attr) || !byteField(fields[4], entry.ctype)) {
             problems.append(QStringLiteral("%1:%2: not a number").arg(path).arg(lineNo));
-            complete = false;
-            continue;
+            return Row::Damaged;
         }
         int number;
         if (kind == 0) {
             if (m_count >= kAnsiCells) {
                 problems.append(path + QStringLiteral(": more than 257 entries"));
-                return false;
+                return Row::Full;
             }
             number = m_count++;
             m_ansi_index[number] = static_cast<qint16>(number);
         } else {
             const QString character = fields[0];
-            const int length = Get_AnsiLength(character);
             const QByteArray encoded = Cp932::encode(character);
             const int cell = kind == 1 ? static_cast<quint8>(encoded.isEmpty() ? 0 : encoded[0])
                                        : Get_SjisIndex(character);
-            if (character.size() != 1 || length != kind || cell < 0 || cell >= kSjisCells) {
+            if (!IsOneCharacter(character, kind, cell)) {
                 problems.append(QStringLiteral("%1:%2: not one %3-byte character")
                                     .arg(path)
                                     .arg(lineNo)
                                     .arg(kind));
-                complete = false;
-                continue;
+                return Row::Damaged;
             }
-            if (m_count >= kMaxEntry) {
-                problems.append(path + QStringLiteral(": more than 7510 entries"));
-                return false;
-            }
+            if (!Room(path, problems))
+                return Row::Full;
             number = ++m_count;
             if (kind == 1)
                 m_ansi_index[cell] = static_cast<qint16>(number);
@@ -252,42 +267,43 @@ bool CShosaiYomi::Load_Table(const QString& path, int kind, QStringList& problem
                 m_sjis_index[cell] = static_cast<qint16>(number);
         }
         m_entries[number] = entry;
-    }
-    return complete;
+        return Row::Taken;
+    });
 }
 
 // exp_read3.ja: "kanji unused detailed plain", split at single spaces.
 bool CShosaiYomi::Load_KanjiTable(const QString& path, QStringList& problems)
 {
-    QStringList lines;
-    if (!TextFile::readLines(path, lines)) {
-        problems.append(QStringLiteral("cannot read ") + path);
-        return false;
-    }
-    bool complete = true;
-    int lineNo = 0;
-    for (const QString& line : lines) {
-        ++lineNo;
-        const QStringList fields = line.split(QLatin1Char(' '));
-        if (fields.size() != 4)
-            continue;
+    return forEachRow(path, QLatin1Char(' '), 4, problems, [&](const QStringList& fields, int lineNo) {
         const int cell = Get_SjisIndex(fields[0]);
-        if (fields[0].size() != 1 || Get_AnsiLength(fields[0]) != 2 || cell < 0 || cell >= kSjisCells) {
+        if (!IsOneCharacter(fields[0], 2, cell)) {
             problems.append(QStringLiteral("%1:%2: not one double-byte character").arg(path).arg(lineNo));
-            complete = false;
-            continue;
+            return Row::Damaged;
         }
-        if (m_count >= kMaxEntry) {
-            problems.append(path + QStringLiteral(": more than 7510 entries"));
-            return false;
-        }
+        if (!Room(path, problems))
+            return Row::Full;
         Entry& e = m_entries[++m_count];
         e.shosai = fields[2];
         e.plain = fields[3];
         e.ctype = 1;
         m_sjis_index[cell] = static_cast<qint16>(m_count);
-    }
-    return complete;
+        return Row::Taken;
+    });
+}
+
+// One character of `bytes` bytes in CP932 whose table cell is `cell`.
+bool CShosaiYomi::IsOneCharacter(const QString& character, int bytes, int cell)
+{
+    return character.size() == 1 && Get_AnsiLength(character) == bytes && cell >= 0 && cell < kSjisCells;
+}
+
+// Room for one more character's entry; says so when there is none.
+bool CShosaiYomi::Room(const QString& path, QStringList& problems) const
+{
+    if (m_count < kMaxEntry)
+        return true;
+    problems.append(path + QStringLiteral(": more than 7510 entries"));
+    return false;
 }
 
 QByteArray CShosaiYomi::Serialize() const

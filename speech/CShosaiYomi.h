@@ -62,6 +62,8 @@ private:
     bool Load_TextTables(const QString& folder);
     bool Load_Table(const QString& path, int kind, QStringList& problems);
     bool Load_KanjiTable(const QString& path, QStringList& problems);
+    static bool IsOneCharacter(const QString& character, int bytes, int cell);
+    bool Room(const QString& path, QStringList& problems) const;
     QByteArray Serialize() const;
     bool Deserialize(const QByteArray& bytes);
     bool Save_BinTable(const QString& path) const;
