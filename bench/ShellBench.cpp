@@ -200,17 +200,32 @@ int RunStart(int rounds, const QString& ferlane, const QStringList& peer)
     return 0;
 }
 
-int RunKeys(int rounds)
+// The main window started (the first-run wizard answered, cancelled, from a script, never
+// modally) and given half a second to settle; false when it does not start.
+bool StartSettled(shell::MainForm& form)
 {
-    // The first-run wizard is answered (cancelled) from a script, never modally.
-    ScriptedMenuDialogs dialogs;
-    shell::MainForm form(&dialogs);
     if (!form.Start())
-        return 1;
+        return false;
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 500)
         QCoreApplication::processEvents();
+    return true;
+}
+
+// A page file as the file: address that opens it, anything else as it stands.
+QString TypedAddress(const QString& address)
+{
+    return QFileInfo::exists(address) ? QUrl::fromLocalFile(QFileInfo(address).absoluteFilePath()).toString()
+                                      : address;
+}
+
+int RunKeys(int rounds)
+{
+    ScriptedMenuDialogs dialogs;
+    shell::MainForm form(&dialogs);
+    if (!StartSettled(form))
+        return 1;
     struct Key {
         const char* name;
         int key;
@@ -273,17 +288,11 @@ int RunMemory(const QString& address)
 {
     ScriptedMenuDialogs dialogs;
     shell::MainForm form(&dialogs);
-    if (!form.Start())
+    if (!StartSettled(form))
         return 1;
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 500)
-        QCoreApplication::processEvents();
     const long before = ResidentKb();
     if (!address.isEmpty()) {
-        const QString target = QFileInfo::exists(address)
-                                   ? QUrl::fromLocalFile(QFileInfo(address).absoluteFilePath()).toString()
-                                   : address;
+        const QString target = TypedAddress(address);
         VoiceMenu* menu = form.Menu();
         // The reading menu the page opens in shows the document in the text view.
         menu->Open_URL(target, 0);
@@ -310,7 +319,9 @@ int RunMemory(const QString& address)
     QString location = QStringLiteral("http://127.0.0.1/big.html");
     form.Menu()->Document().InitInstance(QStringLiteral("Big page"), html, location, true);
     form.Set_MessageText(form.Menu()->Document().Get_OrgMessagesText(false));
-    while (settle.elapsed() < 1000)
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 500)
         QCoreApplication::processEvents();
     const long after = ResidentKb();
     std::printf("resident memory: %.1f MB started, %.1f MB with a %.1f MB page of %d lines open\n", before / 1024.0,
@@ -324,15 +335,9 @@ int RunReopen(const QString& address, int times)
 {
     ScriptedMenuDialogs dialogs;
     shell::MainForm form(&dialogs);
-    if (!form.Start())
+    if (!StartSettled(form))
         return 1;
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 500)
-        QCoreApplication::processEvents();
-    const QString target = QFileInfo::exists(address)
-                               ? QUrl::fromLocalFile(QFileInfo(address).absoluteFilePath()).toString()
-                               : address;
+    const QString target = TypedAddress(address);
     VoiceMenu* menu = form.Menu();
     std::printf("started: %.1f MiB\n", ResidentKb() / 1024.0);
     std::vector<long> closed;
