@@ -41,9 +41,7 @@ bool LocalServer::Listen(const QString& name)
     Close();
     const QString full = LocalSocket::FullPath(name);
     const QByteArray path = QFile::encodeName(full);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.isEmpty() || path.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+    if (!LocalSocket::PathFits(path))
         return false;
     struct stat st {};
     bool replace = false;
@@ -61,6 +59,8 @@ bool LocalServer::Listen(const QString& name)
     if (!::mkdtemp(folder.data()))
         return false;
     const QByteArray made = folder + "/s";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, made.constData(), made.size());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     bool placed = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&

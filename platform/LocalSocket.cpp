@@ -60,14 +60,19 @@ QString LocalSocket::FullPath(const QString& name)
     return QDir::isAbsolutePath(name) ? name : QDir::tempPath() + QLatin1Char('/') + name;
 }
 
+bool LocalSocket::PathFits(const QByteArray& path)
+{
+    return !path.isEmpty() && path.size() < static_cast<qsizetype>(sizeof(sockaddr_un{}.sun_path));
+}
+
 bool LocalSocket::ConnectTo(const QString& name, int waitMs)
 {
     Close();
     const QByteArray path = QFile::encodeName(FullPath(name));
+    if (!PathFits(path))
+        return false;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.isEmpty() || path.size() >= static_cast<qsizetype>(sizeof address.sun_path))
-        return false;
     std::memcpy(address.sun_path, path.constData(), path.size());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)

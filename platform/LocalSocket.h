@@ -20,6 +20,8 @@ public:
 
     // The file a socket name stands for: a bare name lives in the temporary folder.
     static QString FullPath(const QString& name);
+    // A socket's address has room for the path (encoded for the file system).
+    static bool PathFits(const QByteArray& path);
 
     // Connects to the socket at `name`, waiting at most waitMs while its listener's queue is
     // full; false when nobody listens there (or nothing is there).

@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace shell {
@@ -40,8 +39,7 @@ bool privateFolder(const QString& folder)
 QString socketIn(const QString& folder, const QString& name)
 {
     const QString path = folder + QLatin1Char('/') + name;
-    // The socket's address has room for this many bytes.
-    return QFile::encodeName(path).size() < static_cast<qsizetype>(sizeof(sockaddr_un{}.sun_path)) ? path : QString();
+    return platform::LocalSocket::PathFits(QFile::encodeName(path)) ? path : QString();
 }
 }  // namespace
 

@@ -70,6 +70,8 @@ public:
     void InitialSetting();
     // The initial setting is still to come and will open the first-run wizard.
     bool Is_WizardDue() const;
+    // No first run has ended yet.
+    static bool Is_FirstRun();
     // When a screen reader runs and Orca still reads our windows, offers once to write Orca's
     // own setting that silences it here; what to say of the answer, or "".
     QString Offer_OrcaQuiet();

@@ -128,10 +128,15 @@ bool VoiceMenu::Initialize()
     return true;
 }
 
+bool VoiceMenu::Is_FirstRun()
+{
+    // The first-run wizard's end stores the update site's address.
+    return platform::settingsStore().getSetting(kApp, kUpdate, QStringLiteral("URL")).isEmpty();
+}
+
 bool VoiceMenu::Is_WizardDue() const
 {
-    return !m_initialDone && m_dialogs
-           && platform::settingsStore().getSetting(kApp, kUpdate, QStringLiteral("URL")).isEmpty();
+    return !m_initialDone && m_dialogs && Is_FirstRun();
 }
 
 void VoiceMenu::InitialSetting()
@@ -140,7 +145,7 @@ void VoiceMenu::InitialSetting()
         return;
     m_initialDone = true;
     platform::SettingsStore& store = platform::settingsStore();
-    const bool firstRun = store.getSetting(kApp, kUpdate, QStringLiteral("URL")).isEmpty();
+    const bool firstRun = Is_FirstRun();
     if (firstRun && m_dialogs) {
         m_host->Open_Dlg();
         m_dialogs->InitialWizard();

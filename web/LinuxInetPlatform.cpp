@@ -7,6 +7,14 @@
 
 namespace {
 
+// An interface other than the loopback that is up and has a carrier.
+bool anyOperational(const QList<unsigned>& interfaces)
+{
+    return std::any_of(interfaces.begin(), interfaces.end(), [](unsigned f) {
+        return !(f & IFF_LOOPBACK) && (f & IFF_UP) && (f & IFF_RUNNING);
+    });
+}
+
 bool environmentNamesProxy()
 {
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
@@ -38,10 +46,7 @@ QList<unsigned> LinuxInetPlatform::InterfaceFlags() const
 
 bool LinuxInetPlatform::Is_EthernetOperational()
 {
-    const QList<unsigned> interfaces = InterfaceFlags();
-    return std::any_of(interfaces.begin(), interfaces.end(), [](unsigned f) {
-        return !(f & IFF_LOOPBACK) && (f & IFF_UP) && (f & IFF_RUNNING);
-    });
+    return anyOperational(InterfaceFlags());
 }
 
 bool LinuxInetPlatform::Get_ConnectedState(int& flags)
@@ -52,7 +57,7 @@ bool LinuxInetPlatform::Get_ConnectedState(int& flags)
         flags |= kConfigured;
     if (environmentNamesProxy())
         flags |= kProxy;
-    if (Is_EthernetOperational())
+    if (anyOperational(interfaces))
         flags |= kLan;
     return (flags & kLan) != 0;
 }
